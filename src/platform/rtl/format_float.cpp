@@ -1,0 +1,270 @@
+#include "platform/rtl/format_float.h"
+
+#include "platform/rtl/decimal_digits.h"
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+constexpr int DoublePrecision = 15;
+// A double with more integer digits than this is written in the general format.
+constexpr int MaxFixedIntegerDigits = 18;
+
+// What a section's placeholders ask for.
+struct TSectionLayout {
+    int DigitCount = 0;        // "0" and "#" places
+    int DecimalIndex = 0;      // places before the first "."
+    int FirstDigit = 0;        // integer places that always show (from the first "0" on)
+    int RequiredDecimals = 0;  // decimals that always show (up to the last "0")
+    bool Thousands = false;
+    bool Scientific = false;
+};
+
+bool IsQuote(QChar c) { return c == u'\'' || c == u'"'; }
+
+// Index just past the quoted literal that starts at `i`.
+qsizetype SkipQuoted(QStringView text, qsizetype i) {
+    const QChar quote = text[i++];
+    while (i < text.size() && text[i] != quote) ++i;
+    return i < text.size() ? i + 1 : i;
+}
+
+qsizetype SectionEnd(QStringView format, qsizetype i) {
+    while (i < format.size() && format[i] != u';') i = IsQuote(format[i]) ? SkipQuoted(format, i) : i + 1;
+    return i;
+}
+
+// The section `index` (0 positive, 1 negative, 2 zero); none when absent or empty.
+std::optional<QStringView> FindSection(QStringView format, int index) {
+    qsizetype begin = 0;
+    for (int i = 0; i < index; ++i) {
+        begin = SectionEnd(format, begin);
+        if (begin >= format.size()) return std::nullopt;
+        ++begin;  // past ";"
+    }
+    const qsizetype end = SectionEnd(format, begin);
+    if (end == begin) return std::nullopt;
+    return format.mid(begin, end - begin);
+}
+
+bool IsExponentAt(QStringView section, qsizetype i) {
+    return (section[i] == u'E' || section[i] == u'e') && i + 1 < section.size() &&
+           (section[i + 1] == u'+' || section[i + 1] == u'-');
+}
+
+TSectionLayout ScanSection(QStringView section) {
+    TSectionLayout layout;
+    int decimalIndex = -1;
+    int firstZero = -1;
+    int afterLastZero = 0;
+    int count = 0;
+    for (qsizetype i = 0; i < section.size();) {
+        const QChar c = section[i];
+        if (IsQuote(c)) {
+            i = SkipQuoted(section, i);
+            continue;
+        }
+        if (c == u',') layout.Thousands = true;
+        if (c == u'.' && decimalIndex < 0) decimalIndex = count;
+        if (c == u'#') ++count;
+        if (c == u'0') {
+            if (firstZero < 0) firstZero = count;
+            afterLastZero = ++count;
+        }
+        if (IsExponentAt(section, i)) {
+            layout.Scientific = true;
+            i += 2;
+            while (i < section.size() && section[i] == u'0') ++i;
+            continue;
+        }
+        ++i;
+    }
+    layout.DigitCount = count;
+    layout.DecimalIndex = decimalIndex < 0 ? count : decimalIndex;
+    layout.FirstDigit = firstZero < 0 ? 0 : layout.DecimalIndex - firstZero;
+    if (layout.FirstDigit < 0) layout.FirstDigit = 0;
+    layout.RequiredDecimals = std::max(0, afterLastZero - layout.DecimalIndex);
+    return layout;
+}
+
+void AppendSeparator(QString &out, QChar separator) {
+    if (!separator.isNull()) out += separator;
+}
+
+// Fixed notation, or d,dddE[-]x when allowed and the exponent is out of the fixed range.
+QString General(const TDecimalDigits &d, const TFormatSettings &settings, bool allowScientific) {
+    if (d.IsZero()) return QStringLiteral("0");
+    QString out;
+    if (d.Negative) out += u'-';
+    if (allowScientific && (d.Exponent > DoublePrecision || d.Exponent < -3)) {
+        out += QChar::fromLatin1(d.Digits[0]);
+        if (d.Digits.size() > 1) {
+            AppendSeparator(out, settings.DecimalSeparator);
+            out += QString::fromLatin1(d.Digits.substr(1));
+        }
+        out += u'E';
+        out += QString::number(d.Exponent - 1);
+        return out;
+    }
+    const std::string integer = d.IntegerDigits();
+    const std::string fraction = d.FractionDigits();
+    out += integer.empty() ? QStringLiteral("0") : QString::fromLatin1(integer);
+    if (!fraction.empty()) {
+        AppendSeparator(out, settings.DecimalSeparator);
+        out += QString::fromLatin1(fraction);
+    }
+    return out;
+}
+
+// Writes one section for an already rounded value.
+class TSectionWriter {
+public:
+    TSectionWriter(const TSectionLayout &layout, const TDecimalDigits &value, const TFormatSettings &settings)
+        : layout_(layout), settings_(settings) {
+        if (layout.Scientific) {
+            exponent_ = value.IsZero() ? 0 : value.Exponent - layout.DecimalIndex;
+            // The digits slide so that the first one fills the first integer place.
+            integer_ = value.Digits.substr(0, std::min<std::size_t>(value.Digits.size(), static_cast<std::size_t>(layout.DecimalIndex)));
+            if (!value.IsZero()) integer_.resize(static_cast<std::size_t>(layout.DecimalIndex), '0');
+            fraction_ = value.Digits.size() > integer_.size() ? value.Digits.substr(integer_.size()) : std::string();
+        } else {
+            integer_ = value.IntegerDigits();
+            fraction_ = value.FractionDigits();
+        }
+    }
+
+    QString Write(QStringView section, bool minus) {
+        if (minus) out_ += u'-';
+        for (qsizetype i = 0; i < section.size();) {
+            const QChar c = section[i];
+            if (IsQuote(c)) {
+                const qsizetype end = SkipQuoted(section, i);
+                const qsizetype closing = end > i + 1 && section[end - 1] == c ? end - 1 : end;
+                out_ += section.mid(i + 1, closing - i - 1);
+                i = end;
+            } else if (c == u'0' || c == u'#') {
+                PutPlaceholder();
+                ++i;
+            } else if (IsExponentAt(section, i)) {
+                i = PutExponent(section, i);
+            } else {
+                if (c != u',' && c != u'.') out_ += c;
+                ++i;
+            }
+        }
+        return out_;
+    }
+
+private:
+    void PutPlaceholder() {
+        if (placeholder_ == 0)
+            for (int p = static_cast<int>(integer_.size()); p > layout_.DecimalIndex; --p) PutInteger(p);
+        if (placeholder_ < layout_.DecimalIndex)
+            PutInteger(layout_.DecimalIndex - placeholder_);
+        else
+            PutDecimal(placeholder_ - layout_.DecimalIndex + 1);
+        ++placeholder_;
+    }
+
+    // Position 1 is the units place.
+    void PutInteger(int position) {
+        const int length = static_cast<int>(integer_.size());
+        if (position <= length)
+            out_ += QChar::fromLatin1(integer_[static_cast<std::size_t>(length - position)]);
+        else if (position <= layout_.FirstDigit)
+            out_ += u'0';
+        else
+            return;
+        if (layout_.Thousands && position > 1 && (position - 1) % 3 == 0)
+            AppendSeparator(out_, settings_.ThousandSeparator);
+    }
+
+    void PutDecimal(int place) {
+        const int length = static_cast<int>(fraction_.size());
+        if (place > layout_.RequiredDecimals && place > length) return;
+        if (!decimalWritten_) AppendSeparator(out_, settings_.DecimalSeparator);
+        decimalWritten_ = true;
+        out_ += place <= length ? QChar::fromLatin1(fraction_[static_cast<std::size_t>(place - 1)]) : QChar(u'0');
+    }
+
+    qsizetype PutExponent(QStringView section, qsizetype i) {
+        out_ += section[i];
+        const bool alwaysSign = section[i + 1] == u'+';
+        i += 2;
+        int zeros = 0;
+        while (i < section.size() && section[i] == u'0') {
+            ++zeros;
+            ++i;
+        }
+        if (exponent_ < 0)
+            out_ += u'-';
+        else if (alwaysSign)
+            out_ += u'+';
+        out_ += QStringLiteral("%1").arg(std::abs(exponent_), std::min(zeros, 4), 10, QChar(u'0'));
+        return i;
+    }
+
+    const TSectionLayout &layout_;
+    const TFormatSettings &settings_;
+    std::string integer_;
+    std::string fraction_;
+    int exponent_ = 0;
+    int placeholder_ = 0;
+    bool decimalWritten_ = false;
+    QString out_;
+};
+
+QString FormatDigits(const QString &format, const TDecimalDigits &value, bool fromDouble,
+                     const TFormatSettings &settings) {
+    if (format.isEmpty()) return General(value, settings, fromDouble);
+    int index = value.IsZero() ? 2 : value.Negative ? 1 : 0;
+    std::optional<QStringView> section = FindSection(format, index);
+    if (!section) {
+        index = 0;
+        section = FindSection(format, 0);
+    }
+    if (!section) return General(value, settings, fromDouble);
+    TSectionLayout layout = ScanSection(*section);
+
+    TDecimalDigits rounded = value;
+    if (layout.Scientific) {
+        rounded.RoundToSignificant(std::max(layout.DigitCount, 1));
+    } else {
+        rounded.RoundToDecimals(layout.DigitCount - layout.DecimalIndex);
+        if (fromDouble && rounded.Exponent > MaxFixedIntegerDigits) return General(value, settings, true);
+    }
+    // A value that rounds to zero is written as zero: zero section, else the positive one.
+    if (rounded.IsZero() && index != 2 && !value.IsZero()) {
+        std::optional<QStringView> zero = FindSection(format, 2);
+        if (!zero && index == 1) zero = FindSection(format, 0);
+        if (zero) {
+            section = zero;
+            layout = ScanSection(*section);
+        }
+    }
+    TSectionWriter writer(layout, rounded, settings);
+    return writer.Write(*section, rounded.Negative && index == 0);
+}
+
+std::optional<QString> SpecialValue(double value) {
+    if (std::isnan(value)) return QStringLiteral("NAN");
+    if (std::isinf(value)) return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    return std::nullopt;
+}
+
+}  // namespace
+
+QString FormatFloat(const QString &format, double value, const TFormatSettings &settings) {
+    if (auto special = SpecialValue(value)) return *special;
+    return FormatDigits(format, TDecimalDigits::FromDouble(value, DoublePrecision), true, settings);
+}
+
+QString FormatFloat(const QString &format, const TBcd &value, const TFormatSettings &settings) {
+    return FormatDigits(format, TDecimalDigits::FromBcd(value), false, settings);
+}
+
+QString FloatToStr(double value, const TFormatSettings &settings) {
+    if (auto special = SpecialValue(value)) return *special;
+    return General(TDecimalDigits::FromDouble(value, DoublePrecision), settings, true);
+}
