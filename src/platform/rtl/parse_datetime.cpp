@@ -1,6 +1,7 @@
 #include "platform/rtl/parse_datetime.h"
 
 #include "platform/rtl/format_datetime.h"
+#include "platform/ui/seams.h"
 
 namespace {
 
@@ -76,12 +77,12 @@ bool ScanDate(TScanner &scan, const TFormatSettings &settings, QDate &out) {
         case TDateOrder::YMD: year = n1; month = n2; day = n3; yearLength = l1; break;
         }
         if (yearLength <= 2) {
-            const int base = QDate::currentDate().year() - settings.TwoDigitYearCenturyWindow;
+            const int base = Date().year() - settings.TwoDigitYearCenturyWindow;
             year += base / 100 * 100;
             if (settings.TwoDigitYearCenturyWindow > 0 && year < base) year += 100;
         }
     } else {
-        year = QDate::currentDate().year();
+        year = Date().year();
         month = order == TDateOrder::DMY ? n2 : n1;
         day = order == TDateOrder::DMY ? n1 : n2;
     }

@@ -1,0 +1,333 @@
+#include "platform/data/fds_value_codec.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+
+namespace Fds {
+namespace {
+
+// Fixed-width ASCII forms, written and parsed by hand: this runs once per value of tables
+// with a million rows.
+constexpr int DateLength = 10;      // YYYY-MM-DD
+constexpr int TimeLength = 8;       // HH:MM:SS
+constexpr int MillisLength = 4;     // .zzz
+constexpr int DateTimeLength = 19;  // YYYY-MM-DD HH:MM:SS
+
+char *PutDigits(char *out, int value, int width) {
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    return out + width;
+}
+
+char *PutDate(char *out, const QDate &date) {
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    out = PutDigits(out, year, 4);
+    *out++ = '-';
+    out = PutDigits(out, month, 2);
+    *out++ = '-';
+    return PutDigits(out, day, 2);
+}
+
+char *PutTime(char *out, const QTime &time) {
+    out = PutDigits(out, time.hour(), 2);
+    *out++ = ':';
+    out = PutDigits(out, time.minute(), 2);
+    *out++ = ':';
+    out = PutDigits(out, time.second(), 2);
+    if (time.msec() == 0)
+        return out;
+    *out++ = '.';
+    return PutDigits(out, time.msec(), 3);
+}
+
+bool HasFourDigitYear(const QDate &date) { return date.year() >= 1 && date.year() <= 9999; }
+
+bool GetDigits(const char *text, int width, int &value) {
+    value = 0;
+    for (int i = 0; i < width; ++i) {
+        const unsigned digit = static_cast<unsigned char>(text[i]) - '0';
+        if (digit > 9)
+            return false;
+        value = value * 10 + static_cast<int>(digit);
+    }
+    return true;
+}
+
+bool ParseDate(const char *text, int length, QDate &out) {
+    int year = 0, month = 0, day = 0;
+    if (length != DateLength || text[4] != '-' || text[7] != '-')
+        return false;
+    if (!GetDigits(text, 4, year) || !GetDigits(text + 5, 2, month) || !GetDigits(text + 8, 2, day))
+        return false;
+    if (year < 1 || !QDate::isValid(year, month, day))
+        return false;
+    out = QDate(year, month, day);
+    return true;
+}
+
+bool ParseTime(const char *text, int length, QTime &out) {
+    int hour = 0, minute = 0, second = 0, millis = 0;
+    if (length != TimeLength && length != TimeLength + MillisLength)
+        return false;
+    if (text[2] != ':' || text[5] != ':')
+        return false;
+    if (!GetDigits(text, 2, hour) || !GetDigits(text + 3, 2, minute) || !GetDigits(text + 6, 2, second))
+        return false;
+    if (length > TimeLength && (text[8] != '.' || !GetDigits(text + 9, 3, millis)))
+        return false;
+    if (!QTime::isValid(hour, minute, second, millis))
+        return false;
+    out = QTime(hour, minute, second, millis);
+    return true;
+}
+
+// A date alone is midnight of that day.
+bool ParseDateTime(const char *text, int length, QDateTime &out) {
+    QDate date;
+    QTime time(0, 0);
+    if (length < DateLength || !ParseDate(text, DateLength, date))
+        return false;
+    if (length > DateLength) {
+        if (length < DateTimeLength || text[DateLength] != ' ')
+            return false;
+        if (!ParseTime(text + DateLength + 1, length - DateLength - 1, time))
+            return false;
+    }
+    out = QDateTime(date, time, Qt::UTC);
+    return true;
+}
+
+// "-1234.50": optional minus, digits, optionally "." and digits; no exponent, no spaces.
+bool IsDecimalText(const char *text, int length) {
+    int i = (length > 0 && text[0] == '-') ? 1 : 0;
+    const int wholeStart = i;
+    while (i < length && text[i] >= '0' && text[i] <= '9')
+        ++i;
+    if (i == wholeStart)
+        return false;
+    if (i == length)
+        return true;
+    if (text[i] != '.')
+        return false;
+    const int fractionStart = ++i;
+    while (i < length && text[i] >= '0' && text[i] <= '9')
+        ++i;
+    return i == length && i > fractionStart;
+}
+
+bool ParseDecimal(const char *text, int length, TBcd &out) {
+    if (!IsDecimalText(text, length))
+        return false;
+    // Money has few digits: build it directly. Longer texts go through TBcd's own rules.
+    constexpr int FastDigits = 18;
+    const bool negative = text[0] == '-';
+    long long coefficient = 0;
+    int digits = 0, scale = 0;
+    for (int i = negative ? 1 : 0; i < length && digits <= FastDigits; ++i) {
+        if (text[i] == '.') {
+            scale = length - i - 1;
+            continue;
+        }
+        coefficient = coefficient * 10 + (text[i] - '0');
+        ++digits;
+    }
+    if (digits > FastDigits)
+        return TBcd::TryParse(QString::fromLatin1(text, length), out);
+    out = TBcd::FromCoefficient(negative ? -coefficient : coefficient, scale);
+    return true;
+}
+
+bool ReadText(sqlite3_value *stored, TValueKind kind, TRow &row) {
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(stored));
+    const int length = sqlite3_value_bytes(stored);
+    switch (kind) {
+    case TValueKind::Text:
+        row.emplace_back(QString::fromUtf8(text, length));
+        return true;
+    case TValueKind::Bcd: {
+        TBcd value;
+        if (!ParseDecimal(text, length, value))
+            return false;
+        row.emplace_back(value);
+        return true;
+    }
+    case TValueKind::Date: {
+        QDate value;
+        if (!ParseDate(text, length, value))
+            return false;
+        row.emplace_back(value);
+        return true;
+    }
+    case TValueKind::Time: {
+        QTime value;
+        if (!ParseTime(text, length, value))
+            return false;
+        row.emplace_back(value);
+        return true;
+    }
+    case TValueKind::DateTime: {
+        QDateTime value;
+        if (!ParseDateTime(text, length, value))
+            return false;
+        row.emplace_back(value);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool ReadInteger(sqlite3_value *stored, TValueKind kind, TRow &row) {
+    const long long value = sqlite3_value_int64(stored);
+    switch (kind) {
+    case TValueKind::Integer:
+        row.emplace_back(value);
+        return true;
+    case TValueKind::Boolean:
+        if (value != 0 && value != 1)
+            return false;
+        row.emplace_back(value == 1);
+        return true;
+    case TValueKind::Float:
+        row.emplace_back(static_cast<double>(value));
+        return true;
+    case TValueKind::Bcd:
+        row.emplace_back(TBcd(value));
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+RowBinder::RowBinder(std::vector<TValueKind> kinds)
+    : kinds_(std::move(kinds)), buffers_(kinds_.size()),
+      utf8_(QStringEncoder::Utf8, QStringConverter::Flag::Stateless) {}
+
+bool RowBinder::BindText(sqlite3_stmt *stmt, int column, QStringView text) {
+    std::string &buffer = buffers_[column];
+    const auto needed = static_cast<size_t>(utf8_.requiredSpace(text.size()));
+    if (buffer.size() < needed)
+        buffer.resize(needed);
+    const char *end = utf8_.appendToBuffer(buffer.data(), text);
+    return sqlite3_bind_text(stmt, column + 1, buffer.data(), static_cast<int>(end - buffer.data()),
+                             SQLITE_STATIC) == SQLITE_OK;
+}
+
+bool RowBinder::BindAscii(sqlite3_stmt *stmt, int column, const char *text, int length) {
+    std::string &buffer = buffers_[column];
+    buffer.assign(text, static_cast<size_t>(length));
+    return sqlite3_bind_text(stmt, column + 1, buffer.data(), length, SQLITE_STATIC) == SQLITE_OK;
+}
+
+bool RowBinder::Bind(sqlite3_stmt *stmt, int column, const TValue &value) {
+    const int index = column + 1;
+    if (value.IsNull())
+        return sqlite3_bind_null(stmt, index) == SQLITE_OK;
+    const TValueKind kind = kinds_[column];
+    char text[DateTimeLength + MillisLength];
+    switch (kind) {
+    case TValueKind::Text:
+        return value.Is<QString>() && BindText(stmt, column, value.Get<QString>());
+    case TValueKind::Integer:
+        return value.Is<long long>() && sqlite3_bind_int64(stmt, index, value.Get<long long>()) == SQLITE_OK;
+    case TValueKind::Boolean:
+        return value.Is<bool>() && sqlite3_bind_int(stmt, index, value.Get<bool>() ? 1 : 0) == SQLITE_OK;
+    case TValueKind::Float: {
+        // SQLite would store NaN as NULL.
+        double number = 0;
+        if (value.Is<double>())
+            number = value.Get<double>();
+        else if (value.Is<long long>())
+            number = static_cast<double>(value.Get<long long>());
+        else
+            return false;
+        return !std::isnan(number) && sqlite3_bind_double(stmt, index, number) == SQLITE_OK;
+    }
+    case TValueKind::Bcd: {
+        if (!value.Is<TBcd>() && !value.Is<long long>())
+            return false;
+        const TBcd number = value.Is<TBcd>() ? value.Get<TBcd>() : TBcd(value.Get<long long>());
+        buffers_[column] = number.ToStdString();
+        const std::string &buffer = buffers_[column];
+        return sqlite3_bind_text(stmt, index, buffer.data(), static_cast<int>(buffer.size()),
+                                 SQLITE_STATIC) == SQLITE_OK;
+    }
+    case TValueKind::Date: {
+        if (!value.Is<QDate>())
+            return false;
+        const QDate &date = value.Get<QDate>();
+        if (!date.isValid())
+            return sqlite3_bind_null(stmt, index) == SQLITE_OK;
+        return HasFourDigitYear(date) && BindAscii(stmt, column, text, static_cast<int>(PutDate(text, date) - text));
+    }
+    case TValueKind::Time: {
+        if (!value.Is<QTime>())
+            return false;
+        const QTime &time = value.Get<QTime>();
+        if (!time.isValid())
+            return sqlite3_bind_null(stmt, index) == SQLITE_OK;
+        return BindAscii(stmt, column, text, static_cast<int>(PutTime(text, time) - text));
+    }
+    case TValueKind::DateTime: {
+        if (!value.Is<QDateTime>())
+            return false;
+        const QDateTime &dateTime = value.Get<QDateTime>();
+        if (!dateTime.isValid())
+            return sqlite3_bind_null(stmt, index) == SQLITE_OK;
+        const QDate date = dateTime.date();
+        if (!HasFourDigitYear(date))
+            return false;
+        char *end = PutDate(text, date);
+        *end++ = ' ';
+        end = PutTime(end, dateTime.time());
+        return BindAscii(stmt, column, text, static_cast<int>(end - text));
+    }
+    case TValueKind::Bytes: {
+        if (!value.Is<QByteArray>())
+            return false;
+        const QByteArray &bytes = value.Get<QByteArray>();
+        // A null pointer would bind NULL, not an empty blob.
+        return sqlite3_bind_blob(stmt, index, bytes.isNull() ? "" : bytes.constData(), static_cast<int>(bytes.size()),
+                                 SQLITE_STATIC) == SQLITE_OK;
+    }
+    case TValueKind::Null:
+        return false;
+    }
+    return false;
+}
+
+bool ReadValue(sqlite3_stmt *stmt, int column, TValueKind kind, TRow &row) {
+    // One look-up of the column instead of one per call; the statement stays on this thread.
+    sqlite3_value *stored = sqlite3_column_value(stmt, column);
+    switch (sqlite3_value_type(stored)) {
+    case SQLITE_NULL:
+        row.emplace_back();
+        return true;
+    case SQLITE_INTEGER:
+        return ReadInteger(stored, kind, row);
+    case SQLITE_FLOAT:
+        if (kind != TValueKind::Float)
+            return false;
+        row.emplace_back(sqlite3_value_double(stored));
+        return true;
+    case SQLITE_TEXT:
+        return ReadText(stored, kind, row);
+    case SQLITE_BLOB: {
+        if (kind != TValueKind::Bytes)
+            return false;
+        const auto *data = static_cast<const char *>(sqlite3_value_blob(stored));
+        row.emplace_back(QByteArray(data, sqlite3_value_bytes(stored)));
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+}  // namespace Fds

@@ -1,0 +1,410 @@
+#include "platform/data/fds_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <climits>
+#include <functional>
+
+namespace {
+
+// Runs SQL on a new or existing SQLite file, as another program would write one.
+void ExecuteSql(const QString &path, const QString &sql) {
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    char *error = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    const QString message = QString::fromUtf8(error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << message.toStdString();
+}
+
+// typeof() and text of one stored value of fds_rows.
+std::string StoredValue(const QString &path, const QString &column, int rowid) {
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const QByteArray sql = QStringLiteral("SELECT typeof(\"%1\") || ':' || quote(\"%1\") FROM fds_rows WHERE rowid = %2")
+                               .arg(column).arg(rowid).toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    std::string result = "(no row)";
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        result = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0));
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return result;
+}
+
+void WriteBytes(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray FileBytes(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TFieldDefData Field(const QString &name, TFieldType type, int size = 0, int precision = 0) {
+    TFieldDefData field;
+    field.name = name;
+    field.type = type;
+    field.size = size;
+    field.precision = precision;
+    return field;
+}
+
+QDateTime Stamp(int y, int mo, int d, int h, int mi, int s, int ms = 0) {
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::UTC);
+}
+
+// A small valid file written by hand; the damaged-file cases change it with more SQL.
+const char *const ValidFileSql = R"(
+CREATE TABLE fds_table (key TEXT PRIMARY KEY, value TEXT);
+INSERT INTO fds_table VALUES ('format', 'FDS'), ('version', '1'), ('name', 'T');
+CREATE TABLE fds_columns (pos INTEGER PRIMARY KEY, name TEXT NOT NULL, type INTEGER NOT NULL,
+  size INTEGER NOT NULL DEFAULT 0, precision INTEGER NOT NULL DEFAULT 0,
+  scale INTEGER NOT NULL DEFAULT 0, required INTEGER NOT NULL DEFAULT 0);
+INSERT INTO fds_columns (pos, name, type, size, precision) VALUES
+  (0, 'ID', 3, 0, 0), (1, 'SUMA', 8, 2, 18), (2, 'DATA', 11, 0, 0), (3, 'PLATIT', 5, 0, 0);
+CREATE TABLE fds_indexes (pos INTEGER PRIMARY KEY, name TEXT NOT NULL, fields TEXT NOT NULL,
+  descending TEXT NOT NULL DEFAULT '', nocase TEXT NOT NULL DEFAULT '',
+  is_unique INTEGER NOT NULL DEFAULT 0, current INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE fds_rows ("ID", "SUMA", "DATA", "PLATIT");
+INSERT INTO fds_rows VALUES (1, '12.50', '2024-03-05 10:00:00', 1);
+)";
+
+class FdsFileTest : public ::testing::Test {
+protected:
+    QString Path(const QString &name) const { return dir_.filePath(name); }
+    QStringList Entries() const { return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); }
+
+    QTemporaryDir dir_;
+};
+
+// One column of every field type the files carry, the values as the memory table keeps them.
+TTableData EveryTypeTable() {
+    TTableData table;
+    table.name = QStringLiteral("TOATE");
+    table.fields = {Field("STR", TFieldType::ftString, 30),       Field("SMALL", TFieldType::ftSmallint),
+                    Field("INT", TFieldType::ftInteger),          Field("BOOL", TFieldType::ftBoolean),
+                    Field("FLOAT", TFieldType::ftFloat),          Field("CURR", TFieldType::ftCurrency),
+                    Field("BCD", TFieldType::ftBCD, 2, 18),       Field("DATE", TFieldType::ftDate),
+                    Field("TIME", TFieldType::ftTime),            Field("DT", TFieldType::ftDateTime),
+                    Field("BLOB", TFieldType::ftBlob),            Field("MEMO", TFieldType::ftMemo),
+                    Field("WIDE", TFieldType::ftWideString, 100), Field("LARGE", TFieldType::ftLargeint),
+                    Field("TS", TFieldType::ftTimeStamp),         Field("FMT", TFieldType::ftFMTBcd, 4, 38),
+                    Field("WMEMO", TFieldType::ftWideMemo),       Field("Den \"x\"; y", TFieldType::ftString, 5)};
+    table.fields[2].required = true;
+    table.fields[5].scale = 4;
+    table.rows.push_back({TValue(QStringLiteral("Științe ăâîșț ĂÂÎȘȚ")), TValue(-32768), TValue(2147483647),
+                          TValue(true), TValue(0.1), TValue(1234.5678),
+                          TValue(TBcd::Parse(QStringLiteral("-1234.50"))), TValue(QDate(2024, 2, 29)),
+                          TValue(QTime(23, 59, 58)), TValue(Stamp(2024, 3, 5, 10, 11, 12)),
+                          TValue(QByteArray("\x00\x01\xff bin", 7)), TValue(QStringLiteral("rand 1\nrand 2")),
+                          TValue(QStringLiteral("€ 中文 😀")), TValue(LLONG_MIN),
+                          TValue(Stamp(1, 1, 1, 0, 0, 0, 1)),
+                          TValue(TBcd::Parse(QStringLiteral("12345678901234567890123456789012345678"))),
+                          TValue(QString(QChar(0)) + QStringLiteral("after nul")), TValue(QStringLiteral("q\"'"))});
+    table.rows.push_back(TRow(table.fields.size()));  // every value null
+    table.rows.push_back({TValue(QString()), TValue(0), TValue(-1), TValue(false), TValue(-1e300),
+                          TValue(0.0), TValue(TBcd::Parse(QStringLiteral("0.0001"))), TValue(QDate(9999, 12, 31)),
+                          TValue(QTime(0, 0, 0, 7)), TValue(Stamp(2023, 12, 31, 23, 59, 59, 999)),
+                          TValue(QByteArray()), TValue(QString()), TValue(QStringLiteral("x")),
+                          TValue(LLONG_MAX), TValue(Stamp(2000, 1, 1, 0, 0, 0)),
+                          TValue(TBcd::Parse(QStringLiteral("-0.10"))), TValue(QStringLiteral("")),
+                          TValue(QStringLiteral(""))});
+    return table;
+}
+
+void ExpectSameTable(const TTableData &expected, const TTableData &actual) {
+    EXPECT_EQ(actual.name, expected.name);
+    ASSERT_EQ(actual.fields.size(), expected.fields.size());
+    for (size_t i = 0; i < expected.fields.size(); ++i) {
+        const TFieldDefData &e = expected.fields[i], &a = actual.fields[i];
+        EXPECT_EQ(a.name, e.name);
+        EXPECT_EQ(a.type, e.type) << e.name.toStdString();
+        EXPECT_EQ(std::tie(a.size, a.precision, a.scale, a.required),
+                  std::tie(e.size, e.precision, e.scale, e.required)) << e.name.toStdString();
+    }
+    ASSERT_EQ(actual.rows.size(), expected.rows.size());
+    for (size_t r = 0; r < expected.rows.size(); ++r) {
+        ASSERT_EQ(actual.rows[r].size(), expected.fields.size());
+        for (size_t i = 0; i < expected.fields.size(); ++i) {
+            const TValue &e = expected.rows[r][i], &a = actual.rows[r][i];
+            EXPECT_EQ(a.Kind(), e.Kind()) << "row " << r << " " << expected.fields[i].name.toStdString();
+            EXPECT_TRUE(a == e) << "row " << r << " " << expected.fields[i].name.toStdString();
+            if (e.Is<TBcd>() && a.Is<TBcd>()) {  // the scale too, not only the value
+                EXPECT_EQ(a.Get<TBcd>().ToString(), e.Get<TBcd>().ToString());
+            }
+        }
+    }
+}
+
+TEST_F(FdsFileTest, EveryFieldTypeRoundTripsWithNulls) {
+    const TTableData table = EveryTypeTable();
+    const QString path = Path("TOATE.FDS");
+    Fds::Save(path, table);
+
+    ExpectSameTable(table, Fds::Load(path));
+    EXPECT_TRUE(Fds::IsTableFile(path));
+    EXPECT_EQ(Entries(), QStringList{"TOATE.FDS"});
+}
+
+// What another program sees: storage classes and texts as the format document says.
+TEST_F(FdsFileTest, ValuesAreStoredInTheDocumentedForms) {
+    const QString path = Path("TOATE.FDS");
+    Fds::Save(path, EveryTypeTable());
+
+    const std::pair<const char *, const char *> row1[] = {
+        {"STR", "text:'Științe ăâîșț ĂÂÎȘȚ'"}, {"INT", "integer:2147483647"}, {"BOOL", "integer:1"},
+        {"FLOAT", "real:0.1"},                  {"BCD", "text:'-1234.50'"},   {"DATE", "text:'2024-02-29'"},
+        {"TIME", "text:'23:59:58'"},            {"DT", "text:'2024-03-05 10:11:12'"},
+        {"BLOB", "blob:X'0001FF2062696E'"},     {"TS", "text:'0001-01-01 00:00:00.001'"},
+        {"FMT", "text:'12345678901234567890123456789012345678'"}};
+    for (const auto &[column, stored] : row1)
+        EXPECT_EQ(StoredValue(path, column, 1), stored) << column;
+    EXPECT_EQ(StoredValue(path, "INT", 2), "null:NULL");
+    EXPECT_EQ(StoredValue(path, "BOOL", 3), "integer:0");
+    EXPECT_EQ(StoredValue(path, "TIME", 3), "text:'00:00:00.007'");
+    EXPECT_EQ(StoredValue(path, "DT", 3), "text:'2023-12-31 23:59:59.999'");
+    EXPECT_EQ(StoredValue(path, "FMT", 3), "text:'-0.10'");
+}
+
+TEST_F(FdsFileTest, IndexesCurrentIndexAndRowOrderSurvive) {
+    TTableData table;
+    table.name = QStringLiteral("STATUS");
+    // A field may be named like SQLite's row number; it must not decide the order.
+    table.fields = {Field("Cod", TFieldType::ftInteger), Field("Stare", TFieldType::ftWideString, 20),
+                    Field("ROWID", TFieldType::ftInteger)};
+    table.indexes = {{"PK", "Cod", "", "", true}, {"IX_STARE", "Stare;Cod", "Cod", "Stare", false}};
+    table.currentIndex = QStringLiteral("IX_STARE");
+    int rowid = 4;
+    for (int cod : {3, 1, 2, 1})
+        table.rows.push_back({TValue(cod), TValue(QStringLiteral("S%1").arg(cod)), TValue(rowid--)});
+    const QString path = Path("STATUS.FDS");
+    Fds::Save(path, table);
+
+    const TTableData loaded = Fds::Load(path);
+    ASSERT_EQ(loaded.indexes.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        const TIndexDefData &e = table.indexes[i], &a = loaded.indexes[i];
+        EXPECT_EQ(std::tie(a.name, a.fields, a.descFields, a.caseInsFields, a.unique),
+                  std::tie(e.name, e.fields, e.descFields, e.caseInsFields, e.unique));
+    }
+    EXPECT_EQ(loaded.currentIndex, "IX_STARE");
+    ExpectSameTable(table, loaded);
+}
+
+TEST_F(FdsFileTest, SavingAgainReplacesTheFile) {
+    const QString path = Path("T.FDS");
+    TTableData table;
+    table.name = QStringLiteral("T");
+    table.fields = {Field("A", TFieldType::ftInteger)};
+    table.rows = {{TValue(1)}, {TValue(2)}};
+    Fds::Save(path, table);
+    // Who may read the file is kept.
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    table.rows = {{TValue(7)}};
+    table.fields[0].name = QStringLiteral("B");
+    Fds::Save(path, table);
+
+    ExpectSameTable(table, Fds::Load(path));
+    EXPECT_EQ(Entries(), QStringList{"T.FDS"});
+    EXPECT_EQ(QFile::permissions(path), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                            QFileDevice::WriteUser);
+}
+
+// Where no value is lost, a file from another program may use another storage class.
+TEST_F(FdsFileTest, ReadsIntegersAsFloatsAndDecimalsAndDatesAsMidnight) {
+    const QString path = Path("T.FDS");
+    ExecuteSql(path, QString::fromLatin1(ValidFileSql) + R"(
+        INSERT INTO fds_columns (pos, name, type) VALUES (4, 'F', 6);
+        ALTER TABLE fds_rows ADD COLUMN "F";
+        UPDATE fds_rows SET SUMA = -7, DATA = '2024-03-05', F = 3;)");
+
+    const TTableData table = Fds::Load(path);
+    ASSERT_EQ(table.rows.size(), 1u);
+    const TRow &row = table.rows[0];
+    EXPECT_TRUE(row[0] == TValue(1));
+    EXPECT_EQ(row[1].Get<TBcd>().ToString(), "-7");
+    EXPECT_TRUE(row[2] == TValue(Stamp(2024, 3, 5, 0, 0, 0)));
+    EXPECT_TRUE(row[3] == TValue(true));
+    EXPECT_TRUE(row[4] == TValue(3.0));
+    EXPECT_EQ(table.name, "T");
+}
+
+struct BadFileCase {
+    const char *name;
+    std::function<void(const QString &path)> make;
+    const char *expected;  // part of the message
+};
+
+std::function<void(const QString &)> ValidFileWith(const char *sql) {
+    return [sql](const QString &path) { ExecuteSql(path, QString::fromLatin1(ValidFileSql) + QString::fromLatin1(sql)); };
+}
+
+void TruncatedFile(const QString &path) {
+    TTableData table;
+    table.name = QStringLiteral("T");
+    table.fields = {Field("A", TFieldType::ftInteger), Field("B", TFieldType::ftString, 40)};
+    for (int i = 0; i < 5000; ++i)
+        table.rows.push_back({TValue(i), TValue(QStringLiteral("text of row %1").arg(i))});
+    Fds::Save(path, table);
+    QFile file(path);
+    ASSERT_TRUE(file.resize(file.size() / 2));
+}
+
+TEST_F(FdsFileTest, BadFilesRaiseAnErrorNamingTheFile) {
+    const BadFileCase cases[] = {
+        {"missing", [](const QString &) {}, "Nu gasesc fisierul"},
+        {"text file", [](const QString &p) { WriteBytes(p, "CODSTATUSDECL;STARE\n0;XML\n"); }, "nu este un tabel FDS"},
+        {"empty file", [](const QString &p) { WriteBytes(p, ""); }, "nu este un tabel FDS"},
+        {"truncated", TruncatedFile, "este deteriorat"},
+        {"other program", [](const QString &p) { ExecuteSql(p, "CREATE TABLE clients (id, name);"); },
+         "nu este un tabel FDS"},
+        {"other format", ValidFileWith("UPDATE fds_table SET value = 'XYZ' WHERE key = 'format';"),
+         "nu este un tabel FDS"},
+        {"no format", ValidFileWith("DELETE FROM fds_table WHERE key = 'format';"), "nu este un tabel FDS"},
+        {"version 2", ValidFileWith("UPDATE fds_table SET value = '2' WHERE key = 'version';"),
+         "versiune FDS necunoscuta: 2"},
+        {"unknown type", ValidFileWith("UPDATE fds_columns SET type = 99 WHERE pos = 1;"),
+         "tip de camp necunoscut 99 la coloana SUMA"},
+        {"type as text", ValidFileWith("UPDATE fds_columns SET type = 'BCD' WHERE pos = 1;"), "tip de camp necunoscut"},
+        {"extra column", ValidFileWith("INSERT INTO fds_columns (pos, name, type) VALUES (4, 'X', 3);"),
+         "nu corespund"},
+        {"renamed column", ValidFileWith("ALTER TABLE fds_rows RENAME COLUMN SUMA TO VALOARE;"), "nu corespund"},
+        {"no rows table", ValidFileWith("DROP TABLE fds_rows;"), "este deteriorat"},
+        {"no indexes table", ValidFileWith("DROP TABLE fds_indexes;"), "este deteriorat"},
+        {"decimal comma", ValidFileWith("UPDATE fds_rows SET SUMA = '12,50';"),
+         "valoare nepotrivita in coloana SUMA, randul 1"},
+        {"decimal exponent", ValidFileWith("UPDATE fds_rows SET SUMA = '1e5';"), "valoare nepotrivita"},
+        {"real in decimal", ValidFileWith("UPDATE fds_rows SET SUMA = 12.5;"), "valoare nepotrivita"},
+        {"39 digits", ValidFileWith("UPDATE fds_rows SET SUMA = '123456789012345678901234567890123456789';"),
+         "valoare nepotrivita"},
+        {"impossible date", ValidFileWith("UPDATE fds_rows SET DATA = '2023-02-29 10:00:00';"),
+         "valoare nepotrivita in coloana DATA"},
+        {"T separator", ValidFileWith("UPDATE fds_rows SET DATA = '2024-03-05T10:00:00';"), "valoare nepotrivita"},
+        {"text in integer", ValidFileWith("UPDATE fds_rows SET ID = '1';"), "valoare nepotrivita in coloana ID"},
+        {"boolean 2", ValidFileWith("UPDATE fds_rows SET PLATIT = 2;"), "valoare nepotrivita in coloana PLATIT"},
+        {"second row", ValidFileWith("INSERT INTO fds_rows VALUES (2, X'00', NULL, 0);"),
+         "valoare nepotrivita in coloana SUMA, randul 2"},
+        {"index on unknown field",
+         ValidFileWith("INSERT INTO fds_indexes (pos, name, fields) VALUES (0, 'IX', 'ID;NOPE');"),
+         "indexul IX foloseste campul necunoscut NOPE"},
+    };
+    for (const BadFileCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Path(QStringLiteral("%1.FDS").arg(QString::fromLatin1(c.name)));
+        c.make(path);
+        try {
+            Fds::Load(path);
+            ADD_FAILURE() << "loaded";
+        } catch (const EFdsError &e) {
+            EXPECT_EQ(e.FileName(), path);
+            EXPECT_TRUE(e.Message().contains(path)) << e.what();
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.expected))) << e.what();
+        }
+        const QString expected = QString::fromLatin1(c.expected);
+        if (expected.startsWith("nu este") || expected.startsWith("Nu gasesc") || expected.startsWith("versiune")) {
+            EXPECT_FALSE(Fds::IsTableFile(path));
+        }
+    }
+    EXPECT_FALSE(Fds::IsTableFile(Path("missing.FDS")));
+    ExecuteSql(Path("good.FDS"), ValidFileSql);
+    EXPECT_TRUE(Fds::IsTableFile(Path("good.FDS")));
+}
+
+struct FailedSaveCase {
+    const char *name;
+    std::function<void(TTableData &table, QString &target)> spoil;
+    const char *expected;
+};
+
+TEST_F(FdsFileTest, FailedSaveLeavesTheOldFileWholeAndNoTemporaryFile) {
+    const FailedSaveCase cases[] = {
+        {"short row", [](TTableData &t, QString &) { t.rows[1].pop_back(); }, "randul 2 are 1 valori, tabelul are 2 coloane"},
+        {"wrong kind", [](TTableData &t, QString &) { t.rows[2][0] = TValue(QStringLiteral("3")); },
+         "valoare nepotrivita in coloana A, randul 3"},
+        {"NaN", [](TTableData &t, QString &) { t.fields[0].type = TFieldType::ftFloat; t.rows[0][0] = TValue(std::nan("")); },
+         "valoare nepotrivita"},
+        {"unknown type", [](TTableData &t, QString &) { t.fields[1].type = static_cast<TFieldType>(99); },
+         "tip de camp necunoscut 99"},
+        {"same column twice", [](TTableData &t, QString &) { t.fields[1].name = QStringLiteral("a"); }, "repetat"},
+        {"unknown current index", [](TTableData &t, QString &) { t.currentIndex = QStringLiteral("NOPE"); },
+         "indexul curent NOPE"},
+        {"no such folder", [](TTableData &, QString &target) { target = QFileInfo(target).path() + "/nope/T.FDS"; },
+         "nu pot crea"},
+        {"target is a folder", [](TTableData &, QString &target) { target = QFileInfo(target).path() + "/folder"; },
+         "nu pot inlocui"},
+    };
+    const QString oldFile = Path("T.FDS");
+    TTableData table;
+    table.name = QStringLiteral("T");
+    table.fields = {Field("A", TFieldType::ftInteger), Field("B", TFieldType::ftString, 10)};
+    table.rows = {{TValue(1), TValue("unu")}, {TValue(2), TValue("doi")}, {TValue(3), TValue("trei")}};
+    Fds::Save(oldFile, table);
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("folder"));
+    WriteBytes(Path("folder/inside.txt"), "x");
+    const QByteArray oldBytes = FileBytes(oldFile);
+    const QStringList entries = Entries();
+
+    table.rows.push_back({TValue(4), TValue("patru")});
+    for (const FailedSaveCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        TTableData spoiled = table;
+        QString target = oldFile;
+        c.spoil(spoiled, target);
+        try {
+            Fds::Save(target, spoiled);
+            ADD_FAILURE() << "saved";
+        } catch (const EFdsError &e) {
+            EXPECT_EQ(e.FileName(), target);
+            EXPECT_TRUE(e.Message().startsWith("Nu pot salva fisierul " + target)) << e.what();
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.expected))) << e.what();
+        }
+        EXPECT_EQ(FileBytes(oldFile), oldBytes);
+        EXPECT_EQ(Entries(), entries);
+        EXPECT_EQ(QDir(Path("folder")).entryList(QDir::Files | QDir::Hidden), QStringList{"inside.txt"});
+    }
+}
+
+// The worked example of docs/fds-format.md, run as another program would run it.
+TEST_F(FdsFileTest, FileWrittenByHandFollowingTheFormatDocumentIsRead) {
+    const QString doc = QString::fromUtf8(FileBytes(QStringLiteral(QRX_SOURCE_DIR "/docs/fds-format.md")));
+    const qsizetype example = doc.indexOf("## A worked example");
+    ASSERT_GE(example, 0);
+    const qsizetype start = doc.indexOf("```sql\n", example);
+    const qsizetype end = doc.indexOf("```", start + 7);
+    ASSERT_TRUE(start > 0 && end > start);
+    const QString path = Path("STATUS.FDS");
+    ExecuteSql(path, doc.mid(start + 7, end - start - 7));
+
+    const TTableData table = Fds::Load(path);
+    EXPECT_EQ(table.name, "STATUS");
+    ASSERT_EQ(table.fields.size(), 17u);
+    EXPECT_EQ(table.fields[0].name, "CODSTATUSDECL");
+    EXPECT_EQ(table.fields[5].type, TFieldType::ftDateTime);
+    EXPECT_EQ(table.fields[15].name, "SERIE_CERTIF");
+    EXPECT_EQ(table.fields[15].size, 3200);
+    ASSERT_EQ(table.indexes.size(), 2u);
+    EXPECT_EQ(table.indexes[1].fields, "STARE;CIF");
+    EXPECT_EQ(table.indexes[1].descFields, "CIF");
+    EXPECT_EQ(table.indexes[1].caseInsFields, "STARE");
+    EXPECT_EQ(table.currentIndex, "PK");
+    ASSERT_EQ(table.rows.size(), 1u);
+    const TRow &row = table.rows[0];
+    EXPECT_TRUE(row[0] == TValue(0));
+    EXPECT_TRUE(row[3].IsNull());
+    EXPECT_TRUE(row[5] == TValue(Stamp(2024, 3, 5, 14, 30, 0, 250)));
+    EXPECT_TRUE(row[6] == TValue("XML"));
+    EXPECT_TRUE(row[13] == TValue(QStringLiteral("Declarație generată")));
+    EXPECT_TRUE(row[14] == TValue("RO12345678"));
+}
+
+}  // namespace

@@ -1,0 +1,545 @@
+// TFDMemTable: indexes kept in order through edits, key search and ranges on composite,
+// descending and case-free indexes, natural order, clones, copying, files.
+
+#include "platform/data/database_error.h"
+#include "platform/data/memtable.h"
+#include "platform/rtl/format_settings.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+using enum TFieldType;
+
+class MemTableTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetRunFormatSettings();
+        t.FieldDefs().Add("ID", ftInteger);
+        t.FieldDefs().Add("NAME", ftString, 20);
+        t.FieldDefs().Add("AMOUNT", ftFMTBcd, 2).precision = 12;
+        t.CreateDataSet();
+    }
+
+    void Add(int id, const QString &name, const char *amount = "0") {
+        t.AppendRecord({id, name, TBcd::Parse(amount)});
+    }
+
+    // Walks the table from the first record and collects one column as text.
+    static QStringList Column(TDataSet &ds, const QString &field) {
+        QStringList out;
+        for (ds.First(); !ds.Eof(); ds.Next())
+            out << ds.FieldByName(field)->AsString();
+        return out;
+    }
+
+    TFDMemTable t;
+};
+
+TEST_F(MemTableTest, IndexOrderIsKeptThroughInsertEditAndDelete) {
+    Add(1, "d");
+    Add(2, "b");
+    Add(3, "a");
+    t.SetIndexFieldNames("NAME");
+    EXPECT_EQ(Column(t, "NAME"), (QStringList{"a", "b", "d"}));
+
+    ASSERT_TRUE(t.Locate("NAME", TValue("d")));
+    t.Edit();
+    t.FieldByName("NAME")->SetAsString("0");
+    t.Post();
+    EXPECT_EQ(t.FieldByName("ID")->AsInteger(), 1) << "the cursor follows the edited record";
+    EXPECT_EQ(t.RecNo(), 1);
+    Add(4, "c");
+    EXPECT_EQ(t.FieldByName("NAME")->AsString(), "c");
+    EXPECT_EQ(t.RecNo(), 4);
+    ASSERT_TRUE(t.Locate("NAME", TValue("a")));
+    t.Delete();
+    EXPECT_EQ(t.FieldByName("NAME")->AsString(), "b") << "the next record takes the deleted one's place";
+    EXPECT_EQ(Column(t, "NAME"), (QStringList{"0", "b", "c"}));
+
+    t.SetIndexName(QString());
+    EXPECT_EQ(Column(t, "ID"), (QStringList{"1", "2", "4"})) << "no index: insertion order";
+}
+
+TEST_F(MemTableTest, FindKeyAndFindNearestOnCompositeIndex) {
+    Add(3, "c");
+    Add(2, "b");
+    Add(1, "x");
+    Add(2, "a");
+    t.AddIndex("BYIDNAME", "ID;NAME");
+    t.SetIndexName("BYIDNAME");
+
+    EXPECT_TRUE(t.FindKey({2, "b"}));
+    EXPECT_EQ(t.FieldByName("NAME")->AsString(), "b");
+    EXPECT_TRUE(t.FindKey({2})) << "a partial key matches on its fields";
+    EXPECT_EQ(t.FieldByName("NAME")->AsString(), "a");
+    EXPECT_FALSE(t.FindKey({4}));
+    EXPECT_EQ(t.FieldByName("NAME")->AsString(), "a") << "a failed search does not move";
+    EXPECT_TRUE(t.FindKey({"3"})) << "key values are converted to the field's type";
+    EXPECT_EQ(t.FieldByName("NAME")->AsString(), "c");
+
+    t.FindNearest({2, "az"});
+    EXPECT_EQ(t.FieldByName("NAME")->AsString(), "b");
+    t.FindNearest({9});
+    EXPECT_EQ(t.FieldByName("ID")->AsInteger(), 3) << "past the end: the last record";
+
+    t.SetKey();
+    EXPECT_EQ(t.State(), TDataSetState::dsSetKey);
+    t.FieldByName("ID")->SetAsInteger(1);
+    EXPECT_TRUE(t.GotoKey());
+    EXPECT_EQ(t.State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(t.FieldByName("NAME")->AsString(), "x");
+}
+
+TEST_F(MemTableTest, DescendingAndCaseFreeIndexes) {
+    Add(1, "b");
+    Add(2, "A");
+    Add(3, "c");
+    Add(4, "a2");
+    t.SetIndexFieldNames("NAME:DN");
+    EXPECT_EQ(Column(t, "NAME"), (QStringList{"c", "b", "a2", "A"}));
+    EXPECT_TRUE(t.FindKey({"B"}));
+    EXPECT_EQ(t.FieldByName("ID")->AsInteger(), 1);
+
+    t.FindNearest({"B"});
+    EXPECT_EQ(t.FieldByName("NAME")->AsString(), "b") << "nearest text, as a type-ahead search asks";
+
+    t.SetIndexFieldNames("NAME");  // case matters: upper case sorts first
+    EXPECT_EQ(Column(t, "NAME"), (QStringList{"A", "a2", "b", "c"}));
+    EXPECT_FALSE(t.FindKey({"B"}));
+
+    t.AddIndex("MIXED", "NAME;ID", 0, "ID", "NAME");
+    Add(5, "B");
+    t.SetIndexName("MIXED");
+    EXPECT_EQ(Column(t, "ID"), (QStringList{"2", "4", "5", "1", "3"}));
+    t.AddIndex("ALLDESC", "ID", ixDescending);
+    t.SetIndexName("ALLDESC");
+    EXPECT_EQ(Column(t, "ID"), (QStringList{"5", "4", "3", "2", "1"}));
+}
+
+TEST_F(MemTableTest, RangesFollowTheCurrentIndexAndItsChanges) {
+    Add(1, "a");
+    Add(2, "b");
+    Add(2, "c");
+    Add(3, "d");
+    t.SetIndexFieldNames("ID;NAME");
+    t.SetRange({2}, {2});
+    EXPECT_EQ(t.RecordCount(), 2);
+    EXPECT_EQ(Column(t, "NAME"), (QStringList{"b", "c"}));
+    Add(2, "a");
+    Add(5, "e");
+    EXPECT_EQ(Column(t, "NAME"), (QStringList{"a", "b", "c"})) << "new rows join or stay out";
+
+    t.SetRangeStart();
+    t.FieldByName("ID")->SetAsInteger(1);
+    t.SetKeyExclusive(true);
+    t.SetRangeEnd();
+    t.FieldByName("ID")->SetAsInteger(3);
+    t.ApplyRange();
+    EXPECT_EQ(Column(t, "NAME"), (QStringList{"a", "b", "c", "d"}));
+
+    t.CancelRange();
+    EXPECT_EQ(t.RecordCount(), 6);
+    t.SetIndexFieldNames("ID:D;NAME");
+    t.SetRange({3}, {2});  // start and end in the index's own order
+    EXPECT_EQ(Column(t, "NAME"), (QStringList{"d", "a", "b", "c"}));
+    t.CancelRange();
+    t.SetIndexName(QString());
+    EXPECT_THROW(t.FindKey({1}), EDatabaseError);
+    try {
+        t.SetRange({1}, {2});
+    } catch (const EDatabaseError &e) {
+        EXPECT_EQ(e.Message(), "No index currently active");
+    }
+}
+
+TEST_F(MemTableTest, UniqueIndexRefusesDuplicateKeys) {
+    t.AddIndex("PK", "ID", ixPrimary);
+    Add(1, "a");
+    t.Append();
+    t.FieldByName("ID")->SetAsInteger(1);
+    try {
+        t.Post();
+        FAIL() << "duplicate key posted";
+    } catch (const EDatabaseError &e) {
+        EXPECT_EQ(e.Message(), "Key violation");
+    }
+    EXPECT_EQ(t.State(), TDataSetState::dsInsert);
+    t.FieldByName("ID")->SetAsInteger(2);
+    t.Post();
+    EXPECT_EQ(t.RecordCount(), 2);
+    t.First();
+    t.Edit();
+    t.FieldByName("NAME")->SetAsString("same key, other values");
+    EXPECT_NO_THROW(t.Post()) << "a record does not collide with itself";
+}
+
+TEST_F(MemTableTest, InsertTakesItsPlaceInNaturalOrderAndFilesKeepIt) {
+    Add(1, "a");
+    Add(2, "b");
+    Add(3, "c");
+    t.SetRecNo(2);
+    t.Insert();
+    t.FieldByName("ID")->SetAsInteger(9);
+    t.Post();
+    EXPECT_EQ(t.RecNo(), 2);
+    EXPECT_EQ(Column(t, "ID"), (QStringList{"1", "9", "2", "3"}));
+
+    t.SetIndexFieldNames("ID:D");
+    t.First();
+    t.Delete();  // 9
+    const TTableData &data = t.TableData();
+    ASSERT_EQ(data.rows.size(), 3u);
+    EXPECT_EQ(data.rows[0][0], TValue(1));
+    EXPECT_EQ(data.rows[1][0], TValue(2));
+    EXPECT_EQ(data.rows[2][0], TValue(3));
+    EXPECT_EQ(t.FieldByName("ID")->AsInteger(), 3) << "the cursor survives the renumbering";
+}
+
+TEST_F(MemTableTest, BookmarkSurvivesResortingAndFiltering) {
+    Add(1, "c");
+    Add(2, "a");
+    Add(3, "b");
+    ASSERT_TRUE(t.Locate("ID", TValue(3)));
+    const TBookmark mark = t.GetBookmark();
+    t.SetIndexFieldNames("NAME");
+    t.First();
+    ASSERT_TRUE(t.BookmarkValid(mark));
+    t.GotoBookmark(mark);
+    EXPECT_EQ(t.FieldByName("NAME")->AsString(), "b");
+    EXPECT_EQ(t.RecNo(), 2);
+
+    t.First();
+    const TBookmark first = t.GetBookmark();
+    EXPECT_LT(t.CompareBookmarks(first, mark), 0);
+    t.SetFilter("ID <> 3");
+    t.SetFiltered(true);
+    EXPECT_FALSE(t.BookmarkValid(mark)) << "a filtered-out record cannot be gone to";
+    EXPECT_THROW(t.GotoBookmark(mark), EDatabaseError);
+    t.SetFiltered(false);
+    t.GotoBookmark(mark);
+    EXPECT_EQ(t.FieldByName("ID")->AsInteger(), 3);
+    t.Delete();
+    EXPECT_FALSE(t.BookmarkValid(mark));
+}
+
+TEST_F(MemTableTest, ClonesShareRowsButNotTheirSettings) {
+    Add(1, "b");
+    Add(2, "a");
+    t.SetIndexFieldNames("NAME");
+    t.Last();
+
+    TFDMemTable same;
+    same.CloneCursor(&t, false, true);
+    EXPECT_EQ(same.IndexFieldNames(), "NAME");
+    EXPECT_EQ(same.FieldByName("NAME")->AsString(), "b") << "stands on the source's record";
+
+    TFDMemTable plain;
+    plain.CloneCursor(&t, true, false);
+    EXPECT_EQ(Column(plain, "NAME"), (QStringList{"b", "a"})) << "own, natural order";
+
+    plain.Append();
+    plain.FieldByName("ID")->SetAsInteger(3);
+    plain.FieldByName("NAME")->SetAsString("0");
+    plain.Post();
+    EXPECT_EQ(Column(t, "NAME"), (QStringList{"0", "a", "b"}));
+    ASSERT_TRUE(t.Locate("ID", TValue(2)));
+    t.Edit();
+    t.FieldByName("NAME")->SetAsString("z");
+    t.Post();
+    ASSERT_TRUE(same.Locate("ID", TValue(2)));
+    EXPECT_EQ(same.FieldByName("NAME")->AsString(), "z");
+    EXPECT_EQ(Column(same, "NAME"), (QStringList{"0", "b", "z"}));
+
+    t.Close();
+    EXPECT_EQ(plain.RecordCount(), 3) << "the rows live while a clone holds them";
+    plain.EmptyDataSet();
+    EXPECT_TRUE(same.IsEmpty());
+}
+
+TEST_F(MemTableTest, CachedUpdatesLogChangesUntilAppliedOrCancelled) {
+    Add(1, "a");
+    Add(2, "b");
+    Add(3, "c");
+    t.SetCachedUpdates(true);
+    EXPECT_FALSE(t.UpdatesPending());
+
+    ASSERT_TRUE(t.Locate("ID", TValue(1)));
+    t.Edit();
+    t.FieldByName("NAME")->SetAsString("a2");
+    t.Post();
+    EXPECT_EQ(t.UpdateStatus(), TUpdateStatus::usModified);
+    EXPECT_EQ(t.FieldByName("NAME")->OldValue(), TValue("a"));
+    ASSERT_TRUE(t.Locate("ID", TValue(2)));
+    t.Delete();
+    Add(4, "d");
+    EXPECT_EQ(t.UpdateStatus(), TUpdateStatus::usInserted);
+    EXPECT_TRUE(t.UpdatesPending());
+    EXPECT_EQ(Column(t, "NAME"), (QStringList{"a2", "c", "d"}));
+
+    t.SetFilterChanges(rtDeleted);
+    EXPECT_EQ(Column(t, "NAME"), (QStringList{"b"}));
+    EXPECT_EQ(t.UpdateStatus(), TUpdateStatus::usDeleted);
+    t.SetFilterChanges(rtModified | rtInserted);
+    EXPECT_EQ(Column(t, "NAME"), (QStringList{"a2", "d"}));
+    t.SetFilterChanges(kDefaultFilterChanges);
+
+    t.CancelUpdates();
+    EXPECT_FALSE(t.UpdatesPending());
+    EXPECT_EQ(Column(t, "NAME"), (QStringList{"a", "b", "c"})) << "the deleted row is back in its place";
+
+    ASSERT_TRUE(t.Locate("ID", TValue(3)));
+    t.Edit();
+    t.FieldByName("NAME")->SetAsString("c2");
+    t.Post();
+    t.RevertRecord();
+    EXPECT_EQ(t.FieldByName("NAME")->AsString(), "c");
+
+    t.Delete();
+    Add(5, "e");
+    EXPECT_EQ(t.ApplyUpdates(), 0);
+    EXPECT_FALSE(t.UpdatesPending());
+    EXPECT_EQ(t.UpdateStatus(), TUpdateStatus::usUnmodified);
+    EXPECT_EQ(Column(t, "NAME"), (QStringList{"a", "b", "e"}));
+}
+
+// A table whose "server" refuses new records.
+class RefusingTable : public TFDMemTable {
+public:
+    QStringList seen;
+
+protected:
+    bool ApplyChange(const TChangeEntry &change) override {
+        const auto text = [](const TRow *row) { return row ? (*row)[1].Get<QString>() : QStringLiteral("-"); };
+        seen << QStringLiteral("%1 %2>%3").arg(int(change.status)).arg(text(change.original), text(change.current));
+        return change.status != TUpdateStatus::usInserted;
+    }
+};
+
+TEST(MemTableUpdates, ApplyUpdatesKeepsWhatFailed) {
+    RefusingTable t;
+    t.FieldDefs().Add("ID", ftInteger);
+    t.FieldDefs().Add("NAME", ftString, 10);
+    t.CreateDataSet();
+    t.AppendRecord({1, "a"});
+    t.AppendRecord({2, "b"});
+    t.SetCachedUpdates(true);
+    t.First();
+    t.Edit();
+    t.FieldByName("NAME")->SetAsString("a2");
+    t.Post();
+    t.AppendRecord({3, "c"});
+    t.Locate("ID", TValue(2));
+    t.Delete();
+
+    EXPECT_EQ(t.ApplyUpdates(), 1);
+    EXPECT_EQ(t.seen, (QStringList{"1 a>a2", "2 ->c", "3 b>-"}));
+    EXPECT_TRUE(t.UpdatesPending());
+    t.SetFilterChanges(rtInserted);
+    EXPECT_EQ(t.RecordCount(), 1) << "only the refused insertion is left";
+    t.SetFilterChanges(kDefaultFilterChanges);
+    t.CancelUpdates();
+    EXPECT_EQ(t.RecordCount(), 1) << "applied changes are no longer undone";
+    EXPECT_EQ(t.FieldByName("NAME")->AsString(), "a2");
+}
+
+TEST_F(MemTableTest, LocateAndLookup) {
+    Add(1, "Alba", "1.5");
+    Add(2, "beta", "2.25");
+    Add(3, "Beta", "3");
+    struct Case {
+        const char *fields;
+        std::vector<TValue> values;
+        unsigned options;
+        int id;  // 0: not found
+    } cases[] = {
+        {"NAME", {"Beta"}, 0, 3},
+        {"name", {"BETA"}, loCaseInsensitive, 2},
+        {"NAME", {"Al"}, loPartialKey, 1},
+        {"NAME", {"al"}, loPartialKey | loCaseInsensitive, 1},
+        {"NAME", {"al"}, loPartialKey, 0},
+        {"ID;NAME", {3, "Beta"}, 0, 3},
+        {"ID;NAME", {3, "beta"}, 0, 0},
+        {"AMOUNT", {"2,25"}, 0, 2},
+        {"AMOUNT", {3}, 0, 3},
+        {"ID", {"x"}, 0, 0},
+    };
+    for (const Case &c : cases) {
+        t.First();
+        const bool found = t.Locate(c.fields, c.values, c.options);
+        EXPECT_EQ(found, c.id != 0) << c.fields;
+        if (found)
+            EXPECT_EQ(t.FieldByName("ID")->AsInteger(), c.id) << c.fields;
+        else
+            EXPECT_EQ(t.RecNo(), 1) << "no move when not found";
+    }
+
+    t.First();
+    int scrolls = 0;
+    t.AfterScroll = [&](TDataSet *) { ++scrolls; };
+    EXPECT_EQ(t.Lookup("NAME", TValue("beta"), "AMOUNT"), TValue(TBcd::Parse("2.25")));
+    EXPECT_TRUE(t.Lookup("NAME", TValue("gamma"), "AMOUNT").IsNull());
+    EXPECT_EQ(t.RecNo(), 1);
+    EXPECT_EQ(scrolls, 0);
+}
+
+TEST_F(MemTableTest, FilterTextLanguage) {
+    Add(1, "Alba", "1.5");
+    Add(2, "beta", "2.25");
+    Add(3, "Beta", "3");
+    t.Append();
+    t.FieldByName("ID")->SetAsInteger(4);
+    t.Post();  // NAME and AMOUNT stay null
+    struct Case {
+        const char *filter;
+        unsigned options;
+        QStringList ids;
+    } cases[] = {
+        {"ID > 1", 0, {"2", "3", "4"}},
+        {"ID >= 2 AND ID <= 3", 0, {"2", "3"}},
+        {"ID = 1 OR NAME = 'Beta'", 0, {"1", "3"}},
+        {"NOT (ID = 1 OR ID = 2)", 0, {"3", "4"}},
+        {"NAME = 'beta'", foCaseInsensitive, {"2", "3"}},
+        {"NAME = 'B*'", 0, {"3"}},
+        {"NAME = 'b*'", foCaseInsensitive, {"2", "3"}},
+        {"NAME = 'B*'", foNoPartialCompare, {}},
+        {"NAME <> 'B*'", 0, {"1", "2", "4"}},
+        {"NAME IS NULL", 0, {"4"}},
+        {"AMOUNT IS NOT NULL AND AMOUNT < 2.5", 0, {"1", "2"}},
+        {"AMOUNT = '2,25'", 0, {"2"}},
+        {"[NAME] = ''", 0, {"4"}},
+        {"ID <> 4 AND NAME != 'Alba'", 0, {"2", "3"}},
+    };
+    for (const Case &c : cases) {
+        t.SetFiltered(false);
+        t.SetFilterOptions(c.options);
+        t.SetFilter(c.filter);
+        t.SetFiltered(true);
+        EXPECT_EQ(Column(t, "ID"), c.ids) << c.filter;
+    }
+
+    t.SetFilter("NAME = 'beta'");
+    t.SetFilterOptions(0);
+    ASSERT_EQ(t.RecordCount(), 1);
+    t.Edit();
+    t.FieldByName("NAME")->SetAsString("gamma");
+    t.Post();
+    EXPECT_TRUE(t.IsEmpty()) << "a record that no longer passes leaves the view";
+
+    for (const char *bad : {"ID >", "NOPE = 1", "(ID = 1", "NAME = 'x", "ID = 'x'"}) {
+        t.SetFiltered(false);
+        t.SetFilter(bad);
+        EXPECT_THROW(t.SetFiltered(true), EDatabaseError) << bad;
+    }
+    t.SetFiltered(false);
+    t.SetFilter(QString());
+    t.OnFilterRecord = [](TDataSet *ds, bool &accept) { accept = ds->FieldByName("ID")->AsInteger() % 2 == 0; };
+    t.SetFiltered(true);
+    EXPECT_EQ(Column(t, "ID"), (QStringList{"2", "4"}));
+}
+
+TEST_F(MemTableTest, FilesKeepRowsStructureAndCurrentIndex) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Add(2, "b", "-1234.50");
+    Add(1, "a", "0.01");
+    t.Append();
+    t.FieldByName("ID")->SetAsInteger(3);
+    t.Post();
+    t.AddIndex("BYNAME", "NAME");
+    t.AddIndex("BYIDDESC", "ID", 0, "ID");
+    t.SetIndexName("BYNAME");
+    const QString file = dir.filePath("T.FDS");
+    t.SaveToFile(file);
+
+    TFDMemTable loaded;
+    loaded.LoadFromFile(file);
+    EXPECT_EQ(loaded.IndexName(), "BYNAME");
+    ASSERT_EQ(loaded.IndexDefs().Count(), 2);
+    EXPECT_EQ(loaded.IndexDefs()[1].DescFields, "ID");
+    EXPECT_EQ(Column(loaded, "ID"), (QStringList{"3", "1", "2"})) << "nulls first";
+    loaded.SetIndexName(QString());
+    EXPECT_EQ(Column(loaded, "ID"), (QStringList{"2", "1", "3"})) << "natural order as saved";
+    loaded.SetIndexName("BYIDDESC");
+    EXPECT_EQ(Column(loaded, "ID"), (QStringList{"3", "2", "1"}));
+    ASSERT_TRUE(loaded.Locate("ID", TValue(2)));
+    EXPECT_EQ(loaded.FieldByName("AMOUNT")->AsBcd(), TBcd::Parse("-1234.5"));
+    EXPECT_EQ(loaded.FieldByName("NAME")->Size(), 20);
+    EXPECT_EQ(loaded.FieldByName("amount")->DataType(), ftFMTBcd);
+}
+
+TEST_F(MemTableTest, CopyDataSetTakesStructureAndRowsByName) {
+    Add(1, "a", "1.5");
+    Add(2, "b", "2");
+    t.Last();
+    TFDMemTable copy;
+    copy.CopyDataSet(&t);
+    EXPECT_EQ(copy.FieldNames(), (QStringList{"ID", "NAME", "AMOUNT"}));
+    EXPECT_EQ(Column(copy, "AMOUNT"), (QStringList{"1,5", "2"}));
+    EXPECT_EQ(t.RecNo(), 2) << "the source is put back on its record";
+
+    TFDMemTable other;
+    other.FieldDefs().Add("NAME", ftString, 1);
+    other.FieldDefs().Add("ID", ftFloat);
+    other.CreateDataSet();
+    other.CopyDataSet(&t, coRows);
+    EXPECT_EQ(Column(other, "ID"), (QStringList{"1", "2"}));
+
+    other.First();
+    other.Edit();
+    other.CopyFields(&t);
+    other.Post();
+    EXPECT_EQ(other.FieldByName("ID")->AsInteger(), 2);
+}
+
+TEST_F(MemTableTest, CalculatedAndLookupFields) {
+    TFDMemTable calc;
+    calc.FieldDefs().Add("QTY", ftInteger);
+    calc.FieldDefs().Add("PRICE", ftFloat);
+    calc.FieldDefs().Add("CODE", ftInteger);
+    TField *total = calc.AddField("TOTAL", ftFloat, 0, TFieldKind::fkCalculated);
+    TField *name = calc.AddField("CODENAME", ftString, 20, TFieldKind::fkLookup);
+    name->LookupDataSet = &t;
+    name->KeyFields = "CODE";
+    name->LookupKeyFields = "ID";
+    name->LookupResultField = "NAME";
+    int calls = 0;
+    calc.OnCalcFields = [&](TDataSet *ds) {
+        ++calls;
+        ds->FieldByName("TOTAL")->SetAsFloat(ds->FieldByName("QTY")->AsFloat() * ds->FieldByName("PRICE")->AsFloat());
+    };
+    calc.CreateDataSet();
+    Add(7, "seven");
+    calc.AppendRecord({2, 1.5, 7});
+    calc.AppendRecord({3, 2.0, 8});
+    calc.First();
+    EXPECT_DOUBLE_EQ(total->AsFloat(), 3.0);
+    EXPECT_EQ(name->AsString(), "seven");
+    calc.Next();
+    EXPECT_DOUBLE_EQ(total->AsFloat(), 6.0);
+    EXPECT_TRUE(name->IsNull());
+    const int before = calls;
+    EXPECT_DOUBLE_EQ(total->AsFloat(), 6.0);
+    EXPECT_EQ(calls, before) << "computed once per record";
+
+    calc.Edit();
+    calc.FieldByName("QTY")->SetAsInteger(10);
+    EXPECT_DOUBLE_EQ(total->AsFloat(), 20.0) << "recomputed while editing";
+    try {
+        total->SetAsFloat(1);
+        FAIL();
+    } catch (const EDatabaseError &e) {
+        EXPECT_EQ(e.Message(), "Field 'TOTAL' cannot be modified");
+    }
+    calc.Cancel();
+    EXPECT_DOUBLE_EQ(total->AsFloat(), 6.0);
+    calc.Close();
+    EXPECT_EQ(calc.FindField("TOTAL"), total) << "added fields outlive Close";
+    EXPECT_EQ(calc.FindField("QTY"), nullptr);
+}
+
+}  // namespace
