@@ -1,0 +1,245 @@
+#include "core/persistence.h"
+
+#include "core/trace.h"
+#include "platform/data/memtable.h"
+#include "platform/os/paths.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QObject>
+#include <QVariant>
+
+QString ConfigDir;
+
+namespace {
+
+const QString KeyField = QStringLiteral("Key");
+const QString PropertyField = QStringLiteral("Property");
+const QString ValueField = QStringLiteral("Value");
+const QString UniqueIndex = QStringLiteral("Unic");
+constexpr int KeySize = 200;
+constexpr int PropertySize = 50;
+constexpr int ValueSize = 250;
+
+// The file as it is on disk (found without regard to case), or the name itself.
+QString StoreFile(const QString &fileName) {
+    const QString found = ResolveExistingFileNoCase(fileName);
+    return found.isEmpty() ? NormalizePathDelimiters(fileName) : found;
+}
+
+void SelectUniqueIndex(TFDMemTable &table) {
+    if (!table.IndexDefs().Find(UniqueIndex))
+        table.AddIndex(UniqueIndex, KeyField + QLatin1Char(';') + PropertyField);
+    table.SetIndexName(UniqueIndex);
+}
+
+std::unique_ptr<TFDMemTable> NewStore() {
+    auto table = std::make_unique<TFDMemTable>();
+    table->FieldDefs().Add(KeyField, TFieldType::ftString, KeySize);
+    table->FieldDefs().Add(PropertyField, TFieldType::ftString, PropertySize);
+    table->FieldDefs().Add(ValueField, TFieldType::ftString, ValueSize);
+    SelectUniqueIndex(*table);
+    table->CreateDataSet();
+    return table;
+}
+
+// Reads a store file; throws when it is not one.
+std::unique_ptr<TFDMemTable> LoadStore(const QString &file) {
+    auto table = std::make_unique<TFDMemTable>();
+    table->LoadFromFile(file);
+    for (const QString &field : {KeyField, PropertyField, ValueField})
+        table->FieldByName(field);
+    SelectUniqueIndex(*table);
+    return table;
+}
+
+// Kept for whoever wants to look at it: renamed to the first free "<name>.damaged[n]".
+void MoveAside(const QString &file) {
+    QString target = file + QStringLiteral(".damaged");
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = file + QStringLiteral(".damaged") + QString::number(n);
+    if (QFile::rename(file, target))
+        TraceAlways(QStringLiteral("Configuratie deteriorata, mutata in "), target);
+}
+
+// Upper case, cut to the field as the table would cut it, so that look-up and write agree.
+QString StoredText(const TFDMemTable &table, const QString &field, const QString &text) {
+    const int size = table.FieldByName(field)->Size();
+    const QString upper = text.toUpper();
+    return size > 0 ? upper.left(size) : upper;
+}
+
+bool FindPair(TFDMemTable &table, const QString &key, const QString &prop) {
+    return table.FindKey({StoredText(table, KeyField, key), StoredText(table, PropertyField, prop)});
+}
+
+struct THolder {
+    QString path;
+    std::unique_ptr<IQuorReader> reader;
+    std::unique_ptr<IQuorWriter> writer;
+    TQuorReaderClass readerClass = &QuorReaderClass<TQuorXMLControlReader>;
+    TQuorWriterClass writerClass = &QuorWriterClass<TQuorXMLControlWriter>;
+};
+
+THolder &Holder() {
+    static THolder holder;
+    return holder;
+}
+
+}  // namespace
+
+// --- Abstract operations ------------------------------------------------------------------
+
+QString IQuorReader::ReadValue(const QString &, int, const QString &) { throw EAbstractError(); }
+void IQuorReader::ReadProperty(const QString &, QObject *, const QString &) { throw EAbstractError(); }
+void IQuorReader::ReadProperty(const QString &, const QString &, QString &) { throw EAbstractError(); }
+void IQuorWriter::WriteProperty(const QString &, int, const QString &) { throw EAbstractError(); }
+void IQuorWriter::WriteProperty(const QString &, QObject *, const QString &) { throw EAbstractError(); }
+void IQuorWriter::WriteProperty(const QString &, const QString &, const QString &) { throw EAbstractError(); }
+void IQuorWriter::Flush() { throw EAbstractError(); }
+
+// --- Reader -------------------------------------------------------------------------------
+
+TQuorXMLControlReader::TQuorXMLControlReader() = default;
+TQuorXMLControlReader::~TQuorXMLControlReader() = default;
+
+QString TQuorXMLControlReader::ReadValue(const QString &, int, const QString &Value) { return Value; }
+
+void TQuorXMLControlReader::ReadProperty(const QString &, QObject *, const QString &) {}
+
+void TQuorXMLControlReader::ReadProperty(const QString &Key, const QString &Prop, QString &Value) {
+    Value.clear();
+    if (FInput && FInput->Active() && FindPair(*FInput, Key, Prop))
+        Value = FInput->FieldByName(ValueField)->AsString();
+}
+
+void TQuorXMLControlReader::SetFileName(const QString &FileName) {
+    if (FileName == FFileName)
+        return;
+    FFileName = FileName;
+    TraceCronoStart(QStringLiteral(" Reader: SetFilename ") + FileName);
+    FInput.reset();
+    const QString file = ResolveExistingFileNoCase(FileName);
+    if (file.isEmpty())
+        return;
+    try {
+        FInput = LoadStore(file);
+    } catch (const std::exception &) {
+        FInput.reset();
+        MoveAside(file);
+    }
+}
+
+// --- Writer -------------------------------------------------------------------------------
+
+TQuorXMLControlWriter::TQuorXMLControlWriter() = default;
+TQuorXMLControlWriter::~TQuorXMLControlWriter() = default;
+
+void TQuorXMLControlWriter::WriteProperty(const QString &, int, const QString &) {}
+
+void TQuorXMLControlWriter::WriteProperty(const QString &Key, QObject *Obj, const QString &Prop) {
+    const QVariant value = Obj ? Obj->property(Prop.toUtf8().constData()) : QVariant();
+    WriteProperty(Key, Prop, value.toString());
+}
+
+void TQuorXMLControlWriter::WriteProperty(const QString &Key, const QString &Prop, const QString &Value) {
+    if (!FOutput)
+        return;
+    TFDMemTable &table = *FOutput;
+    if (FindPair(table, Key, Prop)) {
+        if (Value.isEmpty()) {
+            table.Delete();
+            return;
+        }
+        table.Edit();
+        table.FieldByName(ValueField)->SetAsString(Value);
+        table.Post();
+        return;
+    }
+    if (!Value.isEmpty())
+        table.AppendRecord({StoredText(table, KeyField, Key), StoredText(table, PropertyField, Prop), Value});
+}
+
+void TQuorXMLControlWriter::Flush() {
+    if (FOutput)
+        FOutput->SaveToFile(StoreFile(FFileName));
+}
+
+void TQuorXMLControlWriter::SetFileName(const QString &FileName) {
+    if (FileName == FFileName)
+        return;
+    FFileName = FileName;
+    FOutput.reset();
+    const QString file = ResolveExistingFileNoCase(FileName);
+    if (!file.isEmpty()) {
+        try {
+            FOutput = LoadStore(file);
+            return;
+        } catch (const std::exception &) {
+            MoveAside(file);
+        }
+    }
+    FOutput = NewStore();
+}
+
+// --- Holder -------------------------------------------------------------------------------
+
+void TQuorPersistenceConfig::SetPersistencePath(const QString &Path) {
+    THolder &holder = Holder();
+    if (Path == holder.path)
+        return;
+    ReleaseReader();
+    ReleaseWriter();
+    holder.path = Path;
+}
+
+QString TQuorPersistenceConfig::GetPersistencePath() { return Holder().path; }
+
+IQuorReader *TQuorPersistenceConfig::GetReader() {
+    THolder &holder = Holder();
+    if (holder.reader)
+        return holder.reader.get();
+    std::unique_ptr<IQuorReader> reader = holder.readerClass();
+    auto *fileReader = dynamic_cast<TQuorFileReader *>(reader.get());
+    if (!fileReader)
+        throw EPersistenceError("Unknown persistence class!");
+    fileReader->SetFileName(holder.path);
+    holder.reader = std::move(reader);
+    return holder.reader.get();
+}
+
+IQuorWriter *TQuorPersistenceConfig::GetWriter() {
+    THolder &holder = Holder();
+    if (holder.writer)
+        return holder.writer.get();
+    std::unique_ptr<IQuorWriter> writer = holder.writerClass();
+    auto *fileWriter = dynamic_cast<TQuorFileWriter *>(writer.get());
+    if (!fileWriter)
+        throw EPersistenceError("Unknown persistence class!");
+    fileWriter->SetFileName(holder.path);
+    holder.writer = std::move(writer);
+    return holder.writer.get();
+}
+
+void TQuorPersistenceConfig::ReleaseReader() { Holder().reader.reset(); }
+void TQuorPersistenceConfig::ReleaseWriter() { Holder().writer.reset(); }
+
+void TQuorPersistenceConfig::SetReaderClass(TQuorReaderClass ReaderClass) {
+    if (ReaderClass == Holder().readerClass)
+        return;
+    ReleaseReader();
+    Holder().readerClass = ReaderClass;
+}
+
+void TQuorPersistenceConfig::SetWriterClass(TQuorWriterClass WriterClass) {
+    if (WriterClass == Holder().writerClass)
+        return;
+    ReleaseWriter();
+    Holder().writerClass = WriterClass;
+}
+
+void TQuorPersistenceConfig::Finalize() {
+    ReleaseReader();
+    ReleaseWriter();
+    Holder().path.clear();
+}
