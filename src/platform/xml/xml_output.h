@@ -1,0 +1,80 @@
+#pragma once
+// Where a saved document goes: a buffer handed on in large blocks to a file or to a byte
+// array, plus the escaping and indenting every engine's output shares.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+class QIODevice;
+
+inline constexpr std::string_view XmlDeclarationLine = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+
+class TXmlOutput {
+public:
+    TXmlOutput();
+    virtual ~TXmlOutput();
+    TXmlOutput(const TXmlOutput &) = delete;
+    TXmlOutput &operator=(const TXmlOutput &) = delete;
+
+    void Put(const char *data, size_t size) {
+        if (size <= static_cast<size_t>(end_ - pos_)) {
+            std::memcpy(pos_, data, size);
+            pos_ += size;
+            return;
+        }
+        PutLarge(data, size);
+    }
+    void Put(std::string_view text) { Put(text.data(), text.size()); }
+    void Put(char c) {
+        if (pos_ == end_)
+            Flush();
+        *pos_++ = c;
+    }
+    // NUL-terminated text with "&", "<", ">" and CR escaped.
+    void PutEscapedText(const char *text);
+    // NUL-terminated attribute value with "&", "<", ">", '"', tab, LF and CR escaped.
+    void PutEscapedAttribute(const char *value);
+    // Two blanks per level, no deeper than 30 levels.
+    void PutIndent(int level);
+
+    // Hands the buffered bytes on. Throws what the target throws.
+    void Flush();
+
+protected:
+    virtual void Deliver(const char *data, size_t size) = 0;
+
+private:
+    void PutLarge(const char *data, size_t size);
+
+    std::unique_ptr<char[]> buffer_;
+    char *pos_;
+    char *end_;
+};
+
+class TXmlBytesOutput : public TXmlOutput {
+public:
+    explicit TXmlBytesOutput(QByteArray &target) : target_(target) {}
+
+protected:
+    void Deliver(const char *data, size_t size) override;
+
+private:
+    QByteArray &target_;
+};
+
+// Writes to an open device; a failed write throws EFileError naming `fileName`.
+class TXmlDeviceOutput : public TXmlOutput {
+public:
+    TXmlDeviceOutput(QIODevice &device, const QString &fileName) : device_(device), fileName_(fileName) {}
+
+protected:
+    void Deliver(const char *data, size_t size) override;
+
+private:
+    QIODevice &device_;
+    QString fileName_;
+};
