@@ -1,0 +1,54 @@
+#pragma once
+// The filing's one-row status table ("STATUS.FDS" in the period folder): the company's fiscal
+// code, the service credentials and the transmission state. The accounting suite writes it;
+// its automatic sender may change it while the program runs, so the state is compared as a
+// code at load, in memory and on disk before the program overwrites the file at exit.
+
+#include "platform/data/memtable.h"
+
+#include <QString>
+#include <memory>
+
+// State code of the row as loaded; set by LoadStatusTable and never changed afterwards.
+extern int LoadedStateCode;
+// State code in memory; set by LoadStatusTable, and again by the main window each time it
+// reloads the row for a service operation or writes a service result into it.
+extern int CurrentStateCode;
+
+inline constexpr int StatusCertifSize = 3200;  // width of SERIE_CERTIF in the current layout
+
+// "XML" 1, "IN PRELUCRARE" 2, "OK" and "NOK" 3, "DOWNLOADED" 4, anything else 0; without
+// regard to case.
+int StareToIndex(const QString &stare);
+
+// The status file of a period folder: the existing one found without regard to case, else
+// the folder followed by "STATUS.FDS".
+QString StatusFileName(const QString &folder);
+
+// Clears the table's columns, defines the seventeen status columns, opens it and posts one
+// row with CODSTATUSDECL 0.
+void DefineStatusTable(TFDMemTable &table);
+
+// The status table of the folder: loaded from its "STATUS.FDS", or new when the file is
+// missing or damaged (a damaged file is moved aside to "STATUS.FDS.bad", "STATUS.FDS.bad1"
+// ..., with a trace line). A table whose SERIE_CERTIF is not the current width moves to the
+// current layout, values kept. Sets LoadedStateCode and CurrentStateCode from its STARE.
+std::unique_ptr<TFDMemTable> LoadStatusTable(const QString &folder);
+
+// The exit rule: whether the status table is written over the file when the filing object
+// ends. Only e-Factura with an existing file is guarded: written then only when the file still
+// holds the loaded state and this run changed it.
+bool StatusWrittenAtExit(bool eFactura, bool fileExists, int diskCode, int loadedCode, int currentCode);
+
+// Applies the exit rule to the folder's status file, reading the disk code when it matters.
+// Errors reading or writing pass on to the caller.
+void SaveStatusTableAtExit(TFDMemTable &table, const QString &folder, bool eFactura);
+
+// A copy of the table in the folder "Err_FDS" beside the program (made when missing), named
+// as the file name part of `name` with the extension ".FDS". Throws EUnsafePathComponent for
+// a name without a usable file name part.
+void SaveErrFDS(TFDMemTable &table, const QString &name);
+
+// Whether the file lies in the program's folder; with DeleteIt an existing file is deleted
+// (the answer is still true).
+bool ExeDirFileExists(const QString &name, bool DeleteIt);
