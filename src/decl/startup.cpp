@@ -1,10 +1,275 @@
 #include "decl/startup.h"
 
+#include "core/message_call.h"
+#include "core/options.h"
+#include "core/persistence.h"
+#include "core/text_modules.h"
+#include "decl/filing_kinds.h"
+#include "decl/filing_object.h"
+#include "platform/os/paths.h"
+#include "platform/os/process.h"
+#include "platform/rtl/format_float.h"
+#include "platform/rtl/format_settings.h"
+#include "platform/rtl/parse_number.h"
+#include "platform/rtl/string_helpers.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <memory>
+
+bool EditionQRY = false;
+bool EditionQRX = false;
+QString ErrorsDocURL;
+QString HelpDocRemoteName;
+QString CopyProgramPath;
+
+namespace {
+
+// Frequent-errors documents, one per kind and edition. The addresses belong to the
+// deployment's documentation server.
+struct TErrorsDoc {
+    const char *kind;
+    const char *enterprise;
+    const char *classic;
+};
+constexpr TErrorsDoc ErrorsDocs[] = {
+    {"SAF", "https://documentatie.qrdecl.ro/QRX/SAF-T_Erori_frecvente.pdf",
+     "https://documentatie.qrdecl.ro/QRY/SAF-T_Erori_frecvente.pdf"},
+    {"EF", "https://documentatie.qrdecl.ro/QRX/eFactura_Erori_frecvente.pdf",
+     "https://documentatie.qrdecl.ro/QRY/eFactura_Erori_frecvente.pdf"},
+    {"TR", "https://documentatie.qrdecl.ro/QRX/eTransport_Erori_frecvente.pdf",
+     "https://documentatie.qrdecl.ro/QRY/eTransport_Erori_frecvente.pdf"},
+};
+
+QString ErrorsDocFor(const QString &kind) {
+    for (const TErrorsDoc &doc : ErrorsDocs) {
+        if (kind != QLatin1String(doc.kind))
+            continue;
+        if (EditionQRX)
+            return QString::fromLatin1(doc.enterprise);
+        if (EditionQRY)
+            return QString::fromLatin1(doc.classic);
+    }
+    return {};
+}
+
+void ShowError(const QString &text) { QuorMessageDlgCall(text, QString(), mtError, mbOK, mbOK); }
+
+QString ProgramFileName() { return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).fileName(); }
+
+// The first line of the file without its line break; empty for an empty or unreadable file.
+QString FirstLine(const QString &fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder(file.readAll());
+    qsizetype end = 0;
+    while (end < text.size() && text[end] != u'\r' && text[end] != u'\n')
+        ++end;
+    return text.left(end);
+}
+
+QString MissingCopyProgramText(const QString &path) {
+    // The main text modules are made late in the start-up; before that the built-in wording.
+    std::unique_ptr<TMl> builtIn;
+    const TMl *texts = Ml;
+    if (!texts) {
+        builtIn = std::make_unique<TMl>();
+        texts = builtIn.get();
+    }
+    QString escaped = path;
+    escaped.replace(u'\\', QStringLiteral("\\\\"));
+    return QString(texts->mlNuGasescProgramDeCopiereAutomatas->Text()).replace(QStringLiteral("%s"), escaped);
+}
+
+void StartCopyProgram(const QString &expectedVersion) {
+    const QStringList arguments{EditionQRX ? QStringLiteral("90") : QStringLiteral("102"),
+                                ProgramDir() + ProgramFileName(), expectedVersion};
+    if (!StartDetached(CopyProgramPath, arguments))
+        ShowError(QStringLiteral("Nu pot lansa copierea:#") + CopyProgramPath);
+}
+
+bool IsMonth(const QString &text) {
+    int month = 0;
+    return TryStrToInt(text, month) && month >= 1 && month <= 12;
+}
+
+bool IsWholeNumber(const QString &text) {
+    int value = 0;
+    return TryStrToInt(text, value);
+}
+
+// Schema, kind and filing name become folder names: none may climb out of the data folder.
+// The schema is a folder level of its own and must be there; no kind or no filing name adds
+// no level.
+bool IsAllowedFolderName(const QString &name, bool mayBeEmpty) {
+    if (name.isEmpty())
+        return mayBeEmpty;
+    return IsSafePathComponent(name) && !name.contains(QLatin1String(".."));
+}
+
+bool FolderNamesAllowed(const TDeclCommandLine &line) {
+    const std::pair<const QString *, bool> names[] = {{&line.Schema, false}, {&line.Kind, true}, {&line.FileName, true}};
+    for (const auto &[name, mayBeEmpty] : names) {
+        if (IsAllowedFolderName(*name, mayBeEmpty))
+            continue;
+        ShowError(QStringLiteral("Nume de folder nepermis: ") + *name);
+        return false;
+    }
+    return true;
+}
+
+QStringList Arguments(int argc, char **argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+// Tests (and any host) may run the start-up inside an application that already exists.
+// Ours gets no arguments, so Qt never takes one of the suite's for its own.
+QCoreApplication *InitApplication(std::unique_ptr<QApplication> &owned) {
+    if (QCoreApplication *existing = QCoreApplication::instance())
+        return existing;
+    static int argc = 1;
+    static char name[] = "qrdecl";
+    static char *argv[] = {name, nullptr};
+    owned = std::make_unique<QApplication>(argc, argv);
+    return owned.get();
+}
+
+// Until the main window exists the run ends here, as its exit button ends it: the filing
+// object goes first (writing "StructErr.txt" and "STATUS.FDS"), then the options object.
+void EndRun(std::unique_ptr<TDECL_FDSObj> filing) {
+    try {
+        filing->Close();
+    } catch (const std::exception &error) {
+        ShowError(QString::fromUtf8(error.what()));
+    }
+    CurrentDECL = nullptr;
+    filing.reset();
+    delete OptObj;
+    OptObj = nullptr;
+}
+
+}  // namespace
+
+std::optional<TDeclCommandLine> ReadDeclCommandLine(const QStringList &arguments) {
+    if (arguments.size() < 4 || arguments.size() > 7)
+        return std::nullopt;
+    TDeclCommandLine line;
+    line.DataDir = arguments[0];
+    line.Month = Trim(arguments[1]);
+    line.Year = Trim(arguments[2]);
+    line.Schema = arguments[3];
+    const QString prefix = UpperCase(line.Schema.left(4));
+    line.EditionQRY = prefix == QLatin1String("QRY_");
+    line.EditionQRX = prefix == QLatin1String("QRX_");
+    if (line.EditionQRY || line.EditionQRX)
+        line.Schema.remove(0, 4);
+    if (arguments.size() > 4)
+        line.Kind = arguments[4];
+    if (arguments.size() > 5)
+        line.FileName = arguments[5];
+    if (arguments.size() > 6)
+        line.Mode = UpperCase(arguments[6]);
+    return line;
+}
+
+QString ProgramVersionText() {
+    // The classic build groups with "," and the other with "."; both are read with ".".
+    TFormatSettings settings = TFormatSettings::Run();
+    settings.ThousandSeparator = EditionQRY ? u',' : u'.';
+    const int version = EditionQRY ? ProgramVersionQRY : ProgramVersionQRX;
+    return FormatFloat(QStringLiteral("0,000"), version, settings).replace(u',', u'.');
+}
+
+bool CheckVersion(QString &ExpectedVersion) {
+    const QString name = EditionQRY ? QStringLiteral("VersiuneQRY.txt") : QStringLiteral("VersiuneQRX.txt");
+    const QString fileName = FindFileNoCase(ProgramDir(), name);
+    const QString version = ProgramVersionText();
+    if (fileName.isEmpty()) {
+        ShowError(QStringLiteral("Nu gasesc informatii despre versiune...#") + ProgramDir() + name);
+        return false;
+    }
+    ExpectedVersion = FirstLine(fileName).replace(u',', u'.');
+    if (ExpectedVersion == version)
+        return true;
+    ShowError(QStringLiteral("Eroare de versiune!#Versiune asteptata: ") + ExpectedVersion +
+              QStringLiteral("#Versiune identificata: ") + version);
+    if (OfferAutoCopy())
+        StartCopyProgram(ExpectedVersion);
+    return false;
+}
+
+bool OfferAutoCopy() {
+    try {
+        const QString name = EditionQRX ? QStringLiteral("QRXCopy.exe") : QStringLiteral("Replikor.exe");
+        CopyProgramPath = IncludeTrailingPathDelimiter(ProgramDir()) + name;
+        const QString found = FindFileNoCase(ProgramDir(), name);
+        if (found.isEmpty()) {
+            ShowError(MissingCopyProgramText(CopyProgramPath));
+            return false;
+        }
+        CopyProgramPath = found;
+        return QuorMessageDlgCall(QStringLiteral("Diferenta de versiune intre QRDecl si Brasko#Pornesc copierea automata?"),
+                                  QString(), mtConfirmation, mbYes | mbNo, mbYes) == mrYes;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
 int StartDeclProgram(int argc, char **argv) {
-    (void)argv;
-    // Four to seven positional arguments; anything else ends at once with code 1.
-    const int count = argc - 1;
-    if (count < 4 || count > 7)
+    const std::optional<TDeclCommandLine> read = ReadDeclCommandLine(Arguments(argc, argv));
+    if (!read)
         return 1;
+    const TDeclCommandLine &line = *read;
+    EditionQRY = line.EditionQRY;
+    EditionQRX = line.EditionQRX;
+    // What the framework's units make at program start.
+    CreateFrameworkTextModules();
+
+    HelpDocRemoteName.clear();
+    ErrorsDocURL = ErrorsDocFor(line.Kind);
+
+    QString versionText;
+    if (!CheckVersion(versionText))
+        return 0;
+
+    FormatSettings().ThousandSeparator = u'.';
+    FormatSettings().DecimalSeparator = u',';
+    if (!IsMonth(line.Month))
+        return 2;
+    if (!IsWholeNumber(line.Year))
+        return 3;
+    if (!FolderNamesAllowed(line))
+        return 0;
+
+    ConfigDir = NormalizePathDelimiters(IncludeTrailingPathDelimiter(line.DataDir)) + line.Kind + QStringLiteral("_CONFIG/");
+    ForceDirectories(ConfigDir);
+
+    const TFilingFactory makeFiling = FilingKindFactory(line.Kind);
+    if (!makeFiling)
+        return 0;
+    std::unique_ptr<TDECL_FDSObj> filing =
+        makeFiling({line.DataDir, line.Month, line.Year, line.Schema, line.Kind, line.FileName, 1});
+    CurrentDECL = filing.get();
+
+    std::unique_ptr<QApplication> application;
+    try {
+        OptObj = new TOptObj;
+        QCoreApplication *app = InitApplication(application);
+        SetRunFormatSettings();
+        CreateMainTextModules(app);
+        // The main window comes here: its version panel gets versionText, its UploadDisabled
+        // line.UploadDisabled(), and its message loop runs until its exit button.
+    } catch (...) {
+        // A failure from here on ends the run quietly.
+    }
+    EndRun(std::move(filing));
     return 0;
 }

@@ -1,5 +1,66 @@
 #pragma once
+// The program's start-up: reads the command line the accounting suite passes, checks that
+// this build is the version the suite expects, fixes the run's formats, makes ConfigDir and
+// the one filing object of the requested kind (CurrentDECL), then the options object and
+// the text modules.
+//
+// Command line: data folder, month, year, company schema code, then optionally the kind
+// ("SAF", "EF" or "TR"; default "SAF"), the filing name and the mode (default "MANUAL").
+// Exit codes: 1 fewer than four or more than seven arguments, 2 bad month, 3 bad year,
+// 0 in every other case (unknown kind, version problem, refused folder name, normal end).
 
-// The program's main procedure: reads the command line and runs one filing.
-// Returns the process exit code.
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The schema code began with "QRY_" (classic edition) or "QRX_" (enterprise edition); both
+// are false without a prefix.
+extern bool EditionQRY;
+extern bool EditionQRX;
+// The frequent-errors document of the kind and edition; empty without an edition.
+extern QString ErrorsDocURL;
+// The help document's remote name: cleared by the start-up, set by nothing.
+extern QString HelpDocRemoteName;
+// The copy program OfferAutoCopy looked for.
+extern QString CopyProgramPath;
+
+// The build's version: 24081 for the classic edition, 24072 otherwise.
+constexpr int ProgramVersionQRY = 24081;
+constexpr int ProgramVersionQRX = 24072;
+
+struct TDeclCommandLine {
+    QString DataDir;                              // as given
+    QString Month;                                // blanks around removed
+    QString Year;                                 // blanks around removed
+    QString Schema;                               // edition prefix removed, case kept
+    QString Kind = QStringLiteral("SAF");         // as given: compared with case, not trimmed
+    QString FileName;                             // as given, may be empty
+    QString Mode = QStringLiteral("MANUAL");      // upper-cased
+    bool EditionQRY = false;
+    bool EditionQRX = false;
+
+    // Another mode means the suite's e-Factura sender runs: the main window then keeps its
+    // upload, state and download buttons disabled.
+    bool UploadDisabled() const { return Mode != QLatin1String("MANUAL"); }
+};
+
+// The arguments after the program's name; nothing when there are fewer than four or more
+// than seven.
+std::optional<TDeclCommandLine> ReadDeclCommandLine(const QStringList &arguments);
+
+// The program's version as the version file writes it: "24.081" or "24.072" by EditionQRY.
+QString ProgramVersionText();
+
+// Compares the program's version with the first line of "VersiuneQRY.txt" (classic edition)
+// or "VersiuneQRX.txt" beside the program. True when they match; ExpectedVersion then holds
+// the file's text. Otherwise the user has been told (and may have started the copy program)
+// and the start-up must end with exit code 0.
+bool CheckVersion(QString &ExpectedVersion);
+
+// Looks for the copy program beside the program ("QRXCopy.exe" for the enterprise edition,
+// "Replikor.exe" otherwise) and asks whether to start it. True when the user said Yes.
+bool OfferAutoCopy();
+
+// The program's main procedure; answers the process exit code. An error raised while the
+// filing object is made reaches the caller.
 int StartDeclProgram(int argc, char **argv);
