@@ -1,0 +1,154 @@
+#pragma once
+// What the e-Factura and e-Transport clients share: the settings that say where the
+// authority's services are, the parts of the status row they read, the request pattern
+// (bearer token or client certificate, time-outs, error capture), the certificate choice,
+// the OAuth 2 token operations and the readers of the answers.
+//
+// Secrets: the access token, refresh token, client secret and key password never reach a
+// trace, a message or a file; a token answer is kept in ResponseText with its tokens masked.
+
+#include "platform/http/http_request.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+
+class TDataSet;
+
+// Where the services are and how long to wait for them. Hosts may carry a port.
+struct TServiceSettings {
+    QString TokenHost = QStringLiteral("api.anaf.ro");                 // requests with a bearer token
+    QString CertificateHost = QStringLiteral("webserviceapl.anaf.ro"); // requests with a client certificate
+    QString LoginHost = QStringLiteral("logincert.anaf.ro");           // the OAuth 2 server
+    QString ApiHost = QStringLiteral("api.anaf.ro");                   // validation and PDF with a token
+    QString PublicHost = QStringLiteral("webservicesp.anaf.ro");       // validation and PDF without
+    QString CABundle;           // PEM file of trusted authorities; empty: the system's
+    QString CertificateFolder;  // client certificates (PKCS#12 or PEM files)
+    QString CertificatePassword;
+    int ConnectTimeoutMs = 30000;
+    int ReadTimeoutMs = 30000;
+    int UploadTimeoutMs = 300000;
+    int TokenTimeoutMs = 20000;
+    int LoginTimeoutMs = 300000;
+};
+
+// "Defaults.Ini" [ANAF]: TokenHost, CertificateHost, LoginHost, ApiHost, PublicHost,
+// CABundle, CertificateFolder (default: the folder "Certificate" beside the program), and
+// ConnectTimeout, ReadTimeout, UploadTimeout, TokenTimeout, LoginTimeout in milliseconds.
+// The key password comes from the environment variable QRX_CERT_PASSWORD, never a file.
+TServiceSettings ReadServiceSettings();
+// The run's settings: read on first use; tests replace them.
+TServiceSettings ServiceSettings();
+void SetServiceSettings(const TServiceSettings &settings);
+
+// The credentials text of the status row: the text before the first "/" is the token, the
+// rest the certificate serial (a serial that still begins with "/" loses it); without "/"
+// the whole text is the serial.
+void SplitSerieCertif(const QString &text, QString &token, QString &serial);
+// The characters "0" to "9" of the text, in order.
+QString DigitsOnly(const QString &text);
+// An id as the service forms it (upload, download): 1 to 20 digits.
+bool IsServiceId(const QString &id);
+
+// YYYYMMDDhhmm as a local date-time (seconds 0); any other length gives no date. Twelve
+// characters that are no date raise EConvertError.
+QDateTime DataANAF_to_DateTime(const QString &DataANAF);
+
+// An XML answer: its root element and the root's child elements, names without prefix.
+struct TXmlElement {
+    QString Name;
+    QMap<QString, QString> Attributes;
+};
+struct TXmlAnswer {
+    bool WellFormed = false;
+    QString ErrorText;
+    QString RootNamespace;
+    TXmlElement Root;
+    QList<TXmlElement> Children;
+};
+TXmlAnswer ReadXmlAnswer(const QByteArray &xml);
+// The attribute's text; empty when the element is missing or lacks it.
+QString GetAttribValue(const TXmlElement *aNode, const QString &AttrName);
+
+// The answer as a JSON object, or nothing when it is not one.
+std::optional<nlohmann::json> JsonObject(const QByteArray &answer);
+// A member's text: strings as they are, numbers written out, empty when absent or null.
+QString JsonText(const nlohmann::json &object, const char *key);
+// The given member of each element of an array member, in order.
+QStringList JsonArrayTexts(const nlohmann::json &object, const char *arrayKey, const char *key);
+
+// The base of both clients: the credentials, the result fields and the request pattern.
+class TANAFServiceClient {
+public:
+    TANAFServiceClient();
+
+    void InitToken(const QString &sSerie_Certif);
+    // The token host when a token is held, the certificate host otherwise.
+    QString TokenBaseURL() const;
+    // The certificate event: the first certificate whose serial matches FSerie_Certif
+    // without regard to case (by issuer when two share it).
+    void ANAFNeedClientCertificate(const QList<TClientCertificateInfo> &ACertificateList,
+                                   const QStringList &AcceptedIssuers, int &AnIndex);
+    // Reads a login redirect address: "error=access_denied" sets FAccesDenied; otherwise
+    // the text after "code=" up to the next "&" becomes FCode. DoCloseWebView tells whether
+    // the login is over.
+    void OAuth2_AccessTokenRedirect(const QString &AURL, bool &DoCloseWebView);
+
+    TServiceSettings Settings;  // copied from ServiceSettings() when made
+    QStringList *ErrMemo = nullptr;  // optional trace lines; nothing in the program sets it
+
+    bool FAccesDenied = false;
+    QString FCode;
+    QString FToken;
+    QString FRefreshToken;
+    QString FCIF;
+    QString FSerie_Certif;
+    int FUseToken = 0;
+    qint64 TimpExpirare = 0;
+    bool OpSucceded = false;
+    QString MesajEroare;
+    QString ResponseText;
+    QString index_incarcare;
+    QString id_Descarcare;
+    QString Stare;
+    QDateTime DataRaspuns;
+
+protected:
+    struct TServiceCall {
+        THttpMethod Method = THttpMethod::Get;
+        QString Url;
+        QByteArray ContentType = "text/xml";
+        QByteArray Body;
+        int ReadTimeoutMs = 0;           // 0: the settings' read time-out
+        bool Bearer = true;              // the bearer header when a token is held
+        bool CertificateEvent = true;    // offer a client certificate when asked
+    };
+
+    bool HoldsToken() const { return FUseToken == 1 && !FToken.isEmpty(); }
+    // Runs the call. HTTP 200: ResponseText := the answer, true. Otherwise MesajEroare :=
+    // the status text or the failure, false. The answer is in `response` either way.
+    bool Execute(const TServiceCall &call, THttpResponse &response);
+    // The status row's common fields: CIF, credentials, environment (true for production)
+    // and the upload, download and state values.
+    bool ReadStatusRow(TDataSet *Tbl);
+    // The login in the browser: FCode holds the code that came back, FAccesDenied is set
+    // when the user refused.
+    void RunLogin(const QString &aClientID, const QString &CallBackURL, const QString &ExtraQuery);
+    // POSTs form fields to the OAuth 2 server's endpoint ("token", "revoke").
+    THttpResponse PostToLoginHost(const QString &endpoint, const QList<QPair<QString, QString>> &fields);
+    // Reads a token answer into TimpExpirare, FToken, FRefreshToken, and keeps it in
+    // ResponseText with the tokens masked; true when a token came. An answer that is not a
+    // JSON object fails with the answer as MesajEroare.
+    bool ReadTokenAnswer(const QByteArray &answer);
+    // The trace line of the certificate choice, e.g. "Index certificat: ".
+    QString certificateTracePrefix_ = QStringLiteral("Index certificat: ");
+    bool traceMissingCertificate_ = true;
+
+    void Trace(const QString &line) const;
+};
