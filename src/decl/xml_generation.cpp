@@ -21,6 +21,7 @@ bool TXmlWriterRules::ElementHasOnlyAttributes(const QString &, const QString &)
 bool TXmlWriterRules::ColumnWritableAt(const QString &, const QString &) const { return true; }
 TXmlWriterRules::TTextCut TXmlWriterRules::TextCutAt(const QString &, const QString &) const { return TTextCut::Cut; }
 bool TXmlWriterRules::ReferencesByValue(const QString &) const { return false; }
+QStringList TXmlWriterRules::DocumentProblems() const { return {}; }
 
 namespace {
 
@@ -190,6 +191,13 @@ void TXmlGenerator::Run() {
     if (obj_.TblStatus && !obj_.TblStatus->IsEmpty())
         if (const TField *cif = obj_.TblStatus->FindField(QStringLiteral("CIF")))
             obj_.CodDeclarant = DigitsOf(cif->AsString());
+    if (rules_) {
+        const QStringList problems = rules_->DocumentProblems();
+        for (const QString &problem : problems)
+            AddError(problem + u'\r');
+        if (!problems.isEmpty())
+            return;
+    }
     if (obj_.TblComments && obj_.TblComments->Active()) {
         obj_.TblComments->SetIndexName(QStringLiteral("FLD"));
         commentsOn_ = !obj_.TblComments->IsEmpty();

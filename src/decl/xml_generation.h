@@ -4,6 +4,7 @@
 // kind may add to what its dictionary says.
 
 #include <QString>
+#include <QStringList>
 
 // The engines the next generation writes with; the main window sets exactly one. Each chosen
 // engine builds and saves the document (all save the same bytes to the same file); with none
@@ -44,4 +45,8 @@ public:
     // empty reference writes nothing), and a value several rows share is reported in the
     // structure errors (StructErr) while the first of them is written.
     virtual bool ReferencesByValue(const QString &ReferredTable) const;
+
+    // Problems that keep the whole document from being written, one line each: the writer
+    // reports them in ErrMess and saves no file (a notice no schema would accept).
+    virtual QStringList DocumentProblems() const;
 };

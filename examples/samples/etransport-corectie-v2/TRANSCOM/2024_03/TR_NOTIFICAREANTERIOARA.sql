@@ -1,0 +1,24 @@
+PRAGMA journal_mode = OFF;
+BEGIN;
+CREATE TABLE fds_table (key TEXT PRIMARY KEY, value TEXT);
+INSERT INTO fds_table (key, value) VALUES ('format', 'FDS'), ('version', '1'), ('name', 'TR_NOTIFICAREANTERIOARA');
+CREATE TABLE fds_columns (pos INTEGER PRIMARY KEY, name TEXT NOT NULL, type INTEGER NOT NULL,
+                          size INTEGER NOT NULL DEFAULT 0, precision INTEGER NOT NULL DEFAULT 0,
+                          scale INTEGER NOT NULL DEFAULT 0, required INTEGER NOT NULL DEFAULT 0);
+INSERT INTO fds_columns (pos, name, type, size, precision) VALUES
+  (0, 'CODTR_NOTIFICAREANTERIOARA', 37, 0, 20),
+  (1, 'CODTR_MASTER', 37, 0, 20),
+  (2, 'A_UIT_NOTIFICAREANTERIOARA', 1, 16, 0),
+  (3, 'B_REFDECLARANT_NOTIFICAREANTERIOARA', 1, 50, 0),
+  (4, 'C_OBSERVATII_NOTIFICAREANTERIOARA', 1, 200, 0),
+  (5, '0_NOTIFICAREANTERIOARA', 37, 0, 20);
+
+CREATE TABLE fds_indexes (pos INTEGER PRIMARY KEY, name TEXT NOT NULL, fields TEXT NOT NULL,
+                          descending TEXT NOT NULL DEFAULT '', nocase TEXT NOT NULL DEFAULT '',
+                          is_unique INTEGER NOT NULL DEFAULT 0, current INTEGER NOT NULL DEFAULT 0);
+INSERT INTO fds_indexes (pos, name, fields, current) VALUES (0, 'CODTR_MASTER', 'CODTR_MASTER', 1);
+
+CREATE TABLE fds_rows ("CODTR_NOTIFICAREANTERIOARA", "CODTR_MASTER", "A_UIT_NOTIFICAREANTERIOARA", "B_REFDECLARANT_NOTIFICAREANTERIOARA", "C_OBSERVATII_NOTIFICAREANTERIOARA", "0_NOTIFICAREANTERIOARA");
+INSERT INTO fds_rows VALUES
+  (1, 1, '5TVX7MC2A9R4KP71', 'NT-2024-0098', 'Marfă preluată din depozitul din Szeged', 0);
+COMMIT;
