@@ -1,6 +1,7 @@
 #include "core/lexicon.h"
 
 #include "platform/data/memtable.h"
+#include "core/trace.h"
 #include "platform/os/paths.h"
 #include "platform/rtl/parse_number.h"
 
@@ -60,8 +61,23 @@ TQuorLexicon::TQuorLexicon(const QString &aLang, const QString &aFName, bool Res
     LexTbl = NewTable();
     if (LoadEmpty || file.isEmpty())
         return;
+    try {
+        Load(file, Restructure);
+    } catch (const std::exception &) {
+        // A damaged lexicon must not stop the program: it is kept aside and a new one begins.
+        const QString aside = MoveFileAside(file, QStringLiteral(".damaged"));
+        TraceAlways(QStringLiteral("Lexicon deteriorat, mutat in "), aside.isEmpty() ? file : aside);
+        LexTbl = NewTable();
+        MaxKeyLen = 0;
+        MaxValLen = 0;
+    }
+}
+
+void TQuorLexicon::Load(const QString &file, bool Restructure) {
     if (!Restructure) {
         LexTbl->LoadFromFile(file);
+        LexTbl->FieldByName(KeyField);
+        LexTbl->FieldByName(TextField);
         if (!LexTbl->IndexDefs().Find(UniqueIndex))
             LexTbl->AddIndex(UniqueIndex, KeyField);
         LexTbl->SetIndexName(UniqueIndex);

@@ -54,6 +54,7 @@ public:
 
 private:
     std::unique_ptr<TFDMemTable> NewTable() const;
+    void Load(const QString &file, bool Restructure);
     bool Locate(const QString &key) const;
 
     std::unique_ptr<TFDMemTable> LexTbl;

@@ -55,10 +55,8 @@ std::unique_ptr<TFDMemTable> LoadStore(const QString &file) {
 
 // Kept for whoever wants to look at it: renamed to the first free "<name>.damaged[n]".
 void MoveAside(const QString &file) {
-    QString target = file + QStringLiteral(".damaged");
-    for (int n = 2; QFileInfo::exists(target); ++n)
-        target = file + QStringLiteral(".damaged") + QString::number(n);
-    if (QFile::rename(file, target))
+    const QString target = MoveFileAside(file, QStringLiteral(".damaged"));
+    if (!target.isEmpty())
         TraceAlways(QStringLiteral("Configuratie deteriorata, mutata in "), target);
 }
 

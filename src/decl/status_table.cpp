@@ -22,21 +22,12 @@ QString StareOf(const TDataSet &table) {
     return stare && !table.IsEmpty() ? stare->AsString() : QString();
 }
 
-// The first name of "<file>.bad", "<file>.bad1", ... that is free.
-QString FreeAsideName(const QString &file) {
-    const QString base = file + QStringLiteral(".bad");
-    QString candidate = base;
-    for (int n = 1; QFile::exists(candidate); ++n)
-        candidate = base + QString::number(n);
-    return candidate;
-}
-
 // A file that no longer loads is kept for whoever wants to look at it; the filing goes on
 // with a new row. Refusing to start beats overwriting it later when it cannot be moved.
 void MoveDamagedAside(const QString &file, const QString &reason) {
-    const QString aside = FreeAsideName(file);
-    if (!QFile::rename(file, aside))
-        throw EFileError(file, QStringLiteral("Fisierul deteriorat nu poate fi mutat in %1").arg(aside));
+    const QString aside = MoveFileAside(file, QStringLiteral(".bad"));
+    if (aside.isEmpty())
+        throw EFileError(file, QStringLiteral("Fisierul deteriorat nu poate fi mutat"));
     TraceMsg(QStringLiteral("STATUS.FDS: "),
              QStringLiteral("fisier deteriorat (%1), mutat in %2").arg(reason, aside));
 }

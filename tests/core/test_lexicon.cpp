@@ -6,6 +6,7 @@
 #include "platform/rtl/format_settings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -99,6 +100,24 @@ TEST_F(LexiconTest, KeyLongerThanItsFieldIsFoundAgainNotDuplicated) {
     EXPECT_EQ(lexicon.Table()->RecordCount(), 2);
     EXPECT_EQ(lexicon.Find("Documente", "Documente"), "Act");
     EXPECT_EQ(lexicon.Find("Da", "Da"), "Yes");
+}
+
+TEST_F(LexiconTest, DamagedFileIsMovedAsideAndANewLexiconBegins) {
+    QDir().mkpath(Path("Multilang"));
+    for (const bool restructure : {false, true}) {
+        QFile damaged(Path("Multilang/LexiconLocal_EN.FDS"));
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write("not a table file");
+        damaged.close();
+
+        TQuorLexicon lexicon("", "LexiconLocal_EN", restructure, false);
+        EXPECT_EQ(lexicon.Table()->RecordCount(), 0);
+        EXPECT_FALSE(QFileInfo::exists(Path("Multilang/LexiconLocal_EN.FDS")));
+        lexicon.Write("Salvez", "Save");
+        EXPECT_EQ(lexicon.Find("Salvez", "Salvez"), "Save");
+    }
+    EXPECT_TRUE(QFileInfo::exists(Path("Multilang/LexiconLocal_EN.FDS.damaged")));
+    EXPECT_TRUE(QFileInfo::exists(Path("Multilang/LexiconLocal_EN.FDS.damaged2")));
 }
 
 }  // namespace

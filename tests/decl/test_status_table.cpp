@@ -102,7 +102,7 @@ TEST_F(StatusTable, DamagedFileIsMovedAsideNotDeleted) {
     QFile first(folder + "STATUS.FDS.bad");
     ASSERT_TRUE(first.open(QIODevice::ReadOnly));
     EXPECT_EQ(first.readAll(), "not a table");
-    EXPECT_TRUE(QFile::exists(folder + "STATUS.FDS.bad1")) << "the first free name";
+    EXPECT_TRUE(QFile::exists(folder + "STATUS.FDS.bad2")) << "the first free name";
 }
 
 TEST_F(StatusTable, NarrowCertificateColumnMigratesWithItsValues) {

@@ -253,3 +253,11 @@ bool ForceDirectories(const QString &path) {
         return false;
     return QDir().mkpath(folder) && QFileInfo(folder).isDir();
 }
+
+QString MoveFileAside(const QString &file, const QString &suffix) {
+    const QString base = file + suffix;
+    QString candidate = base;
+    for (int n = 2; QFileInfo::exists(candidate); ++n)
+        candidate = base + QString::number(n);
+    return QFile::rename(file, candidate) ? candidate : QString();
+}

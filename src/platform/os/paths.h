@@ -72,3 +72,8 @@ QString CheckedPathComponent(const QString &name);
 
 // Creates the folder and every missing parent; true when the folder exists afterwards.
 bool ForceDirectories(const QString &path);
+
+// A damaged file is kept for whoever wants to look at it: renamed in its folder to the first
+// free "<name><suffix>", "<name><suffix>2", ... Answers the new name, empty when it could not
+// be renamed.
+QString MoveFileAside(const QString &file, const QString &suffix);
