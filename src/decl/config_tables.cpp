@@ -99,7 +99,7 @@ void DefineFieldsTable(TFDMemTable &table) {
 void DefineCommentsTable(TFDMemTable &table) {
     TFieldDefs &defs = ClearedDefs(table);
     defs.Add(QStringLiteral("Tbl"), ftString, 100);
-    defs.Add(QStringLiteral("Fld"), ftString, 30);
+    defs.Add(QStringLiteral("Fld"), ftString, 100);
     defs.Add(QStringLiteral("Activ"), ftInteger);
     defs.Add(QStringLiteral("Coment"), ftString, 15);
     defs.Add(QStringLiteral("Special"), ftInteger);

@@ -1,0 +1,21 @@
+-- The corrected invoice.
+PRAGMA journal_mode = OFF;
+BEGIN;
+CREATE TABLE fds_table (key TEXT PRIMARY KEY, value TEXT);
+INSERT INTO fds_table (key, value) VALUES ('format', 'FDS'), ('version', '1'), ('name', 'EF_INVOICEDOCUMENTREFERENCE');
+CREATE TABLE fds_columns (pos INTEGER PRIMARY KEY, name TEXT NOT NULL, type INTEGER NOT NULL,
+                          size INTEGER NOT NULL DEFAULT 0, precision INTEGER NOT NULL DEFAULT 0,
+                          scale INTEGER NOT NULL DEFAULT 0, required INTEGER NOT NULL DEFAULT 0);
+INSERT INTO fds_columns (pos, name, type, size, precision) VALUES
+  (0, 'CODEF_INVOICEDOCUMENTREFERENCE', 37, 0, 20),
+  (1, 'ID', 1, 200, 0),
+  (2, 'ISSUEDATE', 11, 0, 0);
+CREATE TABLE fds_indexes (pos INTEGER PRIMARY KEY, name TEXT NOT NULL, fields TEXT NOT NULL,
+                          descending TEXT NOT NULL DEFAULT '', nocase TEXT NOT NULL DEFAULT '',
+                          is_unique INTEGER NOT NULL DEFAULT 0, current INTEGER NOT NULL DEFAULT 0);
+INSERT INTO fds_indexes (pos, name, fields, current) VALUES
+  (0, 'CODEF_INVOICEDOCUMENTREFERENCE', 'CODEF_INVOICEDOCUMENTREFERENCE', 1);
+CREATE TABLE fds_rows ("CODEF_INVOICEDOCUMENTREFERENCE", "ID", "ISSUEDATE");
+INSERT INTO fds_rows VALUES
+  (1, 'ADS 2024-000317', '2024-03-14');
+COMMIT;

@@ -1,0 +1,24 @@
+-- Legal entities with their trade register numbers.
+PRAGMA journal_mode = OFF;
+BEGIN;
+CREATE TABLE fds_table (key TEXT PRIMARY KEY, value TEXT);
+INSERT INTO fds_table (key, value) VALUES ('format', 'FDS'), ('version', '1'), ('name', 'EF_PARTYLEGALENTITY');
+CREATE TABLE fds_columns (pos INTEGER PRIMARY KEY, name TEXT NOT NULL, type INTEGER NOT NULL,
+                          size INTEGER NOT NULL DEFAULT 0, precision INTEGER NOT NULL DEFAULT 0,
+                          scale INTEGER NOT NULL DEFAULT 0, required INTEGER NOT NULL DEFAULT 0);
+INSERT INTO fds_columns (pos, name, type, size, precision) VALUES
+  (0, 'CODEF_PARTYLEGALENTITY', 37, 0, 20),
+  (1, 'REGISTRATIONNAME', 1, 200, 0),
+  (2, 'A_SCHEMEID_COMPANYID', 1, 10, 0),
+  (3, '0_COMPANYID', 1, 200, 0),
+  (4, 'COMPANYLEGALFORM', 16, 1000, 0);
+CREATE TABLE fds_indexes (pos INTEGER PRIMARY KEY, name TEXT NOT NULL, fields TEXT NOT NULL,
+                          descending TEXT NOT NULL DEFAULT '', nocase TEXT NOT NULL DEFAULT '',
+                          is_unique INTEGER NOT NULL DEFAULT 0, current INTEGER NOT NULL DEFAULT 0);
+INSERT INTO fds_indexes (pos, name, fields, current) VALUES
+  (0, 'CODEF_PARTYLEGALENTITY', 'CODEF_PARTYLEGALENTITY', 1);
+CREATE TABLE fds_rows ("CODEF_PARTYLEGALENTITY", "REGISTRATIONNAME", "A_SCHEMEID_COMPANYID", "0_COMPANYID", "COMPANYLEGALFORM");
+INSERT INTO fds_rows VALUES
+  (1, 'ALFA DISTRIBUTIE SRL', NULL, 'J12/2431/2006', 'Capital social 45.000 RON'),
+  (2, 'BETA CONSTRUCT SRL', NULL, 'J40/10345/2012', NULL);
+COMMIT;

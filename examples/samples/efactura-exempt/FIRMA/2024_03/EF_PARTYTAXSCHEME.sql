@@ -1,0 +1,22 @@
+-- VAT registrations.
+PRAGMA journal_mode = OFF;
+BEGIN;
+CREATE TABLE fds_table (key TEXT PRIMARY KEY, value TEXT);
+INSERT INTO fds_table (key, value) VALUES ('format', 'FDS'), ('version', '1'), ('name', 'EF_PARTYTAXSCHEME');
+CREATE TABLE fds_columns (pos INTEGER PRIMARY KEY, name TEXT NOT NULL, type INTEGER NOT NULL,
+                          size INTEGER NOT NULL DEFAULT 0, precision INTEGER NOT NULL DEFAULT 0,
+                          scale INTEGER NOT NULL DEFAULT 0, required INTEGER NOT NULL DEFAULT 0);
+INSERT INTO fds_columns (pos, name, type, size, precision) VALUES
+  (0, 'CODEF_PARTYTAXSCHEME', 37, 0, 20),
+  (1, 'COMPANYID', 1, 35, 0),
+  (2, 'CODEF_TAXSCHEME', 37, 0, 20);
+CREATE TABLE fds_indexes (pos INTEGER PRIMARY KEY, name TEXT NOT NULL, fields TEXT NOT NULL,
+                          descending TEXT NOT NULL DEFAULT '', nocase TEXT NOT NULL DEFAULT '',
+                          is_unique INTEGER NOT NULL DEFAULT 0, current INTEGER NOT NULL DEFAULT 0);
+INSERT INTO fds_indexes (pos, name, fields, current) VALUES
+  (0, 'CODEF_PARTYTAXSCHEME', 'CODEF_PARTYTAXSCHEME', 1);
+CREATE TABLE fds_rows ("CODEF_PARTYTAXSCHEME", "COMPANYID", "CODEF_TAXSCHEME");
+INSERT INTO fds_rows VALUES
+  (1, 'RO18475525', 1),
+  (2, 'RO42156731', 1);
+COMMIT;

@@ -1,0 +1,22 @@
+-- The VAT total; its subtotals hang under it.
+PRAGMA journal_mode = OFF;
+BEGIN;
+CREATE TABLE fds_table (key TEXT PRIMARY KEY, value TEXT);
+INSERT INTO fds_table (key, value) VALUES ('format', 'FDS'), ('version', '1'), ('name', 'EF_TAXTOTAL');
+CREATE TABLE fds_columns (pos INTEGER PRIMARY KEY, name TEXT NOT NULL, type INTEGER NOT NULL,
+                          size INTEGER NOT NULL DEFAULT 0, precision INTEGER NOT NULL DEFAULT 0,
+                          scale INTEGER NOT NULL DEFAULT 0, required INTEGER NOT NULL DEFAULT 0);
+INSERT INTO fds_columns (pos, name, type, size, precision) VALUES
+  (0, 'CODEF_TAXTOTAL', 37, 0, 20),
+  (1, 'A_CURRENCYID_TAXAMOUNT', 1, 10, 0),
+  (2, '0_TAXAMOUNT', 37, 2, 20),
+  (3, 'DETEF_TAXSUBTOTAL', 37, 0, 20);
+CREATE TABLE fds_indexes (pos INTEGER PRIMARY KEY, name TEXT NOT NULL, fields TEXT NOT NULL,
+                          descending TEXT NOT NULL DEFAULT '', nocase TEXT NOT NULL DEFAULT '',
+                          is_unique INTEGER NOT NULL DEFAULT 0, current INTEGER NOT NULL DEFAULT 0);
+INSERT INTO fds_indexes (pos, name, fields, current) VALUES
+  (0, 'CODEF_TAXTOTAL', 'CODEF_TAXTOTAL', 1);
+CREATE TABLE fds_rows ("CODEF_TAXTOTAL", "A_CURRENCYID_TAXAMOUNT", "0_TAXAMOUNT", "DETEF_TAXSUBTOTAL");
+INSERT INTO fds_rows VALUES
+  (1, 'RON', '442.31', 1);
+COMMIT;
