@@ -149,3 +149,11 @@ QString UniqueComponentName(const QString &base) {
         name = base + QLatin1Char('_') + QString::number(suffix);
     return name;
 }
+
+QString DigitsOf(const QString &text) {
+    QString digits;
+    for (const QChar ch : text)
+        if (ch >= u'0' && ch <= u'9')
+            digits += ch;
+    return digits;
+}

@@ -37,6 +37,9 @@ inline QString PadLeftNumber2(int n, int width, QChar fill) { return PadLeftNumb
 QString RemoveChar(QChar ch, const QString &s);
 QString DeleteAllChars(QChar ch, const QString &s);
 
+// The decimal digits of a text, in order (the fiscal code "RO 123-45" gives "12345").
+QString DigitsOf(const QString &text);
+
 // Quotes and apostrophes become "`", commas, blanks and "/" become "_", dots go, and then
 // each "__" becomes "_" in one pass (so "___" becomes "__").
 QString SanitizeIdentifier(const QString &s);

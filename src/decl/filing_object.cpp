@@ -38,14 +38,6 @@ private:
     bool active_;
 };
 
-QString DigitsOf(const QString &text) {
-    QString digits;
-    for (const QChar ch : text)
-        if (ch >= u'0' && ch <= u'9')
-            digits += ch;
-    return digits;
-}
-
 QString StatusText(const TDataSet &status, const QString &field) {
     const TField *f = status.FindField(field);
     return f && !status.IsEmpty() ? f->AsString() : QString();

@@ -1,6 +1,7 @@
 // The filing's XML writer: documents, saving, the tree walk, and the XML text of a value.
 
 #include "decl/xml_generation.h"
+#include "core/utilities.h"
 
 #include "decl/stored_form.h"
 #include "decl/xml_generator.h"
@@ -49,14 +50,6 @@ std::vector<TXmlEngine> SelectedEngines() {
     if (engines.empty())
         engines.push_back(TXmlEngine::NativeXml);
     return engines;
-}
-
-QString DigitsOf(const QString &text) {
-    QString digits;
-    for (const QChar ch : text)
-        if (ch >= u'0' && ch <= u'9')
-            digits += ch;
-    return digits;
 }
 
 // Numbers in XML: "." before the decimals and no thousands separator, whatever the run uses.

@@ -1,4 +1,5 @@
 #include "efactura/service_client.h"
+#include "core/utilities.h"
 
 #include "decl/stored_form.h"
 #include "platform/data/field.h"
@@ -136,7 +137,7 @@ void TEFactura::InitParams(const QString &sCif, const QString &sSerie_Certif, bo
     FExtern = FEx;
     CreditNote = CN;
     AutoFactura = AutoF;
-    FCIF = DigitsOnly(sCif);
+    FCIF = DigitsOf(sCif);
     InitToken(sSerie_Certif);
     FTipMediu = iTipMediu == 2 ? tmEFact_Prod : tmEFact_Test;
     index_incarcare = sIDINCARCARE;

@@ -1,4 +1,5 @@
 #include "efactura/service_client_common.h"
+#include "core/utilities.h"
 
 #include "core/ini_helpers.h"
 #include "core/trace.h"
@@ -101,15 +102,6 @@ void SplitSerieCertif(const QString &text, QString &token, QString &serial) {
     serial = text.mid(slash + 1);
     if (serial.startsWith(u'/'))
         serial.remove(0, 1);
-}
-
-QString DigitsOnly(const QString &text) {
-    QString digits;
-    for (const QChar c : text) {
-        if (c >= u'0' && c <= u'9')
-            digits += c;
-    }
-    return digits;
 }
 
 bool IsServiceId(const QString &id) { return !id.isEmpty() && id.size() <= 20 && AllAscii(id, false); }
@@ -267,7 +259,7 @@ bool TANAFServiceClient::Execute(const TServiceCall &call, THttpResponse &respon
 }
 
 bool TANAFServiceClient::ReadStatusRow(TDataSet *Tbl) {
-    FCIF = DigitsOnly(Tbl->FieldByName(QStringLiteral("CIF"))->AsString());
+    FCIF = DigitsOf(Tbl->FieldByName(QStringLiteral("CIF"))->AsString());
     InitToken(Tbl->FieldByName(QStringLiteral("Serie_Certif"))->AsString());
     index_incarcare = Tbl->FieldByName(QStringLiteral("IDINCARCARE"))->AsString();
     id_Descarcare = Tbl->FieldByName(QStringLiteral("IDDESCARCARE"))->AsString();

@@ -51,8 +51,6 @@ void SetServiceSettings(const TServiceSettings &settings);
 // rest the certificate serial (a serial that still begins with "/" loses it); without "/"
 // the whole text is the serial.
 void SplitSerieCertif(const QString &text, QString &token, QString &serial);
-// The characters "0" to "9" of the text, in order.
-QString DigitsOnly(const QString &text);
 // An id as the service forms it (upload, download): 1 to 20 digits.
 bool IsServiceId(const QString &id);
 
