@@ -1,7 +1,17 @@
 #include "decl/startup.h"
+#include "efactura/efactura_filing.h"
+#include "efactura/service_client.h"
+#include "etransport/etransport_filing.h"
 #include "platform/os/large_pages.h"
+#include "saft/saft_filing_object.h"
 
 int main(int argc, char **argv) {
     RestartWithLargePages(argc, argv);
+    // The kinds live in libraries above the start-up: they are registered here, by hand,
+    // since a self-registering object in a static library would be dropped by the linker.
+    RegisterSaftKind();
+    RegisterEFacturaKind();
+    RegisterETransportKind();
+    RegisterEFacturaValidationClient();
     return StartDeclProgram(argc, argv);
 }

@@ -1,0 +1,805 @@
+// Generation of a synthetic SAF-T (D406) audit file with N general-ledger lines (default
+// 1,000,000: 20,000 journals of 25 transactions of 2 lines, each line with its amount and its
+// tax information) by the filing's XML writer, against the same document written directly with
+// pugixml from the same rows (its own loops, its own tree and its own save).
+//
+//   bench_saft_generation_bench [--lines=N] [benchmark flags]
+//
+// Goals for the default engine (NativeXml): within 1.5x of the direct pugixml writer, at least
+// 100 MB/s of output on one core, peak memory bounded by the journal packet size.
+//
+// Each engine writes the report in two segments (layout 2: header, master files and ledger;
+// header and source documents) with journal packets of 1000, as a large filing is generated.
+// "NativeXml_packets_100" repeats the default engine with packets of 100 journals: its memory
+// shrinks with the packet, not with the filing. The direct writer builds the whole document
+// in one tree, the single file of layout 0; before the runs the writer's own single file is
+// compared with it byte for byte.
+//
+// Counters: seconds per run, MB_per_s (output megabytes, 10^6 bytes, per second), peak_MB
+// (the largest resident memory above the memory the tables already held, from VmHWM after
+// resetting it), ratio = seconds / seconds of the direct writer. The files are not flushed
+// to disk: the figures are the writer's, not the disk's. Tables and indexes are built before
+// the timing, as the program has them before a generation.
+
+#include "decl/xml_generation.h"
+#include "platform/data/field.h"
+#include "platform/os/large_pages.h"
+#include "platform/os/paths.h"
+#include "platform/rtl/format_settings.h"
+#include "saft/saft_filing_object.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <pugixml.hpp>
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <malloc.h>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// ---- memory ----
+
+long long StatusKb(const char *key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::size_t length = std::strlen(key);
+    while (std::getline(status, line))
+        if (line.compare(0, length, key) == 0)
+            return std::atoll(line.c_str() + length);
+    return 0;
+}
+
+// Gives the memory earlier runs freed back to the system, so that it is not reused unseen,
+// and resets the peak resident size to the current one; answers the current size in kB.
+long long ResetPeak() {
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return StatusKb("VmRSS:");
+}
+
+// ---- the synthetic filing ----
+
+QDateTime Day(int day) { return QDateTime(QDate(2024, 3, day), QTime(0, 0), Qt::UTC); }
+
+// Rows of one working table, set by column name.
+class TRows {
+public:
+    explicit TRows(TFDMemTable &table) : table_(table), data_(table.TableData()) { data_.rows.clear(); }
+
+    TRow &Add() {
+        data_.rows.emplace_back(data_.fields.size());
+        return data_.rows.back();
+    }
+    int Column(const char *name) const {
+        for (std::size_t i = 0; i < data_.fields.size(); ++i)
+            if (data_.fields[i].name == QLatin1String(name))
+                return static_cast<int>(i);
+        throw std::logic_error(std::string("no column ") + name);
+    }
+    void Set(TRow &row, const char *name, TValue value) const {
+        row[static_cast<std::size_t>(Column(name))] = std::move(value);
+    }
+    // Loads the rows into the table; a detail table gets the index its children are found by,
+    // as the suite's files carry it, and it becomes the current one, as before a generation.
+    void Load() {
+        const bool detail = data_.fields.size() > 1 && data_.fields[1].name == u"CODSAF_MASTER";
+        if (detail) {
+            TIndexDefData master;
+            master.name = master.fields = QStringLiteral("CODSAF_MASTER");
+            data_.indexes.push_back(master);
+        }
+        table_.LoadFromTableData(std::move(data_));
+        table_.SetIndexName(table_.Fields(detail ? 1 : 0)->FieldName());
+    }
+
+private:
+    TFDMemTable &table_;
+    TTableData data_;
+};
+
+TValue Key(long long key) { return TValue(TBcd(key)); }
+TValue Money(long long cents) { return TValue(static_cast<double>(cents) / 100.0); }
+
+struct TShape {
+    int journals = 0;
+    int transactionsPerJournal = 25;
+    int linesPerTransaction = 2;
+    int amounts = 10000;  // distinct amounts the lines refer to
+    int accounts = 50;
+    int partners = 100;   // customers, and as many suppliers
+};
+
+const char *const kAccounts[] = {"1012", "371", "401", "4111", "4426", "4427", "5121", "607", "628", "707"};
+
+long long AmountCents(int a) { return 1000 + static_cast<long long>(a) * 7919 % 1000000; }
+
+// Fills the tables of a filing; answers the number of ledger lines.
+long long FillFiling(TSAFTFDSObj &f, const TShape &s) {
+    {
+        TRows t(*f.SAF_HEADER());
+        TRow &r = t.Add();
+        t.Set(r, "CODSAF_HEADER", Key(1));
+        t.Set(r, "AUDITFILEVERSION", "2.0");
+        t.Set(r, "AUDITFILECOUNTRY", "RO");
+        t.Set(r, "AUDITFILEDATECREATED", Day(22).addMonths(1));
+        t.Set(r, "SOFTWARECOMPANYNAME", "Exemplu Software SRL");
+        t.Set(r, "SOFTWAREID", "Contabilitate");
+        t.Set(r, "SOFTWAREVERSION", "24.072");
+        t.Set(r, "CODCOMPANYSAF_COMPANYSTRUCTURE", Key(1));
+        t.Set(r, "DEFAULTCURRENCYCODE", "RON");
+        t.Set(r, "CODSAF_SELECTIONCRITERIA", Key(1));
+        t.Set(r, "HEADERCOMMENT", "L");
+        t.Set(r, "SEGMENTINDEX", "1");
+        t.Set(r, "TOTALSEGMENTSINSEQUENCE", "1");
+        t.Set(r, "TAXACCOUNTINGBASIS", "A");
+        t.Load();
+    }
+    {
+        TRows t(*f.SAF_SELECTIONCRITERIA());
+        TRow &r = t.Add();
+        t.Set(r, "CODSAF_SELECTIONCRITERIA", Key(1));
+        t.Set(r, "PERIODSTART", Key(3));
+        t.Set(r, "PERIODSTARTYEAR", Key(2024));
+        t.Set(r, "PERIODEND", Key(3));
+        t.Set(r, "PERIODENDYEAR", Key(2024));
+        t.Load();
+    }
+    {
+        TRows t(*f.SAF_COMPANYSTRUCTURE());
+        TRow &r = t.Add();
+        t.Set(r, "CODSAF_COMPANYSTRUCTURE", Key(1));
+        t.Set(r, "REGISTRATIONNUMBER", "14345670");
+        t.Set(r, "NAME", "Exemplu Distributie SRL");
+        for (const char *link : {"CODSAF_ADDRESS", "CODSAF_CONTACT", "CODSAF_TAXREGISTRATION", "CODSAF_BANKACCOUNT"})
+            t.Set(r, link, Key(1));
+        t.Load();
+    }
+    {
+        TRows t(*f.SAF_ADDRESS());
+        TRow &r = t.Add();
+        t.Set(r, "CODSAF_ADDRESS", Key(1));
+        t.Set(r, "STREETNAME", "Str. Academiei");
+        t.Set(r, "NUMBERX", "14");
+        t.Set(r, "CITY", "Bucuresti");
+        t.Set(r, "POSTALCODE", "010014");
+        t.Set(r, "COUNTRY", "RO");
+        t.Load();
+    }
+    {
+        TRows t(*f.SAF_CONTACT());
+        TRow &r = t.Add();
+        t.Set(r, "CODSAF_CONTACT", Key(1));
+        t.Set(r, "CODSAF_CONTACTPERSON", Key(1));
+        t.Set(r, "TELEPHONE", "0213101520");
+        t.Load();
+    }
+    {
+        TRows t(*f.SAF_CONTACTPERSON());
+        TRow &r = t.Add();
+        t.Set(r, "CODSAF_CONTACTPERSON", Key(1));
+        t.Set(r, "FIRSTNAME", "Ioana");
+        t.Set(r, "LASTNAME", "Popescu");
+        t.Load();
+    }
+    {
+        TRows t(*f.SAF_TAXREGISTRATION());
+        TRow &r = t.Add();
+        t.Set(r, "CODSAF_TAXREGISTRATION", Key(1));
+        t.Set(r, "TAXREGISTRATIONNUMBER", "RO14345670");
+        t.Load();
+    }
+    {
+        TRows t(*f.SAF_BANKACCOUNT());
+        TRow &r = t.Add();
+        t.Set(r, "CODSAF_BANKACCOUNT", Key(1));
+        t.Set(r, "IBANNUMBER", "RO49AAAA1B31007593840000");
+        t.Load();
+    }
+    {
+        TRows t(*f.SAF_ACCOUNT());
+        for (int a = 0; a < s.accounts; ++a) {
+            TRow &r = t.Add();
+            const QString id = QString::fromLatin1(kAccounts[a % 10]) + u'.' + QString::number(a / 10 + 1);
+            t.Set(r, "CODSAF_ACCOUNT", Key(a + 1));
+            t.Set(r, "ACCOUNTID", id);
+            t.Set(r, "ACCOUNTDESCRIPTION", QStringLiteral("Cont analitic ") + id);
+            t.Set(r, "ACCOUNTTYPE", "Bifunctional");
+            t.Set(r, "OPENINGDEBITBALANCE", Money(0));
+            t.Set(r, "CLOSINGDEBITBALANCE", Money(123456 + a));
+        }
+        t.Load();
+    }
+    for (const bool customers : {true, false}) {
+        TRows t(customers ? *f.SAF_CUSTOMER() : *f.SAF_SUPPLIER());
+        for (int p = 0; p < s.partners; ++p) {
+            TRow &r = t.Add();
+            t.Set(r, customers ? "CODSAF_CUSTOMER" : "CODSAF_SUPPLIER", Key(p + 1));
+            t.Set(r, customers ? "CUSTOMERID" : "SUPPLIERID",
+                  QString::asprintf(customers ? "C%05d" : "S%05d", p + 1));
+            t.Set(r, "ACCOUNTID", customers ? "4111" : "401");
+            t.Set(r, customers ? "OPENINGDEBITBALANCE" : "OPENINGCREDITBALANCE", Money(0));
+            t.Set(r, customers ? "CLOSINGDEBITBALANCE" : "CLOSINGCREDITBALANCE", Money(10050 + p));
+        }
+        t.Load();
+    }
+    {
+        TRows t(*f.SAF_TAXTABLEENTRY());
+        TRow &r = t.Add();
+        t.Set(r, "CODSAF_TAXTABLEENTRY", Key(1));
+        t.Set(r, "TAXTYPE", "300");
+        t.Set(r, "DESCRIPTION", "Taxa pe valoarea adaugata");
+        t.Set(r, "DETSAF_TAXCODEDETAILS", Key(1));
+        t.Load();
+    }
+    {
+        TRows t(*f.SAF_TAXCODEDETAILS());
+        TRow &r = t.Add();
+        t.Set(r, "CODSAF_TAXCODEDETAILS", Key(1));
+        t.Set(r, "CODSAF_MASTER", Key(1));
+        t.Set(r, "TAXCODE", "301101");
+        t.Set(r, "DESCRIPTION", "Achizitii, cota 19%");
+        t.Set(r, "TAXPERCENTAGE", 19.0);
+        t.Set(r, "BASERATE", 100.0);
+        t.Set(r, "COUNTRY", "RO");
+        t.Load();
+    }
+    {
+        TRows t(*f.SAF_UOMTABLEENTRY());
+        TRow &r = t.Add();
+        t.Set(r, "CODSAF_UOMTABLEENTRY", Key(1));
+        t.Set(r, "UNITOFMEASURE", "BUC");
+        t.Set(r, "DESCRIPTION", "Bucata");
+        t.Load();
+    }
+
+    // The ledger. Texts repeated on many rows share one string, as a loaded table would not,
+    // but the writer converts each value anyway.
+    const QString journalDescription = QStringLiteral("Jurnal de cumparari");
+    const QString transactionDescription = QStringLiteral("Factura furnizor marfa");
+    const QString lineDescription = QStringLiteral("Achizitie marfa conform factura");
+    const QString zero = QStringLiteral("0"), ron = QStringLiteral("RON"), source = QStringLiteral("ana");
+    const QString recordIds[] = {QStringLiteral("1"), QStringLiteral("2")};
+    const QString lineAccounts[] = {QStringLiteral("371"), QStringLiteral("401")};
+    const QString taxType = QStringLiteral("300"), taxCode = QStringLiteral("301101");
+    {
+        TRows t(*f.SAF_AMOUNT());
+        for (int a = 0; a < s.amounts; ++a) {
+            TRow &r = t.Add();
+            t.Set(r, "CODSAF_AMOUNT", Key(a + 1));
+            t.Set(r, "AMOUNT", Money(AmountCents(a)));
+            t.Set(r, "CURRENCYCODE", ron);
+            t.Set(r, "CURRENCYAMOUNT", Money(AmountCents(a)));
+        }
+        t.Load();
+    }
+    TRows journals(*f.SAF_JOURNAL()), transactions(*f.SAF_TRANSACTION()), lines(*f.SAF_TRANSACTIONLINE()),
+        taxes(*f.SAF_TAXINFORMATION());
+    long long transactionKey = 0, lineKey = 0, debit = 0;
+    for (int j = 1; j <= s.journals; ++j) {
+        TRow &jr = journals.Add();
+        journals.Set(jr, "CODSAF_JOURNAL", Key(j));
+        journals.Set(jr, "CODSAF_MASTER", Key(1));
+        journals.Set(jr, "JOURNALID", QString::asprintf("J%06d", j));
+        journals.Set(jr, "DESCRIPTION", journalDescription);
+        journals.Set(jr, "TYPE", "CP");
+        journals.Set(jr, "DETSAF_TRANSACTION", Key(1));
+        for (int k = 0; k < s.transactionsPerJournal; ++k) {
+            const long long tk = ++transactionKey;
+            const QDateTime day = Day(static_cast<int>(tk % 28) + 1);
+            const QString supplier = QString::asprintf("S%05d", static_cast<int>(tk % s.partners) + 1);
+            TRow &tr = transactions.Add();
+            transactions.Set(tr, "CODSAF_TRANSACTION", Key(tk));
+            transactions.Set(tr, "CODSAF_MASTER", Key(j));
+            transactions.Set(tr, "TRANSACTIONID", QString::asprintf("CP-%07lld", tk));
+            transactions.Set(tr, "PERIOD", Key(3));
+            transactions.Set(tr, "PERIODYEAR", Key(2024));
+            transactions.Set(tr, "TRANSACTIONDATE", day);
+            transactions.Set(tr, "SOURCEID", source);
+            transactions.Set(tr, "DESCRIPTION", transactionDescription);
+            transactions.Set(tr, "SYSTEMENTRYDATE", day);
+            transactions.Set(tr, "GLPOSTINGDATE", day);
+            transactions.Set(tr, "CUSTOMERID", zero);
+            transactions.Set(tr, "SUPPLIERID", supplier);
+            transactions.Set(tr, "DETSAF_TRANSACTIONLINE", Key(1));
+            for (int n = 0; n < s.linesPerTransaction; ++n) {
+                const long long lk = ++lineKey;
+                const int amount = static_cast<int>(lk % s.amounts);
+                TRow &lr = lines.Add();
+                lines.Set(lr, "CODSAF_TRANSACTIONLINE", Key(lk));
+                lines.Set(lr, "CODSAF_MASTER", Key(tk));
+                lines.Set(lr, "RECORDID", recordIds[n % 2]);
+                lines.Set(lr, "ACCOUNTID", lineAccounts[n % 2]);
+                lines.Set(lr, "VALUEDATE", day);
+                lines.Set(lr, "CUSTOMERID", zero);
+                lines.Set(lr, "SUPPLIERID", supplier);
+                lines.Set(lr, "DESCRIPTION", lineDescription);
+                lines.Set(lr, n % 2 == 0 ? "CODDEBITAMOUNTSAF_AMOUNT" : "CODCREDITAMOUNTSAF_AMOUNT", Key(amount + 1));
+                lines.Set(lr, "DETSAF_TAXINFORMATION", Key(1));
+                if (n % 2 == 0)
+                    debit += AmountCents(amount);
+                TRow &xr = taxes.Add();
+                taxes.Set(xr, "CODSAF_TAXINFORMATION", Key(lk));
+                taxes.Set(xr, "CODSAF_MASTER", Key(lk));
+                taxes.Set(xr, "TAXTYPE", taxType);
+                taxes.Set(xr, "TAXCODE", taxCode);
+                taxes.Set(xr, "TAXPERCENTAGE", 19.0);
+                taxes.Set(xr, "TAXBASE", Money(AmountCents(amount)));
+                taxes.Set(xr, "CODTAXAMOUNTSAF_AMOUNT", Key(amount + 1));
+            }
+        }
+    }
+    journals.Load();
+    transactions.Load();
+    lines.Load();
+    taxes.Load();
+    {
+        TRows t(*f.SAF_GENERALLEDGERENTRIES());
+        TRow &r = t.Add();
+        t.Set(r, "CODSAF_GENERALLEDGERENTRIES", Key(1));
+        t.Set(r, "NUMBEROFENTRIES", Key(transactionKey));
+        t.Set(r, "TOTALDEBIT", Money(debit));
+        t.Set(r, "TOTALCREDIT", Money(debit));
+        t.Set(r, "DETSAF_JOURNAL", Key(1));
+        t.Load();
+    }
+    // Source documents without entries: an empty element each.
+    for (TFDMemTable *table : {f.SAF_SALESINVOICES(), f.SAF_PURCHASEINVOICES(), f.SAF_PAYMENTS()}) {
+        TRows t(*table);
+        TRow &r = t.Add();
+        r[0] = Key(table == f.SAF_PURCHASEINVOICES() ? 2 : 1);
+        t.Set(r, "NUMBEROFENTRIES", Key(0));
+        t.Set(r, "TOTALDEBIT", Money(0));
+        t.Set(r, "TOTALCREDIT", Money(0));
+        t.Load();
+    }
+    {
+        TRows t(*f.SAF_MOVEMENTOFGOODS());
+        TRow &r = t.Add();
+        t.Set(r, "CODSAF_MOVEMENTOFGOODS", Key(1));
+        t.Set(r, "NUMBEROFMOVEMENTLINES", Key(0));
+        t.Set(r, "TOTALQUANTITYRECEIVED", 0.0);
+        t.Set(r, "TOTALQUANTITYISSUED", 0.0);
+        t.Load();
+    }
+    return lineKey;
+}
+
+// ---- the same document, written directly with pugixml ----
+
+class TDirectWriter {
+public:
+    explicit TDirectWriter(TSAFTFDSObj &f) : f_(f) {}
+
+    void Save(const std::string &path) {
+        pugi::xml_document doc;
+        pugi::xml_node declaration = doc.append_child(pugi::node_declaration);
+        declaration.append_attribute("version") = "1.0";
+        declaration.append_attribute("encoding") = "UTF-8";
+        pugi::xml_node root = doc.append_child("nsSAFT:AuditFile");
+        root.append_attribute("xmlns:xsi") = "http://www.w3.org/2001/XMLSchema-instance";
+        root.append_attribute("xmlns:nsSAFT") =
+            (QStringLiteral("mfp:anaf:dgti:") + f_.XMLDECL_Number + QStringLiteral(":declaratie:v1")).toUtf8().constData();
+        root.append_attribute("xsi:schemaLocation") =
+            "urn:StandardAuditFile-Taxation-Financial:RO Romanian_SAF-T_Financial_Schema_v_2.3.xsd";
+        Header(root);
+        MasterFiles(root.append_child("nsSAFT:MasterFiles"));
+        Ledger(root);
+        SourceDocuments(root.append_child("nsSAFT:SourceDocuments"));
+        if (!doc.save_file(path.c_str(), "  ", pugi::format_indent | pugi::format_no_empty_element_tags,
+                           pugi::encoding_utf8))
+            throw std::runtime_error("direct save failed");
+    }
+
+private:
+    static const TRow &Row(TFDMemTable &table, std::size_t index = 0) { return table.TableData().rows.at(index); }
+    static int Col(TFDMemTable &table, const char *name) { return table.FieldDefs().IndexOf(QLatin1String(name)); }
+
+    void Put(pugi::xml_node parent, const char *name, const char *text) {
+        parent.append_child(name).append_child(pugi::node_pcdata).set_value(text);
+    }
+    void Text(pugi::xml_node parent, const char *name, const TValue &v) {
+        buffer_ = v.Get<QString>().toUtf8();
+        Put(parent, name, buffer_.constData());
+    }
+    void Number(pugi::xml_node parent, const char *name, double value, int decimals) {
+        char text[64];
+        char *end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
+        while (end > text && end[-1] == '0' && std::memchr(text, '.', static_cast<std::size_t>(end - text)))
+            --end;
+        if (end > text && end[-1] == '.')
+            --end;
+        *end = 0;
+        Put(parent, name, text);
+    }
+    void Money(pugi::xml_node parent, const char *name, const TValue &v) { Number(parent, name, v.Get<double>(), 2); }
+    void Whole(pugi::xml_node parent, const char *name, const TValue &v) {
+        char text[32];
+        *std::to_chars(text, text + sizeof text, v.Get<TBcd>().ToInt64()).ptr = 0;
+        Put(parent, name, text);
+    }
+    void Date(pugi::xml_node parent, const char *name, const TValue &v) {
+        const QDate d = v.Get<QDateTime>().date();
+        char text[16];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year(), d.month(), d.day());
+        Put(parent, name, text);
+    }
+
+    void Header(pugi::xml_node root) {
+        TFDMemTable &h = *f_.SAF_HEADER();
+        const TRow &r = Row(h);
+        pugi::xml_node header = root.append_child("nsSAFT:Header");
+        Text(header, "nsSAFT:AuditFileVersion", r[1]);
+        Text(header, "nsSAFT:AuditFileCountry", r[2]);
+        Date(header, "nsSAFT:AuditFileDateCreated", r[4]);
+        Text(header, "nsSAFT:SoftwareCompanyName", r[5]);
+        Text(header, "nsSAFT:SoftwareID", r[6]);
+        Text(header, "nsSAFT:SoftwareVersion", r[7]);
+        Company(header.append_child("nsSAFT:Company"));
+        Text(header, "nsSAFT:DefaultCurrencyCode", r[10]);
+        const TRow &s = Row(*f_.SAF_SELECTIONCRITERIA());
+        pugi::xml_node selection = header.append_child("nsSAFT:SelectionCriteria");
+        Whole(selection, "nsSAFT:PeriodStart", s[5]);
+        Whole(selection, "nsSAFT:PeriodStartYear", s[6]);
+        Whole(selection, "nsSAFT:PeriodEnd", s[7]);
+        Whole(selection, "nsSAFT:PeriodEndYear", s[8]);
+        Text(header, "nsSAFT:HeaderComment", r[12]);
+        Put(header, "nsSAFT:SegmentIndex", "1");
+        Put(header, "nsSAFT:TotalSegmentsInsequence", "1");
+        Text(header, "nsSAFT:TaxAccountingBasis", r[15]);
+    }
+
+    void Company(pugi::xml_node company) {
+        const TRow &c = Row(*f_.SAF_COMPANYSTRUCTURE());
+        Text(company, "nsSAFT:RegistrationNumber", c[1]);
+        Text(company, "nsSAFT:Name", c[2]);
+        const TRow &a = Row(*f_.SAF_ADDRESS());
+        pugi::xml_node address = company.append_child("nsSAFT:Address");
+        Text(address, "nsSAFT:StreetName", a[1]);
+        Text(address, "nsSAFT:Number", a[2]);
+        Text(address, "nsSAFT:City", a[5]);
+        Text(address, "nsSAFT:PostalCode", a[6]);
+        Text(address, "nsSAFT:Country", a[8]);
+        const TRow &ct = Row(*f_.SAF_CONTACT());
+        const TRow &p = Row(*f_.SAF_CONTACTPERSON());
+        pugi::xml_node contact = company.append_child("nsSAFT:Contact");
+        pugi::xml_node person = contact.append_child("nsSAFT:ContactPerson");
+        Text(person, "nsSAFT:FirstName", p[2]);
+        Text(person, "nsSAFT:LastName", p[5]);
+        Text(contact, "nsSAFT:Telephone", ct[2]);
+        Text(company.append_child("nsSAFT:TaxRegistration"), "nsSAFT:TaxRegistrationNumber",
+             Row(*f_.SAF_TAXREGISTRATION())[1]);
+        Text(company.append_child("nsSAFT:BankAccount"), "nsSAFT:IBANNumber", Row(*f_.SAF_BANKACCOUNT())[1]);
+    }
+
+    void MasterFiles(pugi::xml_node master) {
+        pugi::xml_node accounts = master.append_child("nsSAFT:GeneralLedgerAccounts");
+        for (const TRow &r : f_.SAF_ACCOUNT()->TableData().rows) {
+            pugi::xml_node a = accounts.append_child("nsSAFT:Account");
+            Text(a, "nsSAFT:AccountID", r[1]);
+            Text(a, "nsSAFT:AccountDescription", r[2]);
+            Text(a, "nsSAFT:AccountType", r[6]);
+            Money(a, "nsSAFT:OpeningDebitBalance", r[8]);
+            Money(a, "nsSAFT:ClosingDebitBalance", r[10]);
+        }
+        for (const bool customers : {true, false}) {
+            pugi::xml_node group = master.append_child(customers ? "nsSAFT:Customers" : "nsSAFT:Suppliers");
+            TFDMemTable &t = customers ? *f_.SAF_CUSTOMER() : *f_.SAF_SUPPLIER();
+            for (const TRow &r : t.TableData().rows) {
+                pugi::xml_node p = group.append_child(customers ? "nsSAFT:Customer" : "nsSAFT:Supplier");
+                Text(p, customers ? "nsSAFT:CustomerID" : "nsSAFT:SupplierID", r[2]);
+                Text(p, "nsSAFT:AccountID", r[4]);
+                Money(p, customers ? "nsSAFT:OpeningDebitBalance" : "nsSAFT:OpeningCreditBalance", r[customers ? 5 : 6]);
+                Money(p, customers ? "nsSAFT:ClosingDebitBalance" : "nsSAFT:ClosingCreditBalance", r[customers ? 7 : 8]);
+            }
+        }
+        const TRow &e = Row(*f_.SAF_TAXTABLEENTRY());
+        const TRow &d = Row(*f_.SAF_TAXCODEDETAILS());
+        pugi::xml_node entry = master.append_child("nsSAFT:TaxTable").append_child("nsSAFT:TaxTableEntry");
+        Text(entry, "nsSAFT:TaxType", e[1]);
+        Text(entry, "nsSAFT:Description", e[2]);
+        pugi::xml_node details = entry.append_child("nsSAFT:TaxCodeDetails");
+        Text(details, "nsSAFT:TaxCode", d[2]);
+        Text(details, "nsSAFT:Description", d[5]);
+        Number(details, "nsSAFT:TaxPercentage", d[6].Get<double>(), 4);
+        Number(details, "nsSAFT:BaseRate", d[8].Get<double>(), 4);
+        Text(details, "nsSAFT:Country", d[9]);
+        const TRow &u = Row(*f_.SAF_UOMTABLEENTRY());
+        pugi::xml_node uom = master.append_child("nsSAFT:UOMTable").append_child("nsSAFT:UOMTableEntry");
+        Text(uom, "nsSAFT:UnitOfMeasure", u[1]);
+        Text(uom, "nsSAFT:Description", u[2]);
+        for (const char *group : {"nsSAFT:AnalysisTypeTable", "nsSAFT:MovementTypeTable", "nsSAFT:Products",
+                                  "nsSAFT:Owners", "nsSAFT:Assets"})
+            master.append_child(group);
+    }
+
+    void Amount(pugi::xml_node parent, const char *name, const TValue &key) {
+        const TRow &a = amounts_->rows[static_cast<std::size_t>(key.Get<TBcd>().ToInt64() - 1)];
+        pugi::xml_node amount = parent.append_child(name);
+        Money(amount, "nsSAFT:Amount", a[1]);
+        Text(amount, "nsSAFT:CurrencyCode", a[2]);
+        Money(amount, "nsSAFT:CurrencyAmount", a[3]);
+    }
+
+    // Rows grouped by their master key, as a direct writer of this file would read them.
+    static std::vector<std::vector<const TRow *>> ByMaster(TFDMemTable &table, std::size_t masters) {
+        std::vector<std::vector<const TRow *>> groups(masters + 1);
+        for (const TRow &r : table.TableData().rows)
+            groups[static_cast<std::size_t>(r[1].Get<TBcd>().ToInt64())].push_back(&r);
+        return groups;
+    }
+
+    void Ledger(pugi::xml_node root) {
+        amounts_ = &f_.SAF_AMOUNT()->TableData();
+        const TRow &g = Row(*f_.SAF_GENERALLEDGERENTRIES());
+        pugi::xml_node ledger = root.append_child("nsSAFT:GeneralLedgerEntries");
+        Whole(ledger, "nsSAFT:NumberOfEntries", g[1]);
+        Money(ledger, "nsSAFT:TotalDebit", g[2]);
+        Money(ledger, "nsSAFT:TotalCredit", g[3]);
+        const auto &journals = f_.SAF_JOURNAL()->TableData().rows;
+        const auto transactions = ByMaster(*f_.SAF_TRANSACTION(), journals.size());
+        const auto lines = ByMaster(*f_.SAF_TRANSACTIONLINE(), f_.SAF_TRANSACTION()->TableData().rows.size());
+        const auto taxes = ByMaster(*f_.SAF_TAXINFORMATION(), f_.SAF_TRANSACTIONLINE()->TableData().rows.size());
+        for (const TRow &j : journals) {
+            pugi::xml_node journal = ledger.append_child("nsSAFT:Journal");
+            Text(journal, "nsSAFT:JournalID", j[2]);
+            Text(journal, "nsSAFT:Description", j[3]);
+            Text(journal, "nsSAFT:Type", j[4]);
+            for (const TRow *t : transactions[static_cast<std::size_t>(j[0].Get<TBcd>().ToInt64())]) {
+                const TRow &tr = *t;
+                pugi::xml_node transaction = journal.append_child("nsSAFT:Transaction");
+                Text(transaction, "nsSAFT:TransactionID", tr[2]);
+                Whole(transaction, "nsSAFT:Period", tr[3]);
+                Whole(transaction, "nsSAFT:PeriodYear", tr[4]);
+                Date(transaction, "nsSAFT:TransactionDate", tr[5]);
+                Text(transaction, "nsSAFT:SourceID", tr[6]);
+                Text(transaction, "nsSAFT:Description", tr[8]);
+                Date(transaction, "nsSAFT:SystemEntryDate", tr[10]);
+                Date(transaction, "nsSAFT:GLPostingDate", tr[11]);
+                Text(transaction, "nsSAFT:CustomerID", tr[12]);
+                Text(transaction, "nsSAFT:SupplierID", tr[13]);
+                for (const TRow *l : lines[static_cast<std::size_t>(tr[0].Get<TBcd>().ToInt64())]) {
+                    const TRow &lr = *l;
+                    pugi::xml_node line = transaction.append_child("nsSAFT:TransactionLine");
+                    Text(line, "nsSAFT:RecordID", lr[2]);
+                    Text(line, "nsSAFT:AccountID", lr[3]);
+                    Date(line, "nsSAFT:ValueDate", lr[5]);
+                    Text(line, "nsSAFT:CustomerID", lr[7]);
+                    Text(line, "nsSAFT:SupplierID", lr[8]);
+                    Text(line, "nsSAFT:Description", lr[9]);
+                    if (!lr[10].IsNull())
+                        Amount(line, "nsSAFT:DebitAmount", lr[10]);
+                    if (!lr[11].IsNull())
+                        Amount(line, "nsSAFT:CreditAmount", lr[11]);
+                    for (const TRow *x : taxes[static_cast<std::size_t>(lr[0].Get<TBcd>().ToInt64())]) {
+                        const TRow &xr = *x;
+                        pugi::xml_node tax = line.append_child("nsSAFT:TaxInformation");
+                        Text(tax, "nsSAFT:TaxType", xr[2]);
+                        Text(tax, "nsSAFT:TaxCode", xr[3]);
+                        Number(tax, "nsSAFT:TaxPercentage", xr[4].Get<double>(), 4);
+                        Number(tax, "nsSAFT:TaxBase", xr[5].Get<double>(), 4);
+                        Amount(tax, "nsSAFT:TaxAmount", xr[7]);
+                    }
+                }
+            }
+        }
+    }
+
+    void SourceDocuments(pugi::xml_node documents) {
+        for (const char *group : {"nsSAFT:SalesInvoices", "nsSAFT:PurchaseInvoices", "nsSAFT:Payments"})
+            documents.append_child(group);
+        const TRow &m = Row(*f_.SAF_MOVEMENTOFGOODS());
+        pugi::xml_node goods = documents.append_child("nsSAFT:MovementOfGoods");
+        Whole(goods, "nsSAFT:NumberOfMovementLines", m[1]);
+        Number(goods, "nsSAFT:TotalQuantityReceived", m[2].Get<double>(), 6);
+        Number(goods, "nsSAFT:TotalQuantityIssued", m[3].Get<double>(), 6);
+    }
+
+    TSAFTFDSObj &f_;
+    const TTableData *amounts_ = nullptr;
+    QByteArray buffer_;
+};
+
+// ---- runs ----
+
+struct TFixture {
+    explicit TFixture(int lineCount) {
+        SetRunFormatSettings();
+        QDir().mkpath(dir.filePath("program"));
+        SetProgramDirOverride(dir.filePath("program") + u'/');
+        filing = TDECL_FDSObj::Create<TSAFTFDSObj>(dir.filePath("data"), QStringLiteral("3"), QStringLiteral("2024"),
+                                                   QStringLiteral("FIRMA"), QStringLiteral("SAF"), QString(), 1);
+        TShape shape;
+        shape.journals = std::max(1, lineCount / (shape.transactionsPerJournal * shape.linesPerTransaction));
+        lines = FillFiling(*filing, shape);
+        directPath = QFile::encodeName(filing->DECL_Cale + QStringLiteral("DIRECT.XML")).toStdString();
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TSAFTFDSObj> filing;
+    long long lines = 0;
+    std::string directPath;
+    double directSeconds = 0;
+};
+
+TFixture &Shared(int lineCount) {
+    static std::optional<TFixture> fixture;
+    if (!fixture)
+        fixture.emplace(lineCount);
+    return *fixture;
+}
+
+struct TRunResult {
+    double seconds = 0;
+    double bytes = 0;
+    double peakMb = 0;
+};
+
+double FileBytes(const QString &file) { return static_cast<double>(QFile(file).size()); }
+
+QStringList OutputFiles(const TSAFTFDSObj &f, int layout) {
+    if (layout == 0)
+        return {f.DECL_Cale + f.DECL_File + QStringLiteral(".XML")};
+    return {f.DECL_Cale + f.DECL_File + QStringLiteral("_1.XML"), f.DECL_Cale + f.DECL_File + QStringLiteral("_2.XML")};
+}
+
+TRunResult Generate(TFixture &fx, TXmlEngine engine, int layout, int packetSize) {
+    TSAFTFDSObj &f = *fx.filing;
+    UseNativeXML = engine == TXmlEngine::NativeXml;
+    UseVerySimpleXML = engine == TXmlEngine::VerySimpleXml;
+    UseMSXML = engine == TXmlEngine::MsXml;
+    JournalPacketSize = packetSize;
+    f.TipRaportare = layout;
+    f.TOTALSEGMENTSINSEQUENCE = layout == 0 ? 1 : 2;
+    QString errors;
+    const long long before = ResetPeak();
+    const auto start = Clock::now();
+    f.GenerareXML(errors, {}, {});
+    TRunResult result;
+    result.seconds = SecondsSince(start);
+    result.peakMb = static_cast<double>(StatusKb("VmHWM:") - before) / 1024.0;
+    if (!errors.isEmpty())
+        throw std::runtime_error("generation failed: " + errors.toStdString());
+    for (const QString &file : OutputFiles(f, layout)) {
+        result.bytes += FileBytes(file);
+        QFile::remove(file);
+    }
+    return result;
+}
+
+TRunResult Direct(TFixture &fx) {
+    const long long before = ResetPeak();
+    const auto start = Clock::now();
+    TDirectWriter(*fx.filing).Save(fx.directPath);
+    TRunResult result;
+    result.seconds = SecondsSince(start);
+    result.peakMb = static_cast<double>(StatusKb("VmHWM:") - before) / 1024.0;
+    result.bytes = FileBytes(QString::fromStdString(fx.directPath));
+    return result;
+}
+
+// The writer's single file and the direct one must be the same document, byte for byte.
+void CheckSameDocument(TFixture &fx) {
+    TSAFTFDSObj &f = *fx.filing;
+    UseNativeXML = true;
+    UseVerySimpleXML = UseMSXML = false;
+    f.TipRaportare = 0;
+    f.TOTALSEGMENTSINSEQUENCE = 1;
+    QString errors;
+    f.GenerareXML(errors, {}, {});
+    const QString single = OutputFiles(f, 0).front();
+    TDirectWriter(f).Save(fx.directPath);
+    QFile a(single), b(QString::fromStdString(fx.directPath));
+    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot compare the documents");
+    for (qint64 offset = 0;; offset += 1 << 20) {
+        const QByteArray x = a.read(1 << 20), y = b.read(1 << 20);
+        if (x != y) {
+            qint64 at = 0;
+            while (at < std::min(x.size(), y.size()) && x[at] == y[at])
+                ++at;
+            throw std::runtime_error("the direct document differs from the writer's at byte " +
+                                     std::to_string(offset + at) + ": \"" + x.mid(at - 60, 120).toStdString() +
+                                     "\" / \"" + y.mid(at - 60, 120).toStdString() + "\"");
+        }
+        if (x.isEmpty())
+            break;
+    }
+    QFile::remove(single);
+    QFile::remove(QString::fromStdString(fx.directPath));
+}
+
+void Report(benchmark::State &state, const TRunResult &r, double directSeconds) {
+    state.SetIterationTime(r.seconds);
+    state.counters["seconds"] = r.seconds;
+    state.counters["MB_per_s"] = r.bytes / r.seconds / 1e6;
+    state.counters["output_MB"] = r.bytes / 1e6;
+    state.counters["peak_MB"] = r.peakMb;
+    if (directSeconds > 0)
+        state.counters["ratio"] = r.seconds / directSeconds;
+}
+
+void BM_Direct(benchmark::State &state) {
+    TFixture &fx = Shared(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const TRunResult r = Direct(fx);
+        fx.directSeconds = r.seconds;
+        Report(state, r, 0);
+        QFile::remove(QString::fromStdString(fx.directPath));
+    }
+    state.counters["lines"] = static_cast<double>(fx.lines);
+}
+
+void BM_Writer(benchmark::State &state, TXmlEngine engine, int packetSize) {
+    TFixture &fx = Shared(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        Report(state, Generate(fx, engine, 2, packetSize), fx.directSeconds);
+}
+
+// Takes "--lines=N" out of the arguments.
+int TakeLineCount(int &argc, char **argv) {
+    int count = 1000000;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--lines=", 8) != 0)
+            continue;
+        count = std::max(50, std::atoi(argv[i] + 8));
+        for (int j = i; j + 1 < argc; ++j)
+            argv[j] = argv[j + 1];
+        --argc;
+        --i;
+    }
+    return count;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    RestartWithLargePages(argc, argv);  // as the program does
+    const int count = TakeLineCount(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    try {
+        CheckSameDocument(Shared(count));
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    std::vector<benchmark::internal::Benchmark *> all;
+    // The direct writer first: the others report their ratio to it.
+    all.push_back(benchmark::RegisterBenchmark("saft_d406/direct_pugixml", BM_Direct));
+    struct TEngineRun {
+        const char *name;
+        TXmlEngine engine;
+        int packetSize;
+    };
+    for (const TEngineRun &run : {TEngineRun{"saft_d406/NativeXml", TXmlEngine::NativeXml, 1000},
+                                  TEngineRun{"saft_d406/VerySimpleXml", TXmlEngine::VerySimpleXml, 1000},
+                                  TEngineRun{"saft_d406/MSXML", TXmlEngine::MsXml, 1000},
+                                  TEngineRun{"saft_d406/NativeXml_packets_100", TXmlEngine::NativeXml, 100}}) {
+        const TXmlEngine engine = run.engine;
+        const int packetSize = run.packetSize;
+        all.push_back(benchmark::RegisterBenchmark(
+            run.name, [engine, packetSize](benchmark::State &s) { BM_Writer(s, engine, packetSize); }));
+    }
+    for (benchmark::internal::Benchmark *b : all)
+        b->Arg(count)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ClearProgramDirOverride();
+    return 0;
+}

@@ -1,0 +1,45 @@
+-- Invoice lines (keys from 201, apart from the other lines with tax information).
+PRAGMA journal_mode = OFF;
+BEGIN;
+CREATE TABLE fds_table (key TEXT PRIMARY KEY, value TEXT);
+INSERT INTO fds_table (key, value) VALUES ('format', 'FDS'), ('version', '1'), ('name', 'SAF_INVOICELINE');
+CREATE TABLE fds_columns (pos INTEGER PRIMARY KEY, name TEXT NOT NULL, type INTEGER NOT NULL,
+                          size INTEGER NOT NULL DEFAULT 0, precision INTEGER NOT NULL DEFAULT 0,
+                          scale INTEGER NOT NULL DEFAULT 0, required INTEGER NOT NULL DEFAULT 0);
+INSERT INTO fds_columns (pos, name, type, size, precision) VALUES
+  (0, 'CODSAF_INVOICELINE', 37, 0, 20),
+  (1, 'CODSAF_MASTER', 37, 0, 20),
+  (2, 'LINENUMBER', 1, 18, 0),
+  (3, 'ACCOUNTID', 1, 70, 0),
+  (4, 'CODSAF_ANALYSIS', 37, 0, 20),
+  (5, 'CODSAF_ORDERREFERENCES', 37, 0, 20),
+  (6, 'CODSHIPTOSAF_SHIPPINGPOINT', 37, 0, 20),
+  (7, 'CODSHIPFROMSAF_SHIPPINGPOINT', 37, 0, 20),
+  (8, 'GOODSSERVICESID', 1, 9, 0),
+  (9, 'PRODUCTCODE', 1, 70, 0),
+  (10, 'PRODUCTDESCRIPTION', 1, 255, 0),
+  (11, 'CODSAF_DELIVERY', 37, 0, 20),
+  (12, 'QUANTITY', 6, 0, 0),
+  (13, 'INVOICEUOM', 1, 9, 0),
+  (14, 'UOMTOUOMBASECONVERSIONFACTOR', 6, 0, 0),
+  (15, 'UNITPRICE', 6, 0, 0),
+  (16, 'TAXPOINTDATE', 11, 0, 0),
+  (17, 'CODSAF_REFERENCES', 37, 0, 20),
+  (18, 'DESCRIPTION', 1, 255, 0),
+  (19, 'CODINVOICELINEAMOUNTSAF_AMOUNT', 37, 0, 20),
+  (20, 'DEBITCREDITINDICATOR', 1, 9, 0),
+  (21, 'CODSHIPPINGCOSTSAMOUNTSAF_AMOUNT', 37, 0, 20),
+  (22, 'DETSAF_TAXINFORMATION', 37, 0, 20);
+CREATE TABLE fds_indexes (pos INTEGER PRIMARY KEY, name TEXT NOT NULL, fields TEXT NOT NULL,
+                          descending TEXT NOT NULL DEFAULT '', nocase TEXT NOT NULL DEFAULT '',
+                          is_unique INTEGER NOT NULL DEFAULT 0, current INTEGER NOT NULL DEFAULT 0);
+INSERT INTO fds_indexes (pos, name, fields, current) VALUES
+  (0, 'CODSAF_INVOICELINE', 'CODSAF_INVOICELINE', 1),
+  (1, 'CODSAF_MASTER', 'CODSAF_MASTER', 0);
+CREATE TABLE fds_rows ("CODSAF_INVOICELINE", "CODSAF_MASTER", "LINENUMBER", "ACCOUNTID", "CODSAF_ANALYSIS", "CODSAF_ORDERREFERENCES", "CODSHIPTOSAF_SHIPPINGPOINT", "CODSHIPFROMSAF_SHIPPINGPOINT", "GOODSSERVICESID", "PRODUCTCODE", "PRODUCTDESCRIPTION", "CODSAF_DELIVERY", "QUANTITY", "INVOICEUOM", "UOMTOUOMBASECONVERSIONFACTOR", "UNITPRICE", "TAXPOINTDATE", "CODSAF_REFERENCES", "DESCRIPTION", "CODINVOICELINEAMOUNTSAF_AMOUNT", "DEBITCREDITINDICATOR", "CODSHIPPINGCOSTSAMOUNTSAF_AMOUNT", "DETSAF_TAXINFORMATION");
+INSERT INTO fds_rows VALUES
+  (201, 1, '1', '707', 1, NULL, NULL, NULL, '01', 'HRT-A4-80', 'Hartie copiator A4 80 g/mp', NULL, 300.0, 'TOP', 1.0, 50.0, '2024-03-12', NULL, 'Hartie copiator A4 80 g/mp', 18, 'C', NULL, 1),
+  (202, 2, '1', '707', 0, NULL, NULL, NULL, '01', 'CRT-0451', 'Manual de contabilitate', NULL, 100.0, 'BUC', 1.0, 50.0, '2024-03-20', NULL, 'Manual de contabilitate', 20, 'C', NULL, 1),
+  (203, 3, '1', '371', 0, NULL, NULL, NULL, '01', 'HRT-A4-80', 'Hartie copiator A4 80 g/mp', NULL, 500.0, 'TOP', 1.0, 20.0, '2024-03-04', NULL, 'Hartie copiator A4 80 g/mp', 22, 'D', NULL, 1),
+  (204, 4, '1', '628', 0, NULL, NULL, NULL, '02', NULL, 'Transport marfa Timisoara - Bucuresti', NULL, 400.0, 'KM', 1.0, 5.0, '2024-03-06', NULL, 'Transport marfa Timisoara - Bucuresti', 24, 'D', NULL, 1);
+COMMIT;

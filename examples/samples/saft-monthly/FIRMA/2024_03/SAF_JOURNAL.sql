@@ -1,0 +1,27 @@
+-- The journals of the month.
+PRAGMA journal_mode = OFF;
+BEGIN;
+CREATE TABLE fds_table (key TEXT PRIMARY KEY, value TEXT);
+INSERT INTO fds_table (key, value) VALUES ('format', 'FDS'), ('version', '1'), ('name', 'SAF_JOURNAL');
+CREATE TABLE fds_columns (pos INTEGER PRIMARY KEY, name TEXT NOT NULL, type INTEGER NOT NULL,
+                          size INTEGER NOT NULL DEFAULT 0, precision INTEGER NOT NULL DEFAULT 0,
+                          scale INTEGER NOT NULL DEFAULT 0, required INTEGER NOT NULL DEFAULT 0);
+INSERT INTO fds_columns (pos, name, type, size, precision) VALUES
+  (0, 'CODSAF_JOURNAL', 37, 0, 20),
+  (1, 'CODSAF_MASTER', 37, 0, 20),
+  (2, 'JOURNALID', 1, 18, 0),
+  (3, 'DESCRIPTION', 1, 255, 0),
+  (4, 'TYPE', 1, 9, 0),
+  (5, 'DETSAF_TRANSACTION', 37, 0, 20);
+CREATE TABLE fds_indexes (pos INTEGER PRIMARY KEY, name TEXT NOT NULL, fields TEXT NOT NULL,
+                          descending TEXT NOT NULL DEFAULT '', nocase TEXT NOT NULL DEFAULT '',
+                          is_unique INTEGER NOT NULL DEFAULT 0, current INTEGER NOT NULL DEFAULT 0);
+INSERT INTO fds_indexes (pos, name, fields, current) VALUES
+  (0, 'CODSAF_JOURNAL', 'CODSAF_JOURNAL', 1),
+  (1, 'CODSAF_MASTER', 'CODSAF_MASTER', 0);
+CREATE TABLE fds_rows ("CODSAF_JOURNAL", "CODSAF_MASTER", "JOURNALID", "DESCRIPTION", "TYPE", "DETSAF_TRANSACTION");
+INSERT INTO fds_rows VALUES
+  (1, 1, 'VZ', 'Jurnal de vanzari', 'VZ', 1),
+  (2, 1, 'CP', 'Jurnal de cumparari', 'CP', 1),
+  (3, 1, 'BA', 'Registru de banca', 'BA', 1);
+COMMIT;

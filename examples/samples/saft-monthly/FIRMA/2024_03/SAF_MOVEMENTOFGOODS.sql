@@ -1,0 +1,23 @@
+-- Stock movements of the month.
+PRAGMA journal_mode = OFF;
+BEGIN;
+CREATE TABLE fds_table (key TEXT PRIMARY KEY, value TEXT);
+INSERT INTO fds_table (key, value) VALUES ('format', 'FDS'), ('version', '1'), ('name', 'SAF_MOVEMENTOFGOODS');
+CREATE TABLE fds_columns (pos INTEGER PRIMARY KEY, name TEXT NOT NULL, type INTEGER NOT NULL,
+                          size INTEGER NOT NULL DEFAULT 0, precision INTEGER NOT NULL DEFAULT 0,
+                          scale INTEGER NOT NULL DEFAULT 0, required INTEGER NOT NULL DEFAULT 0);
+INSERT INTO fds_columns (pos, name, type, size, precision) VALUES
+  (0, 'CODSAF_MOVEMENTOFGOODS', 37, 0, 20),
+  (1, 'NUMBEROFMOVEMENTLINES', 37, 0, 20),
+  (2, 'TOTALQUANTITYRECEIVED', 6, 0, 0),
+  (3, 'TOTALQUANTITYISSUED', 6, 0, 0),
+  (4, 'DETSAF_STOCKMOVEMENT', 37, 0, 20);
+CREATE TABLE fds_indexes (pos INTEGER PRIMARY KEY, name TEXT NOT NULL, fields TEXT NOT NULL,
+                          descending TEXT NOT NULL DEFAULT '', nocase TEXT NOT NULL DEFAULT '',
+                          is_unique INTEGER NOT NULL DEFAULT 0, current INTEGER NOT NULL DEFAULT 0);
+INSERT INTO fds_indexes (pos, name, fields, current) VALUES
+  (0, 'CODSAF_MOVEMENTOFGOODS', 'CODSAF_MOVEMENTOFGOODS', 1);
+CREATE TABLE fds_rows ("CODSAF_MOVEMENTOFGOODS", "NUMBEROFMOVEMENTLINES", "TOTALQUANTITYRECEIVED", "TOTALQUANTITYISSUED", "DETSAF_STOCKMOVEMENT");
+INSERT INTO fds_rows VALUES
+  (1, 1, 500.0, 0.0, 1);
+COMMIT;

@@ -1,0 +1,22 @@
+-- Stock movement types.
+PRAGMA journal_mode = OFF;
+BEGIN;
+CREATE TABLE fds_table (key TEXT PRIMARY KEY, value TEXT);
+INSERT INTO fds_table (key, value) VALUES ('format', 'FDS'), ('version', '1'), ('name', 'SAF_MOVEMENTTYPETABLEENTRY');
+CREATE TABLE fds_columns (pos INTEGER PRIMARY KEY, name TEXT NOT NULL, type INTEGER NOT NULL,
+                          size INTEGER NOT NULL DEFAULT 0, precision INTEGER NOT NULL DEFAULT 0,
+                          scale INTEGER NOT NULL DEFAULT 0, required INTEGER NOT NULL DEFAULT 0);
+INSERT INTO fds_columns (pos, name, type, size, precision) VALUES
+  (0, 'CODSAF_MOVEMENTTYPETABLEENTRY', 37, 0, 20),
+  (1, 'MOVEMENTTYPE', 1, 9, 0),
+  (2, 'DESCRIPTION', 1, 255, 0);
+CREATE TABLE fds_indexes (pos INTEGER PRIMARY KEY, name TEXT NOT NULL, fields TEXT NOT NULL,
+                          descending TEXT NOT NULL DEFAULT '', nocase TEXT NOT NULL DEFAULT '',
+                          is_unique INTEGER NOT NULL DEFAULT 0, current INTEGER NOT NULL DEFAULT 0);
+INSERT INTO fds_indexes (pos, name, fields, current) VALUES
+  (0, 'CODSAF_MOVEMENTTYPETABLEENTRY', 'CODSAF_MOVEMENTTYPETABLEENTRY', 1);
+CREATE TABLE fds_rows ("CODSAF_MOVEMENTTYPETABLEENTRY", "MOVEMENTTYPE", "DESCRIPTION");
+INSERT INTO fds_rows VALUES
+  (1, '10', 'Receptie marfuri'),
+  (2, '20', 'Vanzare marfuri');
+COMMIT;

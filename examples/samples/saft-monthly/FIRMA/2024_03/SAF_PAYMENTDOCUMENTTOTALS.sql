@@ -1,0 +1,23 @@
+-- Payment totals.
+PRAGMA journal_mode = OFF;
+BEGIN;
+CREATE TABLE fds_table (key TEXT PRIMARY KEY, value TEXT);
+INSERT INTO fds_table (key, value) VALUES ('format', 'FDS'), ('version', '1'), ('name', 'SAF_PAYMENTDOCUMENTTOTALS');
+CREATE TABLE fds_columns (pos INTEGER PRIMARY KEY, name TEXT NOT NULL, type INTEGER NOT NULL,
+                          size INTEGER NOT NULL DEFAULT 0, precision INTEGER NOT NULL DEFAULT 0,
+                          scale INTEGER NOT NULL DEFAULT 0, required INTEGER NOT NULL DEFAULT 0);
+INSERT INTO fds_columns (pos, name, type, size, precision) VALUES
+  (0, 'CODSAF_PAYMENTDOCUMENTTOTALS', 37, 0, 20),
+  (1, 'DETTAXINFORMATIONTOTALSSAF_TAXINFORMATION', 37, 0, 20),
+  (2, 'NETTOTAL', 6, 0, 0),
+  (3, 'GROSSTOTAL', 6, 0, 0);
+CREATE TABLE fds_indexes (pos INTEGER PRIMARY KEY, name TEXT NOT NULL, fields TEXT NOT NULL,
+                          descending TEXT NOT NULL DEFAULT '', nocase TEXT NOT NULL DEFAULT '',
+                          is_unique INTEGER NOT NULL DEFAULT 0, current INTEGER NOT NULL DEFAULT 0);
+INSERT INTO fds_indexes (pos, name, fields, current) VALUES
+  (0, 'CODSAF_PAYMENTDOCUMENTTOTALS', 'CODSAF_PAYMENTDOCUMENTTOTALS', 1);
+CREATE TABLE fds_rows ("CODSAF_PAYMENTDOCUMENTTOTALS", "DETTAXINFORMATIONTOTALSSAF_TAXINFORMATION", "NETTOTAL", "GROSSTOTAL");
+INSERT INTO fds_rows VALUES
+  (1, NULL, 17850.0, 17850.0),
+  (2, NULL, 11900.0, 11900.0);
+COMMIT;

@@ -1,0 +1,33 @@
+-- Payment lines (keys from 301).
+PRAGMA journal_mode = OFF;
+BEGIN;
+CREATE TABLE fds_table (key TEXT PRIMARY KEY, value TEXT);
+INSERT INTO fds_table (key, value) VALUES ('format', 'FDS'), ('version', '1'), ('name', 'SAF_PAYMENTLINE');
+CREATE TABLE fds_columns (pos INTEGER PRIMARY KEY, name TEXT NOT NULL, type INTEGER NOT NULL,
+                          size INTEGER NOT NULL DEFAULT 0, precision INTEGER NOT NULL DEFAULT 0,
+                          scale INTEGER NOT NULL DEFAULT 0, required INTEGER NOT NULL DEFAULT 0);
+INSERT INTO fds_columns (pos, name, type, size, precision) VALUES
+  (0, 'CODSAF_PAYMENTLINE', 37, 0, 20),
+  (1, 'CODSAF_MASTER', 37, 0, 20),
+  (2, 'LINENUMBER', 1, 18, 0),
+  (3, 'SOURCEDOCUMENTID', 1, 35, 0),
+  (4, 'ACCOUNTID', 1, 70, 0),
+  (5, 'CODSAF_ANALYSIS', 37, 0, 20),
+  (6, 'CUSTOMERID', 1, 35, 0),
+  (7, 'SUPPLIERID', 1, 35, 0),
+  (8, 'TAXPOINTDATE', 11, 0, 0),
+  (9, 'DESCRIPTION', 1, 255, 0),
+  (10, 'DEBITCREDITINDICATOR', 1, 9, 0),
+  (11, 'CODPAYMENTLINEAMOUNTSAF_AMOUNT', 37, 0, 20),
+  (12, 'DETSAF_TAXINFORMATION', 37, 0, 20);
+CREATE TABLE fds_indexes (pos INTEGER PRIMARY KEY, name TEXT NOT NULL, fields TEXT NOT NULL,
+                          descending TEXT NOT NULL DEFAULT '', nocase TEXT NOT NULL DEFAULT '',
+                          is_unique INTEGER NOT NULL DEFAULT 0, current INTEGER NOT NULL DEFAULT 0);
+INSERT INTO fds_indexes (pos, name, fields, current) VALUES
+  (0, 'CODSAF_PAYMENTLINE', 'CODSAF_PAYMENTLINE', 1),
+  (1, 'CODSAF_MASTER', 'CODSAF_MASTER', 0);
+CREATE TABLE fds_rows ("CODSAF_PAYMENTLINE", "CODSAF_MASTER", "LINENUMBER", "SOURCEDOCUMENTID", "ACCOUNTID", "CODSAF_ANALYSIS", "CUSTOMERID", "SUPPLIERID", "TAXPOINTDATE", "DESCRIPTION", "DEBITCREDITINDICATOR", "CODPAYMENTLINEAMOUNTSAF_AMOUNT", "DETSAF_TAXINFORMATION");
+INSERT INTO fds_rows VALUES
+  (301, 1, '1', 'OP 15', '4111', NULL, '34567124', '0', '2024-03-25', 'Incasare factura FV 0001', 'C', 26, 1),
+  (302, 2, '1', 'OP 342', '401', NULL, '0', '15987652', '2024-03-28', 'Plata factura GAM 1001', 'D', 27, 1);
+COMMIT;

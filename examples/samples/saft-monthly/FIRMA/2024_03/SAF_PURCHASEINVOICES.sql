@@ -1,0 +1,23 @@
+-- Purchase invoices: their invoices hang under key 2.
+PRAGMA journal_mode = OFF;
+BEGIN;
+CREATE TABLE fds_table (key TEXT PRIMARY KEY, value TEXT);
+INSERT INTO fds_table (key, value) VALUES ('format', 'FDS'), ('version', '1'), ('name', 'SAF_PURCHASEINVOICES');
+CREATE TABLE fds_columns (pos INTEGER PRIMARY KEY, name TEXT NOT NULL, type INTEGER NOT NULL,
+                          size INTEGER NOT NULL DEFAULT 0, precision INTEGER NOT NULL DEFAULT 0,
+                          scale INTEGER NOT NULL DEFAULT 0, required INTEGER NOT NULL DEFAULT 0);
+INSERT INTO fds_columns (pos, name, type, size, precision) VALUES
+  (0, 'CODSAF_PURCHASEINVOICES', 37, 0, 20),
+  (1, 'NUMBEROFENTRIES', 37, 0, 20),
+  (2, 'TOTALDEBIT', 6, 0, 0),
+  (3, 'TOTALCREDIT', 6, 0, 0),
+  (4, 'DETSAF_INVOICE', 37, 0, 20);
+CREATE TABLE fds_indexes (pos INTEGER PRIMARY KEY, name TEXT NOT NULL, fields TEXT NOT NULL,
+                          descending TEXT NOT NULL DEFAULT '', nocase TEXT NOT NULL DEFAULT '',
+                          is_unique INTEGER NOT NULL DEFAULT 0, current INTEGER NOT NULL DEFAULT 0);
+INSERT INTO fds_indexes (pos, name, fields, current) VALUES
+  (0, 'CODSAF_PURCHASEINVOICES', 'CODSAF_PURCHASEINVOICES', 1);
+CREATE TABLE fds_rows ("CODSAF_PURCHASEINVOICES", "NUMBEROFENTRIES", "TOTALDEBIT", "TOTALCREDIT", "DETSAF_INVOICE");
+INSERT INTO fds_rows VALUES
+  (2, 2, 12000.0, 0.0, 1);
+COMMIT;

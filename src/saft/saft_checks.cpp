@@ -1,0 +1,230 @@
+// What the SAF-T kind checks in its tables before the audit file is written, and the columns
+// it keeps out of the file because the D406 schema has no place for them there.
+
+#include "saft/saft_filing_object.h"
+
+#include "platform/data/value_convert.h"
+
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace {
+
+// Lines of one kind of problem beyond this are summed up in one more line.
+constexpr int kMaxLinesPerCheck = 20;
+
+constexpr QLatin1StringView kMaster("CODSAF_MASTER");
+
+// Columns the schema refuses at their place, whatever their value.
+struct TUnwritable {
+    const char16_t *Table;
+    const char16_t *Column;
+};
+constexpr TUnwritable kUnwritable[] = {
+    // The header takes no postal address of its own; the company's address is in Company.
+    {u"SAF_HEADER", u"CODPOSTALADDRESSSAF_ADDRESS"},
+    // A bank account is an IBAN or a national account number with its sort code; the IBAN
+    // is the one written, so a sort code has no place beside it.
+    {u"SAF_BANKACCOUNT", u"SORTCODE"},
+    // Customer and supplier info carry the partner's id or its name, not both; the id is
+    // the one D406 asks for.
+    {u"SAF_CUSTOMERINFO", u"NAME"},
+    {u"SAF_SUPPLIERINFO", u"NAME"},
+    // Its dictionary name makes neither a child link nor an element the schema knows; the
+    // totals' tax information has no table of its own to be written from.
+    {u"SAF_INVOICEDOCUMENTTOTALS", u"DETTAXINFORMATIONTOTALSSAF_TAXINFORMATION"},
+    {u"SAF_PAYMENTDOCUMENTTOTALS", u"DETTAXINFORMATIONTOTALSSAF_TAXINFORMATION"},
+};
+
+// Columns of one row of which the schema takes one element only (a choice).
+struct TExclusive {
+    TSaftTable Table;
+    std::vector<const char16_t *> Columns;
+};
+const std::vector<TExclusive> &ExclusiveColumns() {
+    static const std::vector<TExclusive> groups = {
+        {saft_ACCOUNT, {u"OPENINGDEBITBALANCE", u"OPENINGCREDITBALANCE"}},
+        {saft_ACCOUNT, {u"CLOSINGDEBITBALANCE", u"CLOSINGCREDITBALANCE"}},
+        {saft_CUSTOMER, {u"OPENINGDEBITBALANCE", u"OPENINGCREDITBALANCE"}},
+        {saft_CUSTOMER, {u"CLOSINGDEBITBALANCE", u"CLOSINGCREDITBALANCE"}},
+        {saft_SUPPLIER, {u"OPENINGDEBITBALANCE", u"OPENINGCREDITBALANCE"}},
+        {saft_SUPPLIER, {u"CLOSINGDEBITBALANCE", u"CLOSINGCREDITBALANCE"}},
+        {saft_TAXCODEDETAILS, {u"TAXPERCENTAGE", u"CODFLATTAXRATESAF_AMOUNT"}},
+        {saft_VALUATION, {u"ASSETLIFEYEAR", u"ASSETLIFEMONTH"}},
+        {saft_TRANSACTIONLINE, {u"CODDEBITAMOUNTSAF_AMOUNT", u"CODCREDITAMOUNTSAF_AMOUNT"}},
+        {saft_INVOICE, {u"CODSAF_CUSTOMERINFO", u"CODSAF_SUPPLIERINFO"}},
+        {saft_DELIVERY, {u"MOVEMENTREFERENCE", u"DELIVERYDATE", u"CODSAF_DELIVERYPERIOD"}},
+    };
+    return groups;
+}
+
+long long WholeNumber(const TValue &value) {
+    TValue number;
+    if (value.IsNull() || !TryConvertToKind(value, TValueKind::Integer, number))
+        return 0;
+    return number.Get<long long>();
+}
+
+bool IsLinkColumn(const QString &column) { return column.startsWith(u"COD") || column.startsWith(u"DET"); }
+
+// A value the writer writes: a link that is not 0, any other value that is not empty.
+bool Filled(const QString &column, const TValue &value) {
+    if (IsLinkColumn(column))
+        return WholeNumber(value) != 0;
+    if (value.IsNull())
+        return false;
+    return !value.Is<QString>() || !value.Get<QString>().isEmpty();
+}
+
+int ColumnIndex(const TTableData &data, const QString &column) {
+    for (std::size_t i = 0; i < data.fields.size(); ++i)
+        if (data.fields[i].name.compare(column, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool IsDetailTable(const TTableData &data) {
+    return data.fields.size() > 1 && data.fields[1].name.compare(kMaster, Qt::CaseInsensitive) == 0;
+}
+
+// Collects the lines of one check, at most kMaxLinesPerCheck of them.
+class TCheckLines {
+public:
+    explicit TCheckLines(QStringList &out) : out_(out) {}
+    ~TCheckLines() {
+        if (extra_ > 0)
+            out_ << QStringLiteral("... si inca %1 probleme de acelasi fel").arg(extra_);
+    }
+    TCheckLines(const TCheckLines &) = delete;
+    TCheckLines &operator=(const TCheckLines &) = delete;
+
+    void Add(const QString &line) {
+        if (count_++ < kMaxLinesPerCheck)
+            out_ << line;
+        else
+            ++extra_;
+    }
+
+private:
+    QStringList &out_;
+    int count_ = 0;
+    int extra_ = 0;
+};
+
+QString Keys(const std::vector<long long> &keys) {
+    QStringList texts;
+    for (const long long key : keys)
+        texts << QString::number(key);
+    return texts.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+bool TSAFTFDSObj::ColumnWritableAt(const QString &Path, const QString &ColumnName) const {
+    const QString table = Path.section(u'.', -2, -2);
+    return std::none_of(std::begin(kUnwritable), std::end(kUnwritable), [&](const TUnwritable &u) {
+        return table == QStringView(u.Table) && ColumnName.compare(QStringView(u.Column), Qt::CaseInsensitive) == 0;
+    });
+}
+
+QStringList TSAFTFDSObj::CheckBeforeGeneration() {
+    QStringList lines;
+    std::vector<const TTableData *> data(SaftTableCount);
+    for (int t = 0; t < SaftTableCount; ++t)
+        data[static_cast<std::size_t>(t)] = &tables_[static_cast<std::size_t>(t)]->TableData();
+    auto nameOf = [](int t) { return SaftTables()[static_cast<std::size_t>(t)].Name.toString(); };
+
+    // Child rows are found by their master key alone, whichever parent table it is a key of.
+    {
+        TCheckLines out(lines);
+        for (int child = 0; child < SaftTableCount; ++child) {
+            const TTableData &rows = *data[static_cast<std::size_t>(child)];
+            if (!IsDetailTable(rows))
+                continue;
+            const QString link = QStringLiteral("DET") + nameOf(child);
+            std::map<long long, QStringList> parents;
+            for (int parent = 0; parent < SaftTableCount; ++parent) {
+                const TTableData &p = *data[static_cast<std::size_t>(parent)];
+                const int det = ColumnIndex(p, link);
+                if (det < 0)
+                    continue;
+                std::set<long long> keys;
+                for (const TRow &row : p.rows)
+                    if (WholeNumber(row[static_cast<std::size_t>(det)]) != 0)
+                        keys.insert(WholeNumber(row[0]));
+                for (const long long key : keys)
+                    parents[key] << nameOf(parent);
+            }
+            std::set<long long> masters;
+            for (const TRow &row : rows.rows)
+                masters.insert(WholeNumber(row[1]));
+            for (const auto &[key, tables] : parents)
+                if (tables.size() > 1 && masters.count(key))
+                    out.Add(QStringLiteral("Cheia %1 este in %2: randurile %3 cu CODSAF_MASTER %1 s-ar scrie sub fiecare")
+                                .arg(key)
+                                .arg(tables.join(QStringLiteral(" si ")), nameOf(child)));
+        }
+    }
+
+    // A reference into a detail table finds the first row with that master key; the others
+    // with the same key are never written.
+    {
+        TCheckLines out(lines);
+        for (int target = 0; target < SaftTableCount; ++target) {
+            const TTableData &rows = *data[static_cast<std::size_t>(target)];
+            if (!IsDetailTable(rows))
+                continue;
+            const QString reference = QStringLiteral("COD") + nameOf(target);
+            std::set<long long> referred;
+            for (int t = 0; t < SaftTableCount; ++t) {
+                const TTableData &from = *data[static_cast<std::size_t>(t)];
+                const int column = t == target ? -1 : ColumnIndex(from, reference);
+                if (column < 0)
+                    continue;
+                for (const TRow &row : from.rows)
+                    if (const long long value = WholeNumber(row[static_cast<std::size_t>(column)]); value != 0)
+                        referred.insert(value);
+            }
+            std::map<long long, std::vector<long long>> byMaster;
+            for (const TRow &row : rows.rows) {
+                const long long master = WholeNumber(row[1]);
+                if (referred.count(master))
+                    byMaster[master].push_back(WholeNumber(row[0]));
+            }
+            for (auto &[master, keys] : byMaster) {
+                if (keys.size() < 2)
+                    continue;
+                // Equal master keys keep the rows' order, so the first row is the one found.
+                keys.erase(keys.begin());
+                out.Add(QStringLiteral("%1: randurile %2 (CODSAF_MASTER %3) nu se scriu; o linie primeste numai primul rand cu acest cod")
+                            .arg(nameOf(target), Keys(keys))
+                            .arg(master));
+            }
+        }
+    }
+
+    // Columns of which the schema takes one per row.
+    {
+        TCheckLines out(lines);
+        for (const TExclusive &group : ExclusiveColumns()) {
+            const TTableData &rows = *data[static_cast<std::size_t>(group.Table)];
+            std::vector<int> columns;
+            for (const char16_t *name : group.Columns)
+                columns.push_back(ColumnIndex(rows, QString::fromUtf16(name)));
+            for (const TRow &row : rows.rows) {
+                QStringList filled;
+                for (std::size_t i = 0; i < columns.size(); ++i)
+                    if (columns[i] >= 0 && Filled(QString::fromUtf16(group.Columns[i]), row[static_cast<std::size_t>(columns[i])]))
+                        filled << QString::fromUtf16(group.Columns[i]);
+                if (filled.size() > 1)
+                    out.Add(QStringLiteral("%1, randul %2: coloanele %3 sunt completate impreuna; D406 primeste numai una dintre ele")
+                                .arg(nameOf(group.Table))
+                                .arg(WholeNumber(row[0]))
+                                .arg(filled.join(QStringLiteral(", "))));
+            }
+        }
+    }
+    return lines;
+}
