@@ -176,7 +176,8 @@ public:
                      const TRunProgress &aRunProgress);
 
     bool SuntErori() const { return !StructErr.isEmpty(); }
-    void TestFields();
+    // Structure check after loading: a kind adds what it finds to StructErr.
+    virtual void TestFields();
 
     bool MediuTestare() const { return fMediuTestare; }
     void SetMediuTestare(bool value) { fMediuTestare = value; }

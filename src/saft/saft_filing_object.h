@@ -45,6 +45,8 @@ public:
     // analysis rows a line refers to that are not written (a line takes only the first),
     // and rows that fill columns the schema takes only one of. Empty when all is well.
     QStringList CheckBeforeGeneration();
+    // The same check right after loading, so the problems stand in the structure report.
+    void TestFields() override { StructErr += CheckBeforeGeneration(); }
 
 private:
     TFDMemTable *MakeTable(const TSaftTableDef &def);

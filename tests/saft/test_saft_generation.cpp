@@ -239,6 +239,18 @@ TEST_F(SaftGeneration, ColumnsTheSchemaRefusesAreReportedNotWritten) {
     EXPECT_EQ(XsdErrors(file).toStdString(), "");
 }
 
+TEST_F(SaftGeneration, ProblemsOfTheLoadedTablesStandInTheStructureReport) {
+    EXPECT_TRUE(filing_->StructErr.isEmpty()) << qPrintable(filing_->StructErr.join('\n'));
+    SetValue(*filing_->SAF_ACCOUNT(), 1, "OPENINGDEBITBALANCE", 0.0);
+    filing_->SAF_ACCOUNT()->SetTag(-1);  // as the pages mark an edited table
+    filing_->SaveModified();
+    filing_.reset();
+
+    const auto reopened = scratch_.Open();
+    EXPECT_EQ(reopened->StructErr, reopened->CheckBeforeGeneration());
+    EXPECT_FALSE(reopened->StructErr.isEmpty());
+}
+
 TEST_F(SaftGeneration, MisplacedRowsAreReportedBeforeGeneration) {
     // Purchase invoices under the sales invoices' key: every invoice would go under both.
     SetValue(*filing_->SAF_PURCHASEINVOICES(), 2, "CODSAF_PURCHASEINVOICES", 1);
