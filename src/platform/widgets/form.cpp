@@ -1,0 +1,186 @@
+#include "platform/widgets/form.h"
+
+#include "platform/widgets/button_control.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <stdexcept>
+
+namespace {
+
+bool IsInputEvent(QEvent::Type type) {
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::ShortcutOverride:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::Enter:  // a blocked window gets no mouse moves, so nothing lights up
+    case QEvent::HoverEnter:
+    case QEvent::HoverMove:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// One filter on the application drops the input of widgets in blocked forms; Qt's own
+// disabling would also disable the windows the form owns.
+class TInputBlocker : public QObject {
+public:
+    static void Install() {
+        static TInputBlocker *blocker = nullptr;
+        if (blocker || !qApp)
+            return;
+        blocker = new TInputBlocker(qApp);
+        qApp->installEventFilter(blocker);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (!IsInputEvent(event->type()) || !watched->isWidgetType())
+            return false;
+        return IsInputBlockedFor(static_cast<QWidget *>(watched));
+    }
+
+private:
+    using QObject::QObject;
+};
+
+bool PlainKey(const QKeyEvent *event) {
+    return (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+}  // namespace
+
+TForm::TForm(QWidget *parent, Qt::WindowFlags flags) : QWidget(parent, flags) {}
+
+TForm::~TForm() {
+    if (modalLoop_)
+        modalLoop_->exit();
+}
+
+void TForm::SetModalResult(TModalResult result) {
+    modalResult_ = result;
+    if (!modalLoop_ || result == mrNone)
+        return;
+    // Checked once the current event is done, so that a click handler running after the
+    // button set the result can still take it back.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (modalLoop_ && modalResult_ != mrNone)
+                EndModal();
+        },
+        Qt::QueuedConnection);
+}
+
+TModalResult TForm::ShowModal() {
+    if (isVisible() || modalLoop_)
+        throw std::logic_error("Cannot make a visible window modal");
+    modalResult_ = mrNone;
+    const Qt::WindowModality oldModality = windowModality();
+    setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    modalLoop_ = &loop;
+    QPointer<TForm> self(this);
+    show();
+    if (modalLoop_ && modalResult_ == mrNone)
+        loop.exec(QEventLoop::DialogExec);
+    if (!self)
+        return mrCancel;
+    modalLoop_ = nullptr;
+    hide();
+    setWindowModality(oldModality);
+    return modalResult_;
+}
+
+void TForm::EndModal() {
+    if (modalLoop_)
+        modalLoop_->exit();
+}
+
+void TForm::SetInputBlocked(bool blocked) {
+    if (blocked == inputBlocked_)
+        return;
+    TInputBlocker::Install();
+    inputBlocked_ = blocked;
+    InputBlockedChange(blocked);
+    emit InputBlockedChanged(blocked);
+}
+
+TButtonControl *TForm::FindButton(bool cancel) const {
+    const auto buttons = findChildren<TButtonControl *>();
+    for (TButtonControl *button : buttons) {
+        if (button->window() != this || !button->isVisible() || !button->isEnabled())
+            continue;
+        if (cancel ? button->Cancel() : button->Default())
+            return button;
+    }
+    return nullptr;
+}
+
+TButtonControl *TForm::DefaultButton() const {
+    return FindButton(false);
+}
+
+TButtonControl *TForm::CancelButton() const {
+    return FindButton(true);
+}
+
+void TForm::keyPressEvent(QKeyEvent *event) {
+    const int key = event->key();
+    TButtonControl *target = nullptr;
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && PlainKey(event)) {
+        auto *focused = qobject_cast<TButtonControl *>(QApplication::focusWidget());
+        target = focused && focused->window() == this && focused->isEnabled() ? focused : DefaultButton();
+    } else if (key == Qt::Key_Escape && PlainKey(event)) {
+        target = CancelButton();
+    }
+    if (!target) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    target->Click();
+}
+
+void TForm::closeEvent(QCloseEvent *event) {
+    QWidget::closeEvent(event);
+    if (event->isAccepted() && modalLoop_) {
+        if (modalResult_ == mrNone)
+            modalResult_ = mrCancel;
+        EndModal();
+    }
+}
+
+void TForm::hideEvent(QHideEvent *event) {
+    QWidget::hideEvent(event);
+    if (!modalLoop_ || event->spontaneous())
+        return;
+    if (modalResult_ == mrNone)
+        modalResult_ = mrCancel;
+    EndModal();
+}
+
+TForm *ParentFormOf(const QWidget *widget) {
+    return widget ? qobject_cast<TForm *>(widget->window()) : nullptr;
+}
+
+bool IsInputBlockedFor(const QWidget *widget) {
+    const TForm *form = ParentFormOf(widget);
+    return form && form->InputBlocked();
+}

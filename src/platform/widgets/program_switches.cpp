@@ -1,0 +1,6 @@
+#include "platform/widgets/program_switches.h"
+
+TProgramSwitches &ProgramSwitches() {
+    static TProgramSwitches switches;
+    return switches;
+}
