@@ -100,6 +100,10 @@ TEST(FormatDateTime, DateAndTimeOverloads) {
     EXPECT_EQ(FormatDateTime("dd.mm.yyyy hh:nn", QDate(2024, 12, 31), run), "31.12.2024 00:00");
     EXPECT_EQ(FormatDateTime("dd.mm.yyyy hh:nn", QTime(10, 5), run), "30.12.1899 10:05");
     EXPECT_EQ(FormatDateTime("dd.mm.yyyy hh:nn", QDateTime(), run), "30.12.1899 00:00");
+    // Digits are padded to the specifier's width and never cut.
+    EXPECT_EQ(FormatDateTime("yyyy-mm-dd yy", QDate(5, 1, 2), run), "0005-01-02 05");
+    EXPECT_EQ(FormatDateTime("yyyy-m-d", QDate(12345, 11, 30), run), "12345-11-30");
+    EXPECT_EQ(FormatDateTime("h:n:s.zzz", QTime(7, 3, 9, 5), run), "7:3:9.005");
 }
 
 TEST(FormatDateTime, ToStrFunctions) {

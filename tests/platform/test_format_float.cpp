@@ -196,6 +196,33 @@ TEST(FormatFloat, BcdUsesItsExactDigits) {
     EXPECT_EQ(FormatFloat("0.#########", 1234567890.123456789, run), "1234567890,12346");
 }
 
+// Plain patterns take a shorter road; an empty literal ('') sends the same pattern down the
+// general one, and both must write the same text.
+TEST(FormatFloat, PlainPatternsWriteAsTheGeneralWriter) {
+    const TFormatSettings run = TFormatSettings::Run();
+    TFormatSettings noSeparator = run;
+    noSeparator.DecimalSeparator = QChar();
+    const char *formats[] = {"###0.##", "###0.######", "0.00", "0", "#", "#.##", ".00", "000.0#", "0."};
+    const double doubles[] = {0, -0.0, 0.5, -0.5, 1.005, 2.675, -2.675, 9.995, 0.004, -0.004, 0.05,
+                              123456789012.345, 1e18, 9.9999999999999e18, 1e19, 1e-20, 1234.5};
+    const char *bcds[] = {"0", "-0.00", "0.5", "-0.5", "2.345", "99.995", "-0.0049", "1200",
+                          "18446744073709551615", "-18446744073709551616.5", "12345678901234567890123.456"};
+    const TFormatSettings *const settingsList[] = {&run, &noSeparator};
+    for (const TFormatSettings *settings : settingsList)
+        for (const char *f : formats) {
+            const QString plain = QString::fromUtf8(f);
+            const QString general = plain + QStringLiteral("''");
+            for (const double v : doubles) {
+                SCOPED_TRACE(testing::Message() << f << " " << v);
+                EXPECT_EQ(FormatFloat(plain, v, *settings), FormatFloat(general, v, *settings));
+            }
+            for (const char *b : bcds) {
+                SCOPED_TRACE(testing::Message() << f << " " << b);
+                EXPECT_EQ(FormatFloat(plain, TBcd::Parse(b), *settings), FormatFloat(general, TBcd::Parse(b), *settings));
+            }
+        }
+}
+
 TEST(FloatToStr, FifteenSignificantDigits) {
     const TFormatSettings run = TFormatSettings::Run();
     EXPECT_EQ(FloatToStr(0.1 + 0.2, run), "0,3");

@@ -157,6 +157,27 @@ TEST_F(MemTableTest, RangesFollowTheCurrentIndexAndItsChanges) {
     }
 }
 
+// A range is found near the previous one; any order of ranges, near or far, with keys present
+// or missing, gives the rows a full scan gives.
+TEST_F(MemTableTest, RangesInAnyOrderHoldTheRowsOfTheirKeys) {
+    for (int id = 0; id < 60; ++id)
+        for (int copy = 0; copy < id % 5; ++copy)  // ids 0, 5, 10 ... have no rows
+            Add(id, QString::number(copy));
+    t.SetIndexFieldNames("ID");
+    const int ranges[][2] = {{3, 3}, {4, 4}, {5, 5}, {6, 9}, {59, 59}, {0, 59}, {1, 1}, {58, 2},
+                             {30, 31}, {29, 29}, {-5, 0}, {60, 70}, {7, 7}, {7, 7}, {2, 58}};
+    for (const auto &[from, to] : ranges) {
+        SCOPED_TRACE(testing::Message() << from << ".." << to);
+        int expected = 0;
+        for (int id = std::max(from, 0); id <= std::min(to, 59); ++id)
+            expected += id % 5;
+        t.SetRange({from}, {to});
+        EXPECT_EQ(t.RecordCount(), expected);
+        QStringList ids = Column(t, "ID");
+        EXPECT_TRUE(ids.isEmpty() || (ids.front().toInt() >= from && ids.back().toInt() <= to));
+    }
+}
+
 TEST_F(MemTableTest, UniqueIndexRefusesDuplicateKeys) {
     t.AddIndex("PK", "ID", ixPrimary);
     Add(1, "a");

@@ -4,6 +4,42 @@
 
 #include <algorithm>
 
+namespace {
+
+// KeyBound over [from, to), searched outward from `hint`: a range next to the previous one,
+// as the rows of master after master are, costs a few comparisons instead of two full
+// binary searches. The index is sorted, so the answer is KeyBound's.
+std::size_t KeyBoundNear(const TMemStorage &storage, const TRowIndex &index, std::size_t from, std::size_t to,
+                         const TRow &key, int count, bool after, std::size_t hint) {
+    const auto before = [&](std::size_t p) {
+        const int c = storage.CompareKeyAt(index, p, key, count);
+        return c < 0 || (after && c == 0);
+    };
+    hint = std::clamp(hint, from, to);
+    if (hint < to && before(hint)) {
+        std::size_t lo = hint + 1;
+        for (std::size_t step = 1;; step *= 2) {
+            const std::size_t probe = lo + step - 1;
+            if (probe >= to)
+                return storage.KeyBound(index, lo, to, key, count, after);
+            if (!before(probe))
+                return storage.KeyBound(index, lo, probe, key, count, after);
+            lo = probe + 1;
+        }
+    }
+    std::size_t hi = hint;
+    for (std::size_t step = 1;; step *= 2) {
+        if (hi - from < step)
+            return storage.KeyBound(index, from, hi, key, count, after);
+        const std::size_t probe = hi - step;
+        if (before(probe))
+            return storage.KeyBound(index, probe + 1, hi, key, count, after);
+        hi = probe;
+    }
+}
+
+}  // namespace
+
 TMemCursor::TMemCursor(std::shared_ptr<TMemStorage> storage)
     : storage_(std::move(storage)), index_(&storage_->Natural()) {}
 
@@ -101,13 +137,15 @@ bool TMemCursor::Shows(TRecordId id) const {
 
 void TMemCursor::Build() {
     const auto &ids = index_->ids;
+    const std::size_t previousEnd = hi_;
     lo_ = 0;
     hi_ = ids.size();
     if (range_.active) {
         if (range_.startCount > 0)
-            lo_ = storage_->KeyBound(*index_, 0, hi_, range_.start, range_.startCount, range_.startExclusive);
+            lo_ = KeyBoundNear(*storage_, *index_, 0, hi_, range_.start, range_.startCount, range_.startExclusive,
+                               previousEnd);
         if (range_.endCount > 0)
-            hi_ = storage_->KeyBound(*index_, lo_, hi_, range_.end, range_.endCount, !range_.endExclusive);
+            hi_ = KeyBoundNear(*storage_, *index_, lo_, hi_, range_.end, range_.endCount, !range_.endExclusive, lo_);
     }
     materialized_ = Materialized();
     view_.clear();

@@ -6,6 +6,12 @@ namespace {
 
 template <class T> int Order(const T &a, const T &b) { return a < b ? -1 : (b < a ? 1 : 0); }
 
+// One three-way comparison instead of two.
+int Order(const TBcd &a, const TBcd &b) {
+    const std::strong_ordering c = a <=> b;
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
 int CompareDoubles(double a, double b) {
     if (a < b)
         return -1;

@@ -426,7 +426,28 @@ TBcd TBcd::Divide(const TBcd &o, int scale, TBcdRounding mode) const {
     return Finish(w, true);
 }
 
+namespace {
+
+std::strong_ordering Order(TBcdInt128 a, TBcdInt128 b) {
+    return a < b ? std::strong_ordering::less : a > b ? std::strong_ordering::greater : std::strong_ordering::equal;
+}
+
+bool FitsInt64(TBcdInt128 c) {
+    return c >= std::numeric_limits<std::int64_t>::min() && c <= std::numeric_limits<std::int64_t>::max();
+}
+
+}  // namespace
+
 std::strong_ordering TBcd::operator<=>(const TBcd &o) const {
+    // Keys and amounts mostly share their scale or fit in 64 bits: no 256-bit work for them.
+    const TBcdInt128 ca = Coefficient(), cb = o.Coefficient();
+    if (scale_ == o.scale_) return Order(ca, cb);
+    const int shift = std::abs(scale_ - o.scale_);
+    if (shift <= 18 && FitsInt64(ca) && FitsInt64(cb)) {
+        auto factor = static_cast<TBcdInt128>(1);
+        for (int i = 0; i < shift; ++i) factor *= 10;
+        return scale_ < o.scale_ ? Order(ca * factor, cb) : Order(ca, cb * factor);
+    }
     const int sa = Sign(), sb = o.Sign();
     if (sa != sb) return sa <=> sb;
     if (sa == 0) return std::strong_ordering::equal;

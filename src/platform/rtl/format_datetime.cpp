@@ -1,5 +1,7 @@
 #include "platform/rtl/format_datetime.h"
 
+#include <algorithm>
+
 namespace {
 
 char UpperAscii(QChar c) {
@@ -19,9 +21,12 @@ class TDateTimeWriter {
 public:
     TDateTimeWriter(QDate date, QTime time, const TFormatSettings &settings)
         : date_(date.isValid() ? date : ZeroDate()), time_(time.isValid() ? time : QTime(0, 0)),
-          settings_(settings) {}
+          settings_(settings) {
+        date_.getDate(&year_, &month_, &day_);
+    }
 
     QString Write(QStringView format) {
+        out_.reserve(32);
         Append(format.isEmpty() ? QStringView(u"C") : format);
         return out_;
     }
@@ -53,7 +58,7 @@ private:
         switch (token) {
         case 'Y':
             takeCount();
-            count <= 2 ? Number(date_.year() % 100, 2) : Number(date_.year(), 4);
+            count <= 2 ? Number(year_ % 100, 2) : Number(year_, 4);
             break;
         case 'M':
             takeCount();
@@ -113,10 +118,25 @@ private:
         return i;
     }
 
-    void Number(int value, int digits) { out_ += QStringLiteral("%1").arg(value, digits, 10, QChar(u'0')); }
+    // Digits written straight, zero-padded to the width; a negative value keeps the general path.
+    void Number(int value, int digits) {
+        if (value < 0) {
+            out_ += QStringLiteral("%1").arg(value, digits, 10, QChar(u'0'));
+            return;
+        }
+        char16_t buffer[16];
+        int length = 0;
+        do {
+            buffer[length++] = static_cast<char16_t>(u'0' + value % 10);
+            value /= 10;
+        } while (value != 0);
+        while (length < digits) buffer[length++] = u'0';
+        std::reverse(buffer, buffer + length);
+        out_.append(reinterpret_cast<const QChar *>(buffer), length);
+    }
 
     void Month(int count) {
-        const int month = date_.month();
+        const int month = month_;
         if (count <= 2)
             Number(month, count);
         else
@@ -128,7 +148,7 @@ private:
     void Day(int count) {
         switch (count) {
         case 1:
-        case 2: Number(date_.day(), count); break;
+        case 2: Number(day_, count); break;
         case 3: out_ += settings_.ShortDayNames[DayIndex()]; break;
         case 4: out_ += settings_.LongDayNames[DayIndex()]; break;
         case 5: Append(settings_.ShortDateFormat); break;
@@ -187,6 +207,9 @@ private:
 
     QDate date_;
     QTime time_;
+    int year_ = 0;
+    int month_ = 0;
+    int day_ = 0;
     const TFormatSettings &settings_;
     QString out_;
     int level_ = 0;

@@ -2,7 +2,10 @@
 
 #include "platform/rtl/decimal_digits.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -247,6 +250,143 @@ QString FormatDigits(const QString &format, const TDecimalDigits &value, bool fr
     return writer.Write(*section, rounded.Negative && index == 0);
 }
 
+// ---- fast path: a single section of "#", "0" and at most one "." ("###0.##") ----
+
+// Significant digits without leading or trailing zeros: value = 0.d1d2... x 10^Exponent.
+struct TShortDigits {
+    char Digits[40];
+    int Count = 0;
+    int Exponent = 0;
+    bool Negative = false;
+
+    void Clean() {
+        int first = 0;
+        while (first < Count && Digits[first] == '0') ++first;
+        if (first == Count) {
+            Count = Exponent = 0;
+            Negative = false;
+            return;
+        }
+        std::memmove(Digits, Digits + first, static_cast<std::size_t>(Count - first));
+        Count -= first;
+        Exponent -= first;
+        while (Digits[Count - 1] == '0') --Count;
+    }
+
+    // Half away from zero, as TDecimalDigits::RoundToDecimals.
+    void RoundToDecimals(int decimals) {
+        const int keep = Exponent + decimals;
+        if (Count == 0 || keep >= Count) return;
+        if (keep < 0) {
+            Count = 0;
+            Clean();
+            return;
+        }
+        const bool up = Digits[keep] >= '5';
+        Count = keep;
+        if (up) {
+            int i = keep - 1;
+            while (i >= 0 && Digits[i] == '9') Digits[i--] = '0';
+            if (i >= 0) {
+                ++Digits[i];
+            } else {
+                std::memmove(Digits + 1, Digits, static_cast<std::size_t>(Count));
+                Digits[0] = '1';
+                ++Count;
+                ++Exponent;
+            }
+        }
+        Clean();
+    }
+};
+
+// The digits TDecimalDigits::FromDouble gives, without its strings.
+TShortDigits ShortDigits(double value) {
+    TShortDigits d;
+    if (value == 0) return d;
+    char buffer[64];
+    const auto res = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific,
+                                   DoublePrecision - 1);
+    const char *p = buffer;
+    if (*p == '-') ++p;
+    for (; p < res.ptr && *p != 'e'; ++p)
+        if (*p != '.') d.Digits[d.Count++] = *p;
+    int exponent = 0;
+    const char *expBegin = p + 1;
+    if (*expBegin == '+') ++expBegin;
+    std::from_chars(expBegin, res.ptr, exponent);
+    d.Negative = value < 0;
+    d.Exponent = exponent + 1;
+    d.Clean();
+    return d;
+}
+
+// The digits of a coefficient within 64 bits; none when it is wider.
+std::optional<TShortDigits> ShortDigits(const TBcd &value) {
+    const TBcdInt128 c = value.Coefficient();
+    const TBcdInt128 limit = static_cast<TBcdInt128>(std::numeric_limits<std::uint64_t>::max());
+    if (c > limit || c < -limit) return std::nullopt;
+    TShortDigits d;
+    if (c == 0) return d;
+    d.Negative = c < 0;
+    const auto magnitude = static_cast<std::uint64_t>(c < 0 ? -c : c);
+    d.Count = static_cast<int>(std::to_chars(d.Digits, d.Digits + sizeof d.Digits, magnitude).ptr - d.Digits);
+    d.Exponent = d.Count - value.Scale();
+    d.Clean();
+    return d;
+}
+
+// The layout of a plain pattern; none for any other (sections, quotes, separators, exponent).
+std::optional<TSectionLayout> PlainLayout(const QString &format) {
+    thread_local QString cachedFormat;
+    thread_local std::optional<TSectionLayout> cachedLayout;
+    if (format == cachedFormat && !cachedFormat.isNull()) return cachedLayout;
+    std::optional<TSectionLayout> layout;
+    bool point = false;
+    bool plain = !format.isEmpty();
+    for (const QChar c : format) {
+        if (c == u'.' && !point)
+            point = true;
+        else if (c != u'#' && c != u'0')
+            plain = false;
+    }
+    if (plain) {
+        layout = ScanSection(format);
+        if (layout->DigitCount == 0) layout.reset();
+    }
+    cachedFormat = format;
+    cachedLayout = layout;
+    return layout;
+}
+
+// Writes rounded digits as the section writer does for a plain pattern.
+QString WritePlain(const TSectionLayout &layout, const TShortDigits &d, const TFormatSettings &settings) {
+    const int integerLength = std::max(d.Exponent, 0);
+    const int integerWidth = std::max(integerLength, layout.FirstDigit);
+    const int fractionLength = std::max(d.Count - d.Exponent, 0);
+    const int decimals = std::max(fractionLength, layout.RequiredDecimals);
+    const bool separator = decimals > 0 && !settings.DecimalSeparator.isNull();
+    QString out(qsizetype(d.Negative) + integerWidth + qsizetype(separator) + decimals, Qt::Uninitialized);
+    QChar *o = out.data();
+    if (d.Negative) *o++ = u'-';
+    // Place k of the digits (0 first); zero beyond them.
+    auto digit = [&](int k) { return k >= 0 && k < d.Count ? QChar::fromLatin1(d.Digits[k]) : QChar(u'0'); };
+    for (int i = integerWidth - integerLength; i > 0; --i) *o++ = u'0';
+    for (int k = 0; k < integerLength; ++k) *o++ = digit(k);
+    if (separator) *o++ = settings.DecimalSeparator;
+    for (int place = 0; place < decimals; ++place) *o++ = digit(d.Exponent + place);
+    return out;
+}
+
+std::optional<QString> FormatPlain(const QString &format, TShortDigits digits, bool fromDouble,
+                                   const TFormatSettings &settings) {
+    const std::optional<TSectionLayout> layout = PlainLayout(format);
+    if (!layout) return std::nullopt;
+    digits.RoundToDecimals(layout->DigitCount - layout->DecimalIndex);
+    if (fromDouble && digits.Exponent > MaxFixedIntegerDigits) return std::nullopt;
+    return WritePlain(*layout, digits, settings);
+}
+
 std::optional<QString> SpecialValue(double value) {
     if (std::isnan(value)) return QStringLiteral("NAN");
     if (std::isinf(value)) return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
@@ -257,10 +397,13 @@ std::optional<QString> SpecialValue(double value) {
 
 QString FormatFloat(const QString &format, double value, const TFormatSettings &settings) {
     if (auto special = SpecialValue(value)) return *special;
+    if (auto plain = FormatPlain(format, ShortDigits(value), true, settings)) return *plain;
     return FormatDigits(format, TDecimalDigits::FromDouble(value, DoublePrecision), true, settings);
 }
 
 QString FormatFloat(const QString &format, const TBcd &value, const TFormatSettings &settings) {
+    if (auto digits = ShortDigits(value))
+        if (auto plain = FormatPlain(format, *digits, false, settings)) return *plain;
     return FormatDigits(format, TDecimalDigits::FromBcd(value), false, settings);
 }
 

@@ -10,7 +10,30 @@
 
 #include <stdexcept>
 
+namespace {
+
+// Copies an ASCII text as its UTF-8 bytes, NUL-terminated; false (and no promise about
+// `out`) at the first other character.
+bool CopyAscii(QStringView text, char *out) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80)
+            return false;
+        *out++ = static_cast<char>(u);
+    }
+    *out = '\0';
+    return true;
+}
+
+}  // namespace
+
 TXmlString::TXmlString(QStringView text) {
+    terminated_ = true;
+    // Most texts are ASCII: no encoder for them.
+    if (text.size() < static_cast<qsizetype>(sizeof inline_) && CopyAscii(text, inline_)) {
+        view_ = std::string_view(inline_, static_cast<size_t>(text.size()));
+        return;
+    }
     QStringEncoder encoder(QStringEncoder::Utf8);
     if (encoder.requiredSpace(text.size()) < static_cast<qsizetype>(sizeof inline_)) {
         char *end = encoder.appendToBuffer(inline_, text);
