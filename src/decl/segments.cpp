@@ -170,7 +170,7 @@ void TXmlGenerator::FlushJournalPacket(int parent) {
     for (std::size_t i = 1; i < frames_.size(); ++i)
         chain.push_back(frames_[i].Name);
     ++packets_;
-    SaveDocumentsTo(PacketFile(packets_));
+    SaveDocumentsTo(PacketFile(packets_), TXmlWriterDocument::TSaveMode::Scratch);
     packetChains_.push_back(chain);
     NewXMLDocument();
     for (std::size_t i = 0; i < chain.size(); ++i)
@@ -179,7 +179,7 @@ void TXmlGenerator::FlushJournalPacket(int parent) {
 
 bool TXmlGenerator::SaveJoinedSegment(const QString &fileName) {
     ++packets_;
-    if (!SaveDocumentsTo(PacketFile(packets_))) {
+    if (!SaveDocumentsTo(PacketFile(packets_), TXmlWriterDocument::TSaveMode::Scratch)) {
         KeepPackets(fileName, QStringLiteral("ultimul pachet nu a fost salvat"));
         return false;
     }

@@ -283,12 +283,12 @@ void TXmlGenerator::SaveXMLDocument(const QString &prefix, const QString &suffix
     FreeDocuments();
 }
 
-bool TXmlGenerator::SaveDocumentsTo(const QString &fileName) {
+bool TXmlGenerator::SaveDocumentsTo(const QString &fileName, TXmlWriterDocument::TSaveMode mode) {
     if (docs_.empty())
         return false;
     try {
         for (const auto &doc : docs_)
-            doc->SaveToFile(fileName);
+            doc->SaveToFile(fileName, mode);
         return true;
     } catch (const std::exception &) {
         AddError(QStringLiteral("Eroare la salvare in \r[") + fileName + QStringLiteral("]\r"));

@@ -144,7 +144,8 @@ private:
     void EnsureDocument();
     void FreeDocuments();
     void SaveXMLDocument(const QString &prefix, const QString &suffix);
-    bool SaveDocumentsTo(const QString &fileName);
+    bool SaveDocumentsTo(const QString &fileName,
+                         TXmlWriterDocument::TSaveMode mode = TXmlWriterDocument::TSaveMode::Durable);
     QString OutputFile(const QString &prefix, const QString &suffix) const;
     void WriteTreeNode(const TDECLRec &node);
     void WriteNestingNode(const TDECLRec &node);

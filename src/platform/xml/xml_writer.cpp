@@ -5,6 +5,7 @@
 #include "platform/xml/xml_output.h"
 #include "platform/xml/xml_text.h"
 
+#include <QFile>
 #include <QSaveFile>
 #include <QStringEncoder>
 
@@ -79,7 +80,17 @@ void TXmlWriterDocument::AddComment(TXmlNode parent, const TXmlString &text) {
     AppendComment(parent, CleanXmlComment(Clean(text, 0), scratch_[2]));
 }
 
-void TXmlWriterDocument::SaveToFile(const QString &fileName) const {
+void TXmlWriterDocument::SaveToFile(const QString &fileName, TSaveMode mode) const {
+    if (mode == TSaveMode::Scratch) {
+        // Nobody keeps a scratch file: no temporary name and no flush to disk.
+        QFile file(NormalizePathDelimiters(fileName));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+            throw EFileError(fileName, QStringLiteral("cannot create: %1").arg(file.errorString()));
+        TXmlDeviceOutput out(file, fileName);
+        Save(out);
+        out.Flush();
+        return;
+    }
     QSaveFile file(NormalizePathDelimiters(fileName));
     // Our output buffers already; a second buffer in the device would only copy.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))

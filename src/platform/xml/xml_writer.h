@@ -107,7 +107,10 @@ public:
 
     // Streams the document to a temporary file beside `fileName` and renames it over the
     // file; throws EFileError naming `fileName`, and an existing file is then unchanged.
-    void SaveToFile(const QString &fileName) const;
+    // Durable: flushed to disk before the rename. A scratch file (a journal packet that is
+    // joined into the real file and removed) is written without the flush.
+    enum class TSaveMode { Durable, Scratch };
+    void SaveToFile(const QString &fileName, TSaveMode mode = TSaveMode::Durable) const;
     QByteArray SaveToBytes() const;  // the file's bytes (UTF-8)
     QString SaveToString() const;
 
