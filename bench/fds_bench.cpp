@@ -9,6 +9,7 @@
 // includes the first touch of that memory. Where page faults are slow (virtual machines),
 // GLIBC_TUNABLES=glibc.malloc.hugetlb=1 shows the cost without most of them.
 
+#include "bench_args.h"
 #include "platform/os/large_pages.h"
 #include "platform/data/fds_file.h"
 
@@ -299,26 +300,11 @@ void BM_Load(benchmark::State &state) {
     Report(state, fdsTotal, rawTotal, rowCount);
 }
 
-// Takes "--rows=N" out of the arguments.
-int TakeRowCount(int &argc, char **argv) {
-    int rowCount = 1000000;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--rows=", 7) != 0)
-            continue;
-        rowCount = std::max(1, std::atoi(argv[i] + 7));
-        for (int j = i; j + 1 < argc; ++j)
-            argv[j] = argv[j + 1];
-        --argc;
-        --i;
-    }
-    return rowCount;
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
     RestartWithLargePages(argc, argv);  // as the program does
-    const int rowCount = TakeRowCount(argc, argv);
+    const int rowCount = TakeCountArgument(argc, argv, "--rows=", 1000000, 1);
     for (auto [name, function] : {std::pair{"fds_save_vs_raw_write", &BM_Save}, std::pair{"fds_load_vs_raw_read", &BM_Load}}) {
         benchmark::RegisterBenchmark(name, function)
             ->Arg(rowCount)

@@ -21,6 +21,7 @@
 // to disk: the figures are the writer's, not the disk's. Tables and indexes are built before
 // the timing, as the program has them before a generation.
 
+#include "bench_args.h"
 #include "decl/xml_generation.h"
 #include "platform/data/field.h"
 #include "platform/os/large_pages.h"
@@ -750,26 +751,11 @@ void BM_Writer(benchmark::State &state, TXmlEngine engine, int packetSize) {
         Report(state, Generate(fx, engine, 2, packetSize), fx.directSeconds);
 }
 
-// Takes "--lines=N" out of the arguments.
-int TakeLineCount(int &argc, char **argv) {
-    int count = 1000000;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--lines=", 8) != 0)
-            continue;
-        count = std::max(50, std::atoi(argv[i] + 8));
-        for (int j = i; j + 1 < argc; ++j)
-            argv[j] = argv[j + 1];
-        --argc;
-        --i;
-    }
-    return count;
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
     RestartWithLargePages(argc, argv);  // as the program does
-    const int count = TakeLineCount(argc, argv);
+    const int count = TakeCountArgument(argc, argv, "--lines=", 1000000, 50);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

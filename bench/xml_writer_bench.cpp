@@ -10,6 +10,7 @@
 // bytes) per second. Both write a file and flush it to disk. "NativeXml_QString" hands the
 // writer QString values instead of UTF-8.
 
+#include "bench_args.h"
 #include "platform/xml/xml_writer.h"
 
 #include <QFile>
@@ -148,25 +149,10 @@ void BM_File(benchmark::State &state, TXmlEngine engine, bool qtStrings) {
     Report(state, t);
 }
 
-// Takes "--lines=N" out of the arguments.
-int TakeLineCount(int &argc, char **argv) {
-    int count = 1000000;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--lines=", 8) != 0)
-            continue;
-        count = std::max(1, std::atoi(argv[i] + 8));
-        for (int j = i; j + 1 < argc; ++j)
-            argv[j] = argv[j + 1];
-        --argc;
-        --i;
-    }
-    return count;
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
-    const int count = TakeLineCount(argc, argv);
+    const int count = TakeCountArgument(argc, argv, "--lines=", 1000000, 1);
     struct TEngineName {
         TXmlEngine engine;
         const char *name;
