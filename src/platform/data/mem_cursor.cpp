@@ -54,8 +54,8 @@ void TMemCursor::ReleaseUnique() {
     unique_.clear();
 }
 
-void TMemCursor::SetIndex(const TIndexSpec &spec) {
-    TRowIndex *next = spec.IsNatural() ? nullptr : storage_->Acquire(spec);
+void TMemCursor::SetIndex(const TIndexSpec &keyOrder) {
+    TRowIndex *next = keyOrder.IsNatural() ? nullptr : storage_->Acquire(keyOrder);
     storage_->Release(acquired_);
     acquired_ = next;
     index_ = next ? next : &storage_->Natural();
@@ -108,14 +108,14 @@ bool TMemCursor::Materialized() const {
 bool TMemCursor::InRange(TRecordId id) const {
     if (!range_.active)
         return true;
-    const TIndexSpec &spec = index_->spec;
+    const TIndexSpec &keyOrder = index_->keyOrder;
     if (range_.startCount > 0) {
-        const int c = storage_->CompareKey(spec, id, range_.start, range_.startCount);
+        const int c = storage_->CompareKey(keyOrder, id, range_.start, range_.startCount);
         if (c < 0 || (c == 0 && range_.startExclusive))
             return false;
     }
     if (range_.endCount > 0) {
-        const int c = storage_->CompareKey(spec, id, range_.end, range_.endCount);
+        const int c = storage_->CompareKey(keyOrder, id, range_.end, range_.endCount);
         if (c > 0 || (c == 0 && range_.endExclusive))
             return false;
     }
@@ -160,7 +160,7 @@ void TMemCursor::Build() {
     for (TRecordId id : storage_->DeletedIds())
         if (InRange(id) && Shows(id))
             deleted.push_back(id);
-    const auto less = [&](TRecordId a, TRecordId b) { return storage_->Compare(index_->spec, a, b) < 0; };
+    const auto less = [&](TRecordId a, TRecordId b) { return storage_->Compare(index_->keyOrder, a, b) < 0; };
     std::sort(deleted.begin(), deleted.end(), less);
     std::vector<TRecordId> merged;
     merged.reserve(view_.size() + deleted.size());
@@ -196,7 +196,7 @@ int TMemCursor::NearestPosition(TRecordId id) {
     if (!storage_->Exists(id))
         return -1;
     if (materialized_) {
-        const auto less = [&](TRecordId a, TRecordId b) { return storage_->Compare(index_->spec, a, b) < 0; };
+        const auto less = [&](TRecordId a, TRecordId b) { return storage_->Compare(index_->keyOrder, a, b) < 0; };
         return static_cast<int>(std::lower_bound(view_.begin(), view_.end(), id, less) - view_.begin());
     }
     const std::size_t p = std::clamp(storage_->LowerBound(*index_, id), lo_, hi_);
@@ -217,11 +217,11 @@ int TMemCursor::FindKey(const TRow &key, int count, bool nearest) {
         p = static_cast<int>(at - lo_);
         equal = at < hi_ && storage_->CompareKeyAt(*index_, at, key, count) == 0;
     } else {
-        const TIndexSpec &spec = index_->spec;
+        const TIndexSpec &keyOrder = index_->keyOrder;
         p = static_cast<int>(std::partition_point(view_.begin(), view_.end(), [&](TRecordId id) {
-                                 return storage_->CompareKey(spec, id, key, count) < 0;
+                                 return storage_->CompareKey(keyOrder, id, key, count) < 0;
                              }) - view_.begin());
-        equal = p < n && storage_->CompareKey(spec, view_[static_cast<std::size_t>(p)], key, count) == 0;
+        equal = p < n && storage_->CompareKey(keyOrder, view_[static_cast<std::size_t>(p)], key, count) == 0;
     }
     if (nearest)
         return n == 0 ? -1 : std::min(p, n - 1);
@@ -234,7 +234,7 @@ void TMemCursor::Changed() { storage_->NotifyOthers(this); }
 
 TRecordId TMemCursor::Insert(TRow &&row, TRecordId before, bool logged) {
     // Under an index the place in natural order means nothing to the user: append.
-    if (!index_->spec.IsNatural())
+    if (!index_->keyOrder.IsNatural())
         before = kNoRecord;
     const TRecordId id = storage_->Insert(std::move(row), before, logged);
     Changed();
@@ -254,17 +254,17 @@ void TMemCursor::Remove(TRecordId id, bool logged) {
 void TMemCursor::CheckRow(const TRow &row, TRecordId self) {
     if (unique_.size() != uniqueSpecs_.size()) {
         ReleaseUnique();
-        for (const TIndexSpec &spec : uniqueSpecs_)
-            unique_.push_back(storage_->Acquire(spec));
+        for (const TIndexSpec &keyOrder : uniqueSpecs_)
+            unique_.push_back(storage_->Acquire(keyOrder));
     }
     for (const TRowIndex *index : unique_) {
-        const TIndexSpec &spec = index->spec;
+        const TIndexSpec &keyOrder = index->keyOrder;
         TRow key;
-        key.reserve(spec.columns.size());
-        for (int col : spec.columns)
+        key.reserve(keyOrder.columns.size());
+        for (int col : keyOrder.columns)
             key.push_back(row[col]);
-        for (std::size_t p = storage_->KeyBound(*index, 0, index->ids.size(), key, spec.Count(), false);
-             p < index->ids.size() && storage_->CompareKeyAt(*index, p, key, spec.Count()) == 0; ++p) {
+        for (std::size_t p = storage_->KeyBound(*index, 0, index->ids.size(), key, keyOrder.Count(), false);
+             p < index->ids.size() && storage_->CompareKeyAt(*index, p, key, keyOrder.Count()) == 0; ++p) {
             if (index->ids[p] != self)
                 DatabaseError(QStringLiteral("Key violation"));
         }

@@ -18,8 +18,8 @@ public:
     TMemStorage &Storage() const { return *storage_; }
     const std::shared_ptr<TMemStorage> &SharedStorage() const { return storage_; }
 
-    void SetIndex(const TIndexSpec &spec);  // empty spec: natural order
-    const TIndexSpec &Index() const { return index_->spec; }
+    void SetIndex(const TIndexSpec &keyOrder);  // empty: natural order
+    const TIndexSpec &Index() const { return index_->keyOrder; }
     // Keeps records whose first key columns lie between start and end, in index order.
     void SetRange(TRow start, int startCount, bool startExclusive, TRow end, int endCount,
                   bool endExclusive);

@@ -35,29 +35,29 @@ bool TMemStorage::Exists(TRecordId id) const {
 
 // ---- ordering ----
 
-int TMemStorage::Compare(const TIndexSpec &spec, TRecordId a, TRecordId b) const {
+int TMemStorage::Compare(const TIndexSpec &keyOrder, TRecordId a, TRecordId b) const {
     if (a == b)
         return 0;
     const TRow &ra = Row(a);
     const TRow &rb = Row(b);
-    for (int i = 0; i < spec.Count(); ++i) {
-        const int col = spec.columns[i];
-        int c = CompareValues(ra[col], rb[col], spec.caseInsensitive[i]);
+    for (int i = 0; i < keyOrder.Count(); ++i) {
+        const int col = keyOrder.columns[i];
+        int c = CompareValues(ra[col], rb[col], keyOrder.caseInsensitive[i]);
         if (c != 0)
-            return spec.descending[i] ? -c : c;
+            return keyOrder.descending[i] ? -c : c;
     }
     const std::uint64_t sa = Seq(a);
     const std::uint64_t sb = Seq(b);
     return sa < sb ? -1 : (sa > sb ? 1 : 0);
 }
 
-int TMemStorage::CompareKey(const TIndexSpec &spec, TRecordId id, const TRow &key, int count) const {
+int TMemStorage::CompareKey(const TIndexSpec &keyOrder, TRecordId id, const TRow &key, int count) const {
     const TRow &row = Row(id);
-    const int n = std::min(count, spec.Count());
+    const int n = std::min(count, keyOrder.Count());
     for (int i = 0; i < n; ++i) {
-        int c = CompareValues(row[spec.columns[i]], key[i], spec.caseInsensitive[i]);
+        int c = CompareValues(row[keyOrder.columns[i]], key[i], keyOrder.caseInsensitive[i]);
         if (c != 0)
-            return spec.descending[i] ? -c : c;
+            return keyOrder.descending[i] ? -c : c;
     }
     return 0;
 }
@@ -66,23 +66,23 @@ int TMemStorage::CompareAt(const TRowIndex &index, std::size_t position, TRecord
     const TRecordId at = index.ids[position];
     if (at == id)
         return 0;
-    const TIndexSpec &spec = index.spec;
-    if (!spec.IsNatural()) {
-        const int c = CompareValues(index.lead[position], Row(id)[spec.columns[0]], spec.caseInsensitive[0]);
+    const TIndexSpec &keyOrder = index.keyOrder;
+    if (!keyOrder.IsNatural()) {
+        const int c = CompareValues(index.lead[position], Row(id)[keyOrder.columns[0]], keyOrder.caseInsensitive[0]);
         if (c != 0)
-            return spec.descending[0] ? -c : c;
+            return keyOrder.descending[0] ? -c : c;
     }
-    return Compare(spec, at, id);
+    return Compare(keyOrder, at, id);
 }
 
 int TMemStorage::CompareKeyAt(const TRowIndex &index, std::size_t position, const TRow &key, int count) const {
-    const TIndexSpec &spec = index.spec;
-    if (count <= 0 || spec.IsNatural())
+    const TIndexSpec &keyOrder = index.keyOrder;
+    if (count <= 0 || keyOrder.IsNatural())
         return 0;
-    const int c = CompareValues(index.lead[position], key[0], spec.caseInsensitive[0]);
+    const int c = CompareValues(index.lead[position], key[0], keyOrder.caseInsensitive[0]);
     if (c != 0)
-        return spec.descending[0] ? -c : c;
-    return count == 1 ? 0 : CompareKey(spec, index.ids[position], key, count);
+        return keyOrder.descending[0] ? -c : c;
+    return count == 1 ? 0 : CompareKey(keyOrder, index.ids[position], key, count);
 }
 
 std::size_t TMemStorage::LowerBound(const TRowIndex &index, TRecordId id) const {
@@ -111,24 +111,24 @@ std::size_t TMemStorage::KeyBound(const TRowIndex &index, std::size_t from, std:
     return from;
 }
 
-TRowIndex *TMemStorage::Acquire(const TIndexSpec &spec) {
-    if (spec.IsNatural())
+TRowIndex *TMemStorage::Acquire(const TIndexSpec &keyOrder) {
+    if (keyOrder.IsNatural())
         return &natural_;
     for (auto &index : indexes_) {
-        if (index->spec == spec) {
+        if (index->keyOrder == keyOrder) {
             ++index->uses;
             return index.get();
         }
     }
     auto index = std::make_unique<TRowIndex>();
-    index->spec = spec;
+    index->keyOrder = keyOrder;
     index->uses = 1;
-    const int col = spec.columns[0];
+    const int col = keyOrder.columns[0];
     index->ids.reserve(natural_.ids.size());
     index->lead.reserve(natural_.ids.size());
     // Tables are often written in key order already: then the natural order is the index.
     if (std::is_sorted(natural_.ids.begin(), natural_.ids.end(),
-                       [&](TRecordId a, TRecordId b) { return Compare(spec, a, b) < 0; })) {
+                       [&](TRecordId a, TRecordId b) { return Compare(keyOrder, a, b) < 0; })) {
         index->ids = natural_.ids;
         for (TRecordId id : natural_.ids)
             index->lead.push_back(data_.rows[id][col]);
@@ -141,8 +141,8 @@ TRowIndex *TMemStorage::Acquire(const TIndexSpec &spec) {
         TValue lead;
         TRecordId id;
     };
-    const bool noCase = spec.caseInsensitive[0];
-    const bool desc = spec.descending[0];
+    const bool noCase = keyOrder.caseInsensitive[0];
+    const bool desc = keyOrder.descending[0];
     std::vector<TEntry> entries;
     entries.reserve(natural_.ids.size());
     for (TRecordId id : natural_.ids)
@@ -151,7 +151,7 @@ TRowIndex *TMemStorage::Acquire(const TIndexSpec &spec) {
         const int c = CompareValues(a.lead, b.lead, noCase);
         if (c != 0)
             return desc ? c > 0 : c < 0;
-        return Compare(spec, a.id, b.id) < 0;
+        return Compare(keyOrder, a.id, b.id) < 0;
     });
     for (TEntry &entry : entries) {
         index->ids.push_back(entry.id);
@@ -172,8 +172,8 @@ void TMemStorage::Release(TRowIndex *index) {
 void TMemStorage::InsertInto(TRowIndex &index, TRecordId id) {
     const auto p = static_cast<std::ptrdiff_t>(LowerBound(index, id));
     index.ids.insert(index.ids.begin() + p, id);
-    if (!index.spec.IsNatural())
-        index.lead.insert(index.lead.begin() + p, Row(id)[index.spec.columns[0]]);
+    if (!index.keyOrder.IsNatural())
+        index.lead.insert(index.lead.begin() + p, Row(id)[index.keyOrder.columns[0]]);
 }
 
 void TMemStorage::AddToIndexes(TRecordId id) {
@@ -187,13 +187,13 @@ void TMemStorage::RemoveFrom(TRowIndex &index, TRecordId id) {
     if (p >= index.ids.size() || index.ids[p] != id)
         return;
     index.ids.erase(index.ids.begin() + static_cast<std::ptrdiff_t>(p));
-    if (!index.spec.IsNatural())
+    if (!index.keyOrder.IsNatural())
         index.lead.erase(index.lead.begin() + static_cast<std::ptrdiff_t>(p));
 }
 
-bool TMemStorage::KeyChanged(const TIndexSpec &spec, const TRow &a, const TRow &b) const {
-    for (int i = 0; i < spec.Count(); ++i) {
-        const int col = spec.columns[i];
+bool TMemStorage::KeyChanged(const TIndexSpec &keyOrder, const TRow &a, const TRow &b) const {
+    for (int i = 0; i < keyOrder.Count(); ++i) {
+        const int col = keyOrder.columns[i];
         if (CompareValues(a[col], b[col], false) != 0 || a[col].Kind() != b[col].Kind())
             return true;
     }
@@ -276,7 +276,7 @@ void TMemStorage::Update(TRecordId id, TRow &&row, bool logged) {
     TRow &stored = data_.rows[id];
     std::vector<TRowIndex *> moved;
     for (auto &index : indexes_) {
-        if (KeyChanged(index->spec, stored, row)) {
+        if (KeyChanged(index->keyOrder, stored, row)) {
             RemoveFrom(*index, id);
             moved.push_back(index.get());
         }

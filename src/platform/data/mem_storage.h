@@ -24,11 +24,11 @@ struct TIndexSpec {
     bool operator==(const TIndexSpec &) const = default;
 };
 
-// Record ids sorted by the spec's columns, then by natural order, kept in step with every
+// Record ids sorted by the index's columns, then by natural order, kept in step with every
 // write so that a key search is a binary search. The first key column is also kept beside
 // the ids, so that a search reads contiguous memory instead of visiting each record.
 struct TRowIndex {
-    TIndexSpec spec;
+    TIndexSpec keyOrder;
     std::vector<TRecordId> ids;
     std::vector<TValue> lead;  // value of the first key column per entry; empty in natural order
     int uses = 0;
@@ -55,12 +55,12 @@ public:
     void Clear();
 
     const TRowIndex &Natural() const { return natural_; }
-    TRowIndex *Acquire(const TIndexSpec &spec);
+    TRowIndex *Acquire(const TIndexSpec &keyOrder);
     void Release(TRowIndex *index);
-    // Orders two records by the spec, ties by natural order: a total order.
-    int Compare(const TIndexSpec &spec, TRecordId a, TRecordId b) const;
-    // Compares the first `count` key columns of a record with `key` (values in spec order).
-    int CompareKey(const TIndexSpec &spec, TRecordId id, const TRow &key, int count) const;
+    // Orders two records by the index description, ties by natural order: a total order.
+    int Compare(const TIndexSpec &keyOrder, TRecordId a, TRecordId b) const;
+    // Compares the first `count` key columns of a record with `key` (values in index order).
+    int CompareKey(const TIndexSpec &keyOrder, TRecordId id, const TRow &key, int count) const;
     // The same for the entry at `position` of an index.
     int CompareKeyAt(const TRowIndex &index, std::size_t position, const TRow &key, int count) const;
     // Position of a record in an index, or where it would be inserted.
@@ -116,7 +116,7 @@ private:
     void InsertInto(TRowIndex &index, TRecordId id);
     void RemoveFrom(TRowIndex &index, TRecordId id);
     int CompareAt(const TRowIndex &index, std::size_t position, TRecordId id) const;
-    bool KeyChanged(const TIndexSpec &spec, const TRow &a, const TRow &b) const;
+    bool KeyChanged(const TIndexSpec &keyOrder, const TRow &a, const TRow &b) const;
     void Drop(TRecordId id);
     TLogEntry *EntryOf(TRecordId id);
     void Forget(TRecordId id);

@@ -201,20 +201,20 @@ void TFDMemTable::FilterChangesChanged(unsigned kinds) {
 // ---------------------------------------------------------------- order
 
 TIndexSpec TFDMemTable::SpecOfDef(const TIndexDef &def) const {
-    TIndexSpec spec;
+    TIndexSpec keyOrder;
     for (const QString &name : SplitNames(def.Fields)) {
         const int column = storage_->ColumnOf(name);
         if (column < 0)
             DatabaseError(QStringLiteral("Field '%1' not found").arg(name));
-        spec.columns.push_back(column);
-        spec.descending.push_back((def.Options & ixDescending) || ListHas(def.DescFields, name));
-        spec.caseInsensitive.push_back((def.Options & ixCaseInsensitive) || ListHas(def.CaseInsFields, name));
+        keyOrder.columns.push_back(column);
+        keyOrder.descending.push_back((def.Options & ixDescending) || ListHas(def.DescFields, name));
+        keyOrder.caseInsensitive.push_back((def.Options & ixCaseInsensitive) || ListHas(def.CaseInsFields, name));
     }
-    return spec;
+    return keyOrder;
 }
 
 TIndexSpec TFDMemTable::SpecOfFieldNames(const QString &names) const {
-    TIndexSpec spec;
+    TIndexSpec keyOrder;
     for (const QString &part : SplitNames(names)) {
         QString name = part;
         QString flags;
@@ -226,25 +226,25 @@ TIndexSpec TFDMemTable::SpecOfFieldNames(const QString &names) const {
         const int column = storage_->ColumnOf(name);
         if (column < 0)
             DatabaseError(QStringLiteral("Field '%1' not found").arg(name));
-        spec.columns.push_back(column);
-        spec.descending.push_back(flags.contains(u'D'));
-        spec.caseInsensitive.push_back(flags.contains(u'N'));
+        keyOrder.columns.push_back(column);
+        keyOrder.descending.push_back(flags.contains(u'D'));
+        keyOrder.caseInsensitive.push_back(flags.contains(u'N'));
     }
-    return spec;
+    return keyOrder;
 }
 
 void TFDMemTable::ApplyIndex() {
-    TIndexSpec spec;
+    TIndexSpec keyOrder;
     if (!indexFieldNames_.isEmpty()) {
-        spec = SpecOfFieldNames(indexFieldNames_);
+        keyOrder = SpecOfFieldNames(indexFieldNames_);
     } else if (!indexName_.isEmpty()) {
         const TIndexDef *def = indexDefs_.Find(indexName_);
         if (!def)
             DatabaseError(QStringLiteral("Index '%1' not found").arg(indexName_));
-        spec = SpecOfDef(*def);
+        keyOrder = SpecOfDef(*def);
     }
-    cursor_->SetIndex(spec);
-    spec_ = spec;
+    cursor_->SetIndex(keyOrder);
+    spec_ = keyOrder;
     rangeApplied_ = false;
 }
 
