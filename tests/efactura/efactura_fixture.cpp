@@ -9,28 +9,13 @@
 #include "platform/rtl/format_settings.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
+
+#include "platform/data/fds_script.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 namespace {
-
-void RunScript(const QString &script, const QString &target) {
-    QFile in(script);
-    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << script.toStdString();
-    const QByteArray sql = in.readAll();
-    sqlite3 *db = nullptr;
-    ASSERT_EQ(sqlite3_open(target.toUtf8().constData(), &db), SQLITE_OK);
-    char *error = nullptr;
-    const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error);
-    const std::string message = error ? error : "";
-    sqlite3_free(error);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << script.toStdString() << ": " << message;
-}
 
 void FillRows(TFDMemTable &table, const std::vector<TEFRow> &rows) {
     for (const TEFRow &row : rows) {
@@ -70,15 +55,10 @@ TEFScratch::~TEFScratch() {
 }
 
 void TEFScratch::BuildSample(const QString &sample) const {
-    const QDir source(QStringLiteral(QRX_SOURCE_DIR "/examples/samples/") + sample);
-    ASSERT_TRUE(source.exists()) << source.path().toStdString();
-    QDirIterator it(source.path(), {QStringLiteral("*.sql")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString script = it.next();
-        const QFileInfo target(DataDir() + u'/' + source.relativeFilePath(script));
-        QDir().mkpath(target.path());
-        RunScript(script, target.path() + u'/' + target.completeBaseName() + QStringLiteral(".FDS"));
-    }
+    const QString source = QStringLiteral(QRX_SOURCE_DIR "/examples/samples/") + sample;
+    ASSERT_TRUE(QDir(source).exists()) << source.toStdString();
+    const QStringList problems = Fds::BuildSampleFolder(source, DataDir());
+    ASSERT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
 }
 
 void TEFScratch::WriteTable(const QString &table, const std::vector<TEFRow> &rows) const {

@@ -1,14 +1,13 @@
 #include "etransport_scratch.h"
+#include "platform/data/fds_script.h"
 
 #include "decl/status_table.h"
 #include "etransport/catalogue.h"
 #include "platform/data/field.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 TEtrScratch::TEtrScratch() { QDir().mkpath(DataDir()); }
 
@@ -38,24 +37,10 @@ void TEtrScratch::WriteTable(const QString &name, int version, const std::vector
 }
 
 void TEtrScratch::BuildSample(const QString &sample) const {
-    const QDir source(QStringLiteral(QRX_SOURCE_DIR "/examples/samples/") + sample);
-    ASSERT_TRUE(source.exists()) << source.path().toStdString();
-    QDirIterator it(source.path(), {QStringLiteral("*.sql")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString script = it.next();
-        const QString target = DataDir() + u'/' + source.relativeFilePath(script).chopped(4) + QStringLiteral(".FDS");
-        QDir().mkpath(QFileInfo(target).path());
-        QFile in(script);
-        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-        sqlite3 *db = nullptr;
-        ASSERT_EQ(sqlite3_open(target.toUtf8().constData(), &db), SQLITE_OK);
-        char *error = nullptr;
-        const int rc = sqlite3_exec(db, in.readAll().constData(), nullptr, nullptr, &error);
-        const std::string message = error ? error : "";
-        sqlite3_free(error);
-        sqlite3_close(db);
-        ASSERT_EQ(rc, SQLITE_OK) << script.toStdString() << ": " << message;
-    }
+    const QString source = QStringLiteral(QRX_SOURCE_DIR "/examples/samples/") + sample;
+    ASSERT_TRUE(QDir(source).exists()) << source.toStdString();
+    const QStringList problems = Fds::BuildSampleFolder(source, DataDir());
+    ASSERT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
 }
 
 std::unique_ptr<TETranspFDSObj> TEtrScratch::MakeFiling(int year, int month) const {

@@ -1,4 +1,5 @@
 #include "saft_test_support.h"
+#include "platform/data/fds_script.h"
 
 #include "decl/xml_generation.h"
 #include "platform/data/field.h"
@@ -7,31 +8,14 @@
 #include "platform/rtl/format_settings.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 namespace {
 
 const QString kSampleDir = QStringLiteral(QRX_SOURCE_DIR "/examples/samples/saft-monthly/FIRMA/2024_03");
 const QString kSchema = QStringLiteral(QRX_SOURCE_DIR "/../shared/reference/saft/Ro_SAFT_Schema_v248_20231121.xsd");
-
-void RunScript(const QString &sqlFile, const QString &target) {
-    QFile in(sqlFile);
-    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << qPrintable(sqlFile);
-    const QByteArray script = in.readAll();
-    sqlite3 *db = nullptr;
-    ASSERT_EQ(sqlite3_open(target.toUtf8().constData(), &db), SQLITE_OK);
-    char *error = nullptr;
-    const int rc = sqlite3_exec(db, script.constData(), nullptr, nullptr, &error);
-    const QString message = QString::fromUtf8(error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << qPrintable(sqlFile) << ": " << qPrintable(message);
-}
 
 }  // namespace
 
@@ -48,14 +32,9 @@ TSaftScratch::~TSaftScratch() {
 }
 
 void TSaftScratch::LoadSample() const {
-    QDirIterator it(kSampleDir, {QStringLiteral("*.sql")}, QDir::Files);
-    int tables = 0;
-    while (it.hasNext()) {
-        const QFileInfo script(it.next());
-        RunScript(script.filePath(), PeriodDir() + script.completeBaseName() + QStringLiteral(".FDS"));
-        ++tables;
-    }
-    ASSERT_GT(tables, 0) << "no sample in " << qPrintable(kSampleDir);
+    ASSERT_TRUE(QDir(kSampleDir).exists()) << "no sample in " << qPrintable(kSampleDir);
+    const QStringList problems = Fds::BuildSampleFolder(kSampleDir, PeriodDir());
+    ASSERT_TRUE(problems.isEmpty()) << qPrintable(problems.join(u'\n'));
 }
 
 std::unique_ptr<TSAFTFDSObj> TSaftScratch::Open() const {
