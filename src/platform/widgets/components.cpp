@@ -44,3 +44,12 @@ QObject *FindComponent(const QObject *owner, const QString &name) {
         return nullptr;
     return Find(owner, name);
 }
+
+void SetGraphicControl(QWidget *control, bool graphic) {
+    if (control)
+        control->setProperty("GraphicControl", graphic);
+}
+
+bool IsGraphicControl(const QWidget *control) {
+    return control && control->property("GraphicControl").toBool();
+}

@@ -18,3 +18,9 @@ template <typename T>
 T *FindComponentOf(const QObject *owner, const QString &name) {
     return qobject_cast<T *>(FindComponent(owner, name));
 }
+
+class QWidget;
+// The original tells graphic controls (painted on their parent: labels, the title bar, speed
+// buttons) from windowed ones; here every control is a widget, so graphic ones carry a mark.
+void SetGraphicControl(QWidget *control, bool graphic = true);
+bool IsGraphicControl(const QWidget *control);
