@@ -12,6 +12,7 @@
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/parse_number.h"
 #include "platform/rtl/string_helpers.h"
+#include "platform/widgets/program_switches.h"
 
 #include <QApplication>
 #include <QFile>
@@ -230,6 +231,11 @@ int StartDeclProgram(int argc, char **argv) {
     const TDeclCommandLine &line = *read;
     EditionQRY = line.EditionQRY;
     EditionQRX = line.EditionQRX;
+    // The dialogs need the application; from here on the message dialog and the progress
+    // window work.
+    std::unique_ptr<QApplication> application;
+    QCoreApplication *app = InitApplication(application);
+    ProgramSwitches().InteractiveMode = true;
     // What the framework's units make at program start.
     CreateFrameworkTextModules();
 
@@ -259,10 +265,8 @@ int StartDeclProgram(int argc, char **argv) {
         makeFiling({line.DataDir, line.Month, line.Year, line.Schema, line.Kind, line.FileName, 1});
     CurrentDECL = filing.get();
 
-    std::unique_ptr<QApplication> application;
     try {
         OptObj = new TOptObj;
-        QCoreApplication *app = InitApplication(application);
         SetRunFormatSettings();
         CreateMainTextModules(app);
         // The main window comes here: its version panel gets versionText, its UploadDisabled

@@ -6,6 +6,7 @@
 #include "decl/filing_kinds.h"
 #include "decl/filing_object.h"
 #include "platform/os/paths.h"
+#include "platform/widgets/program_switches.h"
 #include "platform/os/process.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/ui/seams.h"
@@ -71,6 +72,7 @@ protected:
         UnregisterFilingKind(QStringLiteral("SAF"));
         ClearProgramDirOverride();
         FormatSettings() = TFormatSettings::Run();
+        ProgramSwitches().Reset();
     }
 
     QString Data() const { return scratch_.filePath(QStringLiteral("data")); }
@@ -124,6 +126,9 @@ TEST_F(Startup, ExitCodesFollowCountMonthAndYearWithoutAMessage) {
         EXPECT_EQ(StartWith(c.arguments), c.code) << c.arguments.join('|').toStdString();
         EXPECT_TRUE(dialogs.Calls().isEmpty());
         EXPECT_TRUE(DataFolderUntouched());
+        // Dialogs work once the command line was read, and not before.
+        EXPECT_EQ(ProgramSwitches().InteractiveMode, c.code != 1);
+        ProgramSwitches().Reset();
     }
 }
 
