@@ -6,8 +6,6 @@
 
 #include <QDir>
 
-int ProgramModuleKind = 0;
-
 namespace {
 
 const QString kDesignNew = QStringLiteral("DesignNew.ini");

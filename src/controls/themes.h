@@ -14,14 +14,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/module_kind.h"
+
 class TMemIniFile;
 
-enum TQuorModuleKind { mDate, mListe, mDocument, mService, mRetail, mRestaurant };
+// ProgramModuleKind chooses the section letter and the picture suffix.
 inline constexpr int ModuleKindCount = 6;
-
-// The program's module kind; chooses the section letter and the picture suffix. Nothing in
-// this program sets it (0).
-extern int ProgramModuleKind;
 
 class TDesignObj {
 public:
