@@ -510,9 +510,11 @@ TFormsPalette &FormsPalette() {
 }
 
 void LoadFormsPalette() {
+    // Beside the program, where the title bar saves a new colour (not the current folder,
+    // from which a saved colour would not come back).
     const QString name = QStringLiteral("DESIGN.INI");
-    const QString found = FindFileNoCase(QDir::currentPath(), name);
-    const TMemIniFile ini(found.isEmpty() ? QDir::current().filePath(name) : found);
+    const QString found = FindFileNoCase(ProgramDir(), name);
+    const TMemIniFile ini(found.isEmpty() ? ProgramDir() + name : found);
     const QString section = QStringLiteral("QRX_FORMS_PALETTE");
     for (int row = 1; row <= 3; ++row) {
         for (int column = 1; column <= 3; ++column) {

@@ -264,6 +264,8 @@ TEST(ImageSource, InitNewDesignPutsTheThemesBackgroundsInPlace) {
     ini.write("[QRX_DESIGNs]\r\nTIPDESIGN_DATE=0\r\nBMP_DATESERV=lac.bmp\r\nTIPDESIGN_LISTE=1\r\n"
               "BMP_LISTESERV=../lac.bmp\r\n");
     ini.close();
+    // Fresh themes: an earlier program-wide image source leaves its own behind.
+    FreeDesignThemes();
     CreateDesignThemes();
     TQuorImageSource source(1);
     source.InitNewDesign();

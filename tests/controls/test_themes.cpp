@@ -3,6 +3,7 @@
 
 #include "controls/image_source.h"
 #include "controls/themes.h"
+#include "platform/os/paths.h"
 #include "platform/os/ini_file.h"
 
 #include <QDir>
@@ -252,11 +253,11 @@ TEST_F(ThemeFiles, OtherFilesUseThePlainSectionAndTheDateKeys) {
 }
 
 TEST_F(ThemeFiles, TitleBarPaletteFromDesignIni) {
-    const QString previous = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(dir_.path()));
+    // Read beside the program, where the title bar writes.
+    SetProgramDirOverride(dir_.path());
     Write(QStringLiteral("Design.ini"), "[QRX_FORMS_PALETTE]\r\n2.3=255\r\n1.1=$10\r\n");
     LoadFormsPalette();
-    QDir::setCurrent(previous);
+    ClearProgramDirOverride();
     TFormsPalette expected = DefaultFormsPalette();
     expected[5] = 255;
     expected[0] = 16;
