@@ -1,3 +1,4 @@
+#include "controls/message_dlg.h"
 #include "decl/startup.h"
 #include "efactura/efactura_filing.h"
 #include "efactura/service_client.h"
@@ -13,5 +14,7 @@ int main(int argc, char **argv) {
     RegisterEFacturaKind();
     RegisterETransportKind();
     RegisterEFacturaValidationClient();
+    // Messages of the layers below the controls reach the framework's message dialog.
+    InstallMessageDialog();
     return StartDeclProgram(argc, argv);
 }

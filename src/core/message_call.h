@@ -1,7 +1,8 @@
 #pragma once
-// The one way core shows a message until the message dialog exists: the call goes to the
-// message-dialog hook of the seams (tests script the answer there). Without a hook nothing
-// is shown and the answer is mrNone. The message dialog plugs in here when it is built.
+// The one way core shows a message. Once the message dialog is installed (the controls layer
+// does it at start-up) the call goes to it; until then it goes to the message-dialog hook of
+// the seams (tests script the answer there), and without a hook nothing is shown and the
+// answer is mrNone.
 
 #include "platform/ui/seams.h"
 
@@ -9,3 +10,8 @@
 
 TModalResult QuorMessageDlgCall(const QString &Text, const QString &Caption, TMsgDlgType Type,
                                 TMsgDlgButtons Buttons, TMsgDlgBtn Default = mbOK);
+
+// The dialog that QuorMessageDlgCall reaches; nullptr uninstalls it. Returns the one it replaces.
+using TMessageDlgFunction = TModalResult (*)(const QString &Text, const QString &Caption, TMsgDlgType Type,
+                                             TMsgDlgButtons Buttons, TMsgDlgBtn Default);
+TMessageDlgFunction SetMessageDlgFunction(TMessageDlgFunction function);
