@@ -1,4 +1,5 @@
 #include "efactura/efactura_filing.h"
+#include "efactura/ubl_names.h"
 
 #include "core/message_call.h"
 #include "decl/config_tables.h"
@@ -247,7 +248,7 @@ void TEFactFDSObj::AppendBTRecords(TFDMemTable *T) {
 // ---- root element ----
 
 TXmlNode TEFactFDSObj::MakeRoot(TXmlWriterDocument &XML) {
-    const QString ubl = QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:");
+    const QString ubl = QStringLiteral(UBL_XSD_NS);
     const QString document = ubl + FactName + QStringLiteral("-2");
     const TXmlNode root = XML.CreateRoot(FactName);
     XML.SetAttribute(root, "xmlns:cac", ubl + QStringLiteral("CommonAggregateComponents-2"));

@@ -1,4 +1,5 @@
 #include "efactura/service_client.h"
+#include "efactura/ubl_names.h"
 #include "core/utilities.h"
 
 #include "decl/stored_form.h"
@@ -457,9 +458,9 @@ bool TEFactura::XML_To_PDF(const QString &FileName, const QString &Standard, con
         return false;
     }
     // The service's renderer refuses these local schema hints; CDATA stays as it is.
-    RemoveFirst(text, QStringLiteral("xsi:schemaLocation=\"urn:oasis:names:specification:ubl:schema:xsd:Invoice-2 "
+    RemoveFirst(text, QStringLiteral("xsi:schemaLocation=\"" UBL_XSD_NS "Invoice-2 "
                                      "../../UBL-2.1(1)/xsd/maindoc/UBL-Invoice-2.1.xsd\""));
-    RemoveFirst(text, QStringLiteral("xsi:schemaLocation=\"urn:oasis:names:specification:ubl:schema:xsd:Invoice-2 "
+    RemoveFirst(text, QStringLiteral("xsi:schemaLocation=\"" UBL_XSD_NS "Invoice-2 "
                                      "../../UBL:2.1(1)/xsd/maindoc/UBL:Invoice-2.1.xsd\""));
     const QString path = QStringLiteral("/prod/FCTEL/rest/transformare/") + UrlEncoded(Standard) + QStringLiteral("/DA");
     TServiceCall call;

@@ -1,4 +1,5 @@
 #include "decl/stored_form.h"
+#include "efactura/ubl_names.h"
 
 #include "platform/os/paths.h"
 #include "platform/xml/xml_writer.h"
@@ -110,9 +111,9 @@ TEST_F(StoredForm, RoundTripForEveryLength) {
 TEST_F(StoredForm, GeneratedInvoiceIsStoredUnreadableAndReadBackWhole) {
     auto document = CreateXmlWriterDocument(TXmlEngine::NativeXml);
     TXmlNode root = document->CreateRoot("Invoice");
-    document->SetAttribute(root, "xmlns", "urn:oasis:names:specification:ubl:schema:xsd:Invoice-2");
-    document->SetAttribute(root, "xmlns:cbc", "urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2");
-    document->SetAttribute(root, "xmlns:cac", "urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2");
+    document->SetAttribute(root, "xmlns", UBL_XSD_NS "Invoice-2");
+    document->SetAttribute(root, "xmlns:cbc", UBL_XSD_NS "CommonBasicComponents-2");
+    document->SetAttribute(root, "xmlns:cac", UBL_XSD_NS "CommonAggregateComponents-2");
     for (int line = 1; line <= 8; ++line) {
         document->AddComment(root, "BG-25 INVOICE LINE");
         TXmlNode invoiceLine = document->AddElement(root, "cac:InvoiceLine");

@@ -2,6 +2,7 @@
 // document tree and configuration tables, the root element, and the stop on old data.
 
 #include "efactura_fixture.h"
+#include "efactura/ubl_names.h"
 
 #include "core/message_call.h"
 #include "efactura/efactura_catalogue.h"
@@ -221,14 +222,14 @@ TEST(EFactFiling, DictionaryOnlyObjectBuildsFieldsAndCommentsWithoutSaving) {
 
 TEST(EFactFiling, RootElementIsTheSameInEveryEngine) {
     const char *invoiceRoot =
-        "<Invoice xmlns:cac=\"urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2\""
-        " xmlns:cbc=\"urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2\""
-        " xmlns:qdt=\"urn:oasis:names:specification:ubl:schema:xsd:QualifiedDataTypes-2\""
-        " xmlns:udt=\"urn:oasis:names:specification:ubl:schema:xsd:UnqualifiedDataTypes-2\""
+        "<Invoice xmlns:cac=\"" UBL_XSD_NS "CommonAggregateComponents-2\""
+        " xmlns:cbc=\"" UBL_XSD_NS "CommonBasicComponents-2\""
+        " xmlns:qdt=\"" UBL_XSD_NS "QualifiedDataTypes-2\""
+        " xmlns:udt=\"" UBL_XSD_NS "UnqualifiedDataTypes-2\""
         " xmlns:ccts=\"urn:un:unece:uncefact:documentation:2\""
-        " xmlns=\"urn:oasis:names:specification:ubl:schema:xsd:Invoice-2\""
+        " xmlns=\"" UBL_XSD_NS "Invoice-2\""
         " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\""
-        " xsi:schemaLocation=\"urn:oasis:names:specification:ubl:schema:xsd:Invoice-2"
+        " xsi:schemaLocation=\"" UBL_XSD_NS "Invoice-2"
         " http://docs.oasis-open.org/ubl/os-UBL-2.1/xsd/maindoc/UBL-Invoice-2.1.xsd\"></Invoice>";
     for (const bool creditNote : {false, true}) {
         TEFScratch s;

@@ -1,4 +1,5 @@
 #include "efactura/service_client.h"
+#include "efactura/ubl_names.h"
 
 #include "core/ini_helpers.h"
 #include "decl/status_table.h"
@@ -55,7 +56,7 @@ protected:
     QString WriteInvoice(const QString &name, const QByteArray &root = "Invoice", bool stored = true,
                          const QByteArray &secondLine = "<!-- generated -->") const {
         QByteArray text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n" + secondLine + "\n<" + root +
-                          " xmlns=\"urn:oasis:names:specification:ubl:schema:xsd:" + root + "-2\">\n";
+                          " xmlns=\"" UBL_XSD_NS + root + "-2\">\n";
         for (int i = 0; i < 36; ++i)
             text += "  <Line" + QByteArray::number(i) + ">ș</Line" + QByteArray::number(i) + ">\n";
         text += "</" + root + ">\n";
@@ -421,7 +422,7 @@ TEST_F(EFacturaClient, ValidationOnThePublicOrTheApiHost) {
 TEST_F(EFacturaClient, PdfKeepsCdataAndTriesTheApiHostOnce) {
     QFile file(Path(QStringLiteral("f.xml")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("<?xml version=\"1.0\"?>\n<Invoice xsi:schemaLocation=\"urn:oasis:names:specification:ubl:schema:xsd:Invoice-2 "
+    file.write("<?xml version=\"1.0\"?>\n<Invoice xsi:schemaLocation=\"" UBL_XSD_NS "Invoice-2 "
                "../../UBL-2.1(1)/xsd/maindoc/UBL-Invoice-2.1.xsd\"><Note><![CDATA[a < b]]></Note></Invoice>\n");
     file.close();
     const QString pdf = Path(QStringLiteral("f.PDF"));

@@ -1,4 +1,5 @@
 #include "fakes/fake_anaf/fake_anaf_service.h"
+#include "efactura/ubl_names.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,8 +96,8 @@ int FreeLoopbackPort() {
 
 QByteArray FakeInvoiceXml(bool creditNote) {
     const QByteArray root = creditNote ? "CreditNote" : "Invoice";
-    return XmlDeclaration + "<" + root + " xmlns=\"urn:oasis:names:specification:ubl:schema:xsd:" + root +
-           "-2\" xmlns:cbc=\"urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2\">\n"
+    return XmlDeclaration + "<" + root + " xmlns=\"" UBL_XSD_NS + root +
+           "-2\" xmlns:cbc=\"" UBL_XSD_NS "CommonBasicComponents-2\">\n"
            "  <cbc:ID>F-001</cbc:ID>\n  <cbc:IssueDate>2024-03-15</cbc:IssueDate>\n</" +
            root + ">\n";
 }
