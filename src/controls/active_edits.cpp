@@ -56,17 +56,6 @@ bool LeavesControl(const QFocusEvent *event) {
     return event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
 }
 
-int DesignHit(const QWidget *control, bool selected, const QPoint &screen) {
-    if (ProgramSwitches().DesignerHitTests() && selected)
-        return DesignNCHitTest(control, screen);
-    return HTCLIENT;
-}
-
-void DesignMoved(QWidget *control, TDesignerMarks &marks) {
-    if (ProgramSwitches().DesignerHitTests())
-        marks.ControlMoved(control);
-}
-
 // A titled form records only once it is shown and has been activated.
 bool FormRecords(const QWidget *form) {
     const auto *titled = qobject_cast<const TQuorTitleForm *>(form);
@@ -174,7 +163,7 @@ void TQuorActiveEdit::SetColor(TColor color) {
 
 void TQuorActiveEdit::SetIsBold(bool value) { SetBold(this, value); }
 
-int TQuorActiveEdit::NCHitTest(const QPoint &screen) const { return DesignHit(this, Marks.Selectat, screen); }
+int TQuorActiveEdit::NCHitTest(const QPoint &screen) const { return Marks.DesignerHitTest(this, screen); }
 
 void TQuorActiveEdit::Click() {
     if (ProgramSwitches().TouchScreenMode && !isReadOnly() && isEnabled() && !isAlphaKeyEditor) {
@@ -236,12 +225,12 @@ void TQuorActiveEdit::mouseReleaseEvent(QMouseEvent *event) {
 
 void TQuorActiveEdit::moveEvent(QMoveEvent *event) {
     TMaskEdit::moveEvent(event);
-    DesignMoved(this, Marks);
+    Marks.DesignerMoved(this);
 }
 
 void TQuorActiveEdit::resizeEvent(QResizeEvent *event) {
     TMaskEdit::resizeEvent(event);
-    DesignMoved(this, Marks);
+    Marks.DesignerMoved(this);
 }
 
 // --- TQuorActiveMemo ---------------------------------------------------------------------------
@@ -263,7 +252,7 @@ void TQuorActiveMemo::SetColor(TColor color) {
 
 void TQuorActiveMemo::SetIsBold(bool value) { SetBold(this, value); }
 
-int TQuorActiveMemo::NCHitTest(const QPoint &screen) const { return DesignHit(this, Marks.Selectat, screen); }
+int TQuorActiveMemo::NCHitTest(const QPoint &screen) const { return Marks.DesignerHitTest(this, screen); }
 
 void TQuorActiveMemo::Click() {
     QPointer<TQuorActiveMemo> self(this);
@@ -314,12 +303,12 @@ void TQuorActiveMemo::mouseReleaseEvent(QMouseEvent *event) {
 
 void TQuorActiveMemo::moveEvent(QMoveEvent *event) {
     QPlainTextEdit::moveEvent(event);
-    DesignMoved(this, Marks);
+    Marks.DesignerMoved(this);
 }
 
 void TQuorActiveMemo::resizeEvent(QResizeEvent *event) {
     QPlainTextEdit::resizeEvent(event);
-    DesignMoved(this, Marks);
+    Marks.DesignerMoved(this);
 }
 
 // --- TQuorActiveCombo --------------------------------------------------------------------------
@@ -340,7 +329,7 @@ void TQuorActiveCombo::SetColor(TColor color) {
 
 void TQuorActiveCombo::SetIsBold(bool value) { SetBold(this, value); }
 
-int TQuorActiveCombo::NCHitTest(const QPoint &screen) const { return DesignHit(this, Marks.Selectat, screen); }
+int TQuorActiveCombo::NCHitTest(const QPoint &screen) const { return Marks.DesignerHitTest(this, screen); }
 
 bool TQuorActiveCombo::DroppedDown() const { return popupShown_; }
 
@@ -414,12 +403,12 @@ void TQuorActiveCombo::mousePressEvent(QMouseEvent *event) {
 
 void TQuorActiveCombo::moveEvent(QMoveEvent *event) {
     QComboBox::moveEvent(event);
-    DesignMoved(this, Marks);
+    Marks.DesignerMoved(this);
 }
 
 void TQuorActiveCombo::resizeEvent(QResizeEvent *event) {
     QComboBox::resizeEvent(event);
-    DesignMoved(this, Marks);
+    Marks.DesignerMoved(this);
 }
 
 // --- TQuorActiveListBox ------------------------------------------------------------------------

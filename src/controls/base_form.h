@@ -73,7 +73,7 @@ public:
 // becomes a line break again. "A#9B" gives "A\tB", "A#B" gives "AB", "A#65" gives "AA".
 QString DecodePickListText(const QString &Text);
 
-// The original's own Visible flag of a control: not hidden on purpose (a control on a window
+// A control's own Visible flag: not hidden on purpose (a control on a window
 // not yet shown counts as visible).
 bool ControlVisible(const QWidget *control);
 
@@ -82,7 +82,7 @@ bool ControlVisible(const QWidget *control);
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum TBorderIcon { biSystemMenu = 1, biMinimize = 2, biMaximize = 4, biHelp = 8 };
 
-// The application's main form (the original's first form); nullptr until the start-up sets it.
+// The application's main form (the first form made); nullptr until the start-up sets it.
 void SetMainForm(QWidget *form);
 QWidget *MainForm();
 
@@ -93,7 +93,7 @@ struct TSystemMenuCaption {
     bool Enabled = true;
 };
 
-// Names and objects, as the original's string lists with objects.
+// Names and objects: string lists that carry an object per line.
 using TNamedObjects = QList<QPair<QString, QPointer<QObject>>>;
 
 // The calculator panel: what the form hands it. None is built in this program.
@@ -183,7 +183,7 @@ public:
     // The width of the frame the form paints itself around its client area (0: none).
     virtual int NonClientWidth() const { return 0; }
 
-    // Fields, in the original's order.
+    // Fields.
     bool PrimaData = true;
     QPointer<QWidget> FocusButton;
     TQuorForm *AlphaBlendedForm = nullptr;

@@ -24,10 +24,6 @@ struct TOwnerDrawState {
     bool Focused = false;
 };
 
-// Hit-test answers besides those of core/shared_records.h.
-inline constexpr int HTNOWHERE = 0;
-inline constexpr int HTCLIENT = 1;
-
 // The kinds that take their panel's colour and never block their form while clicked.
 constexpr bool IsAddKind(int kind) { return kind == mkAdd || kind == mkPlusAdd || kind == mkMinusDel; }
 

@@ -167,11 +167,7 @@ void TQuorCustomCheckBox::SetIsBold(bool value) {
     update();
 }
 
-int TQuorCustomCheckBox::NCHitTest(const QPoint &screen) const {
-    if (ProgramSwitches().DesignerHitTests() && Marks.Selectat)
-        return DesignNCHitTest(this, screen);
-    return HTCLIENT;
-}
+int TQuorCustomCheckBox::NCHitTest(const QPoint &screen) const { return Marks.DesignerHitTest(this, screen); }
 
 void TQuorCustomCheckBox::Toggle() {
     TCheckBoxState next = cbChecked;
@@ -270,14 +266,12 @@ void TQuorCustomCheckBox::mouseReleaseEvent(QMouseEvent *event) {
 
 void TQuorCustomCheckBox::moveEvent(QMoveEvent *event) {
     QAbstractButton::moveEvent(event);
-    if (ProgramSwitches().DesignerHitTests())
-        Marks.ControlMoved(this);
+    Marks.DesignerMoved(this);
 }
 
 void TQuorCustomCheckBox::resizeEvent(QResizeEvent *event) {
     QAbstractButton::resizeEvent(event);
-    if (ProgramSwitches().DesignerHitTests())
-        Marks.ControlMoved(this);
+    Marks.DesignerMoved(this);
 }
 
 bool TQuorCustomCheckBox::event(QEvent *event) {
@@ -512,11 +506,7 @@ void TQuorCustomRadioGroup::SetIsBold(bool value) {
     update();
 }
 
-int TQuorCustomRadioGroup::NCHitTest(const QPoint &screen) const {
-    if (ProgramSwitches().DesignerHitTests() && Marks.Selectat)
-        return DesignNCHitTest(this, screen);
-    return HTCLIENT;
-}
+int TQuorCustomRadioGroup::NCHitTest(const QPoint &screen) const { return Marks.DesignerHitTest(this, screen); }
 
 bool TQuorCustomRadioGroup::CanModify() {
     bool canModify = true;
@@ -584,15 +574,13 @@ void TQuorCustomRadioGroup::mousePressEvent(QMouseEvent *event) {
 
 void TQuorCustomRadioGroup::moveEvent(QMoveEvent *event) {
     QWidget::moveEvent(event);
-    if (ProgramSwitches().DesignerHitTests())
-        Marks.ControlMoved(this);
+    Marks.DesignerMoved(this);
 }
 
 void TQuorCustomRadioGroup::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     ArrangeButtons();
-    if (ProgramSwitches().DesignerHitTests())
-        Marks.ControlMoved(this);
+    Marks.DesignerMoved(this);
 }
 
 void TQuorCustomRadioGroup::changeEvent(QEvent *event) {

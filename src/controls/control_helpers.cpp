@@ -2,6 +2,8 @@
 
 #include "core/colors.h"
 #include "core/message_call.h"
+#include "platform/widgets/program_switches.h"
+#include "core/shared_records.h"
 #include "platform/data/database_error.h"
 #include "platform/ui/framework_events.h"
 #include "platform/widgets/form.h"
@@ -167,6 +169,17 @@ void TDesignerMarks::ControlMoved(QWidget *control) {
     HideSelectionMarkers(FSelPanels);
     ShowSelectionMarkers(control, FSelPanels, PInvisible);
     PostFrameworkMessage(QApplication::activeWindow(), TFrameworkMessage::DesignControlMoved, control);
+}
+
+void TDesignerMarks::DesignerMoved(QWidget *control) {
+    if (ProgramSwitches().DesignerHitTests())
+        ControlMoved(control);
+}
+
+int TDesignerMarks::DesignerHitTest(const QWidget *control, const QPoint &screen) const {
+    if (ProgramSwitches().DesignerHitTests() && Selectat)
+        return DesignNCHitTest(control, screen);
+    return HTCLIENT;
 }
 
 TActionRecorder *SetActionRecorder(TActionRecorder *recorder) { return std::exchange(actionRecorder, recorder); }

@@ -86,6 +86,11 @@ struct TDesignerMarks {
     // A selected control moved or was sized: its squares follow and the active form hears of
     // it (framework message 0x1404).
     void ControlMoved(QWidget *control);
+    // The same, only while the designer takes hit tests (open, single selection).
+    void DesignerMoved(QWidget *control);
+    // While the designer takes hit tests and the control is selected: its move-and-size
+    // zones under the screen point; otherwise HTCLIENT.
+    int DesignerHitTest(const QWidget *control, const QPoint &screen) const;
 };
 
 // --- What the controls call of parts that are not here (none is installed in this program).

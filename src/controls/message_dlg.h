@@ -46,7 +46,7 @@ class TMessageForm;
 // The dialog armed to close itself, while it is shown; nullptr otherwise.
 TMessageForm *AutoClosingDialog();
 
-// The dialog's own form, built in code as the original's resource arranges it.
+// The dialog's own form, built in code.
 class TMessageForm : public TQuorTitleForm {
     Q_OBJECT
 public:

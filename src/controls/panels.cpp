@@ -112,11 +112,7 @@ void TQuorPaintedPanel::SetInvisible(bool value) {
         Marks.SetInvisible(this, value);
 }
 
-int TQuorPaintedPanel::NCHitTest(const QPoint &screen) const {
-    if (ProgramSwitches().DesignerHitTests() && Marks.Selectat)
-        return DesignNCHitTest(this, screen);
-    return HTCLIENT;
-}
+int TQuorPaintedPanel::NCHitTest(const QPoint &screen) const { return Marks.DesignerHitTest(this, screen); }
 
 void TQuorPaintedPanel::Paint(QPainter &painter) {
     TPanel::Paint(painter);
@@ -125,19 +121,14 @@ void TQuorPaintedPanel::Paint(QPainter &painter) {
     canvas_ = nullptr;
 }
 
-void TQuorPaintedPanel::DesignMoved() {
-    if (ProgramSwitches().DesignerHitTests() && Marks.Selectat)
-        Marks.ControlMoved(this);
-}
-
 void TQuorPaintedPanel::moveEvent(QMoveEvent *event) {
     TPanel::moveEvent(event);
-    DesignMoved();
+    Marks.DesignerMoved(this);
 }
 
 void TQuorPaintedPanel::resizeEvent(QResizeEvent *event) {
     TPanel::resizeEvent(event);
-    DesignMoved();
+    Marks.DesignerMoved(this);
 }
 
 // --- Fold bar ------------------------------------------------------------------------------

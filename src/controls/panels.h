@@ -95,8 +95,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void DesignMoved();
-
     QPainter *canvas_ = nullptr;
 };
 

@@ -591,20 +591,11 @@ void TQuorTabCtrl32::SetInvisible(bool value) {
         Marks.SetInvisible(this, value);
 }
 
-int TQuorTabCtrl32::NCHitTest(const QPoint &screen) const {
-    if (ProgramSwitches().DesignerHitTests() && Marks.Selectat)
-        return DesignNCHitTest(this, screen);
-    return HTCLIENT;
-}
-
-void TQuorTabCtrl32::DesignMoved() {
-    if (ProgramSwitches().DesignerHitTests() && Marks.Selectat)
-        Marks.ControlMoved(this);
-}
+int TQuorTabCtrl32::NCHitTest(const QPoint &screen) const { return Marks.DesignerHitTest(this, screen); }
 
 void TQuorTabCtrl32::moveEvent(QMoveEvent *event) {
     QWidget::moveEvent(event);
-    DesignMoved();
+    Marks.DesignerMoved(this);
 }
 
 void TQuorTabCtrl32::resizeEvent(QResizeEvent *event) {
@@ -612,5 +603,5 @@ void TQuorTabCtrl32::resizeEvent(QResizeEvent *event) {
     PlacePages();
     if (isVisible() && width() > 0 && height() > 0)
         LayoutTabs();
-    DesignMoved();
+    Marks.DesignerMoved(this);
 }

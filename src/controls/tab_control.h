@@ -186,7 +186,6 @@ private:
     // The surround: the parent's colour (form, panel or tab sheet), else $C0C0C0.
     TColor SurroundColor() const;
     void SetHotTab(int tabIndex);
-    void DesignMoved();
 
     QList<TQuorTabSheet *> pages_;
     QPointer<TQuorTabSheet> activePage_;

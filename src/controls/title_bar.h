@@ -79,7 +79,7 @@ public:
     // The colour the caption is drawn in now (by Special, the tag and the greyed look).
     TColor CaptionColor() const;
 
-    // Fields, in the original's order.
+    // Fields.
     int FWidth = 0;
     int IconSpace = 0;
     QImage FTitleBitmapGray;

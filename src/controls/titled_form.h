@@ -124,7 +124,7 @@ public:
     // In client coordinates: top 1, left = form width - label width - round(ppi x 30 / 96).
     void PlaceLabelInfo();
 
-    // Fields, in the original's order.
+    // Fields.
     QPointer<QWidget> ParavanFrm;
     bool SkipRightClick = false;
     int Clickuri = 0;

@@ -113,6 +113,8 @@ void FinalizeSharedRecords();
 void SetGridFontSize(QWidget *Grid, QFont &Font);
 
 // Non-client hit-test codes.
+inline constexpr int HTNOWHERE = 0;
+inline constexpr int HTCLIENT = 1;
 inline constexpr int HTCAPTION = 2;
 inline constexpr int HTLEFT = 10;
 inline constexpr int HTRIGHT = 11;
