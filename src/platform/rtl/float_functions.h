@@ -4,7 +4,7 @@
 
 // Nearest whole number, a half to the even neighbour (Round(2.5) = 2, Round(3.5) = 4).
 // NaN and values beyond 64 bits give the integer indefinite, INT64_MIN, as the masked
-// floating-point unit of the original does.
+// floating-point unit does (all floating-point faults masked at start).
 long long Round(double value);
 // Whole part toward zero; out of range as Round.
 long long Trunc(double value);

@@ -32,7 +32,7 @@ public:
     }
 
 private:
-    // Nested formats (c, ddddd, t...) expand one level deep, as in the original.
+    // Nested formats (c, ddddd, t...) expand one level deep, as in the run-time library.
     void Append(QStringView format) {
         if (level_ >= 2) return;
         ++level_;

@@ -20,7 +20,7 @@ TDateOrder DateOrderOf(const QString &shortDateFormat) {
     return TDateOrder::MDY;
 }
 
-// A cursor over the text with the scanning steps of the original parsers.
+// A cursor over the text with the run-time library's scanning steps.
 class TScanner {
 public:
     explicit TScanner(const QString &text) : text_(text) {}

@@ -83,7 +83,7 @@ QRect Place(TFreeRect &free, const QRect &own, TAlign align) {
     return QRect(left, top, width, height);
 }
 
-// a * b / c rounded half away from zero, as the original's MulDiv.
+// a * b / c rounded half away from zero, as the platform's MulDiv.
 int MulDiv(int a, int b, int c) {
     const long long product = static_cast<long long>(a) * b;
     const long long half = (c < 0 ? -c : c) / 2;

@@ -1,5 +1,5 @@
 #pragma once
-// Align, Anchors and AutoSize of child widgets, computed as the original computes them.
+// Align, Anchors and AutoSize of child widgets, computed as the desktop platform computes them.
 //
 // The geometry is in pure functions (AlignBounds, AnchoredBounds, AutoSizeExtent); the widget
 // glue keeps each child's Align and Anchors as dynamic properties and re-aligns a container

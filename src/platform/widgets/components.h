@@ -20,7 +20,7 @@ T *FindComponentOf(const QObject *owner, const QString &name) {
 }
 
 class QWidget;
-// The original tells graphic controls (painted on their parent: labels, the title bar, speed
-// buttons) from windowed ones; here every control is a widget, so graphic ones carry a mark.
+// Graphic controls (painted on their parent: labels, the title bar, speed buttons) are told
+// from windowed ones; here every control is a widget, so graphic ones carry a mark.
 void SetGraphicControl(QWidget *control, bool graphic = true);
 bool IsGraphicControl(const QWidget *control);

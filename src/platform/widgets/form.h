@@ -10,8 +10,8 @@
 // clicks the form's Cancel button. Keys that the focused widget takes (a multi-line editor's
 // Enter) never reach the form.
 //
-// Input blocked: the original disables a window without disabling the windows it owns and
-// without greying its controls. SetInputBlocked(true) drops every mouse, key, wheel and touch
+// Input blocked: a disabled framework window leaves the windows it owns usable and its
+// controls ungreyed. SetInputBlocked(true) drops every mouse, key, wheel and touch
 // event addressed to a widget inside this window only; dialogs opened from it stay usable, and
 // the controls keep their look (the base form greys its buttons itself on the change).
 
@@ -38,7 +38,7 @@ public:
 
     bool InputBlocked() const { return inputBlocked_; }
     void SetInputBlocked(bool blocked);
-    // The original's form "Enabled": not blocked.
+    // The form's "Enabled": not blocked.
     bool FormEnabled() const { return !inputBlocked_; }
     void SetFormEnabled(bool enabled) { SetInputBlocked(!enabled); }
 
@@ -72,5 +72,5 @@ private:
 TForm *ParentFormOf(const QWidget *widget);
 
 // True when input to the widget is blocked by its window's state (the test the event filter
-// makes; the painters read it to show a blocked form's buttons as the original does).
+// makes; the painters read it to show a blocked form's buttons in their blocked look).
 bool IsInputBlockedFor(const QWidget *widget);

@@ -1,5 +1,5 @@
 #pragma once
-// The platform's one-line edit with an edit mask. The mask is written as the original
+// The platform's one-line edit with an edit mask. The mask is written as the desktop
 // platform writes it ("!99/99/9999;1;_": characters, then optionally ";" save-literals and ";"
 // the blank character) and is applied as a Qt input mask: "/" and ":" stand for the run's date
 // and time separators. Text() is what the line shows, separators included and blanks removed.
@@ -10,7 +10,7 @@
 
 enum class TBorderStyle { bsNone, bsSingle };
 
-// The Qt input mask for an edit mask of the original platform; empty for an empty mask.
+// The Qt input mask for an edit mask of the desktop platform; empty for an empty mask.
 // Mask characters (upper case or 0: required, lower case or 9: optional): L/l letter, A/a
 // letter or digit, C/c any character, 0/9 digit, # digit or sign; > upper, < lower, <> as
 // typed; \ the next character literally; _ a blank; / dateSeparator; : timeSeparator; "!"
