@@ -95,19 +95,9 @@ void TQuorNiceButton::SetKindOrdinal(int kind) {
         SetKind(static_cast<TQuorButtonKind>(kind));
 }
 
-void TQuorNiceButton::EnterBar() {
-    TQuorBtnToolbar *bar = ButtonBarOf(this);
-    bar_ = bar;
-    if (bar)
-        bar->SetChildAt(this, FKind);
-}
+void TQuorNiceButton::EnterBar() { barSlot_.Enter(this, FKind); }
 
-void TQuorNiceButton::LeaveBar() {
-    auto *bar = qobject_cast<TQuorBtnToolbar *>(bar_.data());
-    if (bar && bar->Button(FKind) == this)
-        bar->SetChildAt(nullptr, FKind);
-    bar_.clear();
-}
+void TQuorNiceButton::LeaveBar() { barSlot_.Leave(this, FKind); }
 
 void TQuorNiceButton::SetColor(TColor color) {
     if (color == color_)

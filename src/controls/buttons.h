@@ -7,6 +7,7 @@
 
 #include "controls/button_catalogue.h"
 #include "controls/control_helpers.h"
+#include "controls/toolbars.h"
 #include "core/colors.h"
 #include "platform/widgets/button_control.h"
 
@@ -186,7 +187,7 @@ private:
     bool glyphCorner_ = false;
     TTimer *forcedTimer_ = nullptr;
     QPointer<TForm> parentForm_;
-    QPointer<QWidget> bar_;  // the button bar whose slot holds this button
+    TButtonBarSlot barSlot_;
 };
 
 // The lit nice button, or nullptr.

@@ -82,19 +82,9 @@ void TQuorButton::Init() {
     EnterBar();
 }
 
-void TQuorButton::EnterBar() {
-    TQuorBtnToolbar *bar = ButtonBarOf(this);
-    bar_ = bar;
-    if (bar)
-        bar->SetChildAt(this, FKind);
-}
+void TQuorButton::EnterBar() { barSlot_.Enter(this, FKind); }
 
-void TQuorButton::LeaveBar() {
-    auto *bar = qobject_cast<TQuorBtnToolbar *>(bar_.data());
-    if (bar && bar->Button(FKind) == this)
-        bar->SetChildAt(nullptr, FKind);
-    bar_.clear();
-}
+void TQuorButton::LeaveBar() { barSlot_.Leave(this, FKind); }
 
 void TQuorButton::SetKind(TQuorButtonKind kind) {
     if (kind == FKind)

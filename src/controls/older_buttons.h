@@ -115,7 +115,7 @@ private:
     TButtonStyle style_ = bsAutoDetect;
     bool forcedDown_ = false;
     QImage glyph_;
-    QPointer<QWidget> bar_;
+    TButtonBarSlot barSlot_;
 };
 
 class TQuorNiceSpeedButton : public QAbstractButton {

@@ -109,6 +109,20 @@ TQuorBtnToolbar *ButtonBarOf(const QWidget *button) {
     return qobject_cast<TQuorBtnToolbar *>(button->parentWidget());
 }
 
+void TButtonBarSlot::Enter(QWidget *button, int kind) {
+    TQuorBtnToolbar *bar = ButtonBarOf(button);
+    bar_ = bar;
+    if (bar)
+        bar->SetChildAt(button, kind);
+}
+
+void TButtonBarSlot::Leave(const QWidget *button, int kind) {
+    auto *bar = qobject_cast<TQuorBtnToolbar *>(bar_.data());
+    if (bar && bar->Button(kind) == button)
+        bar->SetChildAt(nullptr, kind);
+    bar_.clear();
+}
+
 // --- Recolouring -----------------------------------------------------------------------------
 
 void ColorButtonBar(QWidget *Control, TColor BarColor, TColor ButtonColor, TColor FontColor, TColor SelFontColor,

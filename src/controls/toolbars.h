@@ -62,6 +62,17 @@ private:
 // The button bar the widget sits on, or nullptr.
 TQuorBtnToolbar *ButtonBarOf(const QWidget *button);
 
+// The bar slot a framework button holds: entering takes the slot of its kind on the bar it
+// sits on; leaving gives the slot back when it still holds this button.
+class TButtonBarSlot {
+public:
+    void Enter(QWidget *button, int kind);
+    void Leave(const QWidget *button, int kind);
+
+private:
+    QPointer<QWidget> bar_;
+};
+
 // Paints a bar and its buttons, labels and edits in a theme's colours; panels on it are
 // painted the same way. FontColor -1 is the bar's own font colour; SelFontColor -1 and
 // Bulina below 0 leave the buttons' values.
