@@ -11,6 +11,8 @@
 
 #include <QApplication>
 
+#include <limits>
+
 namespace {
 
 const QString &FindKeyTiming() {
@@ -38,6 +40,12 @@ bool IsEmptyValue(const TValue &v) {
 long long WholeNumber(const TValue &v) {
     if (v.Is<long long>())
         return v.Get<long long>();
+    // Keys are mostly decimals without decimals: their coefficient, when it fits.
+    if (v.Is<TBcd>() && v.Get<TBcd>().Scale() == 0) {
+        const TBcdInt128 c = v.Get<TBcd>().Coefficient();
+        const bool fits = c >= std::numeric_limits<long long>::min() && c <= std::numeric_limits<long long>::max();
+        return fits ? static_cast<long long>(c) : 0;
+    }
     TValue whole;
     if (v.IsNull() || !TryConvertToKind(v, TValueKind::Integer, whole))
         return 0;

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/decimal_digits.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -305,8 +306,16 @@ TShortDigits ShortDigits(double value) {
     TShortDigits d;
     if (value == 0) return d;
     char buffer[64];
-    const auto res = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific,
-                                   DoublePrecision - 1);
+    // The shortest digits that read back as the value are its rounding to 15 digits whenever
+    // there are at most 15 of them: a normal double lies closer to them than half a unit of
+    // the 15th digit. Only longer ones, and subnormals, need the rounding itself.
+    auto res = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const char *mantissa = buffer + (value < 0 ? 1 : 0);
+    const char *exponentMark = std::find(mantissa, static_cast<const char *>(res.ptr), 'e');
+    const std::ptrdiff_t chars = exponentMark - mantissa;  // "d" or "d.ddd"
+    const std::ptrdiff_t digits = chars > 1 ? chars - 1 : chars;
+    if (digits > DoublePrecision || std::fpclassify(value) == FP_SUBNORMAL)
+        res = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, DoublePrecision - 1);
     const char *p = buffer;
     if (*p == '-') ++p;
     for (; p < res.ptr && *p != 'e'; ++p)
