@@ -172,12 +172,12 @@ void TXmlGenerator::WriteTableRows(TTableWrite &w) {
     TTableOut &out = w.Out;
     const TTableCall &call = w.Call;
     const TRowIds rows = w.Rows;
-    const bool emptyRow = call.RowName && !call.RowName->empty();
+    const bool rowElement = call.RowName && !call.RowName->empty();
     if (rows.size() == 1 && out.EntriesSlot >= 0) {
         const TValue &entries = out.Readers[static_cast<std::size_t>(out.Depth)]->Row(rows.front())
                                     [static_cast<std::size_t>(out.EntriesSlot)];
         if (AsText(entries) == u"0") {
-            if (emptyRow)
+            if (rowElement)
                 AddElement(frames_[static_cast<std::size_t>(call.Parent)].Nodes, *call.RowName);
             return;
         }
@@ -194,30 +194,34 @@ void TXmlGenerator::WriteTableRows(TTableWrite &w) {
     if (call.Skip && obj_.TipRaportare > 0)
         return;
 
-    // The node whose table each row nests, settled once for all the rows.
+    // The node whose table each row nests, settled at the first row for all of them.
     TPathOut *continuation = nullptr;
     const TXmlName *continuationRow = nullptr;
-    if (call.ContinuationTag > 0) {
+    const auto settleContinuation = [&] {
         for (int i = 1; i <= obj_.CateDECL; ++i) {
             const TDECLRec &node = obj_.DECLNivel[i];
             if (node.Tag != call.ContinuationTag)
                 continue;
             continuation = ResolvePath(w.Path.Path, obj_.PrefixNumeNod + node.Element, QString());
             continuationRow = MasterName(node.Nod);
-            break;
+            return;
         }
-    }
+    };
 
     ++out.Depth;
     TScopeExit depth([&out] { --out.Depth; });
     int count = 0;
     bool packetFull = false;
+    bool settled = false;
     for (const TRecordId id : rows) {
         // The packet goes to disk when the next row comes, so no packet is ever empty.
         if (packetFull) {
             FlushJournalPacket(call.Parent);
             packetFull = false;
         }
+        if (!settled && call.ContinuationTag > 0)
+            settleContinuation();
+        settled = true;
         WriteRecord(w, id, continuation, continuationRow);
         if (progress && runProgress_)
             runProgress_();
