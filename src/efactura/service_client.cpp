@@ -5,8 +5,8 @@
 #include "decl/stored_form.h"
 #include "platform/data/field.h"
 #include "platform/os/paths.h"
-#include "platform/ui/seams.h"
 #include "platform/rtl/convert_error.h"
+#include "platform/ui/seams.h"
 #include "platform/zip/zip_archive.h"
 
 #include <QFile>
@@ -74,7 +74,6 @@ QStringList FileNames(const QStringList &paths) {
 }
 
 QString FolderOf(const QString &DECL_Cale) { return IncludeTrailingPathDelimiter(NormalizePathDelimiters(DECL_Cale)); }
-
 
 class TEFacturaValidationAdapter : public TEFacturaValidationClient {
 public:

@@ -124,8 +124,8 @@ bool TETransport::RefreshToken(const QString &aClientID, const QString &aClientS
 
 bool TETransport::RevokeToken(const QString &aClientID, const QString &aClientSecret) {
     // The refresh token is revoked, and with it the access tokens of its grant. The token
-    // goes in "token" with its kind in "token_type_hint" (RFC 7009): a server that does not
-    // find a token there answers 200 all the same and revokes nothing.
+    // goes in "token" with its kind in "token_type_hint" (RFC 7009); under any other name
+    // it stays usable.
     if (FRefreshToken.isEmpty()) {
         MesajEroare = QStringLiteral("Nu exista refresh token de revocat");
         return false;
