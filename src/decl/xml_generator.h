@@ -77,6 +77,8 @@ struct TTableOut {
 struct TPathOut {
     QString Path;                       // the tables passed through, this one included, each + "."
     std::vector<char> Writable;         // per column; empty: every column may be written
+    std::vector<int> Choice;            // per column: the field whose value keeps it out, -1 none; empty: none
+    int ChildRows = 0;                  // the most rows under one parent row; 0: all
     bool UnderAllowanceCharge = false;  // the path passes through EF_ALLOWANCECHARGE
     std::vector<std::array<std::optional<QString>, 3>> Comments;  // per column and variant, once read
     std::vector<TXmlWriterRules::TTextCut> Cuts;  // per column; empty: every text is cut to width

@@ -152,7 +152,8 @@ void TXmlGenerator::WriteTableRows(TTableWrite &w) {
     TScopeExit enable([&T] { T.EnableControls(); });
     int rows = 0;
     bool packetFull = false;
-    for (; !T.Eof(); T.Next()) {
+    const int limit = call.Mode == TTableMode::ChildRows ? w.Path.ChildRows : 0;
+    for (int written = 0; !T.Eof() && (limit == 0 || written < limit); T.Next(), ++written) {
         // The packet goes to disk when the next row comes, so no packet is ever empty.
         if (packetFull) {
             FlushJournalPacket(call.Parent);
@@ -213,6 +214,12 @@ void TXmlGenerator::WriteColumn(TTableWrite &w, int column, TRowState &row) {
     if (!w.Path.Writable.empty() && !w.Path.Writable[at]) {
         if (filled)
             ReportUnwritable(w, column);
+        return;
+    }
+    // The schema's choice took the other column of this row.
+    if (filled && !w.Path.Choice.empty() && w.Path.Choice[at] >= 0 &&
+        !IsEmptyValue(w.T.Fields(w.Path.Choice[at])->Value())) {
+        ReportUnwritable(w, column);
         return;
     }
     if (row.IsOpen && row.OpenGeneration != docGeneration_)

@@ -131,10 +131,14 @@ TPathOut &TXmlGenerator::PathOut(TFDMemTable &T, const QString &path) {
     if (rules_) {
         out.Writable.resize(columns);
         out.Cuts.resize(columns);
+        out.Choice.resize(columns, -1);
+        out.ChildRows = rules_->ChildRowsAt(path);
         for (std::size_t i = 0; i < columns; ++i) {
             const QString column = T.Fields(static_cast<int>(i) + 1)->FieldName();
             out.Writable[i] = rules_->ColumnWritableAt(path, column) ? 1 : 0;
             out.Cuts[i] = rules_->TextCutAt(path, column);
+            if (const TField *other = T.FindField(rules_->ChoiceColumnAt(path, column)))
+                out.Choice[i] = other->Index();
         }
     }
     return paths_.emplace(path, std::move(out)).first->second;
