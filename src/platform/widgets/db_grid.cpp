@@ -436,6 +436,7 @@ void TGridDataLink::FocusControl(TField *&field) {
 
 void TGridDataLink::LayoutChanged() {
     ++grid_->fieldVersion_;
+    grid_->layoutFromDataSet_ = true;
     grid_->LayoutChanged();
     DataSetChanged();
 }
@@ -603,8 +604,9 @@ void TCustomDBGrid::InternalLayout() {
     TFlagScope scope(inLayout_);
     TDBGridColumns *columns = Columns();
     ++fieldVersion_;
-    if (columns->State() == TDBGridColumnsState::csDefault)
+    if (columns->State() == TDBGridColumnsState::csDefault && layoutFromDataSet_)
         columns->RebuildColumns();
+    layoutFromDataSet_ = false;
     indicatorOffset_ = (dbOptions_ & dgIndicator) ? 1 : 0;
     titleOffset_ = (dbOptions_ & dgTitles) ? 1 : 0;
     ApplyGridOptions();
@@ -673,6 +675,7 @@ void TCustomDBGrid::LinkActive(bool Value) {
     if (!Value)
         HideEditor();
     ++fieldVersion_;
+    layoutFromDataSet_ = true;
     LayoutChanged();
     UpdateScrollBars();
     if (Value && (dbOptions_ & dgAlwaysShowEditor))
@@ -936,6 +939,11 @@ TInplaceEdit *TCustomDBGrid::CreateEditor() {
 
 bool TCustomDBGrid::CanEditShow() const {
     return layoutLock_ == 0 && dataLink_ && dataLink_->Active() && SelectedIndex() >= 0 && TCustomGrid::CanEditShow();
+}
+
+bool TCustomDBGrid::CanEditAcceptKey(QChar Key) const {
+    const TField *field = SelectedField();
+    return field && dataLink_ && dataLink_->Active() && field->IsValidChar(Key);
 }
 
 bool TCustomDBGrid::CanModifyData() const {
@@ -1210,27 +1218,26 @@ void TCustomDBGrid::DoExit() {
     TCustomGrid::DoExit();
 }
 
-int TCustomDBGrid::TopRecord() const {
+int TCustomDBGrid::CursorPosition() const {
     const TDataSet *dataSet = dataLink_ ? dataLink_->DataSet() : nullptr;
     if (!dataSet || !dataLink_->Active())
         return 0;
     const int recNo = dataSet->RecNo();
-    if (recNo <= 0)
-        return verticalScrollBar()->value();
-    return std::max(0, recNo - 1 - dataLink_->ActiveRecord());
+    return recNo > 0 ? recNo - 1 : verticalScrollBar()->value();
 }
 
 void TCustomDBGrid::UpdateScrollBars() {
     TCustomGrid::UpdateScrollBars();
     if (!dataLink_ || !dataLink_->Active() || !dataLink_->DataSet())
         return;
-    const int page = std::max(1, dataLink_->BufferCount());
-    SetScrollBar(Qt::Vertical, dataLink_->DataSet()->RecordCount() - page, page, TopRecord());
+    // As on the platform, the thumb shows the current record, and moving it moves the record.
+    SetScrollBar(Qt::Vertical, dataLink_->DataSet()->RecordCount() - 1, std::max(1, dataLink_->BufferCount()),
+                 CursorPosition());
 }
 
 void TCustomDBGrid::ScrollBarMoved(Qt::Orientation orientation, int value) {
     if (orientation == Qt::Vertical && dataLink_ && dataLink_->Active()) {
-        const int distance = value - TopRecord();
+        const int distance = value - CursorPosition();
         if (distance != 0)
             dataLink_->DataSet()->MoveBy(distance);
         return;

@@ -375,6 +375,8 @@ protected:
     // ---- editing ----
     TInplaceEdit *CreateEditor() override;
     bool CanEditShow() const override;
+    // Characters the selected field takes (TField::IsValidChar).
+    bool CanEditAcceptKey(QChar Key) const override;
     bool CanEditModify() override;
     QString GetEditText(int ACol, int ARow) override;
     void SetEditText(int ACol, int ARow, const QString &Value) override;
@@ -406,7 +408,7 @@ protected:
 private:
     void InternalLayout();
     void ApplyGridOptions();
-    int TopRecord() const;
+    int CursorPosition() const;  // the current record's place, from 0
     unsigned FieldVersion() const { return fieldVersion_; }
 
     QPointer<TDataSource> dataSource_;
@@ -419,6 +421,7 @@ private:
     int titleOffset_ = 1;
     int layoutLock_ = 0;
     bool inLayout_ = false;
+    bool layoutFromDataSet_ = false;  // the fields changed: default columns are built again
     bool inColExit_ = false;
     unsigned fieldVersion_ = 1;
     QString editText_;

@@ -517,10 +517,13 @@ void TInplaceEditList::DropDown() {
     }
     list->move(at);
     list->setVerticalScrollBarPolicy(list->Count() > rows ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    const int index = list->ItemIndex();
     listVisible_ = true;
     list->show();
     list->setFocus(Qt::PopupFocusReason);
-    if (list->ItemIndex() >= 0)
+    // Taking the focus makes the first item current; the list opens on the editor's text.
+    list->SetItemIndex(index);
+    if (index >= 0)
         list->scrollToItem(list->currentItem());
     update();
 }
