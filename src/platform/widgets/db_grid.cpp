@@ -1272,6 +1272,13 @@ void TDBGridInplaceEdit::DoGetPickListItems() {
 void TDBGridInplaceEdit::UpdateContents() {
     TInplaceEditList::UpdateContents();
     auto *grid = static_cast<TCustomDBGrid *>(Grid());
-    if (const TColumn *column = grid->Columns()->Items(grid->SelectedIndex()))
-        SetDropDownRows(column->DropDownRows());
+    const TColumn *column = grid->Columns()->Items(grid->SelectedIndex());
+    if (!column)
+        return;
+    SetDropDownRows(column->DropDownRows());
+    // The text stands where the cell shows it.
+    const TAlignment alignment = column->Alignment();
+    setAlignment(Qt::AlignVCenter | (alignment == TAlignment::taRightJustify ? Qt::AlignRight
+                                     : alignment == TAlignment::taCenter     ? Qt::AlignHCenter
+                                                                             : Qt::AlignLeft));
 }
