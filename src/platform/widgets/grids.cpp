@@ -757,8 +757,10 @@ void TCustomGrid::DblClick() {
 void TCustomGrid::DoEnter() {
     if (OnEnter)
         OnEnter(this);
-    if (options_ & goAlwaysShowEditor)
+    if ((options_ & goAlwaysShowEditor) && (options_ & goEditing)) {
+        editorMode_ = true;
         UpdateEdit();
+    }
     viewport()->update();
 }
 
@@ -821,7 +823,8 @@ void TCustomGrid::SetEditorMode(bool value) {
 void TCustomGrid::ShowEditor() {
     editorMode_ = true;
     UpdateEdit();
-    if (!inplaceEdit_ || inplaceCell_.X < 0)
+    // An editor that could not open leaves the mode off, unless it is always shown.
+    if ((!inplaceEdit_ || inplaceCell_.X < 0) && !(options_ & goAlwaysShowEditor))
         editorMode_ = false;
 }
 

@@ -532,6 +532,9 @@ void TInplaceEditList::CloseUp(bool Accept) {
     if (!listVisible_)
         return;
     TPopupListbox *list = PickList();
+    // The release of the press that dropped the list went to the list.
+    tracking_ = false;
+    pressed_ = false;
     const bool hasValue = list->ItemIndex() >= 0;
     listValue_ = hasValue ? list->item(list->ItemIndex())->text() : QString();
     listVisible_ = false;
