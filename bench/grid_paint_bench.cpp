@@ -32,9 +32,10 @@ struct TGridFixture {
                        {"DATA", ftDate},
                        {"OBS", ftString, 20}};
         data.rows.reserve(static_cast<std::size_t>(rows));
+        // The texts repeat every 1,000 rows, so that both sizes paint the same amount of text.
         for (int i = 1; i <= rows; ++i)
-            data.rows.push_back({TValue(i), TValue(QStringLiteral("Partener %1").arg(i)),
-                                 TValue(TBcd::FromCoefficient(static_cast<long long>(i) * 12345, 2)),
+            data.rows.push_back({TValue(1000000 + i % 1000), TValue(QStringLiteral("Partener %1").arg(i % 1000)),
+                                 TValue(TBcd::FromCoefficient(static_cast<long long>(i % 1000) * 12345, 2)),
                                  TValue(QDate(2024, 1, 1).addDays(i % 366)), TValue(QStringLiteral("obs %1").arg(i % 97))});
         table.LoadFromTableData(std::move(data));
         source.SetDataSet(&table);
