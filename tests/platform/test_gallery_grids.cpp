@@ -51,6 +51,29 @@ protected:
     TForm window;
 };
 
+TEST_F(GridGallery, OwnerDrawnGrid) {
+    auto *grid = new TDrawGrid(&window);
+    grid->setGeometry(0, 0, 400, 170);
+    grid->SetColCount(7);
+    grid->SetRowCount(6);
+    grid->SetDefaultColWidth(52);
+    grid->SetOptions(grid->Options() | goRowSelect);
+    const QStringList days{"L", "Ma", "Mi", "J", "V", "S", "D"};
+    grid->OnDrawCell = [&](TCustomGrid *sender, int col, int row, const TRect &rect, TGridDrawState state) {
+        TCanvas *canvas = sender->Canvas();
+        if (!(state & gdFixed) && !(state & gdSelected)) {
+            canvas->Brush.Color = (col + row) % 2 ? QColor(0xE8, 0xF0, 0xFF) : QColor(Qt::white);
+            canvas->FillRect(rect);
+        }
+        const QString text = row == 0 ? (col > 0 ? days[col - 1] : QString()) : col == 0 ? QString::number(row) : QString::number((row - 1) * 6 + col);
+        canvas->TextInRect(rect, Qt::AlignCenter, text);
+    };
+    ShowActive(window);
+    grid->setFocus();
+    grid->FocusCell(3, 2);
+    SavePicture(*grid, "grid_draw_rowselect.png");
+}
+
 TEST_F(GridGallery, StringGrids) {
     auto *grid = new TStringGrid(&window);
     grid->setGeometry(0, 0, 480, 200);

@@ -274,6 +274,53 @@ TEST_F(GridTest, CellsOutsideTheGridReadEmptyAndObjectsTravelWithTheirCells) {
     EXPECT_THROW(grid->SetFixedCols(3), EInvalidGridOperation);
 }
 
+// A string grid whose cells choose from a list filled by the editor's handler.
+class TListGrid : public TStringGrid {
+public:
+    using TStringGrid::TStringGrid;
+    QStringList Offered;
+
+protected:
+    TInplaceEdit *CreateEditor() override {
+        auto *editor = new TInplaceEditList(this);
+        editor->OnGetPickListItems = [this](int col, int, QStringList &items) {
+            items = Offered;
+            items << QStringLiteral("col %1").arg(col);
+        };
+        return editor;
+    }
+    TEditStyle GetEditStyle(int, int) override { return TEditStyle::esPickList; }
+};
+
+TEST(ListGrid, TheHandlerFillsTheListWhichWritesTheChosenLineIntoTheCell) {
+    TForm window;
+    window.resize(300, 200);
+    auto *grid = new TListGrid(&window);
+    grid->Offered = {"alfa", "beta"};
+    grid->setGeometry(0, 0, 300, 180);
+    grid->SetOptions(grid->Options() | goEditing);
+    grid->SetCells(2, 1, "beta");
+    ShowActive(window);
+    grid->setFocus();
+    grid->FocusCell(2, 1);
+    PressKey(Qt::Key_F2);
+    auto *editor = qobject_cast<TInplaceEditList *>(grid->InplaceEditor());
+    ASSERT_NE(editor, nullptr);
+    PressKey(Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(editor->ListVisible());
+    EXPECT_EQ(editor->PickList()->Items(), (QStringList{"alfa", "beta", "col 2"}));
+    EXPECT_EQ(editor->PickList()->ItemIndex(), 1);  // the cell's text
+    PressKey(Qt::Key_Down);
+    PressKey(Qt::Key_Return);
+    EXPECT_EQ(grid->Cells(2, 1), "col 2");
+    PressKey(Qt::Key_Down, Qt::AltModifier);
+    PressKey(Qt::Key_Up);
+    PressKey(Qt::Key_Escape);  // closes without taking the line
+    EXPECT_FALSE(editor->ListVisible());
+    EXPECT_EQ(grid->Cells(2, 1), "col 2");
+    EXPECT_EQ(Focused(), editor);
+}
+
 // The shape a pick-list window gives its grid: a hidden fixed column, no fixed row, row
 // lines off, the focused row drawn selected, and typed characters kept from the grid.
 TEST(PickListGrid, AHiddenFixedColumnTakesNoRoomAndTheTopRowStopsWhereTheViewIsFull) {

@@ -487,11 +487,13 @@ void TInplaceEditList::BoundsChanged() {
 void TInplaceEditList::DoGetPickListItems() {
     if (pickListLoaded_)
         return;
-    QStringList items;
-    if (OnGetPickListItems)
+    // The handler works on the list's items; without one the list keeps what it holds.
+    if (OnGetPickListItems) {
+        QStringList items = PickList()->Items();
         OnGetPickListItems(Grid()->Col(), Grid()->Row(), items);
-    PickList()->SetItems(items);
-    pickListLoaded_ = true;
+        PickList()->SetItems(items);
+    }
+    pickListLoaded_ = PickList()->Count() > 0;
 }
 
 void TInplaceEditList::DropDown() {
