@@ -327,7 +327,7 @@ protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Qt::gray); }
 };
 
-TEST_F(DBGridTest, EnterAndEscapeReachTheWindowsButtonsOnlyWhenTheGridHasNothingOpen) {
+TEST_F(DBGridTest, EnterAndEscapeReachTheWindowButtonsOnlyWhenTheGridHasNothingOpen) {
     auto *ok = new TCountingButton(&window);
     ok->SetDefault(true);
     ok->setGeometry(10, 282, 60, 16);
