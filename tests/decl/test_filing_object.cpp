@@ -153,11 +153,20 @@ TEST_F(FilingObject, AStatusWriteErrorReachesCloseButNotTheDestructor) {
     EXPECT_NO_THROW(other.reset());
 }
 
-TEST_F(FilingObject, AFailedStartWritesNothingAtTheEnd) {
+TEST_F(FilingObject, AFailedStartIsReportedAndLeavesTheStatusAlone) {
     TTestKindOptions options;
     options.types = "/BAD // x // ftString // Varchar2(1) // /";
-    EXPECT_THROW(scratch.MakeKind(1, options), EConvertError);
-    EXPECT_FALSE(QFile::exists(scratch.PeriodDir() + "StructErr.txt"));
+    QString message;
+    try {
+        scratch.MakeKind(1, options);
+        ADD_FAILURE() << "made";
+    } catch (const EFilingError &e) {
+        message = e.Message();
+    }
+    EXPECT_FALSE(message.isEmpty());
+    QFile report(scratch.PeriodDir() + "StructErr.txt");
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(report.readAll()), message + "\r\n");
     EXPECT_FALSE(QFile::exists(scratch.PeriodDir() + "STATUS.FDS"));
 }
 
