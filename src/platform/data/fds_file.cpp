@@ -708,10 +708,11 @@ bool HeldLocked(const QString &path) {
     bool locked = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
     if (!locked) {
         ::flock(fd, LOCK_UN);
+        // Asked as an open-file lock, SQLite's locks show even when this process holds them.
         struct flock probe {};
         probe.l_type = F_WRLCK;
         probe.l_whence = SEEK_SET;
-        locked = ::fcntl(fd, F_GETLK, &probe) != 0 || probe.l_type != F_UNLCK;
+        locked = ::fcntl(fd, F_OFD_GETLK, &probe) != 0 || probe.l_type != F_UNLCK;
     }
     ::close(fd);
     return locked;
