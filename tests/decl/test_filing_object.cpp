@@ -277,7 +277,7 @@ TEST_F(FilingObject, LeftoversOfKilledSavesGoAtTheStart) {
         EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
 }
 
-TEST_F(FilingObject, FoldersThatCannotServeStopTheStartWithTheReason) {
+TEST_F(FilingObject, FoldersThatCannotBeMadeStopTheStartWithTheReason) {
     // The data folder is a file.
     {
         QFile f(scratch.DataDir());
@@ -294,7 +294,9 @@ TEST_F(FilingObject, FoldersThatCannotServeStopTheStartWithTheReason) {
         [&] { TDECL_FDSObj::Create<TTestKindFDSObj>(scratch.DataDir(), "3", "2024", schema, "F1"); });
     EXPECT_TRUE(message.startsWith("Nu pot crea directorul ")) << message.toStdString();
     EXPECT_TRUE(message.endsWith(": numele \"" + schema.left(40) + "...\" este prea lung")) << message.toStdString();
+}
 
+TEST_F(FilingObject, APeriodFolderItMayNotListStopsTheStart) {
     if (geteuid() == 0)
         GTEST_SKIP() << "root reads and writes whatever the permissions say";
     // A period folder the run may not list would look empty, and empty tables would be
