@@ -67,17 +67,13 @@ QString FolderProblem(const QString &path) {
     return QStringLiteral("acces interzis");
 }
 
-// The words for a failure while the filing opens. The platform's own errors name their file;
-// for anything else the last table file read is named.
+// The words for a failure while the filing opens. The errors of files and folders name their
+// file; for anything else (a kind that misses a column) the last table file read is named.
 QString OpenErrorText(const std::exception &error, const QString &lastFile) {
-    if (const auto *fds = dynamic_cast<const EFdsError *>(&error))
-        return fds->Message();
-    if (const auto *filing = dynamic_cast<const EFilingError *>(&error))
-        return filing->Message();
-    if (const auto *file = dynamic_cast<const EFileError *>(&error))
-        return QStringLiteral("%1: %2").arg(file->Message(), file->FileName());
     const QString what = QString::fromUtf8(error.what());
-    if (lastFile.isEmpty())
+    const bool namesItsFile = dynamic_cast<const EFdsError *>(&error) || dynamic_cast<const EFilingError *>(&error) ||
+                              dynamic_cast<const EFileError *>(&error);
+    if (namesItsFile || lastFile.isEmpty())
         return what;
     return QStringLiteral("Eroare la incarcarea fisierului %1: %2").arg(lastFile, what);
 }
@@ -159,7 +155,7 @@ void TDECL_FDSObj::AfterConstruction() {
     }
     Fds::TLoadLog log;
     try {
-        LoadEverything();
+        LoadEverything(log);
     } catch (const std::exception &error) {
         const QString message = OpenErrorText(error, log.LastFile());
         for (const QString &line : log.BadValues())
@@ -177,7 +173,7 @@ void TDECL_FDSObj::AfterConstruction() {
     constructed_ = true;
 }
 
-void TDECL_FDSObj::LoadEverything() {
+void TDECL_FDSObj::LoadEverything(const Fds::TLoadLog &log) {
     TWaitCursor wait;
     CheckFolders();
     RemoveSaveLeftovers();
@@ -188,11 +184,9 @@ void TDECL_FDSObj::LoadEverything() {
     CreareTabeleGoale = TblStatus->RecordCount() == 1 &&
                         StatusText(*TblStatus, QStringLiteral("IDIncarcare")).isEmpty();
     CreateFDMemTables();
-    if (const Fds::TLoadLog *log = Fds::TLoadLog::Current()) {
-        for (const QString &line : log->BadValues())
-            TraceAlways(QStringLiteral("FDS: "), line);
-        StructErr << log->BadValues();
-    }
+    for (const QString &line : log.BadValues())
+        TraceAlways(QStringLiteral("FDS: "), line);
+    StructErr << log.BadValues();
     TblTree = LoadTree();
     TblTypes = DoMakeTypes();
     TblFields = DoMakeFields(true);

@@ -31,6 +31,9 @@
 
 class TDataSet;
 class TField;
+namespace Fds {
+class TLoadLog;
+}
 
 // The filing could not be opened: a folder, a table file or the disk failed. The message is
 // in the program's words and names the folder or file (for a value: table, row and column).
@@ -262,7 +265,7 @@ protected:
 
 private:
     void MakePeriodFolder();
-    void LoadEverything();
+    void LoadEverything(const Fds::TLoadLog &log);
     void CheckFolders() const;
     void RemoveSaveLeftovers() const;
     void CheckRegistryTables() const;

@@ -168,8 +168,7 @@ int EndRun(std::unique_ptr<TDECL_FDSObj> filing) {
     try {
         filing->Close();
     } catch (const std::exception &error) {
-        const auto *fds = dynamic_cast<const EFdsError *>(&error);
-        ReportFailure(QString(), fds ? fds->Message() : QString::fromUtf8(error.what()));
+        ReportFailure(QString(), QString::fromUtf8(error.what()));
         code = ExitFilingFailed;
     }
     CurrentDECL = nullptr;
@@ -182,8 +181,6 @@ int EndRun(std::unique_ptr<TDECL_FDSObj> filing) {
 std::unique_ptr<TDECL_FDSObj> MakeFiling(const TFilingFactory &makeFiling, const TDeclCommandLine &line) {
     try {
         return makeFiling({line.DataDir, line.Month, line.Year, line.Schema, line.Kind, line.FileName, 1});
-    } catch (const EFilingError &error) {
-        ReportFailure(QStringLiteral("Nu pot deschide declaratia:"), error.Message());
     } catch (const std::exception &error) {
         ReportFailure(QStringLiteral("Nu pot deschide declaratia:"), QString::fromUtf8(error.what()));
     }

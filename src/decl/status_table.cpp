@@ -3,10 +3,9 @@
 #include "core/ini_helpers.h"
 #include "core/program_folders.h"
 #include "core/trace.h"
+#include "platform/data/fds_file.h"
 #include "platform/data/field.h"
 #include "platform/os/paths.h"
-
-#include "platform/data/fds_file.h"
 
 #include <QFile>
 #include <QFileInfo>

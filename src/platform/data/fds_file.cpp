@@ -2,14 +2,13 @@
 
 #include "platform/data/fds_value_codec.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 #include <sqlite3.h>
-
-#include <QDir>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <atomic>
@@ -468,8 +467,7 @@ public:
     void Write(const QString &path);
 
 private:
-    // The system's reason where there is one: SQLite calls a write that the file-size limit
-    // stopped a plain write error.
+    // A full disk in the system's words: SQLite reports some such writes as plain write errors.
     [[noreturn]] void ThrowSqlite() const {
         const int error = sqlite3_system_errno(db_.get());
         const bool spaceError = error == ENOSPC || error == EDQUOT || error == EFBIG;
