@@ -212,8 +212,18 @@ void TDECL_FDSObj::Close() {
     if (Versiune == kDictionaryOnly || !constructed_)
         return;
     WriteStructErr();
-    if (TblStatus)
+    if (!TblStatus)
+        return;
+    try {
         SaveStatusTableAtExit(*TblStatus, DECL_Cale, PrefixNumeNod == u"EF_");
+    } catch (const std::exception &error) {
+        // The report must not say all went well when the status could not be saved.
+        if (StructErr == QStringList{QStringLiteral("Structura OK")})
+            StructErr.clear();
+        StructErr << QString::fromUtf8(error.what());
+        WriteStructErr();
+        throw;
+    }
 }
 
 void TDECL_FDSObj::WriteStructErr() {

@@ -142,8 +142,9 @@ public:
     void AfterConstruction();
     // The end of the filing: puts back the run's separators, writes "StructErr.txt" ("Structura
     // OK" when no error was collected; a failure is ignored) and then "STATUS.FDS" by the exit
-    // rule of status_table.h, whose errors are thrown. Once only; a later call does nothing.
-    // Nothing is written for the dictionary-only object or when AfterConstruction failed.
+    // rule of status_table.h, whose errors are thrown (and added to "StructErr.txt"). Once only;
+    // a later call does nothing. Nothing is written for the dictionary-only object or when
+    // AfterConstruction failed.
     void Close();
     bool Closed() const { return closed_; }
 

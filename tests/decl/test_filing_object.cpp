@@ -167,8 +167,16 @@ TEST_F(FilingObject, AStatusWriteErrorReachesCloseButNotTheDestructor) {
     // A folder in place of the file: the status cannot be written.
     QFile::remove(scratch.PeriodDir() + "STATUS.FDS");
     ASSERT_TRUE(QDir().mkpath(scratch.PeriodDir() + "STATUS.FDS"));
-    EXPECT_THROW(kind->Close(), std::exception);
-    EXPECT_TRUE(QFile::exists(scratch.PeriodDir() + "StructErr.txt")) << "written before the status";
+    QString error;
+    try {
+        kind->Close();
+        ADD_FAILURE() << "closed";
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+    }
+    EXPECT_TRUE(error.contains(scratch.PeriodDir() + "STATUS.FDS")) << error.toStdString();
+    EXPECT_EQ(QString::fromUtf8(ReadAll(scratch.PeriodDir() + "StructErr.txt")), error + "\r\n")
+        << "the report says the status was not saved, not \"Structura OK\"";
 
     auto other = scratch.MakeKind();
     EXPECT_NO_THROW(other.reset());
