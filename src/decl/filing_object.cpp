@@ -75,7 +75,7 @@ QString OpenErrorText(const std::exception &error, const QString &lastFile) {
                               dynamic_cast<const EFileError *>(&error);
     if (namesItsFile || lastFile.isEmpty())
         return what;
-    return QStringLiteral("Eroare la incarcarea fisierului %1: %2").arg(lastFile, what);
+    return QStringLiteral("Eroare la incarcarea tabelelor (ultimul fisier citit: %1): %2").arg(lastFile, what);
 }
 
 }  // namespace

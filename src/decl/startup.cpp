@@ -183,6 +183,8 @@ std::unique_ptr<TDECL_FDSObj> MakeFiling(const TFilingFactory &makeFiling, const
         return makeFiling({line.DataDir, line.Month, line.Year, line.Schema, line.Kind, line.FileName, 1});
     } catch (const std::exception &error) {
         ReportFailure(QStringLiteral("Nu pot deschide declaratia:"), QString::fromUtf8(error.what()));
+    } catch (...) {
+        ReportFailure(QStringLiteral("Nu pot deschide declaratia:"), QStringLiteral("eroare necunoscuta"));
     }
     return nullptr;
 }

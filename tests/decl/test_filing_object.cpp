@@ -223,7 +223,7 @@ TEST_F(FilingObject, ATableFileThatCannotBeUsedNamesItselfAndStopsTheStart) {
                            "UPDATE fds_columns SET pos = pos - 1 WHERE pos > 1;"
                            "DELETE FROM fds_indexes WHERE fields LIKE '%CODTST_MASTER%';");
          },
-         "Eroare la incarcarea fisierului"},
+         "Eroare la incarcarea tabelelor (ultimul fisier citit: "},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.why);
