@@ -292,7 +292,7 @@ TEST_F(StatusTable, FilingObjectAppliesTheRuleOfItsKind) {
 // Only a file that opens and is not a table file is damaged. One that is locked, cannot be
 // read or lies beyond SQLite's reach is intact for all we know: it is left where it is.
 TEST_F(StatusTable, BusyOrUnreadableFileIsNeitherMovedNorReplaced) {
-    const int busyTimeout = Fds::SetBusyTimeoutMs(20);
+    const int busyTimeout = Fds::SetBusyTimeoutMs(0);
     scratch.WriteStatus("in prelucrare", "5001");
     const QString file = folder + "STATUS.FDS";
     const QByteArray bytes = FileBytes(file);

@@ -376,7 +376,7 @@ TEST_F(FdsFileTest, FilesThatCannotBeReadAreNotCalledDamaged) {
         TFdsProblem problem;
         const char *expected;
     };
-    const int busyTimeout = Fds::SetBusyTimeoutMs(20);
+    const int busyTimeout = Fds::SetBusyTimeoutMs(0);
     const QString good = Path("good.FDS");
     ExecuteSql(good, ValidFileSql);
     auto expectProblem = [](const QString &path, TFdsProblem problem, const char *expected) {

@@ -51,7 +51,7 @@ void Save(const QString &fileName, const TTableData &table);
 bool IsTableFile(const QString &fileName);
 
 // How long a reader waits for another program's lock before the file counts as busy;
-// answers the previous value. 5 seconds unless a test sets less.
+// answers the previous value. 5 seconds unless a test sets less (0: not at all).
 int SetBusyTimeoutMs(int ms);
 
 // Removes the temporary files that saves killed midway left in the folder ("<name>.FDS.tmp-"
