@@ -1,17 +1,23 @@
 #include "decl/filing_object.h"
 
+#include "core/trace.h"
 #include "core/utilities.h"
 #include "decl/status_table.h"
+#include "platform/data/fds_file.h"
 #include "platform/data/field.h"
 #include "platform/os/paths.h"
 #include "platform/rtl/format_settings.h"
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 
+#include <climits>
 #include <stdexcept>
 #include <string>
+#include <unistd.h>
 
 TDECL_FDSObj *CurrentDECL = nullptr;
 bool TestAsProduction = false;
@@ -41,6 +47,35 @@ private:
 QString StatusText(const TDataSet &status, const QString &field) {
     const TField *f = status.FindField(field);
     return f && !status.IsEmpty() ? f->AsString() : QString();
+}
+
+// Why a folder could not be made: a name longer than the file system takes, a file where a
+// folder should be, or no right to make it.
+QString FolderProblem(const QString &path) {
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (QFile::encodeName(absolute).size() >= PATH_MAX)
+        return QStringLiteral("calea este prea lunga");
+    QString current;
+    for (const QString &name : absolute.split(u'/', Qt::SkipEmptyParts)) {
+        if (QFile::encodeName(name).size() > NAME_MAX)
+            return QStringLiteral("numele \"%1...\" este prea lung").arg(name.left(40));
+        current += u'/' + name;
+        const QFileInfo info(current);
+        if (info.exists() && !info.isDir())
+            return QStringLiteral("%1 este un fisier, nu un director").arg(current);
+    }
+    return QStringLiteral("acces interzis");
+}
+
+// The words for a failure while the filing opens. The errors of files and folders name their
+// file; for anything else (a kind that misses a column) the last table file read is named.
+QString OpenErrorText(const std::exception &error, const QString &lastFile) {
+    const QString what = QString::fromUtf8(error.what());
+    const bool namesItsFile = dynamic_cast<const EFdsError *>(&error) || dynamic_cast<const EFilingError *>(&error) ||
+                              dynamic_cast<const EFileError *>(&error);
+    if (namesItsFile || lastFile.isEmpty())
+        return what;
+    return QStringLiteral("Eroare la incarcarea tabelelor (ultimul fisier citit: %1): %2").arg(lastFile, what);
 }
 
 }  // namespace
@@ -91,7 +126,22 @@ void TDECL_FDSObj::MakePeriodFolder() {
     else
         DECL_Cale += DECL_File + u'/';
     if (!ForceDirectories(DECL_Cale))
-        throw EFileError(DECL_Cale, QStringLiteral("Nu pot crea directorul"));
+        throw EFilingError(QStringLiteral("Nu pot crea directorul %1: %2").arg(DECL_Cale, FolderProblem(DECL_Cale)));
+}
+
+// The run reads and writes both folders: one it may not list would look empty, and new empty
+// tables would then be saved over the files it could not see.
+void TDECL_FDSObj::CheckFolders() const {
+    for (const QString &folder : {NormalizePathDelimiters(DECL_Dir), DECL_Cale}) {
+        if (::access(QFile::encodeName(folder).constData(), R_OK | W_OK | X_OK) != 0)
+            throw EFilingError(QStringLiteral("Nu am drept de citire si scriere in directorul %1").arg(folder));
+    }
+}
+
+void TDECL_FDSObj::RemoveSaveLeftovers() const {
+    for (const QString &folder : {NormalizePathDelimiters(DECL_Dir), DECL_Cale})
+        for (const QString &file : Fds::RemoveSaveLeftovers(folder))
+            TraceAlways(QStringLiteral("FDS: "), QStringLiteral("sters fisierul ramas de la o salvare intrerupta %1").arg(file));
 }
 
 void TDECL_FDSObj::AfterConstruction() {
@@ -103,30 +153,53 @@ void TDECL_FDSObj::AfterConstruction() {
         constructed_ = true;
         return;
     }
-    {
-        TWaitCursor wait;
-        TblStatus = LoadStatusTable(DECL_Cale);
-        CodDeclarant = DigitsOf(StatusText(*TblStatus, QStringLiteral("CIF")));
-        CreareTabeleGoale = TblStatus->RecordCount() == 1 &&
-                            StatusText(*TblStatus, QStringLiteral("IDIncarcare")).isEmpty();
-        CreateFDMemTables();
-        TblTree = LoadTree();
-        TblTypes = DoMakeTypes();
-        TblFields = DoMakeFields(true);
-        TblComments = DoMakeComments(true);
-        TableVars = DoLoadTables();
-        CheckRegistryTables();
-        ProgressTbl = std::make_unique<TFDMemTable>();
-        ProgressTbl->FieldDefs().Add(QStringLiteral("TBL"), TFieldType::ftString, 100);
-        ProgressTbl->CreateDataSet();
-        ProgressTbl->AddIndex(QStringLiteral("TBL"), QStringLiteral("TBL"));
-        ProgressTbl->SetIndexName(QStringLiteral("TBL"));
-        AppendProgressTables(ProgressTbl.get());
-        TableDesc.clear();
+    Fds::TLoadLog log;
+    try {
+        LoadEverything(log);
+    } catch (const std::exception &error) {
+        const QString message = OpenErrorText(error, log.LastFile());
+        for (const QString &line : log.BadValues())
+            if (!StructErr.contains(line))
+                StructErr << line;
+        StructErr << message;
+        WriteStructErr();
+        // A mistake in a kind's code stays what it is; bad input becomes the filing's error.
+        if (dynamic_cast<const std::logic_error *>(&error))
+            throw;
+        throw EFilingError(message);
     }
     TestFields();
     NoEncrypt = false;
     constructed_ = true;
+}
+
+void TDECL_FDSObj::LoadEverything(const Fds::TLoadLog &log) {
+    TWaitCursor wait;
+    CheckFolders();
+    RemoveSaveLeftovers();
+    QStringList statusProblems;
+    TblStatus = LoadStatusTable(DECL_Cale, &statusProblems);
+    StructErr << statusProblems;
+    CodDeclarant = DigitsOf(StatusText(*TblStatus, QStringLiteral("CIF")));
+    CreareTabeleGoale = TblStatus->RecordCount() == 1 &&
+                        StatusText(*TblStatus, QStringLiteral("IDIncarcare")).isEmpty();
+    CreateFDMemTables();
+    for (const QString &line : log.BadValues())
+        TraceAlways(QStringLiteral("FDS: "), line);
+    StructErr << log.BadValues();
+    TblTree = LoadTree();
+    TblTypes = DoMakeTypes();
+    TblFields = DoMakeFields(true);
+    TblComments = DoMakeComments(true);
+    TableVars = DoLoadTables();
+    CheckRegistryTables();
+    ProgressTbl = std::make_unique<TFDMemTable>();
+    ProgressTbl->FieldDefs().Add(QStringLiteral("TBL"), TFieldType::ftString, 100);
+    ProgressTbl->CreateDataSet();
+    ProgressTbl->AddIndex(QStringLiteral("TBL"), QStringLiteral("TBL"));
+    ProgressTbl->SetIndexName(QStringLiteral("TBL"));
+    AppendProgressTables(ProgressTbl.get());
+    TableDesc.clear();
 }
 
 void TDECL_FDSObj::Close() {
@@ -139,8 +212,18 @@ void TDECL_FDSObj::Close() {
     if (Versiune == kDictionaryOnly || !constructed_)
         return;
     WriteStructErr();
-    if (TblStatus)
+    if (!TblStatus)
+        return;
+    try {
         SaveStatusTableAtExit(*TblStatus, DECL_Cale, PrefixNumeNod == u"EF_");
+    } catch (const std::exception &error) {
+        // The report must not say all went well when the status could not be saved.
+        if (StructErr == QStringList{QStringLiteral("Structura OK")})
+            StructErr.clear();
+        StructErr << QString::fromUtf8(error.what());
+        WriteStructErr();
+        throw;
+    }
 }
 
 void TDECL_FDSObj::WriteStructErr() {

@@ -25,11 +25,27 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
 class TDataSet;
 class TField;
+namespace Fds {
+class TLoadLog;
+}
+
+// The filing could not be opened: a folder, a table file or the disk failed. The message is
+// in the program's words and names the folder or file (for a value: table, row and column).
+class EFilingError : public std::runtime_error {
+public:
+    explicit EFilingError(const QString &message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString &Message() const { return message_; }
+
+private:
+    QString message_;
+};
 
 // Progress of a long operation: a phase with a text and a range, and one step of it.
 using TSetProgressMsg = std::function<void(const QString &Msg, int sval, int eval)>;
@@ -109,7 +125,7 @@ class TDECL_FDSObj {
 public:
     // Stores the arguments and makes the period folder; aVer 999 makes the object that only
     // serves the dictionary. Throws EUnsafePathComponent when the schema, kind or filing name
-    // could leave the data folder.
+    // could leave the data folder, EFilingError when the period folder cannot be made.
     TDECL_FDSObj(const QString &aDECL_Dir, const QString &aDECL_L, const QString &aDECL_A,
                  const QString &aDECL_Skema, const QString &aDECL_Alias, const QString &aDECL_File,
                  int aVer);
@@ -119,11 +135,16 @@ public:
 
     // Runs the kind's start-up sequence: status table, working tables, tree, types,
     // dictionary, comments, registry, progress tables. Once, right after the constructor.
+    // First it removes what killed saves left in the data and period folders. A value of a
+    // table file that does not match its column is read as empty and listed in StructErr.
+    // Any failure becomes an EFilingError naming the file; its message is also written to
+    // "StructErr.txt" when the period folder takes it, and "STATUS.FDS" is left alone.
     void AfterConstruction();
     // The end of the filing: puts back the run's separators, writes "StructErr.txt" ("Structura
     // OK" when no error was collected; a failure is ignored) and then "STATUS.FDS" by the exit
-    // rule of status_table.h, whose errors are thrown. Once only; a later call does nothing.
-    // Nothing is written for the dictionary-only object or when AfterConstruction failed.
+    // rule of status_table.h, whose errors are thrown (and added to "StructErr.txt"). Once only;
+    // a later call does nothing. Nothing is written for the dictionary-only object or when
+    // AfterConstruction failed.
     void Close();
     bool Closed() const { return closed_; }
 
@@ -245,6 +266,9 @@ protected:
 
 private:
     void MakePeriodFolder();
+    void LoadEverything(const Fds::TLoadLog &log);
+    void CheckFolders() const;
+    void RemoveSaveLeftovers() const;
     void CheckRegistryTables() const;
     void WriteStructErr();
     QString TableFileName(const QString &name) const { return DECL_Cale + name + QStringLiteral(".FDS"); }

@@ -4,8 +4,10 @@
 #include "core/options.h"
 #include "core/persistence.h"
 #include "core/text_modules.h"
+#include "core/trace.h"
 #include "decl/filing_kinds.h"
 #include "decl/filing_object.h"
+#include "platform/data/fds_file.h"
 #include "platform/os/paths.h"
 #include "platform/os/process.h"
 #include "platform/rtl/format_float.h"
@@ -19,6 +21,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <cstdio>
 #include <memory>
 
 bool EditionQRY = false;
@@ -104,6 +107,15 @@ bool IsWholeNumber(const QString &text) {
     return TryStrToInt(text, value);
 }
 
+// A failure that ends the run: the dialog when interactive, the trace and the error stream
+// (the suite that started the program keeps it). The title, when given, is a line of its own.
+void ReportFailure(const QString &title, const QString &message) {
+    const QString line = title.isEmpty() ? message : title + u' ' + message;
+    TraceAlways(QStringLiteral("Eroare: "), line);
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    ShowError(title.isEmpty() ? message : title + u'#' + message);
+}
+
 // Schema, kind and filing name become folder names: none may climb out of the data folder.
 // The schema is a folder level of its own and must be there; no kind or no filing name adds
 // no level.
@@ -114,11 +126,16 @@ bool IsAllowedFolderName(const QString &name, bool mayBeEmpty) {
 }
 
 bool FolderNamesAllowed(const TDeclCommandLine &line) {
+    // An empty data folder would put everything at the root of the file system.
+    if (line.DataDir.trimmed().isEmpty()) {
+        ReportFailure(QString(), QStringLiteral("Lipseste folderul de date din linia de comanda"));
+        return false;
+    }
     const std::pair<const QString *, bool> names[] = {{&line.Schema, false}, {&line.Kind, true}, {&line.FileName, true}};
     for (const auto &[name, mayBeEmpty] : names) {
         if (IsAllowedFolderName(*name, mayBeEmpty))
             continue;
-        ShowError(QStringLiteral("Nume de folder nepermis: ") + *name);
+        ReportFailure(QString(), QStringLiteral("Nume de folder nepermis: ") + *name);
         return false;
     }
     return true;
@@ -145,16 +162,31 @@ QCoreApplication *InitApplication(std::unique_ptr<QApplication> &owned) {
 
 // Until the main window exists the run ends here, as its exit button ends it: the filing
 // object goes first (writing "StructErr.txt" and "STATUS.FDS"), then the options object.
-void EndRun(std::unique_ptr<TDECL_FDSObj> filing) {
+// Answers the exit code.
+int EndRun(std::unique_ptr<TDECL_FDSObj> filing) {
+    int code = 0;
     try {
         filing->Close();
     } catch (const std::exception &error) {
-        ShowError(QString::fromUtf8(error.what()));
+        ReportFailure(QString(), QString::fromUtf8(error.what()));
+        code = ExitFilingFailed;
     }
     CurrentDECL = nullptr;
     filing.reset();
     delete OptObj;
     OptObj = nullptr;
+    return code;
+}
+
+std::unique_ptr<TDECL_FDSObj> MakeFiling(const TFilingFactory &makeFiling, const TDeclCommandLine &line) {
+    try {
+        return makeFiling({line.DataDir, line.Month, line.Year, line.Schema, line.Kind, line.FileName, 1});
+    } catch (const std::exception &error) {
+        ReportFailure(QStringLiteral("Nu pot deschide declaratia:"), QString::fromUtf8(error.what()));
+    } catch (...) {
+        ReportFailure(QStringLiteral("Nu pot deschide declaratia:"), QStringLiteral("eroare necunoscuta"));
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -235,7 +267,7 @@ int StartDeclProgram(int argc, char **argv) {
     // window work.
     std::unique_ptr<QApplication> application;
     QCoreApplication *app = InitApplication(application);
-    ProgramSwitches().InteractiveMode = true;
+    ProgramSwitches().InteractiveMode = !UnattendedRun();
     // What the framework's units make at program start.
     CreateFrameworkTextModules();
 
@@ -256,13 +288,15 @@ int StartDeclProgram(int argc, char **argv) {
         return 0;
 
     ConfigDir = NormalizePathDelimiters(IncludeTrailingPathDelimiter(line.DataDir)) + line.Kind + QStringLiteral("_CONFIG/");
-    ForceDirectories(ConfigDir);
+    if (ForceDirectories(ConfigDir))
+        Fds::RemoveSaveLeftovers(ConfigDir);
 
     const TFilingFactory makeFiling = FilingKindFactory(line.Kind);
     if (!makeFiling)
         return 0;
-    std::unique_ptr<TDECL_FDSObj> filing =
-        makeFiling({line.DataDir, line.Month, line.Year, line.Schema, line.Kind, line.FileName, 1});
+    std::unique_ptr<TDECL_FDSObj> filing = MakeFiling(makeFiling, line);
+    if (!filing)
+        return ExitFilingFailed;
     CurrentDECL = filing.get();
 
     try {
@@ -274,6 +308,7 @@ int StartDeclProgram(int argc, char **argv) {
     } catch (...) {
         // A failure from here on ends the run quietly.
     }
-    EndRun(std::move(filing));
-    return 0;
+    return EndRun(std::move(filing));
 }
+
+bool UnattendedRun() { return !qEnvironmentVariableIsEmpty("QRDECL_UNATTENDED"); }

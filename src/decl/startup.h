@@ -7,7 +7,10 @@
 // Command line: data folder, month, year, company schema code, then optionally the kind
 // ("SAF", "EF" or "TR"; default "SAF"), the filing name and the mode (default "MANUAL").
 // Exit codes: 1 fewer than four or more than seven arguments, 2 bad month, 3 bad year,
-// 0 in every other case (unknown kind, version problem, refused folder name, normal end).
+// 4 the filing could not be opened or its status not saved (a bad table file, a folder or
+// disk that failed; told in a message naming the file, and in "StructErr.txt" where the
+// period folder takes it), 0 in every other case (unknown kind, version problem, refused or
+// missing folder name, normal end).
 
 #include <QString>
 #include <QStringList>
@@ -23,6 +26,8 @@ extern QString ErrorsDocURL;
 extern QString HelpDocRemoteName;
 // The copy program OfferAutoCopy looked for.
 extern QString CopyProgramPath;
+
+constexpr int ExitFilingFailed = 4;
 
 // The build's version: 24081 for the classic edition, 24072 otherwise.
 constexpr int ProgramVersionQRY = 24081;
@@ -61,6 +66,11 @@ bool CheckVersion(QString &ExpectedVersion);
 // "Replikor.exe" otherwise) and asks whether to start it. True when the user said Yes.
 bool OfferAutoCopy();
 
-// The program's main procedure; answers the process exit code. An error raised while the
-// filing object is made reaches the caller.
+// The program's main procedure; answers the process exit code. No error escapes it: one
+// raised while the filing object is made or closed is reported and ends the run with
+// ExitFilingFailed.
 int StartDeclProgram(int argc, char **argv);
+
+// The environment variable QRDECL_UNATTENDED is set (scripts, the build's own checks): no
+// dialog waits for a user; messages still reach the trace, the error stream and the files.
+bool UnattendedRun();

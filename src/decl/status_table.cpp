@@ -3,12 +3,17 @@
 #include "core/ini_helpers.h"
 #include "core/program_folders.h"
 #include "core/trace.h"
+#include "platform/data/fds_file.h"
 #include "platform/data/field.h"
 #include "platform/os/paths.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
 
 int LoadedStateCode = 0;
 int CurrentStateCode = 0;
@@ -17,38 +22,145 @@ namespace {
 
 const QString kStatusFile = QStringLiteral("STATUS.FDS");
 
+// The first row's values by field name, as LoadStatusTable left them.
+std::vector<std::pair<QString, TValue>> &LoadedRow() {
+    static std::vector<std::pair<QString, TValue>> row;
+    return row;
+}
+
 QString StareOf(const TDataSet &table) {
     const TField *stare = table.FindField(QStringLiteral("STARE"));
     return stare && !table.IsEmpty() ? stare->AsString() : QString();
 }
 
+void Note(QStringList *problems, const QString &line) {
+    TraceAlways(QStringLiteral("STATUS.FDS: "), line);
+    if (problems)
+        *problems << line;
+}
+
+}  // namespace
+
 // A file that no longer loads is kept for whoever wants to look at it; the filing goes on
 // with a new row. Refusing to start beats overwriting it later when it cannot be moved.
-void MoveDamagedAside(const QString &file, const QString &reason) {
+// When another run moved it first, this run says so and goes on like that one.
+void MoveDamagedStatusAside(const QString &file, const QString &reason, QStringList *problems) {
     const QString aside = MoveFileAside(file, QStringLiteral(".bad"));
-    if (aside.isEmpty())
+    if (!aside.isEmpty()) {
+        Note(problems, QStringLiteral("%1; mutat in %2, starea declaratiei incepe din nou").arg(reason, aside));
+        return;
+    }
+    if (QFileInfo::exists(file))
         throw EFileError(file, QStringLiteral("Fisierul deteriorat nu poate fi mutat"));
-    TraceMsg(QStringLiteral("STATUS.FDS: "),
-             QStringLiteral("fisier deteriorat (%1), mutat in %2").arg(reason, aside));
+    Note(problems, QStringLiteral("%1; a fost mutat intre timp de alt program, starea declaratiei incepe din nou")
+                       .arg(reason));
 }
+
+namespace {
 
 bool HasCurrentLayout(const TDataSet &table) {
     const TField *certif = table.FindField(QStringLiteral("SERIE_CERTIF"));
     return certif && certif->Size() == StatusCertifSize;
 }
 
-// The old row copied by position, as text, into a table of the current layout.
-std::unique_ptr<TFDMemTable> Migrated(TFDMemTable &old) {
+bool IsText(TFieldType type) { return ValueKindOf(type) == TValueKind::Text; }
+
+// The old row copied by position into a table of the current layout. Empty stays empty, a
+// value of the same kind is copied as it is, another one as text; a text column is made as
+// wide as the old one or its value, so nothing is cut.
+std::unique_ptr<TFDMemTable> Migrated(TFDMemTable &old, QStringList *problems) {
     auto table = std::make_unique<TFDMemTable>();
     DefineStatusTable(*table);
     if (old.IsEmpty())
         return table;
-    table->Edit();
+    old.First();
     const int columns = std::min(old.FieldCount(), table->FieldCount());
-    for (int i = 0; i < columns; ++i)
-        table->Fields(i)->SetAsString(old.Fields(i)->AsString());
+    std::vector<TFieldDefData> defs = table->FieldDefs().Items();
+    for (int i = 0; i < columns; ++i) {
+        TFieldDefData &def = defs[static_cast<std::size_t>(i)];
+        const TField *from = old.Fields(i);
+        if (!IsText(def.type) || def.size <= 0)
+            continue;
+        if (IsText(from->DataType()))
+            def.size = std::max(def.size, from->Size());
+        if (!from->IsNull())
+            def.size = std::max(def.size, static_cast<int>(from->AsString().size()));
+    }
+    table->Close();
+    table->FieldDefs().Clear();
+    for (const TFieldDefData &def : defs)
+        table->FieldDefs().Add(def);
+    table->CreateDataSet();
+    table->Append();
+    for (int i = 0; i < columns; ++i) {
+        const TField *from = old.Fields(i);
+        TField *to = table->Fields(i);
+        if (from->IsNull())
+            continue;
+        try {
+            if (ValueKindOf(from->DataType()) == ValueKindOf(to->DataType()))
+                to->SetValue(from->Value());
+            else
+                to->SetAsString(from->AsString());
+        } catch (const std::exception &) {
+            Note(problems, QStringLiteral("Valoarea coloanei %1 nu se potriveste cu coloana %2; campul a fost lasat gol")
+                               .arg(from->FieldName(), to->FieldName()));
+        }
+    }
     table->Post();
     return table;
+}
+
+void RememberLoadedRow(const TDataSet &table) {
+    auto &row = LoadedRow();
+    row.clear();
+    if (table.IsEmpty())
+        return;
+    for (int i = 0; i < table.FieldCount(); ++i)
+        row.emplace_back(table.Fields(i)->FieldName(), table.Fields(i)->Value());
+}
+
+const TValue *LoadedValue(const QString &field) {
+    for (const auto &[name, value] : LoadedRow())
+        if (name.compare(field, Qt::CaseInsensitive) == 0)
+            return &value;
+    return nullptr;
+}
+
+int FieldIndex(const TTableData &table, const QString &name) {
+    for (std::size_t i = 0; i < table.fields.size(); ++i)
+        if (table.fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+// The table to write at exit: the run's rows, where the first row takes from the disk row
+// every field the run left as it was loaded. `unchanged` tells whether that is exactly what
+// the disk holds already.
+TTableData MergedWithDisk(TFDMemTable &table, const TTableData *disk, bool &unchanged) {
+    TTableData merged = table.TableData();
+    unchanged = false;
+    if (!disk || disk->rows.size() != 1 || merged.rows.size() != 1)
+        return merged;
+    TRow &row = merged.rows[0];
+    const TRow &diskRow = disk->rows[0];
+    unchanged = disk->fields.size() == merged.fields.size();
+    for (std::size_t i = 0; i < merged.fields.size(); ++i) {
+        const TFieldDefData &field = merged.fields[i];
+        const int at = FieldIndex(*disk, field.name);
+        if (at < 0) {
+            unchanged = false;
+            continue;
+        }
+        const TValue &onDisk = diskRow[static_cast<std::size_t>(at)];
+        const TValue *loaded = LoadedValue(field.name);
+        const bool sameKind = ValueKindOf(disk->fields[static_cast<std::size_t>(at)].type) == ValueKindOf(field.type);
+        if (loaded && *loaded == row[i] && sameKind)
+            row[i] = onDisk;
+        if (!(row[i] == onDisk))
+            unchanged = false;
+    }
+    return merged;
 }
 
 }  // namespace
@@ -99,25 +211,33 @@ void DefineStatusTable(TFDMemTable &table) {
     table.Post();
 }
 
-std::unique_ptr<TFDMemTable> LoadStatusTable(const QString &folder) {
+std::unique_ptr<TFDMemTable> LoadStatusTable(const QString &folder, QStringList *problems) {
     auto table = std::make_unique<TFDMemTable>();
     bool loaded = false;
     const QString file = FindFileNoCase(folder, kStatusFile);
     if (!file.isEmpty()) {
+        Fds::TLoadLog log;
         try {
             table->LoadFromFile(file);
             loaded = true;
-        } catch (const std::exception &e) {
-            MoveDamagedAside(file, QString::fromUtf8(e.what()));
+        } catch (const EFdsError &e) {
+            // Busy, unreadable or out of reach: intact for all we know, so the start stops here.
+            if (e.Problem() != TFdsProblem::Missing && !e.FileDamaged())
+                throw;
+            if (e.FileDamaged())
+                MoveDamagedStatusAside(file, e.Message(), problems);
         }
+        for (const QString &line : log.BadValues())
+            Note(problems, line);
     }
     if (!loaded)
         DefineStatusTable(*table);
     else if (!HasCurrentLayout(*table))
-        table = Migrated(*table);
+        table = Migrated(*table, problems);
     table->First();
     LoadedStateCode = StareToIndex(StareOf(*table));
     CurrentStateCode = LoadedStateCode;
+    RememberLoadedRow(*table);
     return table;
 }
 
@@ -128,17 +248,33 @@ bool StatusWrittenAtExit(bool eFactura, bool fileExists, int diskCode, int loade
 }
 
 void SaveStatusTableAtExit(TFDMemTable &table, const QString &folder, bool eFactura) {
-    const QString existing = FindFileNoCase(folder, kStatusFile);
+    QString existing = FindFileNoCase(folder, kStatusFile);
+    std::optional<TTableData> disk;
+    if (!existing.isEmpty()) {
+        Fds::TLoadLog log;  // a value the run cannot read is kept on disk where the run leaves it alone
+        try {
+            disk = Fds::Load(existing);
+        } catch (const EFdsError &e) {
+            if (eFactura || (e.Problem() != TFdsProblem::Missing && !e.FileDamaged()))
+                throw;
+            if (e.FileDamaged())
+                MoveDamagedStatusAside(existing, e.Message(), nullptr);
+            existing.clear();
+        }
+    }
     int diskCode = 0;
-    if (eFactura && !existing.isEmpty()) {
-        TFDMemTable disk;
-        disk.LoadFromFile(existing);
-        disk.First();
-        diskCode = StareToIndex(StareOf(disk));
+    if (disk && !disk->rows.empty()) {
+        const int at = FieldIndex(*disk, QStringLiteral("STARE"));
+        const TValue stare = at >= 0 ? disk->rows[0][static_cast<std::size_t>(at)] : TValue();
+        diskCode = StareToIndex(stare.Is<QString>() ? stare.Get<QString>() : QString());
     }
     if (!StatusWrittenAtExit(eFactura, !existing.isEmpty(), diskCode, LoadedStateCode, CurrentStateCode))
         return;
-    table.SaveToFile(existing.isEmpty() ? IncludeTrailingPathDelimiter(folder) + kStatusFile : existing);
+    bool unchanged = false;
+    const TTableData merged = MergedWithDisk(table, disk ? &*disk : nullptr, unchanged);
+    if (unchanged)
+        return;
+    Fds::Save(existing.isEmpty() ? IncludeTrailingPathDelimiter(folder) + kStatusFile : existing, merged);
 }
 
 void SaveErrFDS(TFDMemTable &table, const QString &name) {

@@ -7,6 +7,7 @@
 #include "platform/data/memtable.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 // State code of the row as loaded; set by LoadStatusTable and never changed afterwards.
@@ -30,18 +31,32 @@ QString StatusFileName(const QString &folder);
 void DefineStatusTable(TFDMemTable &table);
 
 // The status table of the folder: loaded from its "STATUS.FDS", or new when the file is
-// missing or damaged (a damaged file is moved aside to "STATUS.FDS.bad", "STATUS.FDS.bad1"
-// ..., with a trace line). A table whose SERIE_CERTIF is not the current width moves to the
-// current layout, values kept. Sets LoadedStateCode and CurrentStateCode from its STARE.
-std::unique_ptr<TFDMemTable> LoadStatusTable(const QString &folder);
+// missing or damaged. Only a file that opens and is not a table file is damaged: it is moved
+// aside to "STATUS.FDS.bad", "STATUS.FDS.bad2" ... and the reason goes to `problems`. A file
+// that is busy, unreadable or whose path is too long is neither moved nor replaced: its
+// EFdsError reaches the caller. A value that does not match its column is read as empty and
+// told in `problems`. A table whose SERIE_CERTIF is not the current width moves to the
+// current layout, values kept as they were (empty stays empty, no text is cut). Sets
+// LoadedStateCode and CurrentStateCode from its STARE, and notes the row as loaded for the
+// exit (SaveStatusTableAtExit).
+std::unique_ptr<TFDMemTable> LoadStatusTable(const QString &folder, QStringList *problems = nullptr);
+
+// Moves a damaged status file aside ("STATUS.FDS.bad", "STATUS.FDS.bad2" ...) and tells
+// `reason` in the trace and in `problems`. When another run moved it first, says so instead;
+// throws EFileError when the file stays where it is.
+void MoveDamagedStatusAside(const QString &file, const QString &reason, QStringList *problems);
 
 // The exit rule: whether the status table is written over the file when the filing object
 // ends. Only e-Factura with an existing file is guarded: written then only when the file still
 // holds the loaded state and this run changed it.
 bool StatusWrittenAtExit(bool eFactura, bool fileExists, int diskCode, int loadedCode, int currentCode);
 
-// Applies the exit rule to the folder's status file, reading the disk code when it matters.
-// Errors reading or writing pass on to the caller.
+// Applies the exit rule to the folder's status file. The accounting suite may have written
+// the file while the program ran: a field this run did not change (the value it had when
+// LoadStatusTable loaded it) keeps the value on disk, and a file that would not change is not
+// written. A damaged file on disk is moved aside first, except for e-Factura, whose rule
+// needs the state on disk (an error then). Errors reading or writing pass on to the caller;
+// a file that is busy or unreadable is neither read nor written.
 void SaveStatusTableAtExit(TFDMemTable &table, const QString &folder, bool eFactura);
 
 // A copy of the table in the folder "Err_FDS" beside the program (made when missing), named

@@ -17,6 +17,8 @@ int JournalPacketSize = 1000;
 
 bool TXmlWriterRules::ElementHasOnlyAttributes(const QString &, const QString &) const { return false; }
 bool TXmlWriterRules::ColumnWritableAt(const QString &, const QString &) const { return true; }
+QString TXmlWriterRules::ChoiceColumnAt(const QString &, const QString &) const { return {}; }
+int TXmlWriterRules::ChildRowsAt(const QString &) const { return 0; }
 TXmlWriterRules::TTextCut TXmlWriterRules::TextCutAt(const QString &, const QString &) const { return TTextCut::Cut; }
 bool TXmlWriterRules::ReferencesByValue(const QString &) const { return false; }
 QStringList TXmlWriterRules::DocumentProblems() const { return {}; }

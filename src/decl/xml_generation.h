@@ -35,6 +35,15 @@ public:
     // included: "TR_HEADER.TR_NOTIFICARE."). Such a value is reported, not written.
     virtual bool ColumnWritableAt(const QString &Path, const QString &ColumnName) const;
 
+    // The column of the same row that a choice of the schema takes instead of this one where
+    // the table is reached through `Path` (a party given by its id or by its name): while that
+    // column is filled, a filled value of this one is reported, not written. Empty: none.
+    virtual QString ChoiceColumnAt(const QString &Path, const QString &ColumnName) const;
+
+    // The most rows a child link writes under one parent row where its table is reached
+    // through `Path`; the rows after them are left out, and the kind reports them. 0: all.
+    virtual int ChildRowsAt(const QString &Path) const;
+
     // How a text longer than its type's width is written where its table is reached through
     // `Path`: cut to the width (the default), cut and reported, or whole.
     enum class TTextCut { Cut, CutAndReport, Whole };

@@ -154,6 +154,8 @@ struct TPathOut {
     QString TableName;                  // registry name
     TTableOut *Table = nullptr;         // none: no such table in the registry
     std::vector<char> Writable;         // per column; empty: every column may be written
+    std::vector<int> Choice;            // per column: the row's slot whose value keeps it out, -1 none; empty: none
+    int ChildRows = 0;                  // the most rows under one parent row; 0: all
     bool UnderAllowanceCharge = false;  // the path passes through EF_ALLOWANCECHARGE
     std::vector<std::array<std::optional<QString>, 3>> Comments;  // per column and variant, once read
     std::vector<TXmlWriterRules::TTextCut> Cuts;  // per column; empty: every text is cut to width

@@ -213,7 +213,9 @@ void TXmlGenerator::WriteTableRows(TTableWrite &w) {
     int count = 0;
     bool packetFull = false;
     bool settled = false;
-    for (const TRecordId id : rows) {
+    // A kind may cap the rows of a child link under one parent row.
+    const std::size_t limit = call.Mode == TTableMode::ChildRows ? static_cast<std::size_t>(w.Path.ChildRows) : 0;
+    for (const TRecordId id : limit > 0 && rows.size() > limit ? rows.first(limit) : rows) {
         // The packet goes to disk when the next row comes, so no packet is ever empty.
         if (packetFull) {
             FlushJournalPacket(call.Parent);
@@ -273,6 +275,11 @@ void TXmlGenerator::WriteColumn(TTableWrite &w, int column, TRowState &row) {
     if (!w.Path.Writable.empty() && !w.Path.Writable[at]) {
         if (filled)
             ReportUnwritable(w, column);
+        return;
+    }
+    // The schema's choice took the other column of this row.
+    if (filled && !w.Path.Choice.empty() && w.Path.Choice[at] >= 0 && !IsEmptyValue(row.Value(w.Path.Choice[at]))) {
+        ReportUnwritable(w, column);
         return;
     }
     if (row.OpenGroup >= 0 && row.OpenGeneration != docGeneration_)

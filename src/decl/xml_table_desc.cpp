@@ -196,10 +196,14 @@ void TXmlGenerator::InitPathOut(TPathOut &out, TFDMemTable &T) {
     if (rules_) {
         out.Writable.resize(columns);
         out.Cuts.resize(columns);
+        out.Choice.resize(columns, -1);
+        out.ChildRows = rules_->ChildRowsAt(out.Path);
         for (std::size_t i = 0; i < columns; ++i) {
             const QString column = T.Fields(static_cast<int>(i) + 1)->FieldName();
             out.Writable[i] = rules_->ColumnWritableAt(out.Path, column) ? 1 : 0;
             out.Cuts[i] = rules_->TextCutAt(out.Path, column);
+            if (const TField *other = T.FindField(rules_->ChoiceColumnAt(out.Path, column)))
+                out.Choice[i] = other->FieldNo() - 1;
         }
     }
 }

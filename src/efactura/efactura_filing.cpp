@@ -198,6 +198,37 @@ void TEFactFDSObj::DeriveSkippedNode(TFDMemTable &allowances) {
         SkippedNode = 0;
 }
 
+// The authority's rules check the totals against the allowances and charges written: an
+// invoice whose totals count rows that are left out is refused.
+void TEFactFDSObj::TestFields() {
+    TFDMemTable *allowances =
+        SkippedNode == kAllowanceChargeNode ? TableByName(QStringLiteral("EF_ALLOWANCECHARGE")) : nullptr;
+    if (!allowances || allowances->IsEmpty() || !allowances->FindField(kMaster))
+        return;
+    // A cursor of its own: the first row of the table's order is the one that decided.
+    TFDMemTable rows;
+    rows.CloneCursor(allowances, true);
+    const TField *master = rows.FindField(kMaster);
+    const TField *key = ColumnOf(rows, QStringLiteral("CODEF_ALLOWANCECHARGE"), 0);
+    QStringList keys;
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+        try {
+            if (!master->IsNull() && master->AsLargeInt() == 0)
+                keys << key->AsString();
+        } catch (const std::exception &) {
+            // not a whole number: no master the writer would look for
+        }
+    }
+    if (keys.isEmpty())
+        return;
+    allowances->First();
+    StructErr << QStringLiteral("EF_ALLOWANCECHARGE, randurile %1 (CODEF_MASTER 0): reducerile si taxele la nivel de "
+                                "document nu se scriu, primul rand avand CODEF_ALLOWANCECHARGE %2, nu negativ; "
+                                "totalurile care le cuprind nu se potrivesc cu factura scrisa (BR-CO-12, BR-S-08)")
+                     .arg(keys.join(QStringLiteral(", ")),
+                          ColumnOf(*allowances, QStringLiteral("CODEF_ALLOWANCECHARGE"), 0)->AsString());
+}
+
 TTableList TEFactFDSObj::DoLoadTables() {
     TTableList list = TDECL_FDSObj::DoLoadTables();
     const std::vector<TEFTableDef> &defs = EFactCatalogue().Tables;

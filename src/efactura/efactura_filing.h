@@ -29,6 +29,9 @@ public:
     // the process with exit code 0.
     void CreateFDMemTables() override;
     void AppendFieldsRecords(TFDMemTable *T) override;
+    // Reports the document-level allowances and charges that the suite left unmarked: they
+    // are not written, while the totals it wrote count them.
+    void TestFields() override;
     void AppendBTRecords(TFDMemTable *T) override;
     TXmlNode SetRoot_VS(TXmlWriterDocument &XML) override;
     TXmlNode SetRoot_N(TXmlWriterDocument &XML) override;

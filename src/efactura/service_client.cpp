@@ -6,6 +6,7 @@
 #include "platform/data/field.h"
 #include "platform/os/paths.h"
 #include "platform/rtl/convert_error.h"
+#include "platform/ui/seams.h"
 #include "platform/zip/zip_archive.h"
 
 #include <QFile>
@@ -65,12 +66,14 @@ void RemoveFirst(QString &text, const QString &what) {
         text.remove(at, what.size());
 }
 
-QString FolderOf(const QString &DECL_Cale) { return IncludeTrailingPathDelimiter(NormalizePathDelimiters(DECL_Cale)); }
-
-// Milliseconds since 1970 of the date-time two hours earlier, its wall-clock value taken as UTC.
-QString ServiceTime(const QDateTime &value) {
-    return QString::number(QDateTime(value.date(), value.time(), Qt::UTC).addSecs(-7200).toMSecsSinceEpoch());
+QStringList FileNames(const QStringList &paths) {
+    QStringList names;
+    for (const QString &path : paths)
+        names << ExtractFileName(path);
+    return names;
 }
+
+QString FolderOf(const QString &DECL_Cale) { return IncludeTrailingPathDelimiter(NormalizePathDelimiters(DECL_Cale)); }
 
 class TEFacturaValidationAdapter : public TEFacturaValidationClient {
 public:
@@ -171,12 +174,8 @@ bool TEFactura::GetToken(const QString &aClientID, const QString &aClientSecret,
     if (FIsJWTToken)
         fields.append({QStringLiteral("token_content_type"), QStringLiteral("jwt")});
     const THttpResponse response = PostToLoginHost(QStringLiteral("token"), fields);
-    if (!response.Received) {
-        MesajEroare = response.ErrorText;
-        return false;
-    }
-    if (response.StatusCode != 200) {
-        MesajEroare = response.StatusText;
+    if (!response.Received || response.StatusCode != 200) {
+        MesajEroare = TokenFailureText(response);
         return false;
     }
     return ReadTokenAnswer(response.Content);
@@ -188,13 +187,8 @@ bool TEFactura::RefreshToken(const QString &aClientID, const QString &aClientSec
                                                     {QStringLiteral("client_id"), aClientID},
                                                     {QStringLiteral("client_secret"), aClientSecret},
                                                     {QStringLiteral("refresh_token"), FRefreshToken}});
-    if (!response.Received) {
-        MesajEroare = response.ErrorText;
-        return false;
-    }
-    if (response.StatusCode != 200) {
-        const auto object = JsonObject(response.Content);
-        MesajEroare = response.StatusText + u'\r' + (object ? JsonText(*object, "error_description") : QString());
+    if (!response.Received || response.StatusCode != 200) {
+        MesajEroare = TokenFailureText(response);
         return false;
     }
     return ReadTokenAnswer(response.Content);
@@ -338,23 +332,44 @@ bool TEFactura::DownloadFactura(const QString &DECL_Cale, const QString &IDIncar
         MesajEroare = extracted.ErrorText;
         return false;
     }
-    const QString xmlFile = FindFileNoCase(folder, IDIncarcare + QStringLiteral(".XML"));
+    // The answer is the file of this archive named after the upload; a file of that name
+    // left by an earlier download does not count.
+    const QString answerName = IDIncarcare + QStringLiteral(".xml");
+    QString xmlFile;
+    for (const QString &written : extracted.Files) {
+        if (ExtractFileName(written).compare(answerName, Qt::CaseInsensitive) == 0)
+            xmlFile = written;
+    }
+    if (xmlFile.isEmpty()) {
+        MesajEroare = extracted.Files.isEmpty()
+                          ? QStringLiteral("Arhiva primita de la ANAF este goala.")
+                          : QStringLiteral("Arhiva primita de la ANAF nu contine raspunsul %1 (contine doar %2).")
+                                .arg(answerName, FileNames(extracted.Files).join(QStringLiteral(", ")));
+        return false;
+    }
     QFile file(xmlFile);
-    if (xmlFile.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return true;
+    if (!file.open(QIODevice::ReadOnly)) {
+        MesajEroare = xmlFile + QStringLiteral(": ") + file.errorString();
+        return false;
+    }
     const QByteArray bytes = file.readAll();
     const TXmlAnswer document = ReadXmlAnswer(bytes);
     if (document.Root.Name == u"Invoice" || document.Root.Name == u"CreditNote") {
         if (Do_GetANLunaFromXML)
             Do_GetANLunaFromXML(QString::fromUtf8(bytes));
         OpSucceded = true;
-    } else if (document.Root.Name == u"header") {
+        return true;
+    }
+    if (document.Root.Name == u"header") {
         for (const TXmlElement &child : document.Children) {
             if (child.Name == u"Error")
                 MesajEroare += GetAttribValue(&child, QStringLiteral("errorMessage")) + QStringLiteral("\r\n");
         }
+        return true;
     }
-    return true;
+    MesajEroare = QStringLiteral("Raspunsul %1 nu este nici factura, nici lista de erori%2")
+                      .arg(xmlFile, document.WellFormed ? QStringLiteral(".") : QStringLiteral(": ") + document.ErrorText);
+    return false;
 }
 
 bool TEFactura::UploadObiectii(const QString &IDIncarcare, const QString &Mesaj) {
@@ -538,8 +553,10 @@ bool TEFactura::GetListaMesajePaginatie(QDateTime DataStart, const QDateTime &Da
                                         std::unique_ptr<TFDMemTable> &ListaMesaje, const QString &Filtru) {
     DataStart = DataStart.addSecs(-3600);
     ListaMesaje = NewEFacturaMessageList();
-    const QString times = QStringLiteral("startTime=") + ServiceTime(DataStart) + QStringLiteral("&endTime=") +
-                          ServiceTime(DataEnd) + QStringLiteral("&cif=") + UrlEncoded(FCIF);
+    // The service refuses an end in the future.
+    const qint64 end = qMin(LocalReadingToEpochMs(DataEnd), LocalReadingToEpochMs(Now()));
+    const QString times = QStringLiteral("startTime=") + QString::number(LocalReadingToEpochMs(DataStart)) +
+                          QStringLiteral("&endTime=") + QString::number(end) + QStringLiteral("&cif=") + UrlEncoded(FCIF);
     bool result = false;
     int pages = 1;
     for (int page = 1; page <= pages; ++page) {

@@ -12,7 +12,9 @@
 // Beyond the plain service contract: ids from the service or the status row are accepted
 // only as the service forms them (digits) before they become file names; values put into
 // URLs are encoded; an answer that carries "Errors" or a limit message is a failure with
-// that text; a download succeeds only when its archive was saved and extracted.
+// that text; a download succeeds only when its archive was saved, extracted and holds the
+// answer named after the upload. Time stamps of the service are Bucharest readings, turned
+// into this machine's local time; times sent are instants.
 
 #include "decl/validation_service.h"
 #include "efactura/service_client_common.h"

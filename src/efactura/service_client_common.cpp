@@ -106,6 +106,20 @@ void SplitSerieCertif(const QString &text, QString &token, QString &serial) {
 
 bool IsServiceId(const QString &id) { return !id.isEmpty() && id.size() <= 20 && AllAscii(id, false); }
 
+const QTimeZone &AuthorityTimeZone() {
+    static const QTimeZone zone = [] {
+        const QTimeZone bucharest(QByteArrayLiteral("Europe/Bucharest"));
+        return bucharest.isValid() ? bucharest : QTimeZone(QByteArray(AuthorityTimeZoneRule));
+    }();
+    return zone;
+}
+
+qint64 LocalReadingToEpochMs(const QDateTime &value) {
+    if (value.timeSpec() == Qt::TimeZone || value.timeSpec() == Qt::OffsetFromUTC)
+        return value.toMSecsSinceEpoch();
+    return QDateTime(value.date(), value.time(), Qt::LocalTime).toMSecsSinceEpoch();
+}
+
 QDateTime DataANAF_to_DateTime(const QString &DataANAF) {
     if (DataANAF.size() != 12)
         return {};
@@ -116,7 +130,7 @@ QDateTime DataANAF_to_DateTime(const QString &DataANAF) {
                                 .arg(DataANAF.mid(6, 2), DataANAF.mid(4, 2), DataANAF.mid(0, 4), DataANAF.mid(8, 2),
                                      DataANAF.mid(10, 2))
                                 .toStdString());
-    return QDateTime(date, time);
+    return QDateTime(date, time, AuthorityTimeZone()).toLocalTime();
 }
 
 TXmlAnswer ReadXmlAnswer(const QByteArray &xml) {
@@ -300,6 +314,23 @@ THttpResponse TANAFServiceClient::PostToLoginHost(const QString &endpoint, const
     request.ReadTimeoutMs = Settings.TokenTimeoutMs;
     request.CABundle = Settings.CABundle;
     return ExecuteHttpRequest(request);
+}
+
+QString TANAFServiceClient::TokenFailureText(const THttpResponse &response) {
+    if (!response.Received)
+        return response.ErrorText;
+    QString said;
+    if (const auto object = JsonObject(response.Content)) {
+        for (const char *key : {"error_description", "eroare", "error"}) {
+            said = JsonText(*object, key);
+            if (!said.isEmpty())
+                break;
+        }
+    } else {
+        said = response.ContentAsString().trimmed();
+    }
+    said = RedactSecrets(said);
+    return said.isEmpty() ? response.StatusText : response.StatusText + u'\r' + said;
 }
 
 bool TANAFServiceClient::ReadTokenAnswer(const QByteArray &answer) {

@@ -14,6 +14,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QTimeZone>
 
 #include <nlohmann/json.hpp>
 
@@ -54,9 +55,21 @@ void SplitSerieCertif(const QString &text, QString &token, QString &serial);
 // An id as the service forms it (upload, download): 1 to 20 digits.
 bool IsServiceId(const QString &id);
 
-// YYYYMMDDhhmm as a local date-time (seconds 0); any other length gives no date. Twelve
-// characters that are no date raise EConvertError.
+// The authority's clock: Europe/Bucharest from the system's time zone data, or, where that
+// data is missing, the same rules written out (AuthorityTimeZoneRule); never a fixed offset.
+inline constexpr char AuthorityTimeZoneRule[] = "EET-2EEST,M3.5.0/3,M10.5.0/4";
+const QTimeZone &AuthorityTimeZone();
+
+// YYYYMMDDhhmm, a reading of the authority's clock (seconds 0), as this machine's local
+// date-time; any other length gives no date. Twelve characters that are no date raise
+// EConvertError.
 QDateTime DataANAF_to_DateTime(const QString &DataANAF);
+
+// Milliseconds since 1970 of a date-time of the program. The program's date-times are
+// readings of this machine's clock: Now() marks them local, the data layer hands them back
+// marked UTC with the zone dropped; both are read as local time. Only a value that names
+// its zone is taken as the instant it names.
+qint64 LocalReadingToEpochMs(const QDateTime &value);
 
 // An XML answer: its root element and the root's child elements, names without prefix.
 struct TXmlElement {
@@ -140,6 +153,10 @@ protected:
     void RunLogin(const QString &aClientID, const QString &CallBackURL, const QString &ExtraQuery);
     // POSTs form fields to the OAuth 2 server's endpoint ("token", "revoke").
     THttpResponse PostToLoginHost(const QString &endpoint, const QList<QPair<QString, QString>> &fields);
+    // The text of a token request that failed: the failure, or the status text and, on
+    // the next line, what the service said (its "error_description", "eroare" or "error",
+    // else the answer itself), with any token masked.
+    static QString TokenFailureText(const THttpResponse &response);
     // Reads a token answer into TimpExpirare, FToken, FRefreshToken, and keeps it in
     // ResponseText with the tokens masked; true when a token came. An answer that is not a
     // JSON object fails with the answer as MesajEroare.

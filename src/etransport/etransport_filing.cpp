@@ -5,6 +5,8 @@
 #include "platform/data/field.h"
 #include "platform/os/paths.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr char kNamespace[] = "mfp:anaf:dgti:eTransport:declaratie:v";
@@ -21,6 +23,32 @@ struct TSchemaWidth {
     int width;
 };
 constexpr TSchemaWidth kSchemaWidths[] = {{"TR_NOTIFICARE", "C_DENUMIRE_PARTENERCOMERCIAL", 200}};
+
+// The goods' ordinal number: required by the version-1 schema, unknown to the version-2 one.
+constexpr char kOrdinalColumn[] = "A_NRCRT_TR_BUNURITRANSPORTATE";
+
+// Keys a report line names; the others are counted.
+constexpr int kKeysListed = 10;
+
+QString KeyList(const QStringList &keys) {
+    if (keys.size() <= kKeysListed)
+        return keys.join(QStringLiteral(", "));
+    return keys.first(kKeysListed).join(QStringLiteral(", ")) +
+           QStringLiteral(" si inca %1").arg(keys.size() - kKeysListed);
+}
+
+// A value the writer would write: a reference that is not 0, any other value not empty.
+bool Filled(const TField &field) {
+    if (field.IsNull())
+        return false;
+    if (!field.FieldName().startsWith(u"COD"))
+        return !field.AsString().isEmpty();
+    try {
+        return field.AsLargeInt() != 0;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
 
 bool IsRouteTable(const QString &name) {
     for (const char *route : kRouteTables)
@@ -104,7 +132,7 @@ void TETranspFDSObj::CreateFDMemTables() {
         this->*MemberOf(name) = LoadWorkingTable(name, IsRouteTable(name));
     }
     // Shown when the main window opens, before anybody tries to send the notice.
-    StructErr << NoticeProblems();
+    StructErr << NoticeProblems() << LeftOutValues();
 }
 
 TFDMemTable *TETranspFDSObj::LoadWorkingTable(const QString &name, bool settlesVersion) {
@@ -148,7 +176,76 @@ TXmlNode TETranspFDSObj::SetRoot_MS(TXmlWriterDocument &XML) { return SetRoot(XM
 
 bool TETranspFDSObj::ElementHasOnlyAttributes(const QString &, const QString &) const { return true; }
 
-QStringList TETranspFDSObj::NoticeProblems() const { return VersionMixProblems() + TextLengthProblems(); }
+QStringList TETranspFDSObj::NoticeProblems() const {
+    return VersionMixProblems() + TextLengthProblems() + VehicleChangeRows(true);
+}
+
+QStringList TETranspFDSObj::LeftOutValues() const { return OrdinalRows() + VehicleChangeRows(false); }
+
+bool TETranspFDSObj::ColumnWritableAt(const QString &, const QString &ColumnName) const {
+    return Versiune != 2 || ColumnName != QLatin1String(kOrdinalColumn);
+}
+
+// Header rows that fill the vehicle-change group while the notice is of version 1, which has
+// no such group (a header file in the version-2 layout, no route rows): those that hold
+// nothing else a version-1 notice takes (the document would be empty) with `emptyNotice`,
+// else the others, which are written without it.
+QStringList TETranspFDSObj::VehicleChangeRows(bool emptyNotice) const {
+    if (Versiune == 2 || !TR_HEADER || TR_HEADER->IsEmpty())
+        return {};
+    TFDMemTable rows;
+    rows.CloneCursor(TR_HEADER, true);
+    std::vector<const TField *> change;
+    std::vector<const TField *> rest;
+    const std::vector<TTRColumn> &columns = TRTable(QStringLiteral("TR_HEADER"))->Columns;
+    // The key and the "0_" columns write nothing by themselves.
+    for (std::size_t i = 1; i < columns.size(); ++i) {
+        const TField *field = rows.FindField(QString::fromLatin1(columns[i].Column));
+        if (!field || field->FieldName().startsWith(u"0_"))
+            continue;
+        (columns[i].InV1 ? rest : change).push_back(field);
+    }
+    if (change.empty())
+        return {};
+    QStringList lines;
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+        QStringList filled;
+        for (const TField *field : change)
+            if (Filled(*field))
+                filled << field->FieldName();
+        if (filled.isEmpty())
+            continue;
+        const bool alone = std::none_of(rest.begin(), rest.end(), [](const TField *f) { return Filled(*f); });
+        if (alone != emptyNotice)
+            continue;
+        lines << QStringLiteral("TR_HEADER (cod %1): %2 (modificarea vehiculului) exista numai in versiunea 2, dar "
+                                "TR_LOCSTARTTRASEURUTIER, TR_LOCFINALTRASEURUTIER si TR_LOCATIE nu au randuri "
+                                "(versiunea 1): %3")
+                     .arg(rows.Fields(0)->AsString(), filled.join(QStringLiteral(", ")),
+                          alone ? QStringLiteral("notificarea ar fi goala si nu se scrie")
+                                : QStringLiteral("notificarea se scrie fara aceste valori"));
+    }
+    return lines;
+}
+
+QStringList TETranspFDSObj::OrdinalRows() const {
+    if (Versiune != 2 || !TR_BUNURITRANSPORTATE || TR_BUNURITRANSPORTATE->IsEmpty())
+        return {};
+    TFDMemTable rows;
+    rows.CloneCursor(TR_BUNURITRANSPORTATE, true);
+    const TField *ordinal = rows.FindField(QLatin1String(kOrdinalColumn));
+    if (!ordinal)
+        return {};
+    QStringList keys;
+    for (rows.First(); !rows.Eof(); rows.Next())
+        if (Filled(*ordinal))
+            keys << rows.Fields(0)->AsString();
+    if (keys.isEmpty())
+        return {};
+    return {QStringLiteral("TR_BUNURITRANSPORTATE.%1 (cod %2): versiunea 2 a notificarii nu are atributul nrCrt; "
+                           "valoarea nu se scrie")
+                .arg(QLatin1String(kOrdinalColumn), KeyList(keys))};
+}
 
 QStringList TETranspFDSObj::VersionMixProblems() const {
     if (Versiune != 2 || !TR_NOTIFICARE || TR_NOTIFICARE->IsEmpty())

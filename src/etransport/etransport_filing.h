@@ -28,12 +28,21 @@ public:
     bool ElementHasOnlyAttributes(const QString &TableName, const QString &Element) const override;
 
     // What would make the written notice one the authority's schema refuses, one line each:
-    // a notice table of version 1 while route rows make the document version 2, and texts
-    // longer than the schema or the column's type allows (the writer would cut them).
-    // Empty when the notice can be written.
+    // a notice table of version 1 while route rows make the document version 2, texts longer
+    // than the schema or the column's type allows (the writer would cut them), and a
+    // version-1 notice whose header holds only a vehicle change, which version 1 does not
+    // have (the document would be empty). Empty when the notice can be written.
     QStringList NoticeProblems() const;
     // A notice with one of these problems is reported and not written.
     QStringList DocumentProblems() const override { return NoticeProblems(); }
+
+    // What the notice's version has no place for and the writer leaves out, one line each,
+    // naming the rows: the goods' ordinal number in version 2, a vehicle change beside the
+    // rest of a version-1 notice.
+    QStringList LeftOutValues() const;
+
+    // The goods' ordinal number is not written in version 2.
+    bool ColumnWritableAt(const QString &Path, const QString &ColumnName) const override;
 
     TFDMemTable *TR_HEADER = nullptr;
     TFDMemTable *TR_NOTIFICARE = nullptr;
@@ -49,6 +58,8 @@ private:
     TXmlNode SetRoot(TXmlWriterDocument &XML);
     QStringList VersionMixProblems() const;
     QStringList TextLengthProblems() const;
+    QStringList VehicleChangeRows(bool emptyNotice) const;
+    QStringList OrdinalRows() const;
 };
 
 // Registers the kind "TR" with the start-up.

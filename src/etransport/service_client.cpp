@@ -1,5 +1,6 @@
 #include "etransport/service_client.h"
 
+#include "core/trace.h"
 #include "platform/data/field.h"
 #include "platform/data/value.h"
 #include "platform/os/paths.h"
@@ -102,7 +103,7 @@ bool TETransport::GetToken(const QString &aClientID, const QString &aClientSecre
                                                     {QStringLiteral("redirect_uri"), CallBackURL},
                                                     {QStringLiteral("grant_type"), QStringLiteral("authorization_code")}});
     if (!response.Received || response.StatusCode != 200) {
-        MesajEroare = response.Received ? response.StatusText : response.ErrorText;
+        MesajEroare = TokenFailureText(response);
         return false;
     }
     return ReadTokenAnswer(response.Content);
@@ -115,23 +116,30 @@ bool TETransport::RefreshToken(const QString &aClientID, const QString &aClientS
                                                     {QStringLiteral("client_secret"), aClientSecret},
                                                     {QStringLiteral("refresh_token"), FRefreshToken}});
     if (!response.Received || response.StatusCode != 200) {
-        MesajEroare = response.Received ? response.StatusText : response.ErrorText;
+        MesajEroare = TokenFailureText(response);
         return false;
     }
     return ReadTokenAnswer(response.Content);
 }
 
 bool TETransport::RevokeToken(const QString &aClientID, const QString &aClientSecret) {
-    // The service revokes by the refresh token, sent under the name "access_token".
-    const THttpResponse response = PostToLoginHost(QStringLiteral("revoke"),
-                                                   {{QStringLiteral("client_id"), aClientID},
-                                                    {QStringLiteral("client_secret"), aClientSecret},
-                                                    {QStringLiteral("access_token"), FRefreshToken}});
-    if (!response.Received || response.StatusCode != 200) {
-        MesajEroare = response.Received ? response.StatusText : response.ErrorText;
+    // The refresh token is revoked, and with it the access tokens of its grant. The token
+    // goes in "token" with its kind in "token_type_hint" (RFC 7009); under any other name
+    // it stays usable.
+    if (FRefreshToken.isEmpty()) {
+        MesajEroare = QStringLiteral("Nu exista refresh token de revocat");
         return false;
     }
-    ResponseText = response.ContentAsString();
+    const THttpResponse response = PostToLoginHost(QStringLiteral("revoke"),
+                                                   {{QStringLiteral("token"), FRefreshToken},
+                                                    {QStringLiteral("token_type_hint"), QStringLiteral("refresh_token")},
+                                                    {QStringLiteral("client_id"), aClientID},
+                                                    {QStringLiteral("client_secret"), aClientSecret}});
+    if (!response.Received || response.StatusCode != 200) {
+        MesajEroare = TokenFailureText(response);
+        return false;
+    }
+    ResponseText = RedactSecrets(response.ContentAsString());
     return true;
 }
 
@@ -293,5 +301,13 @@ bool TETransport::DownloadTransport(const QString &DECL_Cale, const QString &IDI
         MesajEroare = extracted.ErrorText;
         return false;
     }
-    return true;
+    // An archive without an answer beside the signature is no answer.
+    for (const QString &written : extracted.Files) {
+        if (!ExtractFileName(written).startsWith(QStringLiteral("semnatura"), Qt::CaseInsensitive))
+            return true;
+    }
+    MesajEroare = extracted.Files.isEmpty() ? QStringLiteral("Arhiva primita de la ANAF este goala.")
+                                            : QStringLiteral("Arhiva primita de la ANAF contine doar semnatura (%1).")
+                                                  .arg(ExtractFileName(extracted.Files.first()));
+    return false;
 }

@@ -7,7 +7,7 @@
 // element; ids and UITs are accepted only as the service forms them; an answer that carries
 // errors or a limit message is a failure with that text, its errors one a line; an answer
 // that is not JSON fails with the answer as its message; a download succeeds only when its
-// archive was saved and extracted.
+// archive was saved and extracted and holds more than the signature.
 
 #include "efactura/service_client_common.h"
 #include "platform/data/memtable.h"
@@ -36,6 +36,7 @@ public:
 
     bool GetToken(const QString &aClientID, const QString &aClientSecret, const QString &CallBackURL);
     bool RefreshToken(const QString &aClientID, const QString &aClientSecret);
+    // Revokes the refresh token held (and so the access tokens of its grant).
     bool RevokeToken(const QString &aClientID, const QString &aClientSecret);
 
     bool UploadFactura(const QString &FileName);

@@ -1,10 +1,9 @@
 // What the SAF-T kind checks in its tables before the audit file is written, and the columns
-// it keeps out of the file because the D406 schema has no place for them there.
+// and rows it keeps out of the file because the D406 schema has no place for them there.
 
 #include "saft/saft_filing_object.h"
 
 #include "platform/data/value_convert.h"
-
 
 #include <algorithm>
 #include <map>
@@ -28,14 +27,32 @@ constexpr TUnwritable kUnwritable[] = {
     // A bank account is an IBAN or a national account number with its sort code; the IBAN
     // is the one written, so a sort code has no place beside it.
     {u"SAF_BANKACCOUNT", u"SORTCODE"},
-    // Customer and supplier info carry the partner's id or its name, not both; the id is
-    // the one D406 asks for.
-    {u"SAF_CUSTOMERINFO", u"NAME"},
-    {u"SAF_SUPPLIERINFO", u"NAME"},
     // Its dictionary name makes neither a child link nor an element the schema knows; the
     // totals' tax information has no table of its own to be written from.
     {u"SAF_INVOICEDOCUMENTTOTALS", u"DETTAXINFORMATIONTOTALSSAF_TAXINFORMATION"},
     {u"SAF_PAYMENTDOCUMENTTOTALS", u"DETTAXINFORMATIONTOTALSSAF_TAXINFORMATION"},
+};
+
+// Customer and supplier info carry the partner's id or, without one, its name: D406 takes
+// one of them, and the id is the one it asks for.
+struct TChoice {
+    const char16_t *Table;
+    const char16_t *Column;
+    const char16_t *TakenInstead;
+};
+constexpr TChoice kChoices[] = {
+    {u"SAF_CUSTOMERINFO", u"NAME", u"CUSTOMERID"},
+    {u"SAF_SUPPLIERINFO", u"NAME", u"SUPPLIERID"},
+};
+
+// Child tables of which D406 takes one row under each parent row, with that parent.
+struct TSingleChild {
+    TSaftTable Child;
+    TSaftTable Parent;
+    const char *Element;
+};
+constexpr TSingleChild kSingleChildren[] = {
+    {saft_DOCUMENTREFERENCE, saft_STOCKMOVEMENT, "DocumentReference"},
 };
 
 // Columns of one row of which the schema takes one element only (a choice).
@@ -113,6 +130,13 @@ private:
     int extra_ = 0;
 };
 
+// The table a writer's path ends with: "SAF_INVOICE.SAF_CUSTOMERINFO." gives SAF_CUSTOMERINFO.
+QStringView LastTable(const QString &path) {
+    if (!path.endsWith(u'.'))
+        return {};
+    return QStringView(path).chopped(1).mid(path.lastIndexOf(u'.', -2) + 1);
+}
+
 QString Keys(const std::vector<long long> &keys) {
     QStringList texts;
     for (const long long key : keys)
@@ -123,10 +147,26 @@ QString Keys(const std::vector<long long> &keys) {
 }  // namespace
 
 bool TSAFTFDSObj::ColumnWritableAt(const QString &Path, const QString &ColumnName) const {
-    const QString table = Path.section(u'.', -2, -2);
+    const QStringView table = LastTable(Path);
     return std::none_of(std::begin(kUnwritable), std::end(kUnwritable), [&](const TUnwritable &u) {
         return table == QStringView(u.Table) && ColumnName.compare(QStringView(u.Column), Qt::CaseInsensitive) == 0;
     });
+}
+
+QString TSAFTFDSObj::ChoiceColumnAt(const QString &Path, const QString &ColumnName) const {
+    const QStringView table = LastTable(Path);
+    for (const TChoice &c : kChoices)
+        if (table == QStringView(c.Table) && ColumnName.compare(QStringView(c.Column), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf16(c.TakenInstead);
+    return {};
+}
+
+int TSAFTFDSObj::ChildRowsAt(const QString &Path) const {
+    const QStringView table = LastTable(Path);
+    for (const TSingleChild &c : kSingleChildren)
+        if (table == SaftTables()[static_cast<std::size_t>(c.Child)].Name)
+            return 1;
+    return 0;
 }
 
 QStringList TSAFTFDSObj::CheckBeforeGeneration() {
@@ -201,6 +241,37 @@ QStringList TSAFTFDSObj::CheckBeforeGeneration() {
                 out.Add(QStringLiteral("%1: randurile %2 (CODSAF_MASTER %3) nu se scriu; o linie primeste numai primul rand cu acest cod")
                             .arg(nameOf(target), Keys(keys))
                             .arg(master));
+            }
+        }
+    }
+
+    // Child tables of which D406 takes one row under a parent row: the writer writes the
+    // first and leaves the others out.
+    {
+        TCheckLines out(lines);
+        for (const TSingleChild &single : kSingleChildren) {
+            const TTableData &parent = *data[static_cast<std::size_t>(single.Parent)];
+            const TTableData &rows = *data[static_cast<std::size_t>(single.Child)];
+            const int link = ColumnIndex(parent, QStringLiteral("DET") + nameOf(single.Child));
+            if (link < 0 || !IsDetailTable(rows))
+                continue;
+            std::set<long long> linked;
+            for (const TRow &row : parent.rows)
+                if (WholeNumber(row[static_cast<std::size_t>(link)]) != 0)
+                    linked.insert(WholeNumber(row[0]));
+            std::map<long long, std::vector<long long>> byMaster;
+            for (const TRow &row : rows.rows)
+                if (const long long master = WholeNumber(row[1]); linked.count(master))
+                    byMaster[master].push_back(WholeNumber(row[0]));
+            for (auto &[master, keys] : byMaster) {
+                if (keys.size() < 2)
+                    continue;
+                keys.erase(keys.begin());
+                out.Add(QStringLiteral("%1: randurile %2 (CODSAF_MASTER %3) nu se scriu; D406 primeste un singur %4 "
+                                       "la un rand din %5")
+                            .arg(nameOf(single.Child), Keys(keys))
+                            .arg(master)
+                            .arg(QLatin1String(single.Element), nameOf(single.Parent)));
             }
         }
     }

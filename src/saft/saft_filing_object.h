@@ -38,12 +38,17 @@ public:
     // Columns whose element the D406 schema does not take where the writer would put it:
     // their filled values are reported by the writer, not written.
     bool ColumnWritableAt(const QString &Path, const QString &ColumnName) const override;
+    // A customer's or supplier's name is written only when its id is empty.
+    QString ChoiceColumnAt(const QString &Path, const QString &ColumnName) const override;
+    // One document reference under a stock movement; CheckBeforeGeneration reports the others.
+    int ChildRowsAt(const QString &Path) const override;
 
     // What in the tables would put rows in the wrong place or make the audit file invalid,
     // one line per problem, to be shown before a generation: child rows whose master key is
     // the key of linked rows in several parent tables (they would be written under each),
     // analysis rows a line refers to that are not written (a line takes only the first),
-    // and rows that fill columns the schema takes only one of. Empty when all is well.
+    // document references after the first of a stock movement (not written either), and
+    // rows that fill columns the schema takes only one of. Empty when all is well.
     QStringList CheckBeforeGeneration();
     // The same check right after loading, so the problems stand in the structure report.
     void TestFields() override { StructErr += CheckBeforeGeneration(); }

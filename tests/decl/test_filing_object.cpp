@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
 inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
 
@@ -24,6 +26,25 @@ QByteArray ReadAll(const QString &file) {
 
 QStringList FdsFiles(const QString &folder) {
     return QDir(folder).entryList({QStringLiteral("*.FDS")}, QDir::Files, QDir::Name);
+}
+
+void ExecuteSql(const QString &path, const char *sql) {
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << sql;
+}
+
+// The message of the EFilingError that making the kind raises; empty when it was made.
+template <class TMake>
+QString FilingError(TMake make) {
+    try {
+        make();
+    } catch (const EFilingError &e) {
+        return e.Message();
+    }
+    return {};
 }
 
 class FilingObject : public ::testing::Test {
@@ -146,19 +167,154 @@ TEST_F(FilingObject, AStatusWriteErrorReachesCloseButNotTheDestructor) {
     // A folder in place of the file: the status cannot be written.
     QFile::remove(scratch.PeriodDir() + "STATUS.FDS");
     ASSERT_TRUE(QDir().mkpath(scratch.PeriodDir() + "STATUS.FDS"));
-    EXPECT_THROW(kind->Close(), std::exception);
-    EXPECT_TRUE(QFile::exists(scratch.PeriodDir() + "StructErr.txt")) << "written before the status";
+    QString error;
+    try {
+        kind->Close();
+        ADD_FAILURE() << "closed";
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+    }
+    EXPECT_TRUE(error.contains(scratch.PeriodDir() + "STATUS.FDS")) << error.toStdString();
+    EXPECT_EQ(QString::fromUtf8(ReadAll(scratch.PeriodDir() + "StructErr.txt")), error + "\r\n")
+        << "the report says the status was not saved, not \"Structura OK\"";
 
     auto other = scratch.MakeKind();
     EXPECT_NO_THROW(other.reset());
 }
 
-TEST_F(FilingObject, AFailedStartWritesNothingAtTheEnd) {
+TEST_F(FilingObject, AFailedStartIsReportedAndLeavesTheStatusAlone) {
     TTestKindOptions options;
     options.types = "/BAD // x // ftString // Varchar2(1) // /";
-    EXPECT_THROW(scratch.MakeKind(1, options), EConvertError);
-    EXPECT_FALSE(QFile::exists(scratch.PeriodDir() + "StructErr.txt"));
+    QString message;
+    try {
+        scratch.MakeKind(1, options);
+        ADD_FAILURE() << "made";
+    } catch (const EFilingError &e) {
+        message = e.Message();
+    }
+    EXPECT_FALSE(message.isEmpty());
+    QFile report(scratch.PeriodDir() + "StructErr.txt");
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(report.readAll()), message + "\r\n");
     EXPECT_FALSE(QFile::exists(scratch.PeriodDir() + "STATUS.FDS"));
+}
+
+// A table file the start cannot use ends it with a message naming the file; nothing on disk
+// changes and "StructErr.txt" says what happened.
+TEST_F(FilingObject, ATableFileThatCannotBeUsedNamesItselfAndStopsTheStart) {
+    struct Case {
+        const char *why;
+        const char *file;
+        std::function<void(const QString &path)> spoil;
+        const char *words;
+    };
+    const Case cases[] = {
+        {"random bytes", "TST_HEADER.FDS",
+         [](const QString &p) {
+             QFile f(p);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray(3000, '\x5a'));
+         },
+         "nu este un tabel FDS"},
+        {"a column the kind needs is missing", "TST_LINE.FDS",
+         [](const QString &p) {
+             ExecuteSql(p, "ALTER TABLE fds_rows DROP COLUMN CODTST_MASTER;"
+                           "DELETE FROM fds_columns WHERE name = 'CODTST_MASTER';"
+                           "UPDATE fds_columns SET pos = pos - 1 WHERE pos > 1;"
+                           "DELETE FROM fds_indexes WHERE fields LIKE '%CODTST_MASTER%';");
+         },
+         "Eroare la incarcarea tabelelor (ultimul fisier citit: "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        QDir(scratch.DataDir()).removeRecursively();
+        scratch.WriteStatus("XML", "5001");
+        {
+            auto kind = scratch.MakeKind();
+            kind->FillSampleRows();
+            kind->SaveFDSAll({}, {});
+        }
+        const QString file = scratch.PeriodDir() + c.file;
+        c.spoil(file);
+        const QByteArray status = ReadAll(scratch.PeriodDir() + "STATUS.FDS");
+        const QByteArray spoiled = ReadAll(file);
+
+        const QString message = FilingError([&] { scratch.MakeKind(); });
+        EXPECT_TRUE(message.contains(file)) << message.toStdString();
+        EXPECT_TRUE(message.contains(c.words)) << message.toStdString();
+        EXPECT_EQ(QString::fromUtf8(ReadAll(scratch.PeriodDir() + "StructErr.txt")), message + "\r\n");
+        EXPECT_EQ(ReadAll(scratch.PeriodDir() + "STATUS.FDS"), status);
+        EXPECT_EQ(ReadAll(file), spoiled);
+    }
+}
+
+TEST_F(FilingObject, ABadValueIsListedAndTheRestOfTheTableLoads) {
+    scratch.WriteStatus("XML", "5001");
+    {
+        auto kind = scratch.MakeKind();
+        kind->FillSampleRows();
+        kind->SaveFDSAll({}, {});
+    }
+    const QString file = scratch.PeriodDir() + "TST_PARTY.FDS";
+    ExecuteSql(file, "UPDATE fds_rows SET CODTST_ADDRESS = 'strada' WHERE rowid = 2");
+    QStringList lines;
+    {
+        auto kind = scratch.MakeKind();
+        TFDMemTable *party = kind->Table("TST_PARTY");
+        EXPECT_EQ(ColumnTexts(*party, "NAME"), (QStringList{QStringLiteral("Client Ăâîșț SRL"), "Alt partener"}));
+        EXPECT_EQ(ColumnTexts(*party, "CODTST_ADDRESS").at(1), "");
+        lines = kind->StructErr;
+    }
+    EXPECT_EQ(lines, QStringList{"Fisierul " + file +
+                                 ", tabelul TST_PARTY: valoare nepotrivita in coloana CODTST_ADDRESS, randul 2; "
+                                 "campul a fost lasat gol"});
+    EXPECT_EQ(QString::fromUtf8(ReadAll(scratch.PeriodDir() + "StructErr.txt")), lines[0] + "\r\n");
+}
+
+TEST_F(FilingObject, LeftoversOfKilledSavesGoAtTheStart) {
+    const QStringList leftovers{scratch.PeriodDir() + "TST_HEADER.FDS.tmp-0a1b2c",
+                                scratch.DataDir() + "/TST_Tree.FDS.tmp-ffffff"};
+    QDir().mkpath(scratch.PeriodDir());
+    for (const QString &path : leftovers) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("partial");
+    }
+    scratch.MakeKind();
+    for (const QString &path : leftovers)
+        EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
+}
+
+TEST_F(FilingObject, FoldersThatCannotBeMadeStopTheStartWithTheReason) {
+    // The data folder is a file.
+    {
+        QFile f(scratch.DataDir());
+        QDir(scratch.DataDir()).removeRecursively();
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(FilingError([&] { scratch.MakeKind(); }),
+              "Nu pot crea directorul " + scratch.PeriodDir() + ": " + scratch.DataDir() + " este un fisier, nu un director");
+    QFile::remove(scratch.DataDir());
+
+    // A schema name longer than the file system takes.
+    const QString schema(300, u's');
+    const QString message = FilingError(
+        [&] { TDECL_FDSObj::Create<TTestKindFDSObj>(scratch.DataDir(), "3", "2024", schema, "F1"); });
+    EXPECT_TRUE(message.startsWith("Nu pot crea directorul ")) << message.toStdString();
+    EXPECT_TRUE(message.endsWith(": numele \"" + schema.left(40) + "...\" este prea lung")) << message.toStdString();
+}
+
+TEST_F(FilingObject, APeriodFolderItMayNotListStopsTheStart) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads and writes whatever the permissions say";
+    // A period folder the run may not list would look empty, and empty tables would be
+    // saved over the files it cannot see.
+    scratch.WriteStatus("XML", "");
+    QFile::setPermissions(scratch.PeriodDir(), QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(FilingError([&] { scratch.MakeKind(); }),
+              "Nu am drept de citire si scriere in directorul " + scratch.PeriodDir());
+    QFile::setPermissions(scratch.PeriodDir(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(FdsFiles(scratch.PeriodDir()), QStringList{"STATUS.FDS"});
 }
 
 TEST_F(FilingObject, DictionaryOnlyObject) {

@@ -410,12 +410,26 @@ TEST_F(Startup, RegisteredKindRunsToItsEnd) {
     EXPECT_TRUE(QFileInfo::exists(period + "F1/StructErr.txt"));
 }
 
-TEST_F(Startup, AnErrorMakingTheFilingReachesTheCaller) {
+TEST_F(Startup, AnErrorMakingTheFilingIsToldAndEndsTheRun) {
     RegisterFilingKind(QStringLiteral("SAF"), [](const TFilingArgs &) -> std::unique_ptr<TDECL_FDSObj> {
         throw std::runtime_error("broken filing");
     });
-    EXPECT_THROW(StartWith({Data(), "7", "2024", "Firma"}), std::runtime_error);
+    TScriptedMessageDlg dialogs({mrOk});
+    EXPECT_EQ(StartWith({Data(), "7", "2024", "Firma"}), ExitFilingFailed);
+    EXPECT_EQ(dialogs.Texts(), QStringList{"Nu pot deschide declaratia:#broken filing"});
+    EXPECT_EQ(dialogs.Calls()[0].type, mtError);
     EXPECT_TRUE(QFileInfo(Data() + "/SAF_CONFIG").isDir());
+    EXPECT_EQ(CurrentDECL, nullptr);
+}
+
+TEST_F(Startup, AnEmptyDataFolderIsRefused) {
+    RegisterFake();
+    for (const QString &data : {QString(), QStringLiteral("  ")}) {
+        TScriptedMessageDlg dialogs({mrOk});
+        EXPECT_EQ(StartWith({data, "7", "2024", "Firma"}), 0);
+        EXPECT_EQ(dialogs.Texts(), QStringList{"Lipseste folderul de date din linia de comanda"});
+        EXPECT_TRUE(TFakeFDSObj::Made.isEmpty());
+    }
 }
 
 // ---- the program itself ----

@@ -3,12 +3,16 @@
 
 #include "decl/status_table.h"
 #include "decl/test_kind.h"
+#include "platform/data/fds_file.h"
 #include "platform/data/field.h"
 #include "platform/os/paths.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
 inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
 
@@ -18,6 +22,17 @@ QString StareOnDisk(const QString &folder) {
     TFDMemTable disk;
     disk.LoadFromFile(folder + "STATUS.FDS");
     return disk.FieldByName("STARE")->AsString();
+}
+
+QByteArray FileBytes(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
 }
 
 void SetStare(TFDMemTable &status, const QString &stare) {
@@ -108,6 +123,7 @@ TEST_F(StatusTable, DamagedFileIsMovedAsideNotDeleted) {
 TEST_F(StatusTable, NarrowCertificateColumnMigratesWithItsValues) {
     using enum TFieldType;
     const QString token = QString(1500, u'x') + "/SERIE01";
+    const QString longName = QString(300, u'n') + ".xml";  // wider than today's 250
     {
         TFDMemTable old;
         auto &defs = old.FieldDefs();
@@ -123,13 +139,14 @@ TEST_F(StatusTable, NarrowCertificateColumnMigratesWithItsValues) {
         defs.Add("An", ftInteger);
         defs.Add("Luna", ftInteger);
         defs.Add("CompName", ftString, 20);
-        defs.Add("FileName", ftString, 250);
+        defs.Add("FileName", ftString, 400);
         defs.Add("MESAJE", ftMemo);
         defs.Add("CIF", ftString, 20);
         defs.Add("SERIE_CERTIF", ftString, 2000);
         old.CreateDataSet();
-        old.AppendRecord({7, 1, 2, "5001", "6001", QDateTime(QDate(2024, 3, 31), QTime(10, 15, 30), Qt::UTC), "ok",
-                          2, QStringLiteral("Șerban"), 2024, 3, "PC1", "F1.xml", QStringLiteral("mesaj\r\nlung"),
+        // Empty values stay empty, however the new column is typed.
+        old.AppendRecord({7, TValue(), 2, "5001", TValue(), QDateTime(QDate(2024, 3, 31), QTime(10, 15, 30), Qt::UTC),
+                          "ok", 2, QStringLiteral("Șerban"), 2024, 3, "PC1", longName, QStringLiteral("mesaj\r\nlung"),
                           "RO123", token});
         old.SaveToFile(folder + "STATUS.FDS");
     }
@@ -143,6 +160,9 @@ TEST_F(StatusTable, NarrowCertificateColumnMigratesWithItsValues) {
     EXPECT_EQ(status->FieldByName("UserName")->AsString(), QStringLiteral("Șerban"));
     EXPECT_EQ(status->FieldByName("MESAJE")->AsString(), QStringLiteral("mesaj\r\nlung"));
     EXPECT_EQ(status->FieldByName("CIF")->AsString(), "RO123");
+    EXPECT_TRUE(status->FieldByName("TIPDOC")->IsNull());
+    EXPECT_TRUE(status->FieldByName("IDDESCARCARE")->IsNull());
+    EXPECT_EQ(status->FieldByName("FileName")->AsString(), longName);
     EXPECT_TRUE(status->FieldByName("UIT")->IsNull());
     EXPECT_EQ(LoadedStateCode, 3);
 }
@@ -177,12 +197,76 @@ TEST_F(StatusTable, EFacturaExitKeepsAStateWrittenByAnotherProcess) {
     }
 }
 
-TEST_F(StatusTable, OtherKindsAlwaysWriteAtExit) {
-    scratch.WriteStatus("XML");
-    auto status = LoadStatusTable(folder);
-    scratch.WriteStatus("ok");
+// The suite writes the file beside the running program; at exit a field this run did not
+// change keeps what the suite wrote, for every kind.
+TEST_F(StatusTable, ExitKeepsWhatTheSuiteWroteMeanwhile) {
+    struct Case {
+        const char *why;
+        bool eFactura;
+        const char *runStare;  // empty: the run changed no state
+        const char *diskStare;  // expected on disk
+        const char *diskMesaje;
+    };
+    const Case cases[] = {
+        {"SAF-T, no change by the run", false, "", "OK", "suite"},
+        {"SAF-T, the run's own state wins", false, "NOK", "NOK", "run"},
+        {"e-Factura uploaded; the file still holds the loaded state", true, "in prelucrare", "in prelucrare", "run"},
+    };
+    for (const Case &c : cases) {
+        scratch.WriteStatus("XML", "", "RO1");
+        auto status = LoadStatusTable(folder);
+        if (*c.runStare) {
+            SetStare(*status, c.runStare);
+            status->Edit();
+            status->FieldByName("MESAJE")->SetAsString("run");
+            status->Post();
+            CurrentStateCode = StareToIndex(c.runStare);
+        }
+        // The suite: an upload id, another fiscal code, a message and, unless e-Factura's
+        // rule would then keep the file as it is, a state.
+        {
+            TFDMemTable suite;
+            suite.LoadFromFile(folder + "STATUS.FDS");
+            suite.Edit();
+            suite.FieldByName("IDINCARCARE")->SetAsString("U-4711");
+            suite.FieldByName("CIF")->SetAsString("RO2");
+            suite.FieldByName("MESAJE")->SetAsString("suite");
+            if (!c.eFactura)
+                suite.FieldByName("STARE")->SetAsString("OK");
+            suite.Post();
+            suite.SaveToFile(folder + "STATUS.FDS");
+        }
+        SaveStatusTableAtExit(*status, folder, c.eFactura);
+        TFDMemTable disk;
+        disk.LoadFromFile(folder + "STATUS.FDS");
+        EXPECT_EQ(disk.FieldByName("STARE")->AsString(), c.diskStare) << c.why;
+        EXPECT_EQ(disk.FieldByName("IDINCARCARE")->AsString(), "U-4711") << c.why;
+        EXPECT_EQ(disk.FieldByName("CIF")->AsString(), "RO2") << c.why;
+        EXPECT_EQ(disk.FieldByName("MESAJE")->AsString(), c.diskMesaje) << c.why;
+    }
+}
+
+TEST_F(StatusTable, AFileThatWouldNotChangeIsNotWritten) {
+    scratch.WriteStatus("XML", "5001");
+    // A value the program cannot read stays on disk as the suite wrote it.
+    {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(folder + "STATUS.FDS").constData(), &db), SQLITE_OK);
+        sqlite3_exec(db, "UPDATE fds_rows SET CODSTATUSDECL = 'abc'", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    const QByteArray before = FileBytes(folder + "STATUS.FDS");
+    QStringList problems;
+    auto status = LoadStatusTable(folder, &problems);
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems[0].contains("tabelul STATUS")) << problems[0].toStdString();
+    EXPECT_TRUE(problems[0].contains("coloana CODSTATUSDECL, randul 1")) << problems[0].toStdString();
+    EXPECT_TRUE(status->FieldByName("CODSTATUSDECL")->IsNull());
+    EXPECT_EQ(status->FieldByName("IDINCARCARE")->AsString(), "5001") << "the rest of the row is loaded";
+    EXPECT_EQ(LoadedStateCode, 1);
+
     SaveStatusTableAtExit(*status, folder, false);
-    EXPECT_EQ(StareOnDisk(folder), "XML");
+    EXPECT_EQ(FileBytes(folder + "STATUS.FDS"), before);
 
     QFile::remove(folder + "STATUS.FDS");
     SaveStatusTableAtExit(*status, folder, true);
@@ -203,6 +287,80 @@ TEST_F(StatusTable, FilingObjectAppliesTheRuleOfItsKind) {
         SetStare(*kind->TblStatus, "NOK");
     }
     EXPECT_EQ(StareOnDisk(folder), "NOK");
+}
+
+// Only a file that opens and is not a table file is damaged. One that is locked, cannot be
+// read or lies beyond SQLite's reach is intact for all we know: it is left where it is.
+TEST_F(StatusTable, BusyOrUnreadableFileIsNeitherMovedNorReplaced) {
+    const int busyTimeout = Fds::SetBusyTimeoutMs(0);
+    scratch.WriteStatus("in prelucrare", "5001");
+    const QString file = folder + "STATUS.FDS";
+    const QByteArray bytes = FileBytes(file);
+    auto expectRefused = [&](TFdsProblem problem, const char *words, const char *why) {
+        try {
+            LoadStatusTable(folder);
+            ADD_FAILURE() << why << ": loaded";
+        } catch (const EFdsError &e) {
+            EXPECT_EQ(e.Problem(), problem) << why;
+            EXPECT_FALSE(e.FileDamaged()) << why;
+            EXPECT_TRUE(e.Message().contains(words)) << why << ": " << e.what();
+        }
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"STATUS.FDS"}) << why;
+    };
+    {
+        // Another program writing it, longer than the busy time-out.
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        expectRefused(TFdsProblem::Busy, "este folosit de alt program", "locked");
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    if (geteuid() != 0) {  // root reads whatever the permissions say
+        QFile::setPermissions(file, QFileDevice::WriteOwner);
+        expectRefused(TFdsProblem::Unreadable, "acces interzis", "no read permission");
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    Fds::SetBusyTimeoutMs(busyTimeout);
+    EXPECT_EQ(FileBytes(file), bytes);
+}
+
+TEST(StatusPath, TooLongForSQLiteIsSaidNotCalledDamaged) {
+    QTemporaryDir root;
+    QString folder = root.path();
+    while (folder.size() < 500)
+        folder += "/" + QString(std::min<qsizetype>(200, 500 - folder.size()), u'd');
+    ASSERT_TRUE(QDir().mkpath(folder));
+    folder += "/";
+    const QString file = folder + "STATUS.FDS";
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QRX_BINARY_DIR "/examples/saft-monthly/FIRMA/2024_03/STATUS.FDS"), file));
+    const QByteArray bytes = FileBytes(file);
+    try {
+        LoadStatusTable(folder);
+        ADD_FAILURE() << "loaded";
+    } catch (const EFdsError &e) {
+        EXPECT_EQ(e.Problem(), TFdsProblem::PathTooLong);
+        EXPECT_TRUE(e.Message().contains("este prea lunga")) << e.what();
+    }
+    EXPECT_EQ(FileBytes(file), bytes);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"STATUS.FDS"});
+}
+
+// Two runs meet one damaged file: the first moves it aside, the other finds it gone and says so.
+TEST_F(StatusTable, TheRunThatLosesTheRaceToMoveADamagedFileSaysSo) {
+    QStringList problems;
+    MoveDamagedStatusAside(folder + "STATUS.FDS", "Fisierul STATUS.FDS este deteriorat", &problems);
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems[0].contains("a fost mutat intre timp de alt program")) << problems[0].toStdString();
+}
+
+TEST_F(StatusTable, ADamagedFileThatCannotBeMovedStopsTheStart) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root renames in a read-only folder";
+    WriteBytes(folder + "STATUS.FDS", "junk");
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    EXPECT_THROW(MoveDamagedStatusAside(folder + "STATUS.FDS", "deteriorat", nullptr), EFileError);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TEST_F(StatusTable, DamagedFileAtExitOfEFacturaIsAnError) {

@@ -137,19 +137,35 @@ TEST(EFactFiling, CustomerPartyIsReadByNameThenByPosition) {
     }
 }
 
+// Document-level rows left out while the totals count them are reported.
 TEST(EFactFiling, DocumentLevelAllowancesAreWrittenOnlyWhenTheFirstRowHasANegativeKey) {
     struct TCase {
         std::vector<TEFRow> rows;
         int skipped;
+        const char *report;
     } cases[] = {
-        {{}, 18},
-        {{{{"CODEF_ALLOWANCECHARGE", -3}, {"CODEF_MASTER", 0}}, {{"CODEF_ALLOWANCECHARGE", 4}, {"CODEF_MASTER", 1}}}, 0},
-        {{{{"CODEF_ALLOWANCECHARGE", -2}, {"CODEF_MASTER", 5}}, {{"CODEF_ALLOWANCECHARGE", 7}, {"CODEF_MASTER", 1}}}, 18},
+        {{}, 18, nullptr},
+        {{{{"CODEF_ALLOWANCECHARGE", -3}, {"CODEF_MASTER", 0}}, {{"CODEF_ALLOWANCECHARGE", 4}, {"CODEF_MASTER", 1}}},
+         0,
+         nullptr},
+        // Line rows only: nothing at document level is lost.
+        {{{{"CODEF_ALLOWANCECHARGE", -2}, {"CODEF_MASTER", 5}}, {{"CODEF_ALLOWANCECHARGE", 7}, {"CODEF_MASTER", 1}}},
+         18,
+         nullptr},
+        {{{{"CODEF_ALLOWANCECHARGE", -4}, {"CODEF_MASTER", 2}},
+          {{"CODEF_ALLOWANCECHARGE", 5}, {"CODEF_MASTER", 0}},
+          {{"CODEF_ALLOWANCECHARGE", 6}, {"CODEF_MASTER", 0}}},
+         18,
+         "EF_ALLOWANCECHARGE, randurile 5, 6 (CODEF_MASTER 0): reducerile si taxele la nivel de document nu se scriu, "
+         "primul rand avand CODEF_ALLOWANCECHARGE 5, nu negativ; totalurile care le cuprind nu se potrivesc cu "
+         "factura scrisa (BR-CO-12, BR-S-08)"},
     };
     for (const TCase &c : cases) {
         TEFScratch s;
         s.WriteTable(QStringLiteral("EF_ALLOWANCECHARGE"), c.rows);
-        EXPECT_EQ(s.Open()->SkippedNode, c.skipped) << c.rows.size();
+        const auto filing = s.Open();
+        EXPECT_EQ(filing->SkippedNode, c.skipped) << c.rows.size();
+        EXPECT_EQ(filing->StructErr.join(u'\n'), QString::fromUtf8(c.report ? c.report : "")) << c.rows.size();
     }
 }
 

@@ -7,9 +7,11 @@
 #include "platform/data/field.h"
 #include "platform/os/paths.h"
 #include "platform/rtl/convert_error.h"
+#include "platform/ui/seams.h"
 
 #include "fakes/fake_anaf/fake_browser.h"
 #include "fakes/fake_anaf/fake_service_settings.h"
+#include "fakes/machine_time_zone.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +24,14 @@ namespace {
 const QString Serial = QStringLiteral("0A1B2C3D");
 const QString Token = TFakeAnafService::ValidToken();
 const QDateTime Stamp(QDate(2024, 3, 15), QTime(12, 30));
+// The service's "202403151230" is Bucharest winter time: this instant.
+const QDateTime AnswerStamp(QDate(2024, 3, 15), QTime(10, 30), Qt::UTC);
+
+// An instant as the data layer holds it: this machine's reading, the zone dropped.
+QDateTime StoredReading(const QDateTime &instant) {
+    const QDateTime local = instant.toLocalTime();
+    return QDateTime(local.date(), local.time(), Qt::UTC);
+}
 
 QByteArray XmlAnswer(const QByteArray &body) { return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + body; }
 TFakeAnswer Answer(const QByteArray &body, int status = 200, const QByteArray &type = "application/xml") {
@@ -126,8 +136,49 @@ TEST(EFacturaParameters, StatusRowFillsTheClient) {
     }
 }
 
+TEST(EFacturaParameters, ServiceTimeStampsAreBucharestReadings) {
+    struct Case {
+        const char *machine;
+        QString stamp;
+        QDateTime instant;
+        QTime localReading;
+    };
+    const Case cases[] = {
+        {"UTC", QStringLiteral("202401151230"), QDateTime(QDate(2024, 1, 15), QTime(10, 30), Qt::UTC), QTime(10, 30)},
+        {"UTC", QStringLiteral("202407151230"), QDateTime(QDate(2024, 7, 15), QTime(9, 30), Qt::UTC), QTime(9, 30)},
+        {"Europe/Bucharest", QStringLiteral("202401151230"), QDateTime(QDate(2024, 1, 15), QTime(10, 30), Qt::UTC),
+         QTime(12, 30)},
+        {"Europe/Bucharest", QStringLiteral("202407151230"), QDateTime(QDate(2024, 7, 15), QTime(9, 30), Qt::UTC),
+         QTime(12, 30)},
+        // the night the clocks go back, before and after
+        {"UTC", QStringLiteral("202410270230"), QDateTime(QDate(2024, 10, 26), QTime(23, 30), Qt::UTC), QTime(23, 30)},
+        {"UTC", QStringLiteral("202410270430"), QDateTime(QDate(2024, 10, 27), QTime(2, 30), Qt::UTC), QTime(2, 30)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.machine) + " " + c.stamp.toStdString());
+        TMachineTimeZone zone(c.machine);
+        const QDateTime read = DataANAF_to_DateTime(c.stamp);
+        EXPECT_EQ(read, c.instant);
+        EXPECT_EQ(read.time(), c.localReading);
+    }
+}
+
+TEST(EFacturaParameters, AuthorityRulesMatchTheTimeZoneData) {
+    const QTimeZone data(QByteArrayLiteral("Europe/Bucharest"));
+    ASSERT_TRUE(data.isValid()) << "the machine lacks time zone data (package tzdata)";
+    EXPECT_EQ(AuthorityTimeZone().id(), QByteArrayLiteral("Europe/Bucharest"));
+    // Without the data the written-out rules stand in: they must agree hour by hour.
+    const QTimeZone rules{QByteArray(AuthorityTimeZoneRule)};
+    ASSERT_TRUE(rules.isValid());
+    for (QDateTime t(QDate(2020, 1, 1), QTime(0, 30), Qt::UTC); t.date().year() <= 2030; t = t.addSecs(3600)) {
+        if (rules.offsetFromUtc(t) != data.offsetFromUtc(t)) {
+            ADD_FAILURE() << "offsets differ at " << t.toString(Qt::ISODate).toStdString();
+            break;
+        }
+    }
+}
+
 TEST(EFacturaParameters, ServiceTimeStamps) {
-    EXPECT_EQ(DataANAF_to_DateTime(QStringLiteral("202403151230")), Stamp);
     EXPECT_FALSE(DataANAF_to_DateTime(QStringLiteral("20240315")).isValid());
     EXPECT_FALSE(DataANAF_to_DateTime({}).isValid());
     EXPECT_THROW(DataANAF_to_DateTime(QStringLiteral("202413151230")), EConvertError);
@@ -173,7 +224,7 @@ TEST_F(EFacturaClient, UploadWithCertificateSendsThePlainInvoice) {
     ASSERT_TRUE(client->UploadFactura(invoice)) << client->MesajEroare.toStdString();
 
     EXPECT_EQ(client->index_incarcare, QStringLiteral("5001"));
-    EXPECT_EQ(client->DataRaspuns, Stamp);
+    EXPECT_EQ(client->DataRaspuns, AnswerStamp);
     EXPECT_TRUE(client->OpSucceded);
     EXPECT_EQ(client->LastOperation, topEFact_Upload);
     EXPECT_FALSE(client->CreditNote);
@@ -358,17 +409,29 @@ TEST_F(EFacturaClient, DownloadAnswersThatAreNoSuccess) {
         QString message;
     };
     const QByteArray errors = "<?xml version=\"1.0\"?>\n<header><Error errorMessage=\"E1\"/><Error errorMessage=\"E2\"/></header>";
+    const QByteArray signature = "<?xml version=\"1.0\"?>\n<Signature/>";
+    const auto zip = [](const QList<QPair<QByteArray, QByteArray>> &entries) {
+        return Answer(TFakeAnafService::MakeZip(entries), 200, "application/zip");
+    };
     const Case cases[] = {
-        {"error document in the archive",
-         Answer(TFakeAnafService::MakeZip({{"5001.xml", errors}}), 200, "application/zip"), true,
-         QStringLiteral("E1\r\nE2\r\n")},
+        {"error document in the archive", zip({{"5001.xml", errors}}), true, QStringLiteral("E1\r\nE2\r\n")},
+        // The 5001.xml just written is no answer of the archives below.
+        {"empty archive", zip({}), false, QStringLiteral("Arhiva primita de la ANAF este goala.")},
+        {"signature only", zip({{"semnatura_5001.xml", signature}}), false,
+         QStringLiteral("Arhiva primita de la ANAF nu contine raspunsul 5001.xml (contine doar semnatura_5001.xml).")},
+        {"answer of another upload", zip({{"5002.xml", FakeInvoiceXml()}, {"semnatura_5002.xml", signature}}), false,
+         QStringLiteral("Arhiva primita de la ANAF nu contine raspunsul 5001.xml (contine doar 5002.xml, "
+                        "semnatura_5002.xml).")},
+        {"neither invoice nor errors", zip({{"5001.XML", "<?xml version=\"1.0\"?>\n<other/>"}}), false,
+         QStringLiteral("Raspunsul %1/5001.XML nu este nici factura, nici lista de erori.").arg(folder)},
         {"limit as JSON", Answer("{\"eroare\":\"S-au facut deja 10 descarcari\"}", 200, "application/json"), false,
          QStringLiteral("S-au facut deja 10 descarcari")},
         {"JSON without an archive", Answer("{\"titlu\":\"x\"}", 200, "application/json"), false,
          QStringLiteral("{\"titlu\":\"x\"}")},
-        {"archive escaping its folder",
-         Answer(TFakeAnafService::MakeZip({{"../evil.xml", "x"}}), 200, "application/zip"), false,
-         QStringLiteral("The archive holds an entry that is not a plain file name: \"../evil.xml\".")},
+        {"archive escaping its folder", zip({{"../evil.xml", "x"}}), false,
+         QStringLiteral("Nu pot dezarhiva %1/5001.ZIP: arhiva contine \"../evil.xml\", care nu este un simplu nume "
+                        "de fisier.")
+             .arg(folder)},
         {"neither archive nor JSON", Answer("<html>busy</html>", 200, "text/html"), false,
          QStringLiteral("<html>busy</html>")},
         {"server error", Answer("x", 503, "text/plain"), false, QStringLiteral("Service Unavailable")},
@@ -474,7 +537,7 @@ TEST_F(EFacturaClient, MessageLists) {
     EXPECT_EQ(service_->LastRequest().Target, QStringLiteral("/test/FCTEL/rest/listaMesajeFactura?zile=30&cif=12345678"));
     ASSERT_EQ(list->RecordCount(), 2);
     list->First();
-    EXPECT_EQ(list->FieldByName(QStringLiteral("DataCreare"))->AsDateTime(), Stamp);
+    EXPECT_EQ(list->FieldByName(QStringLiteral("DataCreare"))->AsDateTime(), StoredReading(AnswerStamp));
     EXPECT_EQ(list->FieldByName(QStringLiteral("IDSolicitare"))->AsString(), QStringLiteral("5001"));
     EXPECT_EQ(list->FieldByName(QStringLiteral("Tip"))->AsString(), QStringLiteral("FACTURA TRIMISA"));
     EXPECT_EQ(list->FieldByName(QStringLiteral("ID"))->AsString(), QStringLiteral("3001"));
@@ -496,13 +559,49 @@ TEST_F(EFacturaClient, MessageLists) {
         EXPECT_EQ(pages.at(i).Query.value(QStringLiteral("filtru")), QStringLiteral("E & T"));
         EXPECT_EQ(pages.at(i).Query.value(QStringLiteral("cif")), QStringLiteral("12345678"));
     }
-    // Start three hours, end two hours before the values given, both read as UTC.
-    EXPECT_EQ(pages.at(0).Query.value(QStringLiteral("startTime")),
-              QString::number(QDateTime(QDate(2024, 3, 1), QTime(7, 0), Qt::UTC).toMSecsSinceEpoch()));
-    EXPECT_EQ(pages.at(0).Query.value(QStringLiteral("endTime")),
-              QString::number(QDateTime(QDate(2024, 3, 31), QTime(8, 0), Qt::UTC).toMSecsSinceEpoch()));
     EXPECT_EQ(list->RecordCount(), 3);
-    EXPECT_EQ(client->MaxDataCreare, QDateTime(QDate(2024, 3, 13), QTime(9, 0)));
+    // The latest "2024031309" + "00" of Bucharest, winter.
+    EXPECT_EQ(client->MaxDataCreare, QDateTime(QDate(2024, 3, 13), QTime(7, 0), Qt::UTC));
+}
+
+// The list is asked by instants: the start an hour before the one given, the end the one
+// given but never later than now. Values come as Now() gives them or as a table holds them.
+TEST_F(EFacturaClient, PagedListTimesAreInstantsUpToNow) {
+    struct Case {
+        const char *machine;
+        QDateTime now;  // the instant
+    };
+    const Case cases[] = {
+        {"UTC", QDateTime(QDate(2024, 1, 15), QTime(12, 0), Qt::UTC)},
+        {"UTC", QDateTime(QDate(2024, 7, 15), QTime(12, 0), Qt::UTC)},
+        {"Europe/Bucharest", QDateTime(QDate(2024, 1, 15), QTime(12, 0), Qt::UTC)},
+        {"Europe/Bucharest", QDateTime(QDate(2024, 7, 15), QTime(12, 0), Qt::UTC)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.machine) + " " + c.now.toString(Qt::ISODate).toStdString());
+        TMachineTimeZone zone(c.machine);
+        TFixedClock clock(c.now.toLocalTime());
+        const qint64 nowMs = c.now.toMSecsSinceEpoch();
+        const qint64 dayMs = 86400000;
+        struct Call {
+            QDateTime start;
+            QDateTime end;
+        };
+        const Call calls[] = {
+            {Now().addDays(-1), Now()},
+            {StoredReading(c.now.addDays(-1)), StoredReading(c.now)},
+            {Now().addDays(-1), Now().addDays(1)},  // an end in the future is sent as now
+        };
+        for (const Call &call : calls) {
+            service_->ClearRequests();
+            std::unique_ptr<TFDMemTable> list;
+            auto client = Client();
+            ASSERT_TRUE(client->GetListaMesajePaginatie(call.start, call.end, list, {}));
+            const TRecordedRequest first = service_->Requests().value(0);
+            EXPECT_EQ(first.Query.value(QStringLiteral("startTime")), QString::number(nowMs - dayMs - 3600000));
+            EXPECT_EQ(first.Query.value(QStringLiteral("endTime")), QString::number(nowMs));
+        }
+    }
 }
 
 // ---- OAuth 2 ------------------------------------------------------------------------------------
@@ -548,6 +647,46 @@ TEST_F(EFacturaClient, TokenFromTheLoginAndItsRefresh) {
     }
     EXPECT_TRUE(refused.FAccesDenied);
     EXPECT_EQ(refused.MesajEroare, QStringLiteral("Access denied"));
+}
+
+TEST_F(EFacturaClient, TokenFailuresCarryWhatTheServiceSaid) {
+    struct Case {
+        const char *what;
+        TFakeAnswer answer;
+        QString message;
+    };
+    const Case cases[] = {
+        {"limit as text", Answer("Limita de cereri depasita, reincercati peste 60 de secunde", 429, "text/plain"),
+         QStringLiteral("Too Many Requests\rLimita de cereri depasita, reincercati peste 60 de secunde")},
+        {"limit as JSON", Answer("{\"eroare\":\"Limita de cereri depasita\"}", 429, "application/json"),
+         QStringLiteral("Too Many Requests\rLimita de cereri depasita")},
+        {"OAuth error without description", Answer("{\"error\":\"invalid_client\"}", 401, "application/json"),
+         QStringLiteral("Unauthorized\rinvalid_client")},
+        {"nothing said", Answer({}, 503, "text/plain"), QStringLiteral("Service Unavailable")},
+        {"a token in the answer stays hidden",
+         Answer("{\"error_description\":\"refresh_token=" + TFakeAnafService::ValidRefreshToken().toLatin1() +
+                    " expirat\"}",
+                400, "application/json"),
+         QStringLiteral("Bad Request\rrefresh_token=*** expirat")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        service_->Script(QStringLiteral("/anaf-oauth2/v1/token"), c.answer);
+        TEFactura client;
+        client.FRefreshToken = TFakeAnafService::ValidRefreshToken();
+        EXPECT_FALSE(client.RefreshToken(QStringLiteral("client-1"), TFakeAnafService::ClientSecret()));
+        EXPECT_EQ(client.MesajEroare, c.message);
+    }
+
+    // The login's token request the same.
+    service_->Script(QStringLiteral("/anaf-oauth2/v1/token"), cases[0].answer);
+    TEFactura client;
+    {
+        TFakeBrowser browser(service_->Pki().CaFile());
+        EXPECT_FALSE(client.GetToken(QStringLiteral("client-1"), TFakeAnafService::ClientSecret(),
+                                     QStringLiteral("http://127.0.0.1:%1/cb").arg(FreeLoopbackPort())));
+    }
+    EXPECT_EQ(client.MesajEroare, cases[0].message);
 }
 
 }  // namespace

@@ -27,13 +27,14 @@ void TEtrScratch::WriteStatus(const QString &cif, const QString &idIncarcare) co
     status.SaveToFile(PeriodDir() + QStringLiteral("STATUS.FDS"));
 }
 
-void TEtrScratch::WriteTable(const QString &name, int version, const std::vector<std::vector<TValue>> &rows) const {
-    QDir().mkpath(PeriodDir());
+void TEtrScratch::WriteTable(const QString &name, int version, const std::vector<std::vector<TValue>> &rows, int year,
+                            int month) const {
+    QDir().mkpath(PeriodDir(year, month));
     TFDMemTable table;
     DefineTRTable(table, *TRTable(name), version);
     for (const std::vector<TValue> &row : rows)
         table.AppendRecord(row);
-    table.SaveToFile(PeriodDir() + name + QStringLiteral(".FDS"));
+    table.SaveToFile(PeriodDir(year, month) + name + QStringLiteral(".FDS"));
 }
 
 void TEtrScratch::BuildSample(const QString &sample) const {

@@ -24,7 +24,8 @@ public:
     // A one-row status file in the period folder.
     void WriteStatus(const QString &cif, const QString &idIncarcare = {}) const;
     // A table file in the version's catalogue layout holding the rows.
-    void WriteTable(const QString &name, int version, const std::vector<std::vector<TValue>> &rows) const;
+    void WriteTable(const QString &name, int version, const std::vector<std::vector<TValue>> &rows, int year = 2024,
+                    int month = 3) const;
     // The sample examples/samples/<sample> built into the data folder, as the build does.
     void BuildSample(const QString &sample) const;
 

@@ -158,7 +158,93 @@ TEST_F(ETransportXml, VersionOneSamplePassesItsSchemaFromEachEngine) {
     scratch.BuildSample(QStringLiteral("etransport-notificare-v1"));
     auto filing = scratch.MakeFiling(2022, 6);
     ASSERT_EQ(filing->Versiune, 1);
-    ExpectSchemaValid(GenerateWithEachEngine(*filing), QStringLiteral("schema_ETR_v1.xsd"));
+    const QString folder = GenerateWithEachEngine(*filing);
+    ExpectSchemaValid(folder, QStringLiteral("schema_ETR_v1.xsd"));
+    // Version 1 requires the goods' ordinal number.
+    QFile file(folder + QStringLiteral("NativeXml.xml"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("<bunuriTransportate nrCrt=\"1\" codTarifar=\"10019900\""));
+}
+
+// The version-2 schema has no ordinal number for the goods: the suite's values are reported,
+// naming the rows, and left out.
+TEST_F(ETransportXml, VersionTwoLeavesOutTheGoodsOrdinalAndReportsIt) {
+    scratch.BuildSample(QStringLiteral("etransport-notificare-v2"));
+    const QString goods = scratch.PeriodDir() + QStringLiteral("TR_BUNURITRANSPORTATE.FDS");
+    {
+        TFDMemTable table;
+        table.LoadFromFile(goods);
+        int ordinal = 0;
+        for (table.First(); !table.Eof(); table.Next()) {
+            table.Edit();
+            table.FieldByName(QStringLiteral("A_NRCRT_TR_BUNURITRANSPORTATE"))->SetAsInteger(++ordinal);
+            table.Post();
+        }
+        table.SaveToFile(goods);
+    }
+    auto filing = scratch.MakeFiling();
+    ASSERT_EQ(filing->Versiune, 2);
+    EXPECT_TRUE(filing->NoticeProblems().isEmpty());
+    EXPECT_EQ(filing->StructErr, QStringList{"TR_BUNURITRANSPORTATE.A_NRCRT_TR_BUNURITRANSPORTATE (cod 1, 2): "
+                                             "versiunea 2 a notificarii nu are atributul nrCrt; valoarea nu se scrie"});
+
+    UseNativeXML = true;
+    QString errMess;
+    filing->GenerareXML(errMess, {}, {});
+    EXPECT_TRUE(errMess.contains(u"A_NRCRT_TR_BUNURITRANSPORTATE")) << errMess.toStdString();
+    const QString written = filing->DECL_Cale + filing->DECL_File + QStringLiteral(".XML");
+    QFile file(written);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray xml = file.readAll();
+    EXPECT_EQ(xml.count("<bunuriTransportate "), 2);
+    EXPECT_FALSE(xml.contains("nrCrt"));
+    const QStringList errors = XsdErrors(kReference + QStringLiteral("schema_ETR_v2.xsd"), written);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// A header in the version-2 layout with a vehicle change, while no route rows make the notice
+// one of version 2: version 1 has no vehicle change. Alone it would leave an empty document,
+// which is reported and not written; beside a notification it is reported and left out.
+TEST_F(ETransportXml, VehicleChangeInAVersionOneNoticeIsReported) {
+    const TValue none;
+    const QDateTime changed(QDate(2022, 6, 14), QTime(9, 30), Qt::UTC);
+    struct Case {
+        int notification;  // the header's CODTR_NOTIFICARE
+        const char *outcome;
+        bool written;
+    };
+    for (const Case c : {Case{0, "notificarea ar fi goala si nu se scrie", false},
+                         Case{1, "notificarea se scrie fara aceste valori", true}}) {
+        SCOPED_TRACE(c.outcome);
+        TEtrScratch s;
+        s.BuildSample(QStringLiteral("etransport-notificare-v1"));
+        s.WriteTable(QStringLiteral("TR_HEADER"), 2,
+                     {{1, c.notification, none, 0, none, none, none, 0, "4G7K2M9P3R8T1V56", "CJ12XYZ", none, none,
+                       changed, none, 0}},
+                     2022, 6);
+        auto filing = s.MakeFiling(2022, 6);
+        ASSERT_EQ(filing->Versiune, 1);
+        const QString line = QStringLiteral("TR_HEADER (cod 1): A_UIT_MODIFVEHICUL, B_NRVEHICUL_MODIFVEHICUL, "
+                                            "E_DATAMODIFICARE_MODIFVEHICUL (modificarea vehiculului) exista numai in "
+                                            "versiunea 2, dar TR_LOCSTARTTRASEURUTIER, TR_LOCFINALTRASEURUTIER si "
+                                            "TR_LOCATIE nu au randuri (versiunea 1): ") +
+                             QLatin1String(c.outcome);
+        EXPECT_EQ(filing->StructErr, QStringList{line});
+        EXPECT_EQ(filing->NoticeProblems(), c.written ? QStringList() : QStringList{line});
+
+        UseNativeXML = true;
+        QString errMess;
+        filing->GenerareXML(errMess, {}, {});
+        const QString written = filing->DECL_Cale + filing->DECL_File + QStringLiteral(".XML");
+        EXPECT_EQ(QFile::exists(written), c.written);
+        if (!c.written) {
+            EXPECT_TRUE(errMess.contains(line)) << errMess.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(errMess.isEmpty()) << errMess.toStdString();
+        const QStringList errors = XsdErrors(kReference + QStringLiteral("schema_ETR_v1.xsd"), written);
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    }
 }
 
 // A notice file without its "0_" columns: each attribute group is ended by the next group's

@@ -3,6 +3,7 @@
 #include "platform/data/field.h"
 
 #include "fakes/fake_anaf/fake_service_settings.h"
+#include "fakes/machine_time_zone.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,7 +67,7 @@ TEST_F(ETransportClient, UploadChoosesTheVersionByTheRootElement) {
     EXPECT_TRUE(sent.Body.contains("codDeclarant=\"12345678\""));
     EXPECT_EQ(client->index_incarcare, QStringLiteral("6001"));  // a number in the answer
     EXPECT_EQ(client->UIT, QStringLiteral("8T7R3K2P9M4N1Q5W"));
-    EXPECT_EQ(client->DataRaspuns, QDateTime(QDate(2024, 3, 15), QTime(12, 30)));
+    EXPECT_EQ(client->DataRaspuns, QDateTime(QDate(2024, 3, 15), QTime(10, 30), Qt::UTC));  // Bucharest, winter
     EXPECT_EQ(client->LastOperation, topETransport_Upload);
     EXPECT_EQ(memo_, QStringList({QStringLiteral("Index Certificate: 0")}));
 
@@ -152,8 +153,18 @@ TEST_F(ETransportClient, MessageListAndDownloadId) {
     EXPECT_EQ(service_->LastRequest().Path, QStringLiteral("/test/ETRANSPORT/ws/v1/lista/60/12345678"));
     ASSERT_EQ(list->RecordCount(), 2);
     list->First();
-    EXPECT_EQ(list->FieldByName(QStringLiteral("DataCreare"))->AsDateTime(), QDateTime(QDate(2024, 3, 15), QTime(0, 0)));
+    EXPECT_EQ(list->FieldByName(QStringLiteral("DataCreare"))->AsDate(), QDate(2024, 3, 15));
     EXPECT_EQ(list->FieldByName(QStringLiteral("IDIncarcare"))->AsString(), QStringLiteral("6001"));
+
+    // The date is this machine's: half past midnight in Bucharest is the evening before in UTC.
+    for (const auto &[machine, date] : {std::pair{"UTC", QDate(2024, 7, 14)}, std::pair{"Europe/Bucharest", QDate(2024, 7, 15)}}) {
+        SCOPED_TRACE(machine);
+        TMachineTimeZone zone(machine);
+        service_->Script(QStringLiteral("/ETRANSPORT/ws/v1/lista/"),
+                         Json("{\"mesaje\":[{\"data_creare\":\"202407150030\",\"id_solicitare\":\"6001\",\"id\":\"7001\"}]}"));
+        ASSERT_TRUE(client->GetListaMesaje(60, list));
+        EXPECT_EQ(list->FieldByName(QStringLiteral("DataCreare"))->AsDate(), date);
+    }
 
     // Both messages carry upload id 6001; the request id decides.
     EXPECT_EQ(client->GetIDDescarcare(QStringLiteral("6002"), 60), QStringLiteral("7002"));
@@ -185,6 +196,21 @@ TEST_F(ETransportClient, DownloadSavesTheArchiveUnderTheDownloadId) {
     EXPECT_FALSE(client->DownloadTransport(folder, QStringLiteral("6001"), QStringLiteral("7001")));
     EXPECT_EQ(client->MesajEroare, QStringLiteral("Mesaj inexistent"));
 
+    // An archive without an answer beside the signature is no answer.
+    const std::pair<QList<QPair<QByteArray, QByteArray>>, QString> hollow[] = {
+        {{}, QStringLiteral("Arhiva primita de la ANAF este goala.")},
+        {{{"semnatura_7001.xml", "<Signature/>"}},
+         QStringLiteral("Arhiva primita de la ANAF contine doar semnatura (semnatura_7001.xml).")},
+    };
+    for (const auto &[entries, message] : hollow) {
+        SCOPED_TRACE(message.toStdString());
+        service_->Script(QStringLiteral("/ETRANSPORT/ws/v1/descarcare/"),
+                         TFakeAnswer{200, "application/zip", TFakeAnafService::MakeZip(entries), false});
+        auto hollowClient = Client();
+        EXPECT_FALSE(hollowClient->DownloadTransport(folder, QStringLiteral("6001"), QStringLiteral("7001")));
+        EXPECT_EQ(hollowClient->MesajEroare, message);
+    }
+
     service_->Script(QStringLiteral("/ETRANSPORT/ws/v1/descarcare/"),
                      TFakeAnswer{200, "application/zip", TFakeAnafService::MakeZip({{"/etc/evil", "x"}}), false});
     auto unsafe = Client();
@@ -196,22 +222,48 @@ TEST_F(ETransportClient, DownloadSavesTheArchiveUnderTheDownloadId) {
     EXPECT_EQ(badId->MesajEroare, QStringLiteral("ID invalid: 7001/.."));
 }
 
-TEST_F(ETransportClient, TokenRefreshAndRevoke) {
+TEST_F(ETransportClient, RevokedTokensNoLongerWork) {
     TETransport client;
     client.FRefreshToken = TFakeAnafService::ValidRefreshToken();
     ASSERT_TRUE(client.RefreshToken(QStringLiteral("client-1"), TFakeAnafService::ClientSecret()));
     EXPECT_EQ(client.FToken, Token);
+    client.InitToken(Token + QStringLiteral("/") + Serial);
+    ASSERT_TRUE(client.StareTransport({}, QStringLiteral("6001"))) << client.MesajEroare.toStdString();
 
-    ASSERT_TRUE(client.RevokeToken(QStringLiteral("client-1"), TFakeAnafService::ClientSecret()));
+    EXPECT_FALSE(client.RevokeToken(QStringLiteral("client-1"), QStringLiteral("wrong")));
+    EXPECT_EQ(client.MesajEroare, QStringLiteral("Unauthorized\rinvalid_client"));
+
+    ASSERT_TRUE(client.RevokeToken(QStringLiteral("client-1"), TFakeAnafService::ClientSecret()))
+        << client.MesajEroare.toStdString();
     const TRecordedRequest sent = service_->LastRequest();
     EXPECT_EQ(sent.Path, QStringLiteral("/anaf-oauth2/v1/revoke"));
     EXPECT_EQ(sent.Header("Content-Type"), QStringLiteral("application/x-www-form-urlencoded"));
     const QUrlQuery form(QString::fromUtf8(sent.Body));
-    EXPECT_EQ(form.queryItemValue(QStringLiteral("access_token")), TFakeAnafService::ValidRefreshToken());
+    EXPECT_EQ(form.queryItemValue(QStringLiteral("token")), TFakeAnafService::ValidRefreshToken());
+    EXPECT_EQ(form.queryItemValue(QStringLiteral("token_type_hint")), QStringLiteral("refresh_token"));
     EXPECT_EQ(form.queryItemValue(QStringLiteral("client_id")), QStringLiteral("client-1"));
+    EXPECT_FALSE(form.hasQueryItem(QStringLiteral("access_token")));
 
-    EXPECT_FALSE(client.RefreshToken(QStringLiteral("client-1"), QStringLiteral("wrong")));
-    EXPECT_EQ(client.MesajEroare, QStringLiteral("Bad Request"));
+    // Neither the access token nor the refresh token of that grant works any more.
+    EXPECT_FALSE(client.StareTransport({}, QStringLiteral("6001")));
+    EXPECT_EQ(client.MesajEroare, QStringLiteral("Unauthorized"));
+    EXPECT_FALSE(client.RefreshToken(QStringLiteral("client-1"), TFakeAnafService::ClientSecret()));
+    EXPECT_EQ(client.MesajEroare, QStringLiteral("Bad Request\rGrant invalid"));
+
+    const qsizetype before = service_->Requests().size();
+    TETransport empty;
+    EXPECT_FALSE(empty.RevokeToken(QStringLiteral("client-1"), TFakeAnafService::ClientSecret()));
+    EXPECT_EQ(empty.MesajEroare, QStringLiteral("Nu exista refresh token de revocat"));
+    EXPECT_EQ(service_->Requests().size(), before);
+}
+
+TEST_F(ETransportClient, TokenFailureCarriesWhatTheServiceSaid) {
+    service_->Script(QStringLiteral("/anaf-oauth2/v1/token"),
+                     Json("{\"eroare\":\"Limita de cereri depasita\"}", 429));
+    TETransport client;
+    client.FRefreshToken = TFakeAnafService::ValidRefreshToken();
+    EXPECT_FALSE(client.RefreshToken(QStringLiteral("client-1"), TFakeAnafService::ClientSecret()));
+    EXPECT_EQ(client.MesajEroare, QStringLiteral("Too Many Requests\rLimita de cereri depasita"));
 }
 
 TEST_F(ETransportClient, MissingCertificateIsTracedAndRefused) {

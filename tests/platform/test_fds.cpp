@@ -8,7 +8,10 @@
 #include <sqlite3.h>
 
 #include <climits>
+#include <fcntl.h>
 #include <functional>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -276,6 +279,10 @@ TEST_F(FdsFileTest, BadFilesRaiseAnErrorNamingTheFile) {
         {"unknown type", ValidFileWith("UPDATE fds_columns SET type = 99 WHERE pos = 1;"),
          "tip de camp necunoscut 99 la coloana SUMA"},
         {"type as text", ValidFileWith("UPDATE fds_columns SET type = 'BCD' WHERE pos = 1;"), "tip de camp necunoscut"},
+        {"type beyond 32 bits", ValidFileWith("UPDATE fds_columns SET type = 4294967297 WHERE pos = 1;"),
+         "tip de camp necunoscut 4294967297 la coloana SUMA"},
+        {"size beyond 32 bits", ValidFileWith("UPDATE fds_columns SET size = 4294967298 WHERE pos = 1;"),
+         "marime nepotrivita 4294967298 la coloana SUMA"},
         {"extra column", ValidFileWith("INSERT INTO fds_columns (pos, name, type) VALUES (4, 'X', 3);"),
          "nu corespund"},
         {"renamed column", ValidFileWith("ALTER TABLE fds_rows RENAME COLUMN SUMA TO VALOARE;"), "nu corespund"},
@@ -309,6 +316,8 @@ TEST_F(FdsFileTest, BadFilesRaiseAnErrorNamingTheFile) {
             EXPECT_EQ(e.FileName(), path);
             EXPECT_TRUE(e.Message().contains(path)) << e.what();
             EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.expected))) << e.what();
+            // Every one of these opens and is no table file of ours: it may be moved aside.
+            EXPECT_EQ(e.FileDamaged(), std::string(c.name) != "missing");
         }
         const QString expected = QString::fromLatin1(c.expected);
         if (expected.startsWith("nu este") || expected.startsWith("Nu gasesc") || expected.startsWith("versiune")) {
@@ -318,6 +327,137 @@ TEST_F(FdsFileTest, BadFilesRaiseAnErrorNamingTheFile) {
     EXPECT_FALSE(Fds::IsTableFile(Path("missing.FDS")));
     ExecuteSql(Path("good.FDS"), ValidFileSql);
     EXPECT_TRUE(Fds::IsTableFile(Path("good.FDS")));
+}
+
+// With a load log listening, one value that does not fit is told and read as empty; the rest
+// of the table loads.
+TEST_F(FdsFileTest, BadValuesAreReadAsEmptyAndListedWhileALogListens) {
+    struct Case {
+        const char *name;
+        const char *column;
+        const char *value;  // SQL literal put in row 2
+    };
+    const Case cases[] = {
+        {"text in integer", "ID", "'2'"},         {"impossible date", "DATA", "'2024-02-30 10:00:00'"},
+        {"hour 25", "DATA", "'2024-03-05 25:00:00'"},
+        {"39 digits", "SUMA", "'123456789012345678901234567890123456789'"},
+        {"exponent", "SUMA", "'1e5'"},             {"decimal comma", "SUMA", "'1,5'"},
+        {"boolean 2", "PLATIT", "2"},
+    };
+    const int columnOf[] = {0, 1, 2, 3};
+    const QStringList names{"ID", "SUMA", "DATA", "PLATIT"};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Path(QStringLiteral("%1.FDS").arg(QString::fromLatin1(c.name)));
+        ExecuteSql(path, QString::fromLatin1(ValidFileSql) +
+                             "INSERT INTO fds_rows VALUES (2, '3.25', '2024-03-06 11:00:00', 0);" +
+                             QStringLiteral("UPDATE fds_rows SET \"%1\" = %2 WHERE rowid = 2;").arg(c.column, c.value));
+        EXPECT_THROW(Fds::Load(path), EFdsError) << "without a log the file is refused";
+
+        Fds::TLoadLog log;
+        const TTableData table = Fds::Load(path);
+        EXPECT_EQ(log.LastFile(), path);
+        ASSERT_EQ(table.rows.size(), 2u);
+        ASSERT_EQ(log.BadValues().size(), 1);
+        EXPECT_EQ(log.BadValues()[0], QStringLiteral("Fisierul %1, tabelul T: valoare nepotrivita in coloana %2, "
+                                                     "randul 2; campul a fost lasat gol")
+                                          .arg(path, c.column));
+        const int bad = columnOf[names.indexOf(c.column)];
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(table.rows[1][i].IsNull(), i == bad) << i;
+        EXPECT_TRUE(table.rows[0][0] == TValue(1)) << "the first row is whole";
+    }
+}
+
+// A file that cannot be opened or read is not damaged: nobody may move it aside for that.
+TEST_F(FdsFileTest, FilesThatCannotBeReadAreNotCalledDamaged) {
+    struct Case {
+        const char *name;
+        TFdsProblem problem;
+        const char *expected;
+    };
+    const int busyTimeout = Fds::SetBusyTimeoutMs(0);
+    const QString good = Path("good.FDS");
+    ExecuteSql(good, ValidFileSql);
+    auto expectProblem = [](const QString &path, TFdsProblem problem, const char *expected) {
+        try {
+            Fds::Load(path);
+            ADD_FAILURE() << "loaded";
+        } catch (const EFdsError &e) {
+            EXPECT_EQ(e.Problem(), problem);
+            EXPECT_FALSE(e.FileDamaged());
+            EXPECT_TRUE(e.Message().contains(path)) << e.what();
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(expected))) << e.what();
+        }
+        EXPECT_FALSE(Fds::IsTableFile(path));
+    };
+    {
+        SCOPED_TRACE("locked by a writer");
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(good).constData(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        expectProblem(good, TFdsProblem::Busy, "este folosit de alt program");
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        EXPECT_TRUE(Fds::IsTableFile(good)) << "free again";
+    }
+    Fds::SetBusyTimeoutMs(busyTimeout);
+    {
+        SCOPED_TRACE("a folder");
+        ASSERT_TRUE(QDir().mkpath(Path("folder.FDS")));
+        expectProblem(Path("folder.FDS"), TFdsProblem::Unreadable, "nu este un fisier");
+    }
+    {
+        SCOPED_TRACE("path too long");
+        QString folder = dir_.path();
+        while (folder.size() < 500)
+            folder += "/" + QString(std::min<qsizetype>(200, 500 - folder.size()), u'p');
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString path = folder + "/good.FDS";
+        ASSERT_TRUE(QFile::copy(good, path));
+        expectProblem(path, TFdsProblem::PathTooLong, "este prea lunga (cel mult 504 caractere)");
+        try {
+            Fds::Save(folder + "/x.FDS", Fds::Load(good));
+            ADD_FAILURE() << "saved";
+        } catch (const EFdsError &e) {
+            EXPECT_EQ(e.Problem(), TFdsProblem::PathTooLong);
+            EXPECT_TRUE(e.Message().contains("calea este prea lunga")) << e.what();
+        }
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"good.FDS"});
+    }
+    if (geteuid() != 0) {  // root reads whatever the permissions say
+        SCOPED_TRACE("no read permission");
+        QFile::setPermissions(good, QFileDevice::WriteOwner);
+        expectProblem(good, TFdsProblem::Unreadable, "acces interzis");
+    }
+}
+
+// A save killed midway leaves its temporary file; the next run removes it unless some
+// process still holds it locked, as a save in progress does.
+TEST_F(FdsFileTest, LeftoversOfKilledSavesAreRemovedUnlessLocked) {
+    const QString leftover = Path("T.FDS.tmp-00ab12");
+    const QString flocked = Path("U.fds.tmp-abcdef");
+    const QString sqliteLocked = Path("V.FDS.tmp-123456");
+    const QStringList others{Path("W.FDS.tmp-zzzzzz"), Path("X.FDS"), Path("notes.tmp-123456"), Path("Y.FDS.tmp")};
+    for (const QString &path : QStringList{leftover, flocked} + others)
+        WriteBytes(path, "partial");
+    ExecuteSql(sqliteLocked, ValidFileSql);
+    const int fd = ::open(QFile::encodeName(flocked).constData(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(sqliteLocked).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    EXPECT_EQ(Fds::RemoveSaveLeftovers(dir_.path()), QStringList{leftover});
+
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    ::close(fd);
+    for (const QString &path : QStringList{flocked, sqliteLocked} + others)
+        EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+    EXPECT_FALSE(QFile::exists(leftover));
+    EXPECT_EQ(Fds::RemoveSaveLeftovers(dir_.path()), (QStringList{flocked, sqliteLocked}));
 }
 
 struct FailedSaveCase {

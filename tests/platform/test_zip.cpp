@@ -4,10 +4,91 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <zip.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
 namespace {
+
+// An entry of `size` zero bytes, produced as libzip reads it: a bomb is made without being
+// held in memory.
+struct TZeros {
+    zip_uint64_t size = 0;
+    zip_uint64_t left = 0;
+};
+
+zip_int64_t ZeroSource(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command) {
+    auto *zeros = static_cast<TZeros *>(state);
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+        zeros->left = zeros->size;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        const zip_uint64_t n = std::min(length, zeros->left);
+        std::memset(data, 0, n);
+        zeros->left -= n;
+        return static_cast<zip_int64_t>(n);
+    }
+    case ZIP_SOURCE_STAT: {
+        auto *stat = static_cast<zip_stat_t *>(data);
+        zip_stat_init(stat);
+        stat->size = zeros->size;
+        stat->valid |= ZIP_STAT_SIZE;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+        std::memset(data, 0, 2 * sizeof(int));
+        return 2 * sizeof(int);
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_FREE:
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+        return -1;
+    }
+}
+
+// A small XML file first, then `bombSize` zeros deflated, as "bomb.xml".
+void WriteBomb(const QString &path, qint64 bombSize) {
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(archive, nullptr);
+    static const char answer[] = "<?xml version=\"1.0\"?><header/>";
+    zip_file_add(archive, "5001.xml", zip_source_buffer(archive, answer, sizeof answer - 1, 0), 0);
+    TZeros zeros{static_cast<zip_uint64_t>(bombSize)};
+    zip_file_add(archive, "bomb.xml", zip_source_function(archive, ZeroSource, &zeros), 0);
+    ASSERT_EQ(zip_close(archive), 0);
+}
+
+// Writes `declared` as the uncompressed size of the entry `name` in both its local and its
+// central header, as a forged archive would.
+void Understate(const QString &path, const QByteArray &name, quint32 declared) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const auto patch = [&bytes, &name, declared](const QByteArray &signature, int sizeAt, int nameAt) {
+        for (qsizetype at = bytes.indexOf(signature); at >= 0; at = bytes.indexOf(signature, at + 1)) {
+            if (bytes.mid(at + nameAt, name.size()) != name)
+                continue;
+            for (int i = 0; i < 4; ++i)
+                bytes[at + sizeAt + i] = static_cast<char>((declared >> (8 * i)) & 0xFF);
+            return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(patch(QByteArray("PK\x03\x04", 4), 22, 30));
+    ASSERT_TRUE(patch(QByteArray("PK\x01\x02", 4), 24, 46));
+    file.seek(0);
+    file.write(bytes);
+}
 
 class Zip : public ::testing::Test {
 protected:
@@ -27,44 +108,78 @@ protected:
     QString Out() const { return dir_.filePath(QStringLiteral("out")); }
     QStringList Written() const { return QDir(Out()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); }
 
+    // A file from before the extraction, which a refused archive must leave as it was.
+    void KeepOld() const {
+        QFile old(Out() + QStringLiteral("/5001.xml"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    void ExpectOnlyTheOldFile() const {
+        EXPECT_EQ(Written(), QStringList({QStringLiteral("5001.xml")}));
+        QFile old(Out() + QStringLiteral("/5001.xml"));
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), QByteArray("old"));
+    }
+
     QTemporaryDir dir_;
 };
 
 TEST_F(Zip, ExtractsPlainFilesAndReplacesOldOnes) {
-    QFile old(Out() + QStringLiteral("/5001.xml"));
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("old");
-    old.close();
-
+    KeepOld();
     const TZipExtractResult result =
         ExtractZipArchive(Archive({{"5001.xml", "<Invoice/>"}, {"folder/", ""}, {"semnatura_5001.xml", "<S/>"}}), Out());
 
     ASSERT_TRUE(result.Ok) << result.ErrorText.toStdString();
     EXPECT_EQ(result.Files, QStringList({Out() + QStringLiteral("/5001.xml"), Out() + QStringLiteral("/semnatura_5001.xml")}));
+    EXPECT_EQ(Written(), QStringList({QStringLiteral("5001.xml"), QStringLiteral("semnatura_5001.xml")}));
     QFile invoice(Out() + QStringLiteral("/5001.xml"));
     ASSERT_TRUE(invoice.open(QIODevice::ReadOnly));
     EXPECT_EQ(invoice.readAll(), QByteArray("<Invoice/>"));
 }
 
-TEST_F(Zip, RefusesWholeArchiveForAnyNameLeavingTheFolder) {
-    const QByteArray names[] = {"../evil.xml", "/tmp/evil.xml", "sub/evil.xml", "sub\\evil.xml", "..", "C:evil.xml", " "};
+TEST_F(Zip, RefusesWholeArchiveForAnyNameLeavingTheFolderOrTwice) {
+    KeepOld();
+    const QByteArray names[] = {"../evil.xml", "/tmp/evil.xml", "sub/evil.xml", "sub\\evil.xml", "..", "C:evil.xml", " ",
+                                "GOOD.XML"};
     for (const QByteArray &name : names) {
         SCOPED_TRACE(name.toStdString());
         const TZipExtractResult result = ExtractZipArchive(Archive({{"good.xml", "ok"}, {name, "bad"}}), Out());
         EXPECT_FALSE(result.Ok);
-        EXPECT_FALSE(result.ErrorText.isEmpty());
-        EXPECT_TRUE(Written().isEmpty());
+        EXPECT_TRUE(result.ErrorText.contains(QString::fromUtf8(name))) << result.ErrorText.toStdString();
+        ExpectOnlyTheOldFile();
     }
     EXPECT_FALSE(QFile::exists(dir_.filePath(QStringLiteral("evil.xml"))));
 }
 
-TEST_F(Zip, CapsTotalSizeAndRefusesNonArchives) {
-    TZipLimits limits;
-    limits.MaxTotalBytes = 1000;
-    const TZipExtractResult big = ExtractZipArchive(Archive({{"a.xml", QByteArray(600, 'a')}, {"b.xml", QByteArray(600, 'b')}}),
-                                                    Out(), limits);
-    EXPECT_FALSE(big.Ok);
-    EXPECT_TRUE(Written().isEmpty());
+TEST_F(Zip, CapsStopTheExtractionAndLeaveNothingBehind) {
+    struct Case {
+        const char *what;
+        std::function<void(TZipLimits &)> limit;
+        QList<QPair<QByteArray, QByteArray>> entries;
+        QString message;
+    };
+    const QByteArray text(600, 'a');
+    const Case cases[] = {
+        {"entries", [](TZipLimits &l) { l.MaxEntries = 2; }, {{"a.xml", "a"}, {"b.xml", "b"}, {"c.xml", "c"}},
+         QStringLiteral("arhiva are 3 fisiere, mai mult de 2.")},
+        {"one entry", [](TZipLimits &l) { l.MaxEntryBytes = 500; }, {{"a.xml", "a"}, {"b.xml", text}},
+         QStringLiteral("fisierul \"b.xml\" din arhiva are mai mult de 500 octeti.")},
+        {"all entries", [](TZipLimits &l) { l.MaxTotalBytes = 1000; }, {{"a.xml", text}, {"b.xml", text}},
+         QStringLiteral("fisierele din arhiva au impreuna mai mult de 1000 octeti.")},
+        {"ratio", [](TZipLimits &l) { l.RatioFloorBytes = 1000; l.MaxRatio = 10; }, {{"a.xml", QByteArray(100000, 'a')}},
+         QStringLiteral("fisierul \"a.xml\" din arhiva se extinde de peste 10 ori la dezarhivare.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        KeepOld();
+        TZipLimits limits;
+        c.limit(limits);
+        const QString archive = Archive(c.entries);
+        const TZipExtractResult result = ExtractZipArchive(archive, Out(), limits);
+        EXPECT_FALSE(result.Ok);
+        EXPECT_EQ(result.ErrorText, QStringLiteral("Nu pot dezarhiva %1: %2").arg(archive, c.message));
+        ExpectOnlyTheOldFile();
+    }
 
     QFile notZip(dir_.filePath(QStringLiteral("n.zip")));
     ASSERT_TRUE(notZip.open(QIODevice::WriteOnly));
@@ -72,7 +187,39 @@ TEST_F(Zip, CapsTotalSizeAndRefusesNonArchives) {
     notZip.close();
     const TZipExtractResult broken = ExtractZipArchive(notZip.fileName(), Out());
     EXPECT_FALSE(broken.Ok);
-    EXPECT_FALSE(broken.ErrorText.isEmpty());
+    EXPECT_TRUE(broken.ErrorText.startsWith(QStringLiteral("Nu pot dezarhiva ") + notZip.fileName()));
+}
+
+// 64 MiB of zeros in an archive of about 66 KB, after a good first entry: refused by what
+// it declares, and, with its header forged to declare 1000 bytes, by what it really gives.
+TEST_F(Zip, BombIsStoppedByTheDefaultCaps) {
+    const QString path = dir_.filePath(QStringLiteral("bomb.zip"));
+    WriteBomb(path, 64 * 1024 * 1024);
+    EXPECT_LT(QFileInfo(path).size(), 100 * 1024);
+
+    KeepOld();
+    TZipExtractResult result = ExtractZipArchive(path, Out());
+    EXPECT_FALSE(result.Ok);
+    EXPECT_EQ(result.ErrorText,
+              QStringLiteral("Nu pot dezarhiva %1: fisierul \"bomb.xml\" din arhiva are mai mult de 16777216 octeti.").arg(path));
+    ExpectOnlyTheOldFile();
+
+    Understate(path, "bomb.xml", 1000);
+    result = ExtractZipArchive(path, Out());
+    EXPECT_FALSE(result.Ok);
+    EXPECT_EQ(result.ErrorText,
+              QStringLiteral("Nu pot dezarhiva %1: fisierul \"bomb.xml\" din arhiva se extinde de peste 200 ori la "
+                             "dezarhivare.")
+                  .arg(path));
+    ExpectOnlyTheOldFile();
+
+    // Without the ratio cap the size cap stops it.
+    TZipLimits noRatio;
+    noRatio.MaxRatio = 1 << 30;
+    result = ExtractZipArchive(path, Out(), noRatio);
+    EXPECT_EQ(result.ErrorText,
+              QStringLiteral("Nu pot dezarhiva %1: fisierul \"bomb.xml\" din arhiva are mai mult de 16777216 octeti.").arg(path));
+    ExpectOnlyTheOldFile();
 }
 
 }  // namespace

@@ -285,3 +285,83 @@ TEST_F(SaftGeneration, MisplacedRowsAreReportedBeforeGeneration) {
     EXPECT_EQ(Count(xml, QStringLiteral("<nsSAFT:InvoiceNo>FV 0001</nsSAFT:InvoiceNo>")), 2);
     EXPECT_EQ(Count(xml, QStringLiteral("<nsSAFT:AnalysisID>MAG2</nsSAFT:AnalysisID>")), 0);
 }
+
+// D406 takes a party's id or its name: the name is written when the id is empty, and left out
+// (reported) beside an id.
+TEST_F(SaftGeneration, PartyInfoCarriesItsNameWhenItHasNoId) {
+    struct Case {
+        TFDMemTable *table;
+        const char *element;
+        const char *idColumn;
+        const char *name;
+    };
+    const Case cases[] = {
+        {filing_->SAF_CUSTOMERINFO(), "CustomerInfo", "CUSTOMERID", "Client Alfa"},
+        {filing_->SAF_SUPPLIERINFO(), "SupplierInfo", "SUPPLIERID", "Furnizor Gamma"},
+    };
+    for (const Case &c : cases) {
+        SetValue(*c.table, 1, QString::fromLatin1(c.idColumn), TValue());
+        SetValue(*c.table, 1, QStringLiteral("NAME"), QString::fromLatin1(c.name));
+    }
+    ASSERT_EQ(Generate(*filing_, TXmlEngine::NativeXml, 0).toStdString(), "");
+    EXPECT_TRUE(filing_->StructErr.isEmpty()) << qPrintable(filing_->StructErr.join('\n'));
+    QString file = OutputFiles(*filing_, 0).front();
+    QString xml = ReadText(file);
+    for (const Case &c : cases) {
+        const QRegularExpression block(QStringLiteral("<nsSAFT:%1>(.*?)</nsSAFT:%1>").arg(QLatin1String(c.element)),
+                                       QRegularExpression::DotMatchesEverythingOption);
+        QStringList named;
+        for (auto it = block.globalMatch(xml); it.hasNext();) {
+            const QString inner = it.next().captured(1);
+            if (inner.contains(QStringLiteral("<nsSAFT:Name>%1</nsSAFT:Name>").arg(QLatin1String(c.name))))
+                named << inner;
+            else
+                EXPECT_FALSE(inner.contains(u"<nsSAFT:Name>")) << c.element;
+        }
+        ASSERT_FALSE(named.isEmpty()) << c.element;
+        for (const QString &inner : named)
+            EXPECT_FALSE(inner.contains(u"ID>")) << qPrintable(inner);
+    }
+    EXPECT_EQ(XsdErrors(file).toStdString(), "");
+
+    // A name beside an id stays out.
+    for (const Case &c : cases)
+        SetValue(*c.table, 2, QStringLiteral("NAME"), QStringLiteral("Alt nume"));
+    const QString errors = Generate(*filing_, TXmlEngine::NativeXml, 0);
+    file = OutputFiles(*filing_, 0).front();
+    xml = ReadText(file);
+    EXPECT_FALSE(xml.contains(u"Alt nume"));
+    for (const char *column : {"SAF_CUSTOMERINFO.NAME", "SAF_SUPPLIERINFO.NAME"}) {
+        EXPECT_TRUE(errors.contains(QLatin1String(column))) << column;
+        EXPECT_FALSE(filing_->StructErr.filter(QLatin1String(column)).isEmpty()) << column;
+    }
+    EXPECT_EQ(XsdErrors(file).toStdString(), "");
+}
+
+// A stock movement takes one document reference: the first is written, the others are
+// reported in the structure report and left out.
+TEST_F(SaftGeneration, SecondDocumentReferenceIsReportedNotWritten) {
+    AppendRow(*filing_->SAF_DOCUMENTREFERENCE(), {{"CODSAF_DOCUMENTREFERENCE", 2}, {"CODSAF_MASTER", 1},
+                                                  {"DOCUMENTTYPE", "Aviz"}, {"DOCUMENTNUMBER", "AVZ 0417"}});
+    AppendRow(*filing_->SAF_DOCUMENTREFERENCE(), {{"CODSAF_DOCUMENTREFERENCE", 3}, {"CODSAF_MASTER", 1},
+                                                  {"DOCUMENTTYPE", "Aviz"}, {"DOCUMENTNUMBER", "AVZ 0418"}});
+    const QString line = QStringLiteral("SAF_DOCUMENTREFERENCE: randurile 2, 3 (CODSAF_MASTER 1) nu se scriu; D406 "
+                                        "primeste un singur DocumentReference la un rand din SAF_STOCKMOVEMENT");
+    EXPECT_EQ(filing_->CheckBeforeGeneration().join(u'\n').toStdString(), line.toStdString());
+
+    ASSERT_EQ(Generate(*filing_, TXmlEngine::NativeXml, 0).toStdString(), "");
+    const QString file = OutputFiles(*filing_, 0).front();
+    const QString xml = ReadText(file);
+    EXPECT_EQ(Count(xml, QStringLiteral("<nsSAFT:DocumentReference>")), 1);
+    EXPECT_TRUE(xml.contains(u"<nsSAFT:DocumentNumber>GAM 1001</nsSAFT:DocumentNumber>"));
+    EXPECT_FALSE(xml.contains(u"AVZ 04"));
+    // The movement goes on after its reference.
+    EXPECT_EQ(Count(xml, QStringLiteral("<nsSAFT:StockMovementLine>")), 1);
+    EXPECT_EQ(XsdErrors(file).toStdString(), "");
+
+    // Saved as the suite would have written them, they stand in the structure report.
+    filing_->SAF_DOCUMENTREFERENCE()->SetTag(-1);
+    filing_->SaveModified();
+    filing_.reset();
+    EXPECT_TRUE(scratch_.Open()->StructErr.contains(line));
+}

@@ -2,21 +2,31 @@
 
 #include "platform/data/fds_value_codec.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-EFdsError::EFdsError(const QString &fileName, const QString &message)
-    : std::runtime_error(message.toStdString()), fileName_(fileName), message_(message) {}
+EFdsError::EFdsError(const QString &fileName, const QString &message, TFdsProblem problem)
+    : std::runtime_error(message.toStdString()), fileName_(fileName), message_(message), problem_(problem) {}
+
+bool EFdsError::FileDamaged() const {
+    return problem_ == TFdsProblem::NotTable || problem_ == TFdsProblem::Damaged ||
+           problem_ == TFdsProblem::UnknownVersion;
+}
 
 namespace {
 
@@ -28,8 +38,13 @@ const char *const UnknownVersion = "Fisierul %1 are o versiune FDS necunoscuta: 
 const char *const Damaged = "Fisierul %1 este deteriorat";
 const char *const DamagedBecause = "Fisierul %1 este deteriorat: %2";
 const char *const CannotSave = "Nu pot salva fisierul %1: %2";
+const char *const Busy = "Fisierul %1 este folosit de alt program; incercati din nou dupa ce acesta il elibereaza";
+const char *const Unreadable = "Nu pot citi fisierul %1: %2";
+const char *const PathTooLong = "Calea fisierului %1 este prea lunga (cel mult %2 caractere)";
+const char *const BadValue = "Fisierul %1, tabelul %2: valoare nepotrivita in coloana %3, randul %4; campul a fost lasat gol";
 
 const char *const UnknownFieldType = "tip de camp necunoscut %1 la coloana %2";
+const char *const BadSize = "marime nepotrivita %1 la coloana %2";
 const char *const ColumnsDiffer = "coloanele din fds_rows nu corespund cu fds_columns";
 const char *const WrongValue = "valoare nepotrivita in coloana %1, randul %2";
 const char *const UnknownIndexField = "indexul %1 foloseste campul necunoscut %2";
@@ -39,10 +54,14 @@ const char *const NoColumns = "tabelul nu are coloane";
 const char *const WrongValueCount = "randul %1 are %2 valori, tabelul are %3 coloane";
 const char *const NoCurrentIndex = "indexul curent %1 nu este definit";
 const char *const DiskFull = "disc plin";
+const char *const FileTooBig = "fisierul depaseste marimea permisa";
 const char *const AccessDenied = "acces interzis";
 const char *const WriteFailed = "eroare la scriere";
 const char *const CannotCreate = "nu pot crea fisierul temporar in folderul tinta";
 const char *const CannotReplace = "nu pot inlocui fisierul";
+const char *const ReadFailed = "eroare la citire";
+const char *const NotAFile = "nu este un fisier";
+const char *const PathTooLongShort = "calea este prea lunga";
 }  // namespace Msg
 
 constexpr const char *FormatKey = "format";
@@ -53,16 +72,40 @@ constexpr const char *NameKey = "name";
 
 QString Text(const char *pattern) { return QString::fromLatin1(pattern); }
 
-[[noreturn]] void ThrowLoad(const QString &fileName, const char *pattern) {
-    throw EFdsError(fileName, Text(pattern).arg(fileName));
+[[noreturn]] void ThrowLoad(const QString &fileName, const char *pattern, TFdsProblem problem) {
+    throw EFdsError(fileName, Text(pattern).arg(fileName), problem);
 }
 
 [[noreturn]] void ThrowDamaged(const QString &fileName, const QString &detail) {
-    throw EFdsError(fileName, Text(Msg::DamagedBecause).arg(fileName, detail));
+    throw EFdsError(fileName, Text(Msg::DamagedBecause).arg(fileName, detail), TFdsProblem::Damaged);
 }
 
-[[noreturn]] void ThrowSave(const QString &fileName, const QString &detail) {
-    throw EFdsError(fileName, Text(Msg::CannotSave).arg(fileName, detail));
+[[noreturn]] void ThrowSave(const QString &fileName, const QString &detail,
+                            TFdsProblem problem = TFdsProblem::SaveFailed) {
+    throw EFdsError(fileName, Text(Msg::CannotSave).arg(fileName, detail), problem);
+}
+
+std::atomic<int> busyTimeoutMs{5000};
+
+// The longest path SQLite opens: its file-name limit less room for the "-journal" it names
+// beside every database.
+int LongestPath() {
+    const sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
+    return (vfs ? vfs->mxPathname : 512) - static_cast<int>(sizeof("-journal") - 1);
+}
+
+bool PathTooLong(const QString &fileName) {
+    const QFileInfo info(fileName);
+    const QString canonical = info.canonicalFilePath();
+    const qsizetype length = std::max(QFile::encodeName(info.absoluteFilePath()).size(),
+                                      QFile::encodeName(canonical).size());
+    return length > LongestPath();
+}
+
+[[noreturn]] void ThrowPathTooLong(const QString &fileName, bool saving) {
+    if (saving)
+        ThrowSave(fileName, Text(Msg::PathTooLongShort), TFdsProblem::PathTooLong);
+    throw EFdsError(fileName, Text(Msg::PathTooLong).arg(fileName).arg(LongestPath()), TFdsProblem::PathTooLong);
 }
 
 QString SaveErrorText(int code) {
@@ -81,6 +124,8 @@ QString SaveErrorText(int code) {
 QString ErrnoText(int error) {
     if (error == ENOSPC || error == EDQUOT)
         return Text(Msg::DiskFull);
+    if (error == EFBIG)
+        return Text(Msg::FileTooBig);
     if (error == EACCES || error == EPERM || error == EROFS)
         return Text(Msg::AccessDenied);
     return Text(Msg::WriteFailed);
@@ -131,21 +176,50 @@ QStringList SplitFields(const QString &fields) {
 
 // ---- reading ----
 
+// What an SQLite result code says about the file read. `otherwise` is the answer for an
+// error that is about the content (no such table, no such column).
+TFdsProblem ProblemOfCode(int code, TFdsProblem otherwise) {
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return TFdsProblem::Busy;
+    case SQLITE_NOTADB:
+        return TFdsProblem::NotTable;
+    case SQLITE_CORRUPT:
+        return TFdsProblem::Damaged;
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+    case SQLITE_IOERR:
+    case SQLITE_NOMEM:
+    case SQLITE_READONLY:  // a journal left by a crashed writer that only a writer may roll back
+        return TFdsProblem::Unreadable;
+    default:
+        return otherwise;
+    }
+}
+
+QString ReadErrorText(int error) {
+    if (error == EACCES || error == EPERM)
+        return Text(Msg::AccessDenied);
+    if (error == EISDIR)
+        return Text(Msg::NotAFile);
+    return Text(Msg::ReadFailed);
+}
+
 class Reader {
 public:
     explicit Reader(const QString &fileName) : fileName_(fileName) {}
 
     // Opens the file and checks the header table; false (and `problem_`) when it is not a
-    // table file of our version.
+    // table file of our version or cannot be read.
     bool Open();
     TTableData ReadAll();
 
     [[noreturn]] void ThrowProblem() const;
 
 private:
-    enum class Problem { None, Missing, NotTable, Damaged, UnknownVersion };
-
-    bool Fail(Problem problem) {
+    bool Fail(TFdsProblem problem) {
         problem_ = problem;
         return false;
     }
@@ -159,7 +233,8 @@ private:
 
     QString fileName_;
     Database db_;
-    Problem problem_ = Problem::None;
+    TFdsProblem problem_ = TFdsProblem::Damaged;
+    int readErrno_ = 0;
     QString format_;
     QString version_;
     QString name_;
@@ -169,13 +244,27 @@ private:
 bool Reader::Open() {
     const QFileInfo info(fileName_);
     if (!info.exists())
-        return Fail(Problem::Missing);
-    if (!info.isFile())
-        return Fail(Problem::NotTable);
-    if (OpenDatabase(fileName_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, db_) != SQLITE_OK)
-        return Fail(Problem::Damaged);
+        return Fail(TFdsProblem::Missing);
+    if (!info.isFile()) {
+        readErrno_ = EISDIR;  // a folder or a device: nothing to call damaged
+        return Fail(TFdsProblem::Unreadable);
+    }
+    if (PathTooLong(fileName_))
+        return Fail(TFdsProblem::PathTooLong);
+    // Who may not read the file is told so; SQLite would only say it cannot open it.
+    if (::access(QFile::encodeName(fileName_).constData(), R_OK) != 0) {
+        readErrno_ = errno;
+        return Fail(errno == ENOENT ? TFdsProblem::Missing : TFdsProblem::Unreadable);
+    }
+    if (OpenDatabase(fileName_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, db_) != SQLITE_OK) {
+        readErrno_ = sqlite3_system_errno(db_.get());
+        return Fail(TFdsProblem::Unreadable);
+    }
     // Another program may be finishing its write of the same file.
-    sqlite3_busy_timeout(db_.get(), 5000);
+    sqlite3_busy_timeout(db_.get(), busyTimeoutMs.load());
+    // One read transaction: the tables are read from one state of the file.
+    if (sqlite3_exec(db_.get(), "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return Fail(ProblemOfCode(sqlite3_errcode(db_.get()), TFdsProblem::Unreadable));
     return ReadHeader();
 }
 
@@ -183,8 +272,8 @@ bool Reader::ReadHeader() {
     Statement stmt;
     const int rc = Prepare(db_.get(), "SELECT key, value FROM fds_table", stmt);
     if (rc != SQLITE_OK) {
-        const int code = sqlite3_errcode(db_.get()) & 0xff;
-        return Fail(code == SQLITE_CORRUPT || code == SQLITE_IOERR ? Problem::Damaged : Problem::NotTable);
+        readErrno_ = sqlite3_system_errno(db_.get());
+        return Fail(ProblemOfCode(sqlite3_errcode(db_.get()), TFdsProblem::NotTable));
     }
     int step = SQLITE_ROW;
     while ((step = sqlite3_step(stmt.get())) == SQLITE_ROW) {
@@ -198,32 +287,40 @@ bool Reader::ReadHeader() {
             name_ = value;
     }
     if (step != SQLITE_DONE)
-        return Fail(Problem::Damaged);
+        return Fail(ProblemOfCode(sqlite3_errcode(db_.get()), TFdsProblem::Damaged));
     if (format_ != QLatin1String(FormatValue))
-        return Fail(Problem::NotTable);
+        return Fail(TFdsProblem::NotTable);
     if (version_ != QLatin1String(VersionValue))
-        return Fail(Problem::UnknownVersion);
+        return Fail(TFdsProblem::UnknownVersion);
     return true;
 }
 
 void Reader::ThrowProblem() const {
     switch (problem_) {
-    case Problem::Missing:
-        ThrowLoad(fileName_, Msg::Missing);
-    case Problem::NotTable:
-        ThrowLoad(fileName_, Msg::NotTable);
-    case Problem::UnknownVersion:
-        throw EFdsError(fileName_, Text(Msg::UnknownVersion).arg(fileName_, version_));
-    case Problem::Damaged:
-    case Problem::None:
+    case TFdsProblem::Missing:
+        ThrowLoad(fileName_, Msg::Missing, problem_);
+    case TFdsProblem::NotTable:
+        ThrowLoad(fileName_, Msg::NotTable, problem_);
+    case TFdsProblem::UnknownVersion:
+        throw EFdsError(fileName_, Text(Msg::UnknownVersion).arg(fileName_, version_), problem_);
+    case TFdsProblem::Busy:
+        ThrowLoad(fileName_, Msg::Busy, problem_);
+    case TFdsProblem::Unreadable:
+        throw EFdsError(fileName_, Text(Msg::Unreadable).arg(fileName_, ReadErrorText(readErrno_)), problem_);
+    case TFdsProblem::PathTooLong:
+        ThrowPathTooLong(fileName_, false);
+    case TFdsProblem::Damaged:
+    case TFdsProblem::SaveFailed:
         break;
     }
-    ThrowLoad(fileName_, Msg::Damaged);
+    ThrowLoad(fileName_, Msg::Damaged, TFdsProblem::Damaged);
 }
 
 void Reader::ThrowSqlite() const {
-    const int code = sqlite3_errcode(db_.get()) & 0xff;
-    ThrowLoad(fileName_, code == SQLITE_NOTADB ? Msg::NotTable : Msg::Damaged);
+    Reader failed(fileName_);
+    failed.problem_ = ProblemOfCode(sqlite3_errcode(db_.get()), TFdsProblem::Damaged);
+    failed.readErrno_ = sqlite3_system_errno(db_.get());
+    failed.ThrowProblem();
 }
 
 Statement Reader::Query(const char *sql) const {
@@ -242,6 +339,17 @@ TTableData Reader::ReadAll() {
     return table;
 }
 
+// A number of fds_columns at its full width; false when it is no integer or does not fit.
+bool ColumnNumber(sqlite3_stmt *stmt, int column, int &out) {
+    if (sqlite3_column_type(stmt, column) != SQLITE_INTEGER)
+        return false;
+    const sqlite3_int64 value = sqlite3_column_int64(stmt, column);
+    if (value < INT_MIN || value > INT_MAX)
+        return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
 void Reader::ReadColumns(TTableData &table) {
     const Statement stmt =
         Query("SELECT name, type, size, precision, scale, required FROM fds_columns ORDER BY pos");
@@ -249,16 +357,19 @@ void Reader::ReadColumns(TTableData &table) {
     while ((step = sqlite3_step(stmt.get())) == SQLITE_ROW) {
         TFieldDefData field;
         field.name = ColumnString(stmt.get(), 0);
-        const int code = sqlite3_column_int(stmt.get(), 1);
-        const TValueKind kind = IsKnownFieldType(code) ? ValueKindOf(static_cast<TFieldType>(code))
-                                                       : TValueKind::Null;
-        if (sqlite3_column_type(stmt.get(), 1) != SQLITE_INTEGER || kind == TValueKind::Null)
+        // Read at full width: a code that does not fit an int is unknown, not taken modulo 2^32.
+        int code = 0;
+        const bool fits = ColumnNumber(stmt.get(), 1, code);
+        const TValueKind kind = fits && IsKnownFieldType(code) ? ValueKindOf(static_cast<TFieldType>(code))
+                                                               : TValueKind::Null;
+        if (kind == TValueKind::Null)
             ThrowDamaged(fileName_, Text(Msg::UnknownFieldType).arg(ColumnString(stmt.get(), 1), field.name));
         field.type = static_cast<TFieldType>(code);
-        field.size = sqlite3_column_int(stmt.get(), 2);
-        field.precision = sqlite3_column_int(stmt.get(), 3);
-        field.scale = sqlite3_column_int(stmt.get(), 4);
-        field.required = sqlite3_column_int(stmt.get(), 5) != 0;
+        for (const auto &[column, target] : {std::pair{2, &field.size}, {3, &field.precision}, {4, &field.scale}}) {
+            if (sqlite3_column_type(stmt.get(), column) != SQLITE_NULL && !ColumnNumber(stmt.get(), column, *target))
+                ThrowDamaged(fileName_, Text(Msg::BadSize).arg(ColumnString(stmt.get(), column), field.name));
+        }
+        field.required = sqlite3_column_int64(stmt.get(), 5) != 0;
         table.fields.push_back(std::move(field));
         kinds_.push_back(kind);
     }
@@ -326,13 +437,20 @@ void Reader::ReadRows(TTableData &table) {
                                          Qt::CaseInsensitive) != 0)
             ThrowDamaged(fileName_, Text(Msg::ColumnsDiffer));
     }
+    Fds::TLoadLog *log = Fds::TLoadLog::Current();
     int step = SQLITE_ROW;
     while ((step = sqlite3_step(stmt.get())) == SQLITE_ROW) {
         TRow row;
         row.reserve(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i) {
-            if (!Fds::ReadValue(stmt.get(), i, kinds_[i], row))
-                ThrowDamaged(fileName_, Text(Msg::WrongValue).arg(table.fields[i].name).arg(table.rows.size() + 1));
+            if (Fds::ReadValue(stmt.get(), i, kinds_[i], row))
+                continue;
+            const qsizetype number = static_cast<qsizetype>(table.rows.size()) + 1;
+            if (!log)
+                ThrowDamaged(fileName_, Text(Msg::WrongValue).arg(table.fields[i].name).arg(number));
+            // One bad value is told and left empty; the rest of the table still loads.
+            row.emplace_back();
+            log->NoteBadValue(Text(Msg::BadValue).arg(fileName_, table.name, table.fields[i].name).arg(number));
         }
         table.rows.push_back(std::move(row));
     }
@@ -349,7 +467,12 @@ public:
     void Write(const QString &path);
 
 private:
-    [[noreturn]] void ThrowSqlite() const { ThrowSave(fileName_, SaveErrorText(sqlite3_extended_errcode(db_.get()))); }
+    // A full disk in the system's words: SQLite reports some such writes as plain write errors.
+    [[noreturn]] void ThrowSqlite() const {
+        const int error = sqlite3_system_errno(db_.get());
+        const bool spaceError = error == ENOSPC || error == EDQUOT || error == EFBIG;
+        ThrowSave(fileName_, spaceError ? ErrnoText(error) : SaveErrorText(sqlite3_extended_errcode(db_.get())));
+    }
     void Execute(const QByteArray &sql);
     Statement Prepared(const QByteArray &sql);
     void Step(sqlite3_stmt *stmt);
@@ -513,18 +636,38 @@ void KeepPermissions(const QString &fileName, int fd) {
         ::fchmod(fd, target.st_mode & 07777);
 }
 
-// An empty file with a name no other writer uses, beside the target (same file system, so
-// the final rename is atomic).
-QString CreateTemporaryBeside(const QString &fileName) {
+// The temporary file of one save, beside the target (same file system, so the final rename
+// is atomic). It stays locked (flock, apart from SQLite's own locks) until the save is over,
+// so that a run cleaning up leftovers of killed saves leaves it alone.
+class TTemporaryFile {
+public:
+    explicit TTemporaryFile(const QString &fileName);
+    ~TTemporaryFile() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    TTemporaryFile(const TTemporaryFile &) = delete;
+    TTemporaryFile &operator=(const TTemporaryFile &) = delete;
+    const QString &Path() const { return path_; }
+
+private:
+    QString path_;
+    int fd_ = -1;
+};
+
+TTemporaryFile::TTemporaryFile(const QString &fileName) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString suffix = QString::number(QRandomGenerator::global()->generate64() % 0xFFFFFFu, 16);
         const QString path = fileName + QLatin1String(".tmp-") + suffix.rightJustified(6, QLatin1Char('0'));
-        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            KeepPermissions(fileName, fd);
-            ::close(fd);
-            return path;
+        fd_ = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ >= 0) {
+            ::flock(fd_, LOCK_EX | LOCK_NB);
+            KeepPermissions(fileName, fd_);
+            path_ = path;
+            return;
         }
+        if (errno == ENAMETOOLONG)
+            ThrowPathTooLong(fileName, true);
         if (errno != EEXIST)
             ThrowSave(fileName, errno == ENOENT ? Text(Msg::CannotCreate) : ErrnoText(errno));
     }
@@ -544,6 +687,8 @@ bool SyncPath(const QString &path, int flags) {
 }
 
 void SaveThroughTemporary(const QString &fileName, const TTableData &table, const QString &temporary) {
+    if (PathTooLong(temporary))
+        ThrowPathTooLong(fileName, true);
     Writer(fileName, table).Write(temporary);
     if (!SyncPath(temporary, O_RDONLY))
         ThrowSave(fileName, ErrnoText(errno));
@@ -553,11 +698,33 @@ void SaveThroughTemporary(const QString &fileName, const TTableData &table, cons
     SyncPath(QFileInfo(fileName).absolutePath(), O_RDONLY | O_DIRECTORY);
 }
 
+// Some process holds the file locked: our writer's flock, or an SQLite writer's lock.
+bool HeldLocked(const QString &path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return true;  // what cannot be looked at is left alone
+    bool locked = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
+    if (!locked) {
+        ::flock(fd, LOCK_UN);
+        // Asked as an open-file lock, SQLite's locks show even when this process holds them.
+        struct flock probe {};
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        locked = ::fcntl(fd, F_OFD_GETLK, &probe) != 0 || probe.l_type != F_UNLCK;
+    }
+    ::close(fd);
+    return locked;
+}
+
+thread_local Fds::TLoadLog *currentLog = nullptr;
+
 }  // namespace
 
 namespace Fds {
 
 TTableData Load(const QString &fileName) {
+    if (TLoadLog *log = TLoadLog::Current())
+        log->NoteFile(fileName);
     Reader reader(fileName);
     if (!reader.Open())
         reader.ThrowProblem();
@@ -566,11 +733,11 @@ TTableData Load(const QString &fileName) {
 
 void Save(const QString &fileName, const TTableData &table) {
     CheckDefinitions(fileName, table);
-    const QString temporary = CreateTemporaryBeside(fileName);
+    const TTemporaryFile temporary(fileName);
     try {
-        SaveThroughTemporary(fileName, table, temporary);
+        SaveThroughTemporary(fileName, table, temporary.Path());
     } catch (...) {
-        QFile::remove(temporary);
+        QFile::remove(temporary.Path());
         throw;
     }
 }
@@ -579,5 +746,26 @@ bool IsTableFile(const QString &fileName) {
     Reader reader(fileName);
     return reader.Open();
 }
+
+int SetBusyTimeoutMs(int ms) { return busyTimeoutMs.exchange(ms); }
+
+QStringList RemoveSaveLeftovers(const QString &folder) {
+    static const QRegularExpression leftover(QStringLiteral(R"(\.fds\.tmp-[0-9a-f]{6}$)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    QStringList removed;
+    const QDir dir(folder);
+    for (const QFileInfo &entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString name = entry.fileName();
+        if (!leftover.match(name).hasMatch() || HeldLocked(entry.filePath()))
+            continue;
+        if (QFile::remove(entry.filePath()))
+            removed << entry.filePath();
+    }
+    return removed;
+}
+
+TLoadLog::TLoadLog() : outer_(currentLog) { currentLog = this; }
+TLoadLog::~TLoadLog() { currentLog = outer_; }
+TLoadLog *TLoadLog::Current() { return currentLog; }
 
 }  // namespace Fds

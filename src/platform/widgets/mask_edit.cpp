@@ -2,6 +2,8 @@
 
 #include "platform/rtl/format_settings.h"
 
+#include <vector>
+
 namespace {
 
 // Characters that a Qt input mask reads as mask characters: a literal needs a backslash.
@@ -79,6 +81,81 @@ QString EditMaskToInputMask(const QString &editMask, QChar dateSeparator, QChar 
         }
     }
     return out + u';' + BlankOf(editMask, end);
+}
+
+namespace {
+
+// The places of a Qt input mask in display order: the literal character, or a null character
+// for a place that takes input.
+std::vector<QChar> MaskPlaces(const QString &inputMask) {
+    static const QString PlaceCharacters = QStringLiteral("AaNnXx90DdHhBb#");
+    std::vector<QChar> places;
+    const qsizetype end = inputMask.lastIndexOf(u';');
+    for (qsizetype i = 0; i < (end < 0 ? inputMask.size() : end); ++i) {
+        const QChar c = inputMask[i];
+        if (c == u'\\') {
+            ++i;
+            places.push_back(i < inputMask.size() ? inputMask[i] : QChar(u'\\'));
+        } else if (c == u'>' || c == u'<' || c == u'!') {
+            continue;
+        } else {
+            places.push_back(PlaceCharacters.contains(c) ? QChar() : c);
+        }
+    }
+    return places;
+}
+
+struct TMaskReading {
+    std::vector<QChar> places;
+    bool saveLiterals = true;
+    QChar blank = u'_';
+};
+
+TMaskReading ReadMask(const QString &editMask) {
+    TMaskReading reading;
+    const TFormatSettings &settings = FormatSettings();
+    reading.places = MaskPlaces(EditMaskToInputMask(editMask, settings.DateSeparator, settings.TimeSeparator));
+    const qsizetype end = MaskFieldEnd(editMask);
+    reading.blank = BlankOf(editMask, end);
+    if (end < editMask.size()) {
+        const QString save = editMask.mid(end + 1).section(u';', 0, 0);
+        reading.saveLiterals = save != QStringLiteral("0");
+    }
+    return reading;
+}
+
+}  // namespace
+
+QString MaskedEditText(const QString &editMask, const QString &displayText) {
+    if (editMask.isEmpty())
+        return displayText;
+    const TMaskReading mask = ReadMask(editMask);
+    QString text;
+    for (qsizetype i = 0; i < displayText.size(); ++i) {
+        const bool literal = i < static_cast<qsizetype>(mask.places.size()) && !mask.places[static_cast<std::size_t>(i)].isNull();
+        if (literal) {
+            if (mask.saveLiterals)
+                text += displayText[i];
+        } else {
+            text += displayText[i] == mask.blank ? QChar(u' ') : displayText[i];
+        }
+    }
+    return text;
+}
+
+bool MaskedTextIsBlank(const QString &editMask, const QString &text) {
+    if (editMask.isEmpty())
+        return text.isEmpty();
+    const TMaskReading mask = ReadMask(editMask);
+    // Only blanks and the mask's own literals, wherever the text keeps them.
+    QString literals;
+    for (const QChar place : mask.places)
+        if (!place.isNull())
+            literals += place;
+    for (const QChar c : text)
+        if (c != u' ' && c != mask.blank && !literals.contains(c))
+            return false;
+    return true;
 }
 
 TMaskEdit::TMaskEdit(QWidget *parent) : QLineEdit(parent) {}

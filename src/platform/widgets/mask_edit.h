@@ -17,6 +17,15 @@ enum class TBorderStyle { bsNone, bsSingle };
 // (trim leading blanks) has no effect here.
 QString EditMaskToInputMask(const QString &editMask, QChar dateSeparator, QChar timeSeparator);
 
+// The text a masked edit gives to its owner, as the platform reads it from what the edit shows
+// (`displayText`, blank places in the mask's blank character): blank places become spaces,
+// and the literals stay unless the mask's second field is "0". So "99.99.9999" shows
+// "__.__.____" and reads "  .  .    " while nothing is typed.
+QString MaskedEditText(const QString &editMask, const QString &displayText);
+// True when nothing is typed in any place of the mask: the text (as shown, or as read) holds
+// only blanks and the mask's literals. Masks read the run's separators (FormatSettings).
+bool MaskedTextIsBlank(const QString &editMask, const QString &text);
+
 class TMaskEdit : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(QString EditMask READ EditMask WRITE SetEditMask)

@@ -2,14 +2,14 @@
 
 #include "platform/os/paths.h"
 
-#include <QByteArray>
 #include <QFile>
-#include <QList>
-#include <QPair>
+#include <QSaveFile>
+#include <QSet>
 
 #include <zip.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -27,72 +27,146 @@ bool IsPlainEntryName(const QString &name) {
 
 QString ZipError(zip_t *archive) { return QString::fromLocal8Bit(zip_strerror(archive)); }
 
+// One file entry: its name and what the archive declares of it (the declaration may lie;
+// the bytes actually read are counted again).
+struct TEntry {
+    zip_uint64_t index = 0;
+    QString name;
+    qint64 size = 0;
+    qint64 compressedSize = 0;
+};
+
+// The extraction of one archive: checks first, then each entry streamed to its temporary
+// file, then all renamed. The temporary files of an extraction that stops are discarded
+// when it goes out of scope.
+class TExtraction {
+public:
+    TExtraction(const QString &zipFile, const QString &folder, const TZipLimits &limits)
+        : zipFile_(zipFile), target_(IncludeTrailingPathDelimiter(NormalizePathDelimiters(folder))), limits_(limits) {}
+
+    TZipExtractResult Run() {
+        TZipExtractResult result;
+        if (Open() && ListEntries() && WriteEntries() && Commit(result.Files))
+            result.Ok = true;
+        result.ErrorText = error_;
+        return result;
+    }
+
+private:
+    bool Fail(const QString &why) {
+        error_ = QStringLiteral("Nu pot dezarhiva %1: %2").arg(zipFile_, why);
+        return false;
+    }
+
+    bool Open() {
+        int code = 0;
+        archive_.reset(zip_open(QFile::encodeName(zipFile_).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+        if (archive_)
+            return true;
+        zip_error_t zipError;
+        zip_error_init_with_code(&zipError, code);
+        const QString why = QString::fromLocal8Bit(zip_error_strerror(&zipError));
+        zip_error_fini(&zipError);
+        return Fail(why);
+    }
+
+    // Names, count and declared sizes, before a byte is written.
+    bool ListEntries() {
+        const zip_int64_t count = zip_get_num_entries(archive_.get(), 0);
+        if (count > limits_.MaxEntries)
+            return Fail(QStringLiteral("arhiva are %1 fisiere, mai mult de %2.").arg(count).arg(limits_.MaxEntries));
+        QSet<QString> seen;
+        qint64 total = 0;
+        for (zip_int64_t i = 0; i < count; ++i) {
+            zip_stat_t stat;
+            zip_stat_init(&stat);
+            if (zip_stat_index(archive_.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS, &stat) != 0)
+                return Fail(ZipError(archive_.get()));
+            const QString name = (stat.valid & ZIP_STAT_NAME) && stat.name ? QString::fromUtf8(stat.name) : QString();
+            if (name.endsWith(u'/') && IsPlainEntryName(name.chopped(1)))
+                continue;  // a folder entry: nothing to write
+            if (!IsPlainEntryName(name))
+                return Fail(QStringLiteral("arhiva contine \"%1\", care nu este un simplu nume de fisier.").arg(name));
+            // The program finds files without regard to case: two such names would be one file.
+            if (seen.contains(name.toLower()))
+                return Fail(QStringLiteral("arhiva contine de doua ori fisierul \"%1\".").arg(name));
+            seen.insert(name.toLower());
+            TEntry entry;
+            entry.index = static_cast<zip_uint64_t>(i);
+            entry.name = name;
+            entry.size = (stat.valid & ZIP_STAT_SIZE) ? static_cast<qint64>(stat.size) : 0;
+            entry.compressedSize = (stat.valid & ZIP_STAT_COMP_SIZE) ? static_cast<qint64>(stat.comp_size) : 0;
+            total += entry.size;
+            if (!WithinLimits(entry, entry.size, total))
+                return false;
+            entries_.push_back(entry);
+        }
+        return true;
+    }
+
+    bool WithinLimits(const TEntry &entry, qint64 entryBytes, qint64 totalBytes) {
+        if (entryBytes > limits_.MaxEntryBytes)
+            return Fail(QStringLiteral("fisierul \"%1\" din arhiva are mai mult de %2 octeti.")
+                            .arg(entry.name)
+                            .arg(limits_.MaxEntryBytes));
+        if (entryBytes > limits_.RatioFloorBytes && entryBytes / qMax<qint64>(entry.compressedSize, 1) > limits_.MaxRatio)
+            return Fail(QStringLiteral("fisierul \"%1\" din arhiva se extinde de peste %2 ori la dezarhivare.")
+                            .arg(entry.name)
+                            .arg(limits_.MaxRatio));
+        if (totalBytes > limits_.MaxTotalBytes)
+            return Fail(QStringLiteral("fisierele din arhiva au impreuna mai mult de %1 octeti.").arg(limits_.MaxTotalBytes));
+        return true;
+    }
+
+    bool WriteEntries() {
+        qint64 total = 0;
+        for (const TEntry &entry : entries_) {
+            std::unique_ptr<zip_file_t, TZipFileClose> in(zip_fopen_index(archive_.get(), entry.index, 0));
+            if (!in)
+                return Fail(entry.name + QStringLiteral(": ") + ZipError(archive_.get()));
+            auto out = std::make_unique<QSaveFile>(target_ + entry.name);
+            if (!out->open(QIODevice::WriteOnly))
+                return Fail(entry.name + QStringLiteral(": ") + out->errorString());
+            qint64 written = 0;
+            char buffer[65536];
+            for (;;) {
+                const zip_int64_t read = zip_fread(in.get(), buffer, sizeof buffer);
+                if (read < 0)
+                    return Fail(entry.name + QStringLiteral(": ") + QString::fromLocal8Bit(zip_file_strerror(in.get())));
+                if (read == 0)
+                    break;
+                written += read;
+                total += read;
+                if (!WithinLimits(entry, written, total))
+                    return false;
+                if (out->write(buffer, read) != read)
+                    return Fail(entry.name + QStringLiteral(": ") + out->errorString());
+            }
+            outputs_.push_back(std::move(out));
+        }
+        return true;
+    }
+
+    bool Commit(QStringList &files) {
+        for (const std::unique_ptr<QSaveFile> &out : outputs_) {
+            if (!out->commit())
+                return Fail(out->fileName() + QStringLiteral(": ") + out->errorString());
+            files << out->fileName();
+        }
+        return true;
+    }
+
+    QString zipFile_;
+    QString target_;
+    TZipLimits limits_;
+    std::unique_ptr<zip_t, TZipClose> archive_;
+    std::vector<TEntry> entries_;
+    std::vector<std::unique_ptr<QSaveFile>> outputs_;  // uncommitted ones are discarded
+    QString error_;
+};
+
 }  // namespace
 
 TZipExtractResult ExtractZipArchive(const QString &zipFile, const QString &folder, const TZipLimits &limits) {
-    TZipExtractResult result;
-    int error = 0;
-    std::unique_ptr<zip_t, TZipClose> archive(zip_open(QFile::encodeName(zipFile).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
-    if (!archive) {
-        zip_error_t zipError;
-        zip_error_init_with_code(&zipError, error);
-        result.ErrorText = zipFile + QStringLiteral(": ") + QString::fromLocal8Bit(zip_error_strerror(&zipError));
-        zip_error_fini(&zipError);
-        return result;
-    }
-    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
-    if (count > limits.MaxEntries) {
-        result.ErrorText = QStringLiteral("The archive holds too many entries (%1).").arg(count);
-        return result;
-    }
-
-    // Read everything first: nothing is written unless every entry passed.
-    QList<QPair<QString, QByteArray>> files;
-    qint64 total = 0;
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const char *rawName = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
-        const QString name = rawName ? QString::fromUtf8(rawName) : QString();
-        if (name.endsWith(u'/') && !name.chopped(1).contains(u'/') && IsPlainEntryName(name.chopped(1)))
-            continue;  // a folder entry: nothing to write
-        if (!IsPlainEntryName(name)) {
-            result.ErrorText = QStringLiteral("The archive holds an entry that is not a plain file name: \"%1\".").arg(name);
-            return result;
-        }
-        std::unique_ptr<zip_file_t, TZipFileClose> entry(zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(i), 0));
-        if (!entry) {
-            result.ErrorText = name + QStringLiteral(": ") + ZipError(archive.get());
-            return result;
-        }
-        QByteArray bytes;
-        char buffer[65536];
-        for (;;) {
-            const zip_int64_t read = zip_fread(entry.get(), buffer, sizeof buffer);
-            if (read < 0) {
-                result.ErrorText = name + QStringLiteral(": ") + QString::fromLocal8Bit(zip_file_strerror(entry.get()));
-                return result;
-            }
-            if (read == 0)
-                break;
-            total += read;
-            if (total > limits.MaxTotalBytes) {
-                result.ErrorText = QStringLiteral("The archive is larger than %1 bytes.").arg(limits.MaxTotalBytes);
-                return result;
-            }
-            bytes.append(buffer, static_cast<qsizetype>(read));
-        }
-        files.append({name, bytes});
-    }
-
-    const QString target = IncludeTrailingPathDelimiter(NormalizePathDelimiters(folder));
-    try {
-        for (const auto &[name, bytes] : files) {
-            AtomicWriteFile(target + name, bytes);
-            result.Files << target + name;
-        }
-    } catch (const EFileError &e) {
-        result.ErrorText = e.FileName() + QStringLiteral(": ") + e.Message();
-        return result;
-    }
-    result.Ok = true;
-    return result;
+    return TExtraction(zipFile, folder, limits).Run();
 }

@@ -1,15 +1,23 @@
 #pragma once
 // Reading ZIP archives that come from outside (the service's answer archives) and
 // extracting them safely: every entry must be a plain file name (no folder part, no "..",
-// no absolute or "\" path), the total size is capped, and nothing is written unless the
-// whole archive passed. Directory entries are skipped; links are never made.
+// no absolute or "\" path), sizes, entry count and compression ratio are capped, and
+// nothing is left in the folder unless the whole archive passed. Entries are streamed to
+// disk in chunks, never held whole in memory. Directory entries are skipped; links are
+// never made.
 
 #include <QString>
 #include <QStringList>
 
+// Sized for the authority's answer archives: an invoice or notice of at most a few MB and
+// its signature. A deflate stream can expand about a thousand times; real XML rarely more
+// than a few dozen.
 struct TZipLimits {
-    qint64 MaxTotalBytes = 256 * 1024 * 1024;  // all entries together, uncompressed
-    int MaxEntries = 1000;
+    qint64 MaxTotalBytes = 32 * 1024 * 1024;  // all entries together, uncompressed
+    qint64 MaxEntryBytes = 16 * 1024 * 1024;  // one entry, uncompressed
+    int MaxEntries = 16;
+    int MaxRatio = 200;                       // uncompressed to compressed bytes of one entry,
+    qint64 RatioFloorBytes = 1024 * 1024;     // checked once the entry is larger than this
 };
 
 struct TZipExtractResult {
@@ -18,6 +26,8 @@ struct TZipExtractResult {
     QString ErrorText;  // why nothing was written
 };
 
-// Extracts every file of the archive into `folder` (which must exist), each written to a
-// temporary name and renamed, replacing a file of the same name.
+// Extracts every file of the archive into `folder` (which must exist). Each entry goes to
+// a temporary file beside its final name; only when every entry passed are they renamed,
+// replacing files of the same name. On any failure the temporary files are removed and the
+// folder is as it was.
 TZipExtractResult ExtractZipArchive(const QString &zipFile, const QString &folder, const TZipLimits &limits = {});

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QUrlQuery>
@@ -63,19 +64,8 @@ TFakeAnswer PagedList(int page) {
                 QByteArray::number(page) + "}");
 }
 
-TFakeAnswer TokenAnswer(const QUrlQuery &form) {
-    const QString grant = form.queryItemValue(QStringLiteral("grant_type"), QUrl::FullyDecoded);
-    const bool secretOk = form.queryItemValue(QStringLiteral("client_secret"), QUrl::FullyDecoded) ==
-                          TFakeAnafService::ClientSecret();
-    const bool grantOk =
-        (grant == u"authorization_code" &&
-         form.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded) == TFakeAnafService::AuthorizationCode()) ||
-        (grant == u"refresh_token" &&
-         form.queryItemValue(QStringLiteral("refresh_token"), QUrl::FullyDecoded) == TFakeAnafService::ValidRefreshToken());
-    if (!secretOk || !grantOk)
-        return Json("{\"error\":\"invalid_grant\",\"error_description\":\"Grant invalid\"}", 400);
-    return Json("{\"access_token\":\"" + TFakeAnafService::ValidToken().toLatin1() + "\",\"token_type\":\"Bearer\"," +
-                "\"refresh_token\":\"" + TFakeAnafService::ValidRefreshToken().toLatin1() + "\",\"expires_in\":7776000}");
+QString FormValue(const QUrlQuery &form, const char *key) {
+    return form.queryItemValue(QString::fromLatin1(key), QUrl::FullyDecoded);
 }
 
 }  // namespace
@@ -118,6 +108,7 @@ struct TFakeAnafService::TImpl {
     QList<TRecordedRequest> requests;
     QList<QPair<QString, TFakeAnswer>> scripts;
     QList<QPair<QByteArray, QByteArray>> archive;
+    QSet<QString> revoked;  // tokens revoked since the last login
 
     void Start(TListener &listener, const QString &name, bool wantsCertificate) {
         listener.name = name;
@@ -206,9 +197,48 @@ struct TFakeAnafService::TImpl {
     std::optional<TFakeAnswer> Refusal(const QString &listener, const TRecordedRequest &record) const {
         if (listener == u"certificate" && record.ClientSerial.isEmpty())
             return TFakeAnswer{403, "text/plain", "Forbidden", false};
-        if (listener == u"token" && record.Header("Authorization") != QStringLiteral("Bearer ") + ValidToken())
+        if (listener == u"token" && (record.Header("Authorization") != QStringLiteral("Bearer ") + ValidToken() ||
+                                     IsRevoked(ValidToken())))
             return TFakeAnswer{401, "application/json", "{\"error\":\"invalid_token\"}", false};
         return std::nullopt;
+    }
+
+    bool IsRevoked(const QString &token) const {
+        std::lock_guard lock(mutex);
+        return revoked.contains(token);
+    }
+
+    // A login starts a new grant; a refresh works while its refresh token is not revoked.
+    TFakeAnswer TokenAnswer(const QUrlQuery &form) {
+        const QString grant = FormValue(form, "grant_type");
+        const bool secretOk = FormValue(form, "client_secret") == ClientSecret();
+        const bool login = grant == u"authorization_code" && FormValue(form, "code") == AuthorizationCode();
+        const bool refresh = grant == u"refresh_token" && FormValue(form, "refresh_token") == ValidRefreshToken() &&
+                             !IsRevoked(ValidRefreshToken());
+        if (!secretOk || !(login || refresh))
+            return Json("{\"error\":\"invalid_grant\",\"error_description\":\"Grant invalid\"}", 400);
+        std::lock_guard lock(mutex);
+        if (login)
+            revoked.clear();
+        return Json("{\"access_token\":\"" + ValidToken().toLatin1() + "\",\"token_type\":\"Bearer\"," +
+                    "\"refresh_token\":\"" + ValidRefreshToken().toLatin1() + "\",\"expires_in\":7776000}");
+    }
+
+    // Token revocation as RFC 7009 has it: the client authenticates, the token comes in
+    // "token"; revoking the refresh token revokes the access token of its grant too; an
+    // unknown token is answered 200 and changes nothing.
+    TFakeAnswer RevokeAnswer(const QUrlQuery &form) {
+        if (FormValue(form, "client_id").isEmpty() || FormValue(form, "client_secret") != ClientSecret())
+            return Json("{\"error\":\"invalid_client\"}", 401);
+        const QString token = FormValue(form, "token");
+        if (token.isEmpty())
+            return Json("{\"error\":\"invalid_request\",\"error_description\":\"token missing\"}", 400);
+        std::lock_guard lock(mutex);
+        if (token == ValidRefreshToken())
+            revoked << ValidRefreshToken() << ValidToken();
+        else if (token == ValidToken())
+            revoked << ValidToken();
+        return {200, "application/json", {}, false};
     }
 
     TFakeAnswer Archive() const {
@@ -216,7 +246,7 @@ struct TFakeAnafService::TImpl {
         return {200, "application/zip", MakeZip(archive), false};
     }
 
-    TFakeAnswer BuiltIn(const QString &route, const TRecordedRequest &record) const {
+    TFakeAnswer BuiltIn(const QString &route, const TRecordedRequest &record) {
         if (route == u"/FCTEL/rest/upload")
             return UploadAccepted();
         if (route == u"/FCTEL/rest/stareMesaj")
@@ -248,7 +278,7 @@ struct TFakeAnafService::TImpl {
         if (route == u"/anaf-oauth2/v1/token")
             return TokenAnswer(QUrlQuery(QString::fromUtf8(record.Body)));
         if (route == u"/anaf-oauth2/v1/revoke")
-            return Json("{}");
+            return RevokeAnswer(QUrlQuery(QString::fromUtf8(record.Body)));
         return {404, "text/plain", "Not Found", false};
     }
 
@@ -314,6 +344,8 @@ void TFakeAnafService::SetArchive(const QList<QPair<QByteArray, QByteArray>> &en
 }
 
 QByteArray TFakeAnafService::MakeZip(const QList<QPair<QByteArray, QByteArray>> &entries) {
+    if (entries.isEmpty())  // libzip writes no empty archive: its end record alone
+        return QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
     QTemporaryDir dir;
     const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("a.zip")));
     int error = 0;

@@ -8,6 +8,8 @@
 // Built-in answers play the normal road (upload accepted, state "ok", answer archive,
 // validation "ok", a PDF, message lists, tokens); a test scripts any other answer for a path
 // with Script(). Every request is recorded.
+// Revocation is real: a revoked token is refused from then on (the refresh token takes the
+// access token of its grant with it) until the next login.
 
 #include "fakes/fake_anaf/test_pki.h"
 
