@@ -19,11 +19,9 @@
 #include "platform/os/paths.h"
 #include "platform/xml/xml_output.h"
 
-#include <QFile>
 #include <QSaveFile>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -35,7 +33,7 @@ using TChain = std::vector<const TXmlName *>;
 // its neighbours write.
 class TPacketOutput final : public TXmlOutput {
 public:
-    TPacketOutput(QIODevice &file, const QString &fileName, const TChain *head, const TChain *tail)
+    TPacketOutput(TDeviceWriter &file, const QString &fileName, const TChain *head, const TChain *tail)
         : file_(file), fileName_(fileName), head_(head), tail_(tail),
           headLines_(head ? static_cast<int>(head->size()) + 2 : 0) {}
 
@@ -118,17 +116,14 @@ private:
         --headLines_;
     }
 
-    void Write(const char *data, std::size_t size) {
-        if (size > 0 && file_.write(data, static_cast<qint64>(size)) != static_cast<qint64>(size))
-            throw EFileError(fileName_, QStringLiteral("nu pot scrie segmentul: %1").arg(file_.errorString()));
-    }
+    void Write(const char *data, std::size_t size) { file_.Write(data, size); }
 
     void Expect(bool ok) const {
         if (!ok)
             throw EFileError(fileName_, QStringLiteral("pachet cu alta structura decat cea asteptata"));
     }
 
-    QIODevice &file_;
+    TDeviceWriter &file_;
     QString fileName_;
     const TChain *head_;
     const TChain *tail_;
@@ -143,23 +138,20 @@ TSegmentFile::TSegmentFile(const QString &fileName)
     : fileName_(fileName), file_(std::make_unique<QSaveFile>(NormalizePathDelimiters(fileName))) {
     if (!file_->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw EFileError(fileName, file_->errorString());
+    writer_ = std::make_unique<TDeviceWriter>(*file_, fileName);
 }
 
 TSegmentFile::~TSegmentFile() = default;
 
 void TSegmentFile::Append(const TXmlWriterDocument &doc, const TChain *head, const TChain *tail) {
-    TPacketOutput out(*file_, fileName_, head, tail);
+    TPacketOutput out(*writer_, fileName_, head, tail);
     doc.SaveTo(out);
     out.Finish();
 }
 
-void TSegmentFile::Commit(const QString &fileName) {
+void TSegmentFile::Commit() {
     if (!file_->commit())
         throw EFileError(fileName_, file_->errorString());
-    if (fileName != fileName_ &&
-        std::rename(QFile::encodeName(NormalizePathDelimiters(fileName_)).constData(),
-                    QFile::encodeName(NormalizePathDelimiters(fileName)).constData()) != 0)
-        throw EFileError(fileName, QStringLiteral("cannot replace the file"));
 }
 
 // A segment that was never finished (an error broke the generation off) leaves no file.
@@ -190,6 +182,7 @@ void TXmlGenerator::RunSegmented() {
         for (int i = 1; i <= obj_.CateDECL; ++i) {
             const TDECLRec &node = obj_.DECLNivel[i];
             if (node.TagParinte < 0) {
+                packetSuffix_.clear();
                 WriteNestingNode(node);
                 SaveXMLDocument(QString(), QString());
                 obj_.CancelRangeFDSAll();
@@ -198,6 +191,7 @@ void TXmlGenerator::RunSegmented() {
             if (node.TagParinte != 0)
                 continue;
             const bool inSegment = std::find(tags.begin(), tags.end(), node.Tag) != tags.end();
+            packetSuffix_ = u'_' + QString::number(obj_.SEGMENTINDEX);
             if (layout == 0 || node.Tag == kHeaderTag || inSegment)
                 WriteTreeNode(node);
             if (layout == 0 || tags.empty() || node.Tag != tags.back())
@@ -252,7 +246,7 @@ void TXmlGenerator::AppendPacket(const TChain *tail) {
     const bool first = packets_++ == 0;
     if (segmentFailed_)
         return;
-    const QString fileName = OutputFile(QString(), u'_' + QString::number(obj_.SEGMENTINDEX));
+    const QString fileName = OutputFile(QString(), packetSuffix_);
     try {
         if (first)
             for (std::size_t i = 0; i < docs_.size(); ++i)
@@ -273,7 +267,7 @@ bool TXmlGenerator::SaveJoinedSegment(const QString &fileName) {
     if (saved) {
         try {
             for (const auto &file : segmentFiles_)
-                file->Commit(fileName);
+                file->Commit();
         } catch (const std::exception &) {
             AddError(QStringLiteral("Eroare la salvare in \r[") + fileName + QStringLiteral("]\r"));
             saved = false;

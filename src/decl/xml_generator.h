@@ -30,6 +30,7 @@
 #include <vector>
 
 class QSaveFile;
+class TDeviceWriter;
 class TField;
 class TFloatFormat;
 
@@ -111,13 +112,11 @@ private:
 // Appends `text` as clean UTF-8: the characters XML 1.0 forbids are dropped.
 void AppendXmlText(QStringView text, std::string &out);
 
-struct TPathOut;
-
 // What the writer adds, per generation, to a column's descriptor.
 struct TColumnOut {
     explicit TColumnOut(const TMasterRec &m) : Text(m) {}
 
-    int Slot = -1;                // where a row holds the column's value; -1: nowhere (computed)
+    int Slot = -1;                // where a row holds the column's value; -1: nowhere (a computed field)
     TXmlName Element;             // the element it writes, prefix included
     TXmlName Attr;                // the attribute it writes
     int Group = 0;                // the columns of one element (compared without case) share it
@@ -193,13 +192,13 @@ public:
     // opened with) when given, without those of `tail` (the chain it ends in) when given.
     void Append(const TXmlWriterDocument &doc, const std::vector<const TXmlName *> *head,
                 const std::vector<const TXmlName *> *tail);
-    // Flushed to disk and put in place, under `fileName` when the segment's save names
-    // another file.
-    void Commit(const QString &fileName);
+    // Flushed to disk and put in place.
+    void Commit();
 
 private:
     QString fileName_;
     std::unique_ptr<QSaveFile> file_;
+    std::unique_ptr<TDeviceWriter> writer_;
 };
 
 // The rows of a table that one call writes, in order.
@@ -320,4 +319,5 @@ private:
     std::vector<std::unique_ptr<TSegmentFile>> segmentFiles_;
     bool segmentFailed_ = false;
     std::vector<const TXmlName *> packetChain_;
+    QString packetSuffix_;  // of the file the save after the node being written makes
 };

@@ -2,7 +2,11 @@
 
 #include "platform/os/paths.h"
 
+#include <QFileDevice>
 #include <QIODevice>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -11,6 +15,9 @@ namespace {
 
 // Large enough that a file gets few system calls, small enough to stay in cache.
 constexpr size_t BufferSize = 256 * 1024;
+
+// How much is written before the disk is asked to take it.
+constexpr long long WritebackStep = 8 * 1024 * 1024;
 
 // libxml2 indents by a fixed string of 60 blanks, so its indent stops at 30 levels; the
 // other engines follow so that all three save the same bytes.
@@ -88,12 +95,25 @@ void TXmlBytesOutput::Deliver(const char *data, size_t size) {
     target_.append(data, static_cast<qsizetype>(size));
 }
 
-void TXmlDeviceOutput::Deliver(const char *data, size_t size) {
+TDeviceWriter::TDeviceWriter(QIODevice &device, const QString &fileName) : device_(device), fileName_(fileName) {
+    if (const auto *file = qobject_cast<QFileDevice *>(&device))
+        handle_ = file->handle();
+    if (handle_ >= 0)
+        started_ = written_ = ::lseek(handle_, 0, SEEK_CUR);
+}
+
+void TDeviceWriter::Write(const char *data, size_t size) {
     while (size > 0) {
         const qint64 written = device_.write(data, static_cast<qint64>(size));
         if (written <= 0)
             throw EFileError(fileName_, QStringLiteral("cannot write: %1").arg(device_.errorString()));
         data += written;
         size -= static_cast<size_t>(written);
+        written_ += written;
+    }
+    // A hint only: a failure leaves the writing to the flush.
+    if (handle_ >= 0 && written_ - started_ >= WritebackStep) {
+        ::sync_file_range(handle_, started_, written_ - started_, SYNC_FILE_RANGE_WRITE);
+        started_ = written_;
     }
 }

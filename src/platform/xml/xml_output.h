@@ -66,15 +66,29 @@ private:
     QByteArray &target_;
 };
 
-// Writes to an open device; a failed write throws EFileError naming `fileName`.
-class TXmlDeviceOutput : public TXmlOutput {
+// Writes to an open device; a failed write throws EFileError naming `fileName`. On a file the
+// system is asked to start writing what came to disk every few megabytes, so that the flush
+// before the file is put in place finds little left to wait for.
+class TDeviceWriter {
 public:
-    TXmlDeviceOutput(QIODevice &device, const QString &fileName) : device_(device), fileName_(fileName) {}
-
-protected:
-    void Deliver(const char *data, size_t size) override;
+    TDeviceWriter(QIODevice &device, const QString &fileName);
+    void Write(const char *data, size_t size);
 
 private:
     QIODevice &device_;
     QString fileName_;
+    int handle_ = -1;        // the file's descriptor; -1: not a file
+    long long written_ = 0;  // bytes written through this writer
+    long long started_ = 0;  // bytes whose writing to disk was asked for
+};
+
+class TXmlDeviceOutput : public TXmlOutput {
+public:
+    TXmlDeviceOutput(QIODevice &device, const QString &fileName) : writer_(device, fileName) {}
+
+protected:
+    void Deliver(const char *data, size_t size) override { writer_.Write(data, size); }
+
+private:
+    TDeviceWriter writer_;
 };
