@@ -1,0 +1,144 @@
+// Sorting and the incremental search of the data grid through real keys and clicks.
+
+#include "grid_fixture.h"
+
+#include "grids/grid_texts.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+
+namespace {
+
+constexpr int ColName = 2;
+constexpr int ColDate = 5;
+
+}  // namespace
+
+class GridSearchTest : public GridTest {
+protected:
+    void ShowSortable() {
+        FillInvoices();
+        ShowGrid(&table);
+        for (int i = 0; i < grid->Columns()->Count(); ++i)
+            grid->QuorColumn(i)->SetSortable(true);
+    }
+    QString Name() const { return FieldText(QStringLiteral("DENUMIRE")); }
+};
+
+TEST_F(GridSearchTest, TypingOnASortableColumnSortsItAndSearches) {
+    ShowSortable();
+    Click(ColName, 1);
+    Type(QStringLiteral("io"));
+    EXPECT_EQ(grid->SortedColumn(), grid->QuorColumn(ColName - 1));
+    EXPECT_EQ(grid->SortedColumn()->SortedWay(), 1);
+    EXPECT_EQ(table.IndexName(), QStringLiteral("DENUMIRE__IdxA"));
+    EXPECT_TRUE(grid->SearchMode());
+    EXPECT_EQ(grid->SearchText(), QStringLiteral("Io"));  // the first letter upper-cased
+    EXPECT_EQ(Name(), QStringLiteral("Ionescu"));
+    EXPECT_FALSE(EditorVisible());
+
+    Type(QStringLiteral("x"));  // no such name: the nearest one after it
+    EXPECT_EQ(grid->SearchText(), QStringLiteral("Iox"));
+    Key(Qt::Key_Backspace);
+    Key(Qt::Key_Backspace);
+    EXPECT_EQ(grid->SearchText(), QStringLiteral("I"));
+    Key(Qt::Key_Backspace);
+    EXPECT_EQ(grid->SearchText(), QString());
+    EXPECT_TRUE(grid->SearchMode());
+
+    // Navigation ends the search and moves on.
+    Type(QStringLiteral("z"));
+    EXPECT_EQ(Name(), QStringLiteral("Zeta"));
+    Key(Qt::Key_Up);
+    EXPECT_FALSE(grid->SearchMode());
+    EXPECT_EQ(grid->SearchText(), QString());
+}
+
+TEST_F(GridSearchTest, CtrlArrowsStepTheSearchByWords) {
+    ShowSortable();
+    Click(ColName, 1);
+    Type(QStringLiteral("AL"));  // the order is case-sensitive, as the search
+    ASSERT_EQ(Name(), QStringLiteral("ALFA BETA"));
+    Key(Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(grid->SearchText(), QStringLiteral("ALFA "));
+    Key(Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(grid->SearchText(), QStringLiteral("ALFA BETA"));
+    Key(Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(grid->SearchText(), QStringLiteral("ALFA "));
+    EXPECT_EQ(Name(), QStringLiteral("ALFA BETA"));
+}
+
+TEST_F(GridSearchTest, ADateColumnIsSortedByTypingButNotSearched) {
+    ShowSortable();
+    Click(ColDate, 1);
+    grid->EndSearch();
+    Type(QStringLiteral("1"));
+    EXPECT_EQ(grid->SortedColumn(), grid->QuorColumn(ColDate - 1));
+    EXPECT_EQ(table.IndexName(), QStringLiteral("DATA__IdxA"));
+}
+
+TEST_F(GridSearchTest, TitleClicksCycleTheSortWay) {
+    ShowSortable();
+    int changes = 0;
+    grid->OnSortedOrderChanged = [&](TQuorDBCustomGrid *) { ++changes; };
+    TQuorDBColumn *name = grid->QuorColumn(ColName - 1);
+    Click(ColName, 0);
+    EXPECT_EQ(name->SortedWay(), 1);
+    table.First();
+    EXPECT_EQ(Name(), QStringLiteral("ALFA BETA"));
+    Click(ColName, 0);
+    EXPECT_EQ(name->SortedWay(), 2);
+    EXPECT_EQ(table.IndexName(), QStringLiteral("DENUMIRE__IdxD"));
+    table.First();
+    EXPECT_EQ(Name(), QStringLiteral("Zeta"));
+    Click(ColName, 0);
+    EXPECT_EQ(name->SortedWay(), 0);
+    EXPECT_EQ(table.IndexName(), QStringLiteral("DENUMIRE__IdxA"));  // no mark, rows still ascending
+    Click(ColDate, 0);
+    EXPECT_EQ(grid->SortedColumn(), grid->QuorColumn(ColDate - 1));
+    EXPECT_EQ(name->SortedWay(), 0);
+    EXPECT_EQ(changes, 4);
+    // A column that may not be sorted is refused.
+    grid->QuorColumn(0)->SetSortable(false);
+    grid->SetSortedColumn(grid->QuorColumn(0));
+    EXPECT_EQ(grid->SortedColumn(), grid->QuorColumn(ColDate - 1));
+}
+
+TEST_F(GridSearchTest, FunctionKeysFindAndSwitchAndCopy) {
+    ShowSortable();
+    QStringList calls;
+    const TGridFindTextHook previous = SetGridFindTextHook(
+        [&](TQuorDBCustomGrid *, bool repeat) { calls << (repeat ? QStringLiteral("next") : QStringLiteral("open")); });
+    Click(ColName, 2);
+    Key(Qt::Key_F4);
+    Key(Qt::Key_F5);
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("open"), QStringLiteral("next")}));
+    SetGridFindTextHook(previous);
+
+    QApplication::clipboard()->clear();
+    Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Ionescu"));
+}
+
+TEST_F(GridSearchTest, DownOnTheLastRecordAppendsOnlyWhenAllowed) {
+    ShowSortable();
+    table.Last();
+    grid->AutoAppendOnMove = false;
+    Key(Qt::Key_Down);
+    EXPECT_EQ(table.State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(table.RecNo(), 5);
+    grid->AutoAppendOnMove = true;
+    Key(Qt::Key_Down);
+    EXPECT_EQ(table.State(), TDataSetState::dsInsert);
+}
+
+TEST_F(GridSearchTest, KeysOutsideTheAllowedOperationsAreSwallowed) {
+    ShowSortable();
+    grid->AllowedOps = TQuorDBAllowedOps(aoSearch);
+    Key(Qt::Key_Insert);
+    EXPECT_EQ(table.State(), TDataSetState::dsBrowse);
+    Key(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(table.RecordCount(), 5);
+    EXPECT_TRUE(dialogs.Calls().isEmpty());
+}
