@@ -492,7 +492,9 @@ void TQuorDBCustomGrid::SortByTyping() {
 }
 
 void TQuorDBCustomGrid::WMChar(QChar &Key) {
-    if (Key != QChar(13) && SelectedIndex() >= 0) {
+    // Typed characters only: Escape and the other control characters neither sort nor search.
+    const bool typed = Key == QChar(8) || Key.unicode() >= 32;
+    if (typed && SelectedIndex() >= 0) {
         SortByTyping();
         if (!searchMode_ && sortedColumn_ && sortedColumn_->Index() == SelectedIndex()) {
             SetSearchMode(true);

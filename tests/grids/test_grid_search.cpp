@@ -29,6 +29,8 @@ protected:
 TEST_F(GridSearchTest, TypingOnASortableColumnSortsItAndSearches) {
     ShowSortable();
     Click(ColName, 1);
+    Key(Qt::Key_Escape);  // not a typed character: no sort
+    EXPECT_EQ(grid->SortedColumn(), nullptr);
     Type(QStringLiteral("io"));
     EXPECT_EQ(grid->SortedColumn(), grid->QuorColumn(ColName - 1));
     EXPECT_EQ(grid->SortedColumn()->SortedWay(), 1);
