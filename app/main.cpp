@@ -1,4 +1,4 @@
-#include "controls/message_dlg.h"
+#include "controls/dialogs/message_dlg.h"
 #include "decl/startup.h"
 #include "efactura/efactura_filing.h"
 #include "efactura/service_client.h"

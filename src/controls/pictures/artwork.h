@@ -1,11 +1,11 @@
 #pragma once
 // The program's own pictures, drawn in code at a scale (1 or 2) to the layouts of
-// controls/image_source.h. Pictures whose pixels the framework addresses (tab faces, the
+// controls/themes/image_source.h. Pictures whose pixels the framework addresses (tab faces, the
 // lookup face, EscapeImg) are pixel art in logical pixels: each logical pixel covers
 // scale x scale device pixels.
 
-#include "controls/image_source.h"
 #include "controls/pictures/symbols.h"
+#include "controls/themes/image_source.h"
 
 namespace pictures {
 

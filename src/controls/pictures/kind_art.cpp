@@ -1,6 +1,6 @@
 #include "controls/pictures/artwork.h"
 
-#include "controls/button_catalogue.h"
+#include "controls/buttons/button_catalogue.h"
 #include "controls/pictures/painting.h"
 
 #include <QPainter>

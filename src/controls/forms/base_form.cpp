@@ -1,0 +1,700 @@
+#include "controls/forms/base_form.h"
+
+#include "controls/buttons/buttons.h"
+#include "controls/buttons/older_buttons.h"
+#include "controls/buttons/toolbars.h"
+#include "controls/edits/label.h"
+#include "controls/forms/control_helpers.h"
+#include "controls/forms/panel.h"
+#include "controls/forms/panels.h"
+#include "controls/forms/title_bar.h"
+#include "core/lexicon.h"
+#include "platform/data/memtable.h"
+#include "platform/ui/framework_events.h"
+#include "platform/widgets/button_control.h"
+#include "platform/widgets/components.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QHash>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QShowEvent>
+
+namespace {
+
+// --- Handles.
+
+struct THandleRegistry {
+    QHash<int, QPointer<QObject>> objects;
+    int next = 1;
+};
+
+THandleRegistry &Handles() {
+    static THandleRegistry registry;
+    return registry;
+}
+
+const char *const HandleProperty = "QrxControlHandle";
+
+TTranslationReaderFactory &ReaderFactory() {
+    static TTranslationReaderFactory factory;
+    return factory;
+}
+
+QPointer<QWidget> &MainFormRef() {
+    static QPointer<QWidget> form;
+    return form;
+}
+
+QString LinesText(const QStringList &lines) { return lines.join(QLatin1Char('\n')); }
+
+QStringList TextLines(const QString &text) {
+    QString plain = text;
+    plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    if (plain.endsWith(QLatin1Char('\n')))
+        plain.chop(1);
+    return plain.isEmpty() ? QStringList() : plain.split(QLatin1Char('\n'));
+}
+
+QStringList ComboItems(const QComboBox *combo) {
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    return items;
+}
+
+bool InButtonList(const TQuorButtonList &list, const QWidget *button) {
+    for (int i = 0; i < list.Count(); ++i)
+        if (list.GetButton(i) == button)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+// --- Handles, translation, main form.
+
+int ControlHandle(QObject *object) {
+    if (!object)
+        return 0;
+    const QVariant stored = object->property(HandleProperty);
+    if (stored.isValid())
+        return stored.toInt();
+    THandleRegistry &registry = Handles();
+    const int handle = registry.next++;
+    registry.objects.insert(handle, object);
+    object->setProperty(HandleProperty, handle);
+    QObject::connect(object, &QObject::destroyed, [handle] { Handles().objects.remove(handle); });
+    return handle;
+}
+
+QObject *ControlFromHandle(int handle) { return Handles().objects.value(handle).data(); }
+
+TTranslationReaderFactory SetTranslationReaderFactory(TTranslationReaderFactory factory) {
+    TTranslationReaderFactory previous = std::move(ReaderFactory());
+    ReaderFactory() = std::move(factory);
+    return previous;
+}
+
+QString DecodePickListText(const QString &Text) {
+    QString text = Text;
+    text.replace(QLatin1String("\r\n"), QLatin1String("|"));
+    text.replace(QLatin1Char('\n'), QLatin1Char('|'));
+    // Each "#code" on its own, left to right: replacing one code everywhere would also eat the
+    // start of a longer code ("#9" inside "#95").
+    QString decoded;
+    decoded.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != QLatin1Char('#')) {
+            decoded += text[i];
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < text.size() && end - i <= 3 && text[end].isDigit() && text[end].unicode() < 128)
+            ++end;
+        if (end > i + 1)
+            decoded += QChar(text.mid(i + 1, end - i - 1).toInt());
+        i = end - 1;
+    }
+    decoded.replace(QLatin1Char('|'), QLatin1Char('\n'));
+    return decoded;
+}
+
+bool ControlVisible(const QWidget *control) {
+    return !(control->testAttribute(Qt::WA_WState_ExplicitShowHide) && control->testAttribute(Qt::WA_WState_Hidden));
+}
+
+void SetMainForm(QWidget *form) { MainFormRef() = form; }
+
+QWidget *MainForm() { return MainFormRef().data(); }
+
+// --- The application-wide press filter: the stand-in for the form's cursor message, which
+// the window under the mouse hands to its form before the control acts on the press.
+
+class TQuorFormFilter : public QObject {
+public:
+    static void Install() {
+        static TQuorFormFilter *filter = nullptr;
+        if (filter || !qApp)
+            return;
+        filter = new TQuorFormFilter(qApp);
+        qApp->installEventFilter(filter);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType())
+            return false;
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        // A press a child did not take travels up to its parents: act on the first delivery.
+        if (mouse->timestamp() == lastTimestamp_ && mouse->globalPosition() == lastPosition_ &&
+            mouse->button() == lastButton_)
+            return false;
+        lastTimestamp_ = mouse->timestamp();
+        lastPosition_ = mouse->globalPosition();
+        lastButton_ = mouse->button();
+        auto *widget = static_cast<QWidget *>(watched);
+        auto *form = qobject_cast<TQuorForm *>(widget->window());
+        if (form && !IsInputBlockedFor(widget))
+            form->CursorMousePress(mouse, widget);
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+    quint64 lastTimestamp_ = 0;
+    QPointF lastPosition_;
+    Qt::MouseButton lastButton_ = Qt::NoButton;
+};
+
+// Right releases on panels open the translation editor while the lexicon learns.
+class TPanelTranslationHook : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() != QEvent::MouseButtonRelease || !LexiconOn)
+            return false;
+        if (static_cast<QMouseEvent *>(event)->button() != Qt::RightButton)
+            return false;
+        return TranslateControl(watched);
+    }
+};
+
+// --- TQuorForm.
+
+TQuorForm::TQuorForm(QWidget *owner, Qt::WindowFlags flags) : TForm(owner, flags) {
+    TQuorFormFilter::Install();
+    InitDesignTables();
+    Botoane = std::make_unique<TQuorButtonList>();
+    panelHook_ = new TPanelTranslationHook(this);
+}
+
+TQuorForm::~TQuorForm() = default;
+
+void TQuorForm::SetColor(TColor color) {
+    if (color_ == color)
+        return;
+    color_ = color;
+    update();
+    NotifyParentColorChanged(this);
+}
+
+void TQuorForm::SetBorderStyle(TFormBorderStyle style) {
+    borderStyle_ = style;
+    const int width = NonClientWidth();
+    setContentsMargins(width, width, width, width);
+    update();
+}
+
+void TQuorForm::LoadForm() {
+    if (loaded_)
+        return;
+    loaded_ = true;
+    Loaded();
+}
+
+void TQuorForm::Loaded() {
+    if (color_ == 0x909090)
+        SetColor(clGray);
+    FOldColor = color_;
+    for (QObject *component : OwnedComponents(this)) {
+        auto *bar = qobject_cast<TQuorTitleBar *>(component);
+        if (!bar)
+            continue;
+        bar->SetGrayed(false);
+        bar->SetTitleColor(clWhite);
+        if (bar->IconStyle() == isNone) {
+            bar->SetStartColor(color_);
+            bar->SetEndColor(color_);
+        }
+        if (bar->EndColor() == static_cast<TColor>(0x80000000u))
+            bar->SetEndColor(0x909090);
+    }
+}
+
+void TQuorForm::InitDesignTables() {
+    const auto makeTable = [this](bool controls) {
+        auto table = std::make_unique<TFDMemTable>();
+        table->FieldDefs().Add(QStringLiteral("Control"), TFieldType::ftInteger);
+        table->FieldDefs().Add(QStringLiteral("ControlName"), TFieldType::ftString, 100);
+        table->FieldDefs().Add(QStringLiteral("Custom"), TFieldType::ftByte);
+        table->FieldDefs().Add(QStringLiteral("Visible"), TFieldType::ftByte);
+        table->FieldDefs().Add(QStringLiteral("Parent"), TFieldType::ftInteger);
+        table->FieldDefs().Add(QStringLiteral("ParentName"), TFieldType::ftString, 100);
+        table->AddIndex(QStringLiteral("ControlName"), QStringLiteral("ControlName"));
+        if (controls)
+            table->AddIndex(QStringLiteral("Control"), QStringLiteral("Control"));
+        table->CreateDataSet();
+        table->SetIndexName(QStringLiteral("ControlName"));
+        return table;
+    };
+    ParentsTbl = makeTable(false);
+    ControlsTbl = makeTable(true);
+    DesignTbl = std::make_unique<TFDMemTable>();
+    DesignTblACT = std::make_unique<TFDMemTable>();
+    DesignTblAll = std::make_unique<TFDMemTable>();
+    OrigDesignTbl = std::make_unique<TFDMemTable>();
+}
+
+int TQuorForm::DesignCustom(const QObject *Control) {
+    return Control && Control->property("HelpKeyword").toString() == QLatin1String("New") ? 1 : 0;
+}
+
+void TQuorForm::OpenTranslationReader() {
+    CurrentReaderT.reset();
+    if (!TranslationOn || !ReaderFactory())
+        return;
+    CurrentReaderT = ReaderFactory()(objectName());
+}
+
+void TQuorForm::GetButtons() {
+    if (!Botoane || !PrimaData)
+        return;
+    OpenTranslationReader();
+    if (CurrentReaderT)
+        SolveTraducere(this);
+    SelfName = objectName().section(QLatin1Char('_'), 0, 0);
+    if (SelfName.isEmpty())
+        SelfName = objectName();
+    AddTableRow(*ControlsTbl, this, SelfName, 0, true, nullptr);
+    AddTableRow(*ParentsTbl, this, SelfName, 0, true, nullptr);
+    for (QObject *component : OwnedComponents(this))
+        CollectComponent(component);
+    CurrentReaderT.reset();
+    PrimaData = false;
+}
+
+void TQuorForm::CollectComponent(QObject *component) {
+    if (CurrentReaderT)
+        SolveTraducere(component);
+    auto *control = qobject_cast<QWidget *>(component);
+    if (!control || control->isWindow())
+        return;
+    const QString name = control->objectName();
+    if (!name.isEmpty() && name != QLatin1String("FmtLabelInfo1") && name != QLatin1String("QuorTitleBar1")) {
+        QObject *parent = IsGraphicControl(control) ? nullptr : control->parentWidget();
+        const bool tabSheet = control->inherits("TQuorTabSheet");
+        const bool dataLabel = control->inherits("TDBText") || control->inherits("TQuorDBText");
+        if (!tabSheet && !dataLabel)
+            AddTableRow(*ControlsTbl, control, name, DesignCustom(control), ControlVisible(control), parent);
+        if (tabSheet || control->inherits("TQuorPaintedPanel") || control->inherits("TQuorTabCtrl32"))
+            AddTableRow(*ParentsTbl, control, name, DesignCustom(control), ControlVisible(control),
+                        control->parentWidget());
+    }
+    if (IsPanel(control))
+        control->installEventFilter(panelHook_);
+    if (control->inherits("TQuorTabCtrl32"))
+        Taburi.append({name, control});
+    if (control->inherits("TQuorTreeView"))
+        Treeuri.append({name, control});
+    if (control->inherits("TQuorDBGrid")) {
+        Griduri.append({name, control});
+        if (borderStyle_ == bsSizeable)
+            control->setProperty("EditForm", QVariant::fromValue<QObject *>(this));
+    }
+    if (auto *button = qobject_cast<TButtonControl *>(control)) {
+        const QWidget *parent = button->parentWidget();
+        if (!(parent && parent->inherits("TQuorDBDefNavigatorToolbar")) && !InButtonList(*Botoane, button))
+            Botoane->Add(button, button->isEnabled());
+        if (!IsColorForm) {
+            if (auto *nice = qobject_cast<TQuorNiceButton *>(button))
+                nice->IsColorButton = false;
+            if (auto *plain = qobject_cast<TQuorButton *>(button))
+                plain->IsColorButton = false;
+        }
+    }
+    if (auto *bar = qobject_cast<TQuorBtnToolbar *>(control)) {
+        TQuorButtonList exported;
+        bar->ExportButtons(exported);
+        for (int i = 0; i < exported.Count(); ++i)
+            if (exported.GetButton(i) && !InButtonList(*Botoane, exported.GetButton(i)))
+                Botoane->Add(exported.GetButton(i), exported.GetEnabled(i));
+    }
+}
+
+void TQuorForm::AddTableRow(TFDMemTable &table, QObject *control, const QString &name, int custom, bool visible,
+                            QObject *parent) {
+    table.Append();
+    table.FieldByName(QStringLiteral("Control"))->SetAsInteger(ControlHandle(control));
+    table.FieldByName(QStringLiteral("ControlName"))->SetAsString(name);
+    table.FieldByName(QStringLiteral("Custom"))->SetAsInteger(custom);
+    table.FieldByName(QStringLiteral("Visible"))->SetAsInteger(visible ? 1 : 0);
+    table.FieldByName(QStringLiteral("Parent"))->SetAsInteger(ControlHandle(parent));
+    table.FieldByName(QStringLiteral("ParentName"))->SetAsString(parent ? parent->objectName() : QString());
+    table.Post();
+}
+
+void TQuorForm::SolveTraducere(QObject *Compon) {
+    if (!CurrentReaderT || !Compon)
+        return;
+    TTranslationReader &reader = *CurrentReaderT;
+    const QString name = Compon->objectName();
+    if (Compon == this || (Compon->isWidgetType() && static_cast<QWidget *>(Compon)->isWindow() &&
+                           name == objectName())) {
+        auto *form = static_cast<QWidget *>(Compon);
+        form->setWindowTitle(reader.ReadText(objectName(), TradCaption, form->windowTitle()));
+        return;
+    }
+    if (auto *translated = dynamic_cast<IQuorTranslated *>(Compon)) {
+        translated->Translate(reader);
+        return;
+    }
+    if (auto *combo = qobject_cast<QComboBox *>(Compon)) {
+        const QStringList items = ComboItems(combo);
+        if (!LinesText(items).contains(QLatin1String("[SHOWRECORD]"))) {
+            const QStringList answer =
+                TextLines(reader.ReadText(name + QLatin1String(".PickList"), TradLines, LinesText(items)));
+            if (answer != items) {
+                const QString current = combo->currentText();
+                combo->clear();
+                combo->addItems(answer);
+                combo->setCurrentText(current);
+            }
+        }
+        const QString text = reader.ReadText(name, TradLines, combo->currentText());
+        if (combo->isEditable())
+            combo->setEditText(text);
+        else
+            combo->setCurrentText(text);
+        return;
+    }
+    if (auto *bar = qobject_cast<TQuorTitleBar *>(Compon)) {
+        if (bar->objectName() == QLatin1String("QuorTitleBar1") && bar->window() == this)
+            setWindowTitle(reader.ReadText(objectName(), TradCaption, windowTitle()));
+        else
+            bar->SetCaption(reader.ReadText(objectName(), TradCaption, bar->GetCaption()));
+        return;
+    }
+    if (auto *label = qobject_cast<TLabel *>(Compon)) {
+        label->SetCaption(reader.ReadText(name, TradCaption, label->Caption()));
+        return;
+    }
+    if (auto *panel = qobject_cast<TPanel *>(Compon)) {
+        panel->SetCaption(reader.ReadText(name, TradCaption, panel->Caption()));
+        return;
+    }
+    if (auto *action = qobject_cast<QAction *>(Compon)) {
+        action->setText(reader.ReadText(name, TradCaption, action->text()));
+        return;
+    }
+    if (auto *button = qobject_cast<TButtonControl *>(Compon)) {
+        const QString caption = reader.ReadText(name, TradCaption, button->text());
+        if (button->metaObject()->indexOfProperty("Caption") >= 0)
+            button->setProperty("Caption", caption);
+        else
+            button->setText(caption);
+        button->setToolTip(reader.ReadText(name, TradHint, button->toolTip()));
+        return;
+    }
+    // Framework check boxes, radio groups and tab sheets publish their texts.
+    const QVariant items = Compon->property("Items");
+    if (items.metaType().id() == QMetaType::QStringList) {
+        const QStringList lines = items.toStringList();
+        Compon->setProperty("Items", TextLines(reader.ReadText(name, TradLines, LinesText(lines))));
+        return;
+    }
+    const QVariant caption = Compon->property("Caption");
+    if (caption.metaType().id() == QMetaType::QString) {
+        Compon->setProperty("Caption", reader.ReadText(name, TradCaption, caption.toString()));
+        return;
+    }
+    if (auto *button = qobject_cast<QAbstractButton *>(Compon))
+        button->setText(reader.ReadText(name, TradCaption, button->text()));
+}
+
+void TQuorForm::Retranslate() {
+    OpenTranslationReader();
+    if (!CurrentReaderT)
+        return;
+    SolveTraducere(this);
+    for (QObject *component : OwnedComponents(this))
+        SolveTraducere(component);
+    CurrentReaderT.reset();
+}
+
+void TQuorForm::EnableBotoane(bool Enabled) {
+    if (SkipBotoane || !Botoane)
+        return;
+    for (int i = 0; i < Botoane->Count(); ++i) {
+        if (QWidget *button = Botoane->GetButton(i)) {
+            button->setEnabled(Enabled);
+            button->update();
+        }
+    }
+}
+
+QWidget *TQuorForm::FirstControl(bool) { return focusWidget(); }
+
+void TQuorForm::AddOperand(double X) {
+    if (SComp)
+        SComp->AddOperand(X);
+}
+
+void TQuorForm::BlocDisabledFromButtons() {
+    for (QObject *component : OwnedComponents(this))
+        if (auto *button = qobject_cast<TQuorNiceButton *>(component))
+            button->SkipAutoDisableParent();
+}
+
+void TQuorForm::DoTransparent() {
+    IsTransparent = true;
+    FullRgn = QRegion(rect());
+    ClientRgn = QRegion(contentsRect());
+    CtlRgn = QRegion();
+    for (QObject *child : children()) {
+        auto *control = qobject_cast<QWidget *>(child);
+        if (control && !control->isWindow() && ControlVisible(control))
+            CtlRgn += control->geometry();
+    }
+    setMask(FullRgn.subtracted(ClientRgn).united(CtlRgn));
+}
+
+void TQuorForm::DoOpac() {
+    if (IsTransparent)
+        clearMask();
+}
+
+void TQuorForm::CreateTransparentPanel(bool withShow) {
+    auto *panel = qobject_cast<TQuorTransparentPanel *>(BackGroundPanel.data());
+    if (!panel) {
+        panel = new TQuorTransparentPanel(this);
+        BackGroundPanel = panel;
+    }
+    panel->hide();
+    panel->setGeometry(0, 0, width(), height());
+    panel->SetBlendColor(clBlack);
+    panel->SetBlendAlpha(150);
+    panel->ClearBackground();
+    panel->CaptureBackground();
+    if (withShow)
+        panel->show();
+}
+
+void TQuorForm::ShowTransparentPanel() {
+    if (BackGroundPanel)
+        BackGroundPanel->show();
+}
+
+void TQuorForm::HideTransparentPanel() {
+    if (BackGroundPanel)
+        BackGroundPanel->hide();
+}
+
+void TQuorForm::PreparaTrad() {
+    for (QObject *component : OwnedComponents(this)) {
+        auto *panel = qobject_cast<QWidget *>(component);
+        if (!IsPanel(panel))
+            continue;
+        if (LexiconOn)
+            panel->installEventFilter(panelHook_);
+        else
+            panel->removeEventFilter(panelHook_);
+    }
+}
+
+void TQuorForm::RefreshBotoane() {
+    Taburi.clear();
+    Treeuri.clear();
+    Griduri.clear();
+    Botoane = std::make_unique<TQuorButtonList>();
+    GetButtons();
+}
+
+int TQuorForm::NCHitTest(const QPoint &) { return HTCLIENT; }
+
+QList<TSystemMenuCaption> TQuorForm::SystemMenuCaptions() const {
+    if (borderStyle_ == bsNone || !(borderIcons_ & biSystemMenu))
+        return {};
+    return {{QStringLiteral("restore"), QStringLiteral("&Restaureaza"), true},
+            {QStringLiteral("move"), QStringLiteral("&Muta"), true},
+            {QStringLiteral("size"), QStringLiteral("&Dimensioneaza"), true},
+            {QStringLiteral("minimize"), QStringLiteral("Mi&nimizeaza"), true},
+            {QStringLiteral("maximize"), QStringLiteral("Ma&ximizeaza"), true},
+            {QStringLiteral("close"), QStringLiteral("&Inchide    ALT+F4"), false}};
+}
+
+void TQuorForm::DoShow() {
+    GetButtons();
+    ShowStart = Now().time();
+    IsTransparent = false;
+    if (FTransparentMode)
+        DoTransparent();
+    raise();
+}
+
+void TQuorForm::CursorMousePress(QMouseEvent *event, QWidget *) {
+    const QPoint screen = event->globalPosition().toPoint();
+    if (event->button() == Qt::RightButton) {
+        auto *active = qobject_cast<TQuorForm *>(QApplication::activeWindow());
+        if (active && active->RightPressKey()) {
+            QCoreApplication::postEvent(
+                active, new QKeyEvent(QEvent::KeyPress, active->RightPressKey(), Qt::NoModifier));
+            return;
+        }
+        PostRightPress(screen);
+        return;
+    }
+    if (event->button() == Qt::LeftButton && FBackgroundMoveEnabled)
+        BackgroundPress(screen);
+}
+
+void TQuorForm::PostRightPress(const QPoint &screenPoint) {
+    int x = screenPoint.x();
+    const QWidget *main = MainForm();
+    if (main && main->x() <= 0 && QGuiApplication::primaryScreen())
+        x += QGuiApplication::primaryScreen()->geometry().width();
+    if (!PostFrameworkMessage(QApplication::activeWindow(), TFrameworkMessage::FormRightPress, nullptr, x,
+                              screenPoint.y()))
+        QApplication::beep();
+}
+
+void TQuorForm::BackgroundPress(const QPoint &screenPoint) {
+    const qintptr lParam = (screenPoint.x() & 0xFFFF) | ((screenPoint.y() & 0xFFFF) << 16);
+    if (NCHitTest(screenPoint) == HTCAPTION)
+        PostFrameworkMessage(QApplication::activeWindow(), TFrameworkMessage::FormRightPress, nullptr, 0, lParam);
+    FForegroundHandle = QWidget::mouseGrabber();
+}
+
+void TQuorForm::InputBlockedChange(bool blocked) {
+    if (blocked) {
+        FocusButton.clear();
+        SaveButtons();
+    } else {
+        RestoreButtons();
+    }
+}
+
+void TQuorForm::SaveButtons() {
+    if (!Botoane || Botoane->Count() == 0 || SkipBotoane)
+        return;
+    // Disabling the focused button hands the focus to the next one: note it before any goes.
+    for (int i = 0; i < Botoane->Count(); ++i) {
+        QWidget *button = Botoane->GetButton(i);
+        if (!button)
+            continue;
+        Botoane->SetEnabled(i, button->isEnabled());
+        if (button->hasFocus())
+            FocusButton = button;
+    }
+    for (int i = 0; i < Botoane->Count(); ++i) {
+        QWidget *button = Botoane->GetButton(i);
+        if (!button) {
+            QApplication::beep();
+            continue;
+        }
+        button->setEnabled(false);
+        button->update();
+    }
+}
+
+void TQuorForm::RestoreButtons() {
+    if (!Botoane || Botoane->Count() == 0 || SkipBotoane)
+        return;
+    for (int i = 0; i < Botoane->Count(); ++i) {
+        QWidget *button = Botoane->GetButton(i);
+        if (!button) {
+            QApplication::beep();
+            continue;
+        }
+        button->setEnabled(Botoane->GetEnabled(i));
+        button->update();
+    }
+    if (FocusButton && FocusButton->isEnabled() && FocusButton->isVisible())
+        FocusButton->setFocus();
+}
+
+void TQuorForm::showEvent(QShowEvent *event) {
+    TForm::showEvent(event);
+    if (event->spontaneous())
+        return;
+    LoadForm();
+    DoShow();
+}
+
+void TQuorForm::closeEvent(QCloseEvent *event) {
+    DoClose();
+    TForm::closeEvent(event);
+}
+
+bool TQuorForm::event(QEvent *event) {
+    if (event->type() == QEvent::WindowActivate && isVisible())
+        Activated = true;
+    return TForm::event(event);
+}
+
+void TQuorForm::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    PaintBackground(painter);
+    PaintNonClient(painter);
+}
+
+void TQuorForm::PaintBackground(QPainter &painter) { painter.fillRect(rect(), ToQColor(ColorToRGB(color_))); }
+
+void TQuorForm::PaintNonClient(QPainter &painter) {
+    if (borderStyle_ != bsSizeable || NonClientWidth() == 0)
+        return;
+    // The size grip's corner mark just outside the client area.
+    const QRect client = contentsRect();
+    const int right = client.right() + 1;
+    const int bottom = client.bottom() + 1;
+    painter.setPen(QPen(Qt::black, 1));
+    painter.drawLine(right - 34, bottom, right, bottom);
+    painter.drawLine(right, bottom - 34, right, bottom);
+}
+
+// --- TQuorPaintedForm.
+
+const QImage &FormPatternBitmap() {
+    static const QImage pattern = [] {
+        QImage image(8, 8, QImage::Format_RGB32);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                image.setPixel(x, y, (x + y) % 2 == 0 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+        return image;
+    }();
+    return pattern;
+}
+
+TQuorPaintedForm::TQuorPaintedForm(QWidget *owner, Qt::WindowFlags flags) : TQuorForm(owner, flags) {}
+
+void TQuorPaintedForm::PaintBackground(QPainter &painter) {
+    if (!MustPaint) {
+        TQuorForm::PaintBackground(painter);
+        return;
+    }
+    QImage tile = FormPatternBitmap();
+    const QRgb formColor = ToQColor(ColorToRGB(Color())).rgb();
+    for (int y = 0; y < tile.height(); ++y)
+        for (int x = 0; x < tile.width(); ++x)
+            if (tile.pixel(x, y) == qRgb(0, 0, 0))
+                tile.setPixel(x, y, formColor);
+    painter.fillRect(rect(), QBrush(tile));
+}
