@@ -3,7 +3,7 @@
 
 #include "grids/db_grid.h"
 
-#include "controls/image_source.h"
+#include "controls/themes/image_source.h"
 #include "core/colors.h"
 #include "core/rounding.h"
 #include "grids/grid_cell_text.h"

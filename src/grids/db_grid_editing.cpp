@@ -3,7 +3,7 @@
 
 #include "grids/db_grid.h"
 
-#include "controls/message_dlg.h"
+#include "controls/dialogs/message_dlg.h"
 #include "core/expression.h"
 #include "core/rounding.h"
 #include "core/shared_records.h"

@@ -4,8 +4,8 @@
 
 #include "grids/db_grid.h"
 
-#include "controls/active_edits.h"
-#include "controls/control_helpers.h"
+#include "controls/edits/active_edits.h"
+#include "controls/forms/control_helpers.h"
 #include "grids/grid_cell_text.h"
 #include "grids/grid_search.h"
 #include "grids/grid_snapshot.h"

@@ -1,6 +1,6 @@
 #include "grids/inplace_edit.h"
 
-#include "controls/control_helpers.h"
+#include "controls/forms/control_helpers.h"
 #include "core/expression.h"
 #include "core/rounding.h"
 #include "core/shared_records.h"

@@ -1,6 +1,6 @@
 #include "grid_fixture.h"
 
-#include "controls/image_source.h"
+#include "controls/themes/image_source.h"
 #include "core/text_modules.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/widgets/form.h"
