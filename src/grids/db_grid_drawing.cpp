@@ -415,23 +415,24 @@ void TQuorDBCustomGrid::Paint() {
     lineCells_.clear();
     TCustomDBGrid::Paint();
     QPainter painter(viewport());
-    // The current-row bar and the cell lines, over the platform's grid lines.
+    // The current-row bar and the cell lines, over the platform's grid lines; one-pixel
+    // lines as filled rectangles, the cheapest way to draw them.
     const int currentRow = Row() - FixedRows();
     const QColor lines = Q(LinesColor);
+    auto hLine = [&](int left, int right, int y, const QColor &color) { painter.fillRect(left, y, right - left + 1, 1, color); };
+    auto vLine = [&](int x, int top, int bottom, const QColor &color) {
+        painter.fillRect(x, std::min(top, bottom), 1, std::abs(bottom - top) + 1, color);
+    };
     for (const TLineCell &cell : lineCells_) {
         const TRect &r = cell.rect;
         if (BarSelect && cell.dataRow == currentRow) {
-            painter.setPen(Qt::gray);
-            painter.drawLine(r.Left, r.Bottom - 1, r.Right, r.Bottom - 1);
-            painter.drawLine(r.Left, r.Top, r.Right, r.Top);
-            painter.setPen(Qt::black);
-            painter.drawLine(r.Left, r.Bottom, r.Right, r.Bottom);
-            painter.setPen(lines);
-            painter.drawLine(r.Right, r.Bottom - 2, r.Right, r.Top + 1);
+            hLine(r.Left, r.Right, r.Bottom - 1, Qt::gray);
+            hLine(r.Left, r.Right, r.Top, Qt::gray);
+            hLine(r.Left, r.Right, r.Bottom, Qt::black);
+            vLine(r.Right, r.Bottom - 2, r.Top + 1, lines);
         } else {
-            painter.setPen(lines);
-            painter.drawLine(r.Left, r.Bottom, r.Right, r.Bottom);
-            painter.drawLine(r.Right, r.Bottom, r.Right, r.Top - 1);
+            hLine(r.Left, r.Right, r.Bottom, lines);
+            vLine(r.Right, r.Bottom, r.Top - 1, lines);
         }
     }
     lineCells_.clear();
