@@ -284,6 +284,16 @@ void TQuorDBCustomGrid::HideCellHint(int KeepOnRow, int ARow) {
     hintPanel_->hide();
 }
 
+void TQuorDBCustomGrid::moveEvent(QMoveEvent *event) {
+    TCustomDBGrid::moveEvent(event);
+    Marks.DesignerMoved(this);
+}
+
+void TQuorDBCustomGrid::resizeEvent(QResizeEvent *event) {
+    TCustomDBGrid::resizeEvent(event);
+    Marks.DesignerMoved(this);
+}
+
 void TQuorDBCustomGrid::InvalidateIndicator() {
     if ((Options() & dgIndicator) && DataLink()->Active())
         InvalidateCell(0, TitleOffset() + DataLink()->ActiveRecord());

@@ -10,6 +10,7 @@
 //
 // TQuorDBGrid is the same class; TQuorStringGrid (string_grid.h) is the plain grid.
 
+#include "controls/forms/control_helpers.h"
 #include "core/colors.h"
 #include "grids/db_column.h"
 #include "grids/grid_marks.h"
@@ -120,6 +121,15 @@ public:
     TColor OldCfgColor = 0;
     int ColLineWidth() const { return colLineWidth_; }
     int FixDim() const { return fixDim_; }
+
+    // ---- the run-time designer's marks ----
+    TDesignerMarks Marks;
+    bool Selectat() const { return Marks.Selectat; }
+    void SetSelectat(bool value) { Marks.SetSelectat(this, value); }
+    bool Invisible() const { return Marks.Invisible; }
+    void SetInvisible(bool value) { Marks.SetInvisible(this, value); }
+    // The designer's move-and-size zones while it is open, else HTCLIENT.
+    int NCHitTest(const QPoint &screen) const { return Marks.DesignerHitTest(this, screen); }
 
     // ---- behaviour ----
     bool AutoAppendOnMove = true;
@@ -316,6 +326,8 @@ protected:
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void DblClick() override;
     void DoExit() override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
     // The empty-set rule: with gwmROOnEmptyDS the grid is read-only while the data set is
     // empty.

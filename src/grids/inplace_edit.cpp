@@ -6,6 +6,8 @@
 #include "core/shared_records.h"
 #include "grids/grid_cell_text.h"
 #include "platform/rtl/format_settings.h"
+#include "platform/rtl/parse_number.h"
+#include "controls/forms/base_form.h"
 #include "platform/widgets/program_switches.h"
 
 #include <QApplication>
@@ -185,6 +187,27 @@ void TQuorDBGridInplaceEdit::Click() {
         (EditStyle() == TEditStyle::esSimple || EditStyle() == TEditStyle::esPickList))
         grid_->DoLikeTouchScreen();
     TInplaceEditList::Click();
+}
+
+void TQuorDBGridInplaceEdit::DblClick() {
+    // With the form's calculator panel open, the cell's number goes to it.
+    auto *form = qobject_cast<TQuorForm *>(grid_->EditForm.data());
+    TField *field = grid_->SelectedField();
+    if (form && form->SComp && field) {
+        QString text = field->AsString();
+        QApplication::clipboard()->setText(text);
+        const TFormatSettings &settings = FormatSettings();
+        if (!settings.ThousandSeparator.isNull())
+            text.remove(settings.ThousandSeparator);
+        text.replace(u',', settings.DecimalSeparator);
+        text.replace(u'.', settings.DecimalSeparator);
+        double value = 0;
+        if (!text.isEmpty() && TryStrToFloat(text, value)) {
+            form->AddOperand(value);
+            return;
+        }
+    }
+    TInplaceEditList::DblClick();
 }
 
 void TQuorDBGridInplaceEdit::DoEditButtonClick() {

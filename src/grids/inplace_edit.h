@@ -30,6 +30,7 @@ protected:
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void Click() override;
+    void DblClick() override;
     void DoEditButtonClick() override;
     void DoGetPickListItems() override;
 
