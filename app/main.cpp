@@ -1,9 +1,11 @@
 #include "controls/dialogs/message_dlg.h"
+#include "data/data_framework.h"
 #include "decl/startup.h"
 #include "efactura/efactura_filing.h"
 #include "efactura/service_client.h"
 #include "etransport/etransport_filing.h"
 #include "platform/os/large_pages.h"
+#include "platform/ui/application.h"
 #include "saft/saft_filing_object.h"
 
 int main(int argc, char **argv) {
@@ -16,5 +18,12 @@ int main(int argc, char **argv) {
     RegisterEFacturaValidationClient();
     // Messages of the layers below the controls reach the framework's message dialog.
     InstallMessageDialog();
-    return StartDeclProgram(argc, argv);
+    // The application object comes first, so that what an event handler lets escape reaches
+    // the data layer's handler. Qt sees no argument of the suite's.
+    int qtArgc = 1;
+    TApplication application(qtArgc, argv);
+    StartDataFramework();
+    const int exitCode = StartDeclProgram(argc, argv);
+    StopDataFramework();
+    return exitCode;
 }

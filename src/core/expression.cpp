@@ -20,8 +20,9 @@ bool IsMulDiv(QChar c) { return c == QLatin1Char('*') || c == QLatin1Char('/'); 
 
 class TExpressionEvaluator {
 public:
-    TExpressionEvaluator(bool &error, bool &hasMulDiv)
-        : error_(error), hasMulDiv_(hasMulDiv), decimalSeparator_(FormatSettings().DecimalSeparator) {}
+    TExpressionEvaluator(bool &error, bool &hasMulDiv, bool *divisionByZero = nullptr)
+        : error_(error), hasMulDiv_(hasMulDiv), divisionByZero_(divisionByZero),
+          decimalSeparator_(FormatSettings().DecimalSeparator) {}
 
     double Evaluate(QString text) {
         hasMulDiv_ = false;
@@ -166,6 +167,8 @@ private:
         case '/':
             if (right == 0) {
                 error_ = true;
+                if (divisionByZero_)
+                    *divisionByZero_ = true;
                 return 0;
             }
             return left / right;
@@ -177,6 +180,7 @@ private:
 
     bool &error_;
     bool &hasMulDiv_;
+    bool *divisionByZero_;
     QChar decimalSeparator_;
 };
 
@@ -184,6 +188,13 @@ private:
 
 double EvalExpression(const QString &text, bool &error, bool &hasMulDiv) {
     TExpressionEvaluator evaluator(error, hasMulDiv);
+    const double value = evaluator.Evaluate(text);
+    return error ? 0 : value;
+}
+
+double EvalExpression(const QString &text, bool &error, bool &hasMulDiv, bool &divisionByZero) {
+    divisionByZero = false;
+    TExpressionEvaluator evaluator(error, hasMulDiv, &divisionByZero);
     const double value = evaluator.Evaluate(text);
     return error ? 0 : value;
 }

@@ -10,3 +10,5 @@
 // `hasMulDiv` is cleared first and set when "*" or "/" took part. Products and quotients
 // are taken first, each intermediate value carried as text with at most ten decimals.
 double EvalExpression(const QString &text, bool &error, bool &hasMulDiv);
+// The same; `divisionByZero` is cleared first and set when the error was a division by zero.
+double EvalExpression(const QString &text, bool &error, bool &hasMulDiv, bool &divisionByZero);

@@ -1,5 +1,5 @@
-// TField: typed access with the run's formats, display and edit texts, text length, the
-// zero-date rule of date-time fields, and the field's events.
+// TField: typed access with the run's formats, display and edit texts, text length, the field
+// classes a layer above registers, and the field's events.
 
 #include "platform/data/database_error.h"
 #include "platform/data/memtable.h"
@@ -147,23 +147,40 @@ TEST_F(FieldTest, TextsLongerThanTheirSizeAreCut) {
     EXPECT_EQ(F("S")->DisplayWidth(), 5);
 }
 
-TEST_F(FieldTest, ZeroDateClearsTheFieldAndEditsTheRecord) {
-    F("DT")->SetAsDateTime(QDateTime(QDate(2024, 5, 6), QTime(7, 8)));
-    t.Post();
-    ASSERT_EQ(t.State(), TDataSetState::dsBrowse);
+// A field class of a layer above: it changes what is stored.
+class TUpperCaseField : public TField {
+public:
+    using TField::TField;
 
-    F("DT")->SetAsDateTime(QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
-    EXPECT_EQ(t.State(), TDataSetState::dsEdit);
-    EXPECT_TRUE(F("DT")->IsNull());
-    F("DT")->SetAsDateTime(QDateTime(QDate(1899, 12, 31), QTime(0, 0)));
-    EXPECT_EQ(F("DT")->AsDateTime(), QDateTime(QDate(1899, 12, 31), QTime(0, 0), Qt::UTC));
-    F("DT")->SetAsFloat(0);
-    EXPECT_TRUE(F("DT")->IsNull()) << "every way of writing the zero date";
-    t.Post();
+protected:
+    void WriteValue(TValue value) override {
+        if (value.Is<QString>())
+            value = value.Get<QString>().toUpper();
+        TField::WriteValue(std::move(value));
+    }
+};
 
-    EXPECT_THROW(F("DT")->SetAsDate(QDate(2024, 1, 1)), EDatabaseError) << "other dates still need edit state";
-    EXPECT_THROW(F("D")->SetAsString(""), EDatabaseError) << "clearing a date is no zero date";
-    EXPECT_EQ(t.State(), TDataSetState::dsBrowse);
+std::unique_ptr<TField> MakeUpperCaseField(TDataSet *dataSet, const QString &name, TFieldType type, int size,
+                                           TFieldKind kind) {
+    return std::make_unique<TUpperCaseField>(dataSet, name, type, size, kind);
+}
+
+TEST_F(FieldTest, DataSetsMakeTheRegisteredFieldClass) {
+    const TFieldClass previous = SetDefaultFieldClass(ftString, &MakeUpperCaseField);
+    TFDMemTable other;
+    other.FieldDefs().Add("S", ftString, 10);
+    other.FieldDefs().Add("W", ftWideString, 10);
+    other.AddField("P", ftString, 5, TFieldKind::fkCalculated);
+    other.CreateDataSet();
+    SetDefaultFieldClass(ftString, previous);
+    other.Append();
+    other.FieldByName("S")->SetAsString("abc");
+    other.FieldByName("W")->SetAsString("abc");
+    EXPECT_EQ(other.FieldByName("S")->AsString(), "ABC");
+    EXPECT_EQ(other.FieldByName("W")->AsString(), "abc") << "only the type registered";
+    EXPECT_NE(dynamic_cast<TUpperCaseField *>(other.FieldByName("P")), nullptr) << "persistent fields too";
+    F("S")->SetAsString("abc");
+    EXPECT_EQ(F("S")->AsString(), "abc") << "fields made before keep their class";
 }
 
 TEST_F(FieldTest, EventsValidationAndOldValues) {

@@ -1,11 +1,12 @@
-#include <QApplication>
+#include "platform/ui/application.h"
+
 #include <gtest/gtest.h>
 
 // Every test program runs with a Qt application, offscreen unless told otherwise.
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                      : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
+    TApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

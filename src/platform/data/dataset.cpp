@@ -59,7 +59,7 @@ TField *TDataSet::AddField(const QString &fieldName, TFieldType type, int size, 
     CheckInactive();
     if (FindField(fieldName))
         DatabaseError(QStringLiteral("Duplicate field name '%1'").arg(fieldName));
-    auto field = std::make_unique<TField>(this, fieldName, type, size, kind);
+    auto field = CreateField(this, fieldName, type, size, kind);
     field->persistent_ = true;
     fields_.push_back(std::move(field));
     return fields_.back().get();
@@ -103,7 +103,7 @@ void TDataSet::CreateFields() {
         if (match != persistentData.end()) {
             field = std::move(*match);
         } else {
-            field = std::make_unique<TField>(this, def.name, def.type, def.size, TFieldKind::fkData);
+            field = CreateField(this, def.name, def.type, def.size, TFieldKind::fkData);
             field->precision_ = def.precision;
             field->required_ = def.required;
         }

@@ -8,6 +8,8 @@
 #include "platform/rtl/format_settings.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 namespace {
 
@@ -24,11 +26,6 @@ TAlignment DefaultAlignment(TFieldType type) {
 bool CutsToSize(TFieldType type) {
     using enum TFieldType;
     return type == ftString || type == ftWideString || type == ftFixedChar || type == ftFixedWideChar;
-}
-
-bool IsZeroDateTime(const TValue &v) {
-    return v.Is<QDateTime>() && v.Get<QDateTime>().date() == ZeroDate() &&
-           v.Get<QDateTime>().time() == QTime(0, 0);
 }
 
 QString AccessTypeName(TValueKind kind) {
@@ -48,6 +45,31 @@ QString AccessTypeName(TValueKind kind) {
 }
 
 }  // namespace
+
+namespace {
+
+// One slot per field-type code; the codes stay below 64.
+TFieldClass &FieldClassSlot(TFieldType type) {
+    static std::array<TFieldClass, 64> classes{};
+    static TFieldClass none = nullptr;
+    const auto code = static_cast<std::size_t>(type);
+    return code < classes.size() ? classes[code] : (none = nullptr);
+}
+
+}  // namespace
+
+TFieldClass SetDefaultFieldClass(TFieldType type, TFieldClass fieldClass) {
+    return std::exchange(FieldClassSlot(type), fieldClass);
+}
+
+TFieldClass DefaultFieldClass(TFieldType type) { return FieldClassSlot(type); }
+
+std::unique_ptr<TField> CreateField(TDataSet *dataSet, const QString &fieldName, TFieldType type, int size,
+                                    TFieldKind kind) {
+    if (const TFieldClass fieldClass = FieldClassSlot(type))
+        return fieldClass(dataSet, fieldName, type, size, kind);
+    return std::make_unique<TField>(dataSet, fieldName, type, size, kind);
+}
 
 TField::TField(TDataSet *dataSet, const QString &fieldName, TFieldType type, int size, TFieldKind kind)
     : dataSet_(dataSet), fieldName_(fieldName), type_(type), kind_(kind), size_(size),
@@ -172,15 +194,10 @@ void TField::Assign(TValue value) {
         DatabaseError(QStringLiteral("Field '%1' has no dataset").arg(DisplayName()));
     if (value.Is<QString>() && size_ > 0 && CutsToSize(type_) && value.Get<QString>().size() > size_)
         value = value.Get<QString>().left(size_);
-    // Program-wide rule for date-time fields: the zero date means "no date".
-    if (type_ == TFieldType::ftDateTime && kind_ == TFieldKind::fkData && IsZeroDateTime(value)) {
-        const TDataSetState state = dataSet_->State();
-        if (state != TDataSetState::dsEdit && state != TDataSetState::dsInsert && state != TDataSetState::dsSetKey)
-            dataSet_->Edit();
-        value = TValue();
-    }
-    dataSet_->WriteFieldValue(*this, std::move(value));
+    WriteValue(std::move(value));
 }
+
+void TField::WriteValue(TValue value) { dataSet_->WriteFieldValue(*this, std::move(value)); }
 
 TValue TField::ConvertValue(const TValue &value) const {
     TValue out;

@@ -7,8 +7,10 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 class TDataSet;
+class TField;
 
 enum class TFieldKind { fkData, fkCalculated, fkLookup, fkInternalCalc };
 enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
@@ -23,7 +25,7 @@ public:
            TFieldKind kind);
     TField(const TField &) = delete;
     TField &operator=(const TField &) = delete;
-    ~TField() = default;
+    virtual ~TField() = default;
 
     TDataSet *DataSet() const { return dataSet_; }
     const QString &FieldName() const { return fieldName_; }
@@ -120,6 +122,11 @@ public:
     TFieldGetText OnGetText;
     TFieldSetText OnSetText;
 
+protected:
+    // Every writer ends here, with a value of the field's type or null. A field class of a
+    // layer above changes what is stored by overriding it and calling this one.
+    virtual void WriteValue(TValue value);
+
 private:
     friend class TDataSet;
 
@@ -149,3 +156,13 @@ private:
     int slot_ = -1;        // column of the record, or of the computed values
     bool persistent_ = false;
 };
+
+// The class of the fields that data sets make for a field type: a layer above registers its
+// own (the data layer's date-time field); without one a data set makes a plain TField.
+using TFieldClass = std::unique_ptr<TField> (*)(TDataSet *dataSet, const QString &fieldName, TFieldType type,
+                                                int size, TFieldKind kind);
+// Returns the class it replaces; nullptr goes back to the plain TField.
+TFieldClass SetDefaultFieldClass(TFieldType type, TFieldClass fieldClass);
+TFieldClass DefaultFieldClass(TFieldType type);
+std::unique_ptr<TField> CreateField(TDataSet *dataSet, const QString &fieldName, TFieldType type, int size,
+                                    TFieldKind kind);
