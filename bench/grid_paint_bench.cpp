@@ -4,7 +4,7 @@
 // search on an indexed column at two sizes (it must grow with the logarithm of the size).
 
 #include "grids/db_grid.h"
-#include "grids/grid_sorting.h"
+#include "data/data_helpers.h"
 #include "platform/data/data_source.h"
 #include "platform/data/memtable.h"
 #include "platform/rtl/format_settings.h"
@@ -126,7 +126,7 @@ void BM_FindNearestText(benchmark::State &state) {
         keys.push_back(Name(pick(random)).left(12));
     std::size_t next = 0;
     for (auto _ : state)
-        FindNearestInOrder(&setup.table, keys[next++ & 1023]);
+        FindNearestText(&setup.table, keys[next++ & 1023]);
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_FindNearestText)->Arg(1000)->Arg(1000000)->ArgName("rows")->Unit(benchmark::kMicrosecond);

@@ -1,7 +1,7 @@
 #include "grids/db_column.h"
 
 #include "grids/db_grid.h"
-#include "grids/grid_sorting.h"
+#include "data/data_helpers.h"
 
 QString TQuorDBColumnTitle::PatchCaption() const {
     auto *column = static_cast<const TQuorDBColumn *>(Column());
@@ -247,8 +247,10 @@ void TQuorDBColumn::SetSortedWay(int value) {
     TDataSet *dataSet = grid->DataSource()->DataSet();
     if (!dataSet || !dataSet->FindField(FieldName()))
         return;
-    if (!SortDataSetByField(dataSet, FieldName(), value == 2))
+    const bool descending = value == 2;
+    if (!EnsureFieldIndex(dataSet, FieldName(), true, descending))
         return;
+    SortByField(dataSet, FieldName(), descending);
     if (TQuorDBColumn *sorted = grid->SortedColumn())
         grid->SetSearchColumn(sorted->Index());
 }

@@ -6,13 +6,12 @@
 #include "controls/forms/control_helpers.h"
 #include "controls/edits/active_edits.h"
 #include "core/shared_records.h"
+#include "data/cell_painting.h"
 #include "grids/grid_cell_text.h"
 #include "grids/inplace_edit.h"
 #include "grids/string_grid.h"
 #include "platform/os/paths.h"
 #include "platform/widgets/message_box.h"
-#include "grids/grid_texts.h"
-#include "platform/rtl/parse_number.h"
 
 #include <QFileInfo>
 #include <QFrame>
@@ -59,7 +58,8 @@ TQuorDBCustomGrid::TQuorDBCustomGrid(QWidget *parent) : TCustomDBGrid(parent) {
     TFont titleFont = TitleFont();
     titleFont.Font.setPixelSize(11);
     SetTitleFont(titleFont);
-    stateLink_ = std::make_unique<TQuorDBGridStateLink>(this);
+    stateLink_ = std::make_unique<TQuorDBGridStateDataLink>(this);
+    AcquireCellBitmap();
     SetDefaultDrawing(true);
 
     hintPanel_ = new THintPanel(viewport());
@@ -86,6 +86,7 @@ TQuorDBCustomGrid::~TQuorDBCustomGrid() {
     stateLink_.reset();
     if (ColumnEditorCallBack)
         ColumnEditorCallBack(this, cemFree);
+    ReleaseCellBitmap();
 }
 
 TGridDataLink *TQuorDBCustomGrid::CreateDataLink() { return new TQuorDBGridDataLink(this); }
@@ -690,27 +691,13 @@ void TQuorDBGridDataLink::RecordChanged(TField *field) {
     modified_ = false;
 }
 
-void TQuorDBGridStateLink::ActiveChanged() {
-    TDataSet *dataSet = DataSet();
-    if (!dataSet) {
-        grid_->setEnabled(false);
-        return;
-    }
-    grid_->setEnabled(dataSet->Active());
-    if (dataSet->Active())
-        grid_->SetOptions((grid_->Options() & ~TDBGridOptions(dgEditing | dgAlwaysShowEditor)) | dgRowSelect);
-}
+void TQuorDBCustomGrid::SetGridEnabled(bool enabled) { setEnabled(enabled); }
 
-void TQuorDBGridStateLink::EditingChanged() {
-    try {
-        const TDataSource *source = DataSource();
-        const TDataSetState state = source ? source->State() : TDataSetState::dsInactive;
-        if (state == TDataSetState::dsEdit || state == TDataSetState::dsInsert)
-            grid_->SetOptions((grid_->Options() | dgEditing | dgAlwaysShowEditor) & ~TDBGridOptions(dgRowSelect));
-        else
-            grid_->SetOptions((grid_->Options() & ~TDBGridOptions(dgEditing | dgAlwaysShowEditor)) | dgRowSelect);
-    } catch (const std::exception &) {
-    }
+void TQuorDBCustomGrid::SetGridEditing(bool editing) {
+    if (editing)
+        SetOptions((Options() | dgEditing | dgAlwaysShowEditor) & ~TDBGridOptions(dgRowSelect));
+    else
+        SetOptions((Options() & ~TDBGridOptions(dgEditing | dgAlwaysShowEditor)) | dgRowSelect);
 }
 
 // ---------------------------------------------------------------- hooks and recorder keys
@@ -774,18 +761,4 @@ void AddWizChar(QString &buffer, QChar ch) {
     if (!RecorderOn() || ch.unicode() < 32)
         return;
     buffer += ch;
-}
-
-QString TQuorDBCustomGrid::FailedWriteReason() {
-    const TField *field = SelectedField();
-    if (!field || (field->DataType() != TFieldType::ftFMTBcd && field->DataType() != TFieldType::ftBCD))
-        return {};
-    TBcd value;
-    QString text = editText_;
-    const QChar thousands = FormatSettings().ThousandSeparator;
-    if (!thousands.isNull())
-        text.remove(thousands);
-    if (!text.trimmed().isEmpty() && !TryStrToBcd(text.trimmed(), value))
-        return GridTextNotANumber();
-    return {};
 }

@@ -12,6 +12,7 @@
 
 #include "controls/forms/control_helpers.h"
 #include "core/colors.h"
+#include "data/data_sources.h"
 #include "grids/db_column.h"
 #include "grids/grid_marks.h"
 #include "grids/string_grid.h"
@@ -31,7 +32,6 @@ class QLabel;
 class QFrame;
 class TQuorDBGridDataLink;
 class TQuorDBGridInplaceEdit;
-class TQuorDBGridStateLink;
 
 enum TSeparatorModeStyle { smsNone, smsPrincipale, smsSecundare, smsTertiare };
 enum TRefreshButtonState { rbsUp, rbsDown };
@@ -68,7 +68,7 @@ inline constexpr TColor GridTouchColor = 0x80C27C;
 // The brush of the selected cell in the column of the last find.
 inline constexpr TColor GridFoundColor = 0x6060FB;
 
-class TQuorDBCustomGrid : public TCustomDBGrid {
+class TQuorDBCustomGrid : public TCustomDBGrid, public IQuorGridStateTarget {
     Q_OBJECT
 public:
     using TOnDeleteSelected = std::function<void()>;
@@ -276,8 +276,6 @@ public:
     void SetOnPaintInplaceEdit(const TQuorDBPaintInplaceEvent &value);
 
     bool Loading() const { return loading_; }
-    // Why a cell's text could not be written, for the message of an exact-decimal cell.
-    QString FailedWriteReason();
 
     // ---- the platform's keys, public so that the editor can hand keys on ----
     void KeyDown(int &Key, TShiftState Shift) override;
@@ -286,15 +284,18 @@ public:
     // ---- commit steps ----
     virtual void BeforeUpdateData();
     virtual void AfterUpdateData();
-    // The commit failed with `reason` (empty when nothing says why): the handler hears of
-    // it, a date or exact-decimal cell says so, the cell shows the stored value again, and the
+    // The commit failed with `error`: the handler hears of it, a date cell says so and an
+    // exact-decimal cell says what was wrong, the cell shows the stored value again, and the
     // commit ends silently.
-    virtual void ErrorUpdateData(const QString &reason);
+    virtual void ErrorUpdateData(const std::exception *error);
+
+    // ---- the state link's switches ----
+    void SetGridEnabled(bool enabled) override;
+    void SetGridEditing(bool editing) override;
 
 protected:
     friend class TQuorDBGridDataLink;
     friend class TQuorDBGridInplaceEdit;
-    friend class TQuorDBGridStateLink;
 
     TGridDataLink *CreateDataLink() override;
     TDBGridColumns *CreateColumns() override;
@@ -387,6 +388,7 @@ private:
     int separatorColumn_ = -1;
     TQuorDBColumn *sortedColumn_ = nullptr;
     QString editText_;
+    QString typedText_;  // the cell's text as typed, for the message of a failed commit
     bool alreadyInClick_ = false;
     bool blockShowEditor_ = false;
     bool originalROSet_ = false;
@@ -395,7 +397,7 @@ private:
     TColumn *lastMouseDownColumn_ = nullptr;
     TQuorDBPaintInplaceEvent onPaintInplaceEdit_;
     QPointer<TQuorStringGrid> filterGrid_;
-    std::unique_ptr<TQuorDBGridStateLink> stateLink_;
+    std::unique_ptr<TQuorDBGridStateDataLink> stateLink_;
     QFrame *hintPanel_ = nullptr;  // WTXT
     QLabel *hintLabel_ = nullptr;  // MsgLabel
     int hintCol_ = -1;
@@ -438,17 +440,4 @@ protected:
 private:
     TQuorDBCustomGrid *grid_;
     bool inCommit_ = false;
-};
-
-// Switches the grid's editing options with the state of StateDataSource's data set.
-class TQuorDBGridStateLink : public TDataLink {
-public:
-    explicit TQuorDBGridStateLink(TQuorDBCustomGrid *grid) : grid_(grid) {}
-
-protected:
-    void ActiveChanged() override;
-    void EditingChanged() override;
-
-private:
-    TQuorDBCustomGrid *grid_;
 };

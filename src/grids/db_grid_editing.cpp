@@ -10,7 +10,7 @@
 #include "core/text_modules.h"
 #include "core/utilities.h"
 #include "grids/grid_cell_text.h"
-#include "grids/grid_texts.h"
+#include "data/numeric_text.h"
 #include "grids/inplace_edit.h"
 #include "platform/rtl/format_settings.h"
 
@@ -21,10 +21,6 @@ bool IsDateField(const TField *field) {
     return type == TFieldType::ftDate || type == TFieldType::ftDateTime || type == TFieldType::ftTimeStamp;
 }
 
-bool IsExactDecimal(const TField *field) {
-    return field->DataType() == TFieldType::ftFMTBcd || field->DataType() == TFieldType::ftBCD;
-}
-
 // An operator after the first character: a sign alone leaves a number a number.
 bool HoldsArithmetic(const QString &text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -33,19 +29,6 @@ bool HoldsArithmetic(const QString &text) {
             return true;
     }
     return false;
-}
-
-// Whether the expression failed only because it divides by zero: the same text with every
-// division made a product evaluates.
-bool DividesByZero(const QString &text) {
-    if (!text.contains(u'/'))
-        return false;
-    QString product = text;
-    product.replace(u'/', u'*');
-    bool error = false;
-    bool mulDiv = false;
-    EvalExpression(product, error, mulDiv);
-    return !error;
 }
 
 }  // namespace
@@ -187,6 +170,7 @@ void TQuorDBCustomGrid::BeforeUpdateData() {
     if (Row() < FixedRows() || !field)
         return;
     AddWiz();
+    typedText_ = editText_;
     TQuorDBColumn *column = QuorColumn(SelectedIndex());
     if (IsDateField(field) && column && column->DefaultMonthYear())
         CompleteDateText(editText_, static_cast<std::uint16_t>(WorkingYear), static_cast<std::uint16_t>(WorkingMonth));
@@ -199,13 +183,11 @@ void TQuorDBCustomGrid::BeforeUpdateData() {
             if (mulDiv)
                 value = RoundDec(CalcDecimals, value);
             editText_ = FloatToText(value);
-        } else if (IsExactDecimal(field) && DividesByZero(editText_)) {
-            throw EGridCellText(GridTextDivisionByZero());
         }
     }
     if (OnBeforeUpdateData)
         OnBeforeUpdateData(this, editText_);
-    CheckNumericText(field, editText_);
+    ValidateNumericText(field, editText_);
     SetEditText(Col(), Row(), editText_);
 }
 
@@ -214,15 +196,14 @@ void TQuorDBCustomGrid::AfterUpdateData() {
         OnAfterUpdateData(this, editText_);
 }
 
-void TQuorDBCustomGrid::ErrorUpdateData(const QString &reason) {
+void TQuorDBCustomGrid::ErrorUpdateData(const std::exception *error) {
     if (OnErrorUpdateData)
         OnErrorUpdateData(this, editText_);
     if (TField *field = SelectedField()) {
         const bool date = IsDateField(field);
-        if (date)
-            QuorMessageDlg(MLCtrl32->mlDataEsteEronata->Text(), QString(), mtError, 0, mbOK, mbOK);
-        else if (IsExactDecimal(field))
-            QuorMessageDlg(reason.isEmpty() ? GridTextPrecision() : reason, QString(), mtError, 0, mbOK, mbOK);
+        const QString message = CellCommitErrorText(field, typedText_, error);
+        if (!message.isEmpty())
+            QuorMessageDlg(message, QString(), mtError, 0, mbOK, mbOK);
         QString stored;
         try {
             stored = field->Text();
@@ -248,6 +229,7 @@ void TQuorDBGridDataLink::UpdateData() {
         ~TDone() { flag = false; }
     } done{inCommit_};
     if (modified_) {
+        grid_->typedText_ = grid_->editText_;
         try {
             grid_->BeforeUpdateData();
             TGridDataLink::UpdateData();
@@ -255,13 +237,10 @@ void TQuorDBGridDataLink::UpdateData() {
         } catch (const EAbort &) {
             modified_ = true;
             throw;
-        } catch (const EGridCellText &error) {
+        } catch (const std::exception &error) {
             // The change stays pending: the next commit tries again.
             modified_ = true;
-            grid_->ErrorUpdateData(error.Reason());
-        } catch (const std::exception &) {
-            modified_ = true;
-            grid_->ErrorUpdateData(grid_->FailedWriteReason());
+            grid_->ErrorUpdateData(&error);
         }
     }
     modified_ = false;

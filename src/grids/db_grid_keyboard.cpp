@@ -9,7 +9,7 @@
 #include "grids/grid_cell_text.h"
 #include "grids/grid_search.h"
 #include "grids/grid_snapshot.h"
-#include "grids/grid_sorting.h"
+#include "data/data_helpers.h"
 #include "grids/inplace_edit.h"
 #include "grids/string_grid.h"
 
@@ -164,7 +164,7 @@ void TQuorDBCustomGrid::SearchAddChar(QChar Key) {
     }
     if (!changed)
         return;
-    FindNearestInOrder(GridDataSet(), searchText_);
+    FindNearestText(GridDataSet(), searchText_);
     RepaintSearch();
 }
 

@@ -4,6 +4,7 @@
 #include "core/expression.h"
 #include "core/rounding.h"
 #include "core/shared_records.h"
+#include "data/pick_lists.h"
 #include "grids/grid_cell_text.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/parse_number.h"
@@ -223,10 +224,8 @@ void TQuorDBGridInplaceEdit::DoGetPickListItems() {
         return;
     QStringList captions;
     if (const TQuorDBColumn *column = Column())
-        for (const QString &line : column->PickList()) {
-            const qsizetype at = line.indexOf(QStringLiteral("=="));
-            captions << (at < 0 ? line : line.mid(at + 2).trimmed());
-        }
+        for (const QString &line : column->PickList())
+            captions << PickLineCaption(line);
     PickList()->SetItems(captions);
     pickListLoaded_ = true;
 }
@@ -262,8 +261,9 @@ void TQuorDBGridInplaceEdit::CloseUp(bool Accept) {
     TField *field = column ? column->Field() : nullptr;
     if (!field)
         return;
+    const QStringList lines = column->PickList();
     if (column->TranslateValue())
-        GridPickTextToField(field, value, index, column->PickList());
+        PickTextToField(field, value, QString::number(index), &lines);
     else
         field->SetText(value);
 }

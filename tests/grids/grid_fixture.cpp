@@ -64,7 +64,7 @@ void GridTest::FillInvoices() {
 void GridTest::ShowGrid(TDataSet *dataSet) {
     window = std::make_unique<TForm>();
     window->resize(520, 260);
-    source = std::make_unique<TDataSource>();
+    source = std::make_unique<TQuorDBDataSource>();
     source->SetDataSet(dataSet);
     grid = new TQuorDBGrid(window.get());
     grid->setObjectName(QStringLiteral("GridFacturi"));

@@ -2,6 +2,7 @@
 // A data grid over an in-memory table of invoices, shown offscreen in its own active window
 // and driven by real key and mouse events.
 
+#include "data/data_sources.h"
 #include "grids/db_grid.h"
 #include "platform/data/data_source.h"
 #include "platform/data/memtable.h"
@@ -42,7 +43,7 @@ protected:
     QString FieldText(const QString &field) const;
 
     TFDMemTable table;
-    std::unique_ptr<TDataSource> source;
+    std::unique_ptr<TQuorDBDataSource> source;
     std::unique_ptr<QWidget> window;
     TQuorDBGrid *grid = nullptr;
     TScriptedMessageDlg dialogs;

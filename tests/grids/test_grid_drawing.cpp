@@ -125,7 +125,7 @@ TEST_F(GridDrawingTest, ExactDecimalsFollowTheColumnFormatRoundingHalfAway) {
     AddInvoice(table, 2, QStringLiteral("B"), QStringLiteral("-1234.5"), 1, QDate(2024, 1, 1));
     table.First();
     window = std::make_unique<QWidget>();
-    source = std::make_unique<TDataSource>();
+    source = std::make_unique<TQuorDBDataSource>();
     source->SetDataSet(&table);
     auto *textGrid = new TTextGrid(window.get());
     textGrid->SetDataSource(source.get());

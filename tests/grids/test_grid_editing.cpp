@@ -4,7 +4,6 @@
 #include "grid_fixture.h"
 
 #include "core/shared_records.h"
-#include "grids/grid_texts.h"
 #include "grids/inplace_edit.h"
 
 #include <QTest>
@@ -91,9 +90,9 @@ TEST_F(GridTest, ExactDecimalCellSaysWhatWasWrongAndTheNextCommitTriesAgain) {
         QString message;
     };
     const Case cases[] = {
-        {"123456789", GridTextPrecision()},
-        {"5/0", GridTextDivisionByZero()},
-        {"1,2,3", GridTextNotANumber()},
+        {"123456789", QStringLiteral("Valoarea depaseste precizia coloanei: cel mult 8 cifre inainte de virgula")},
+        {"5/0", QStringLiteral("Impartire la zero in \"5/0\"")},
+        {"1,2,3", QStringLiteral("Valoarea \"1,2,3\" nu este un numar")},
     };
     const QString stored = FieldText(QStringLiteral("SUMA"));
     for (const Case &c : cases) {
@@ -102,7 +101,7 @@ TEST_F(GridTest, ExactDecimalCellSaysWhatWasWrongAndTheNextCommitTriesAgain) {
         Type(QString::fromLatin1(c.typed));
         Key(Qt::Key_Return);
         ASSERT_FALSE(dialogs.Calls().isEmpty()) << c.typed;
-        EXPECT_TRUE(dialogs.Calls().last().text.startsWith(c.message)) << c.typed << ": " << dialogs.Calls().last().text.toStdString();
+        EXPECT_EQ(dialogs.Calls().last().text, c.message) << c.typed;
         // The stored value shows again and the record stays in edit.
         EXPECT_EQ(EditorText(), stored) << c.typed;
         EXPECT_EQ(FieldText(QStringLiteral("SUMA")), stored);
@@ -203,4 +202,27 @@ TEST_F(GridTest, PickListChoiceWritesTheValueOfItsLine) {
     QTest::keyClick(editor->PickList(), Qt::Key_Return);
     EXPECT_FALSE(editor->ListVisible());
     EXPECT_EQ(FieldText(QStringLiteral("DENUMIRE")), QStringLiteral("G"));
+}
+
+TEST_F(GridTest, StateDataSourceOpensEditingOnlyWhileItsDataSetEdits) {
+    FillInvoices();
+    ShowGrid(&table);
+    TQuorDBDataSource state;
+    state.SetDataSet(&table);
+    grid->SetStateDataSource(&state);
+    EXPECT_TRUE(grid->Options() & dgRowSelect);
+    EXPECT_FALSE(grid->Options() & dgEditing);
+    Click(ColName, 2);
+    Type(QStringLiteral("x"));
+    EXPECT_FALSE(EditorVisible());
+    table.Edit();
+    EXPECT_TRUE(grid->Options() & dgEditing);
+    EXPECT_TRUE(grid->Options() & dgAlwaysShowEditor);
+    EXPECT_FALSE(grid->Options() & dgRowSelect);
+    table.Cancel();
+    EXPECT_FALSE(grid->Options() & dgEditing);
+    // Deleting waits for the state source to edit.
+    grid->DeleteSelectedRecords();
+    EXPECT_EQ(table.RecordCount(), 5);
+    grid->SetStateDataSource(nullptr);
 }

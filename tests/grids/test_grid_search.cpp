@@ -2,7 +2,6 @@
 
 #include "grid_fixture.h"
 
-#include "grids/grid_texts.h"
 
 #include <QApplication>
 #include <QClipboard>
