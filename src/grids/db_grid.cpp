@@ -568,12 +568,7 @@ void TQuorDBCustomGrid::DeleteSelectedRecords() {
     if (!OnDeleteSelected && (Options() & dgConfirmDelete) &&
         MessageDlg(DeleteRecordQuestion, mtConfirmation, TMsgDlgButtons(mbOK) | mbCancel, mbOK) != mrOk)
         return;
-    auto deleteCurrent = [&] {
-        if (OnDeleteSelected)
-            OnDeleteSelected();
-        else
-            dataSet->Delete();
-    };
+    auto deleteCurrent = [&] { TryDeleteSelected(DataSource()); };
     const int keyField = MultiSelectField();
     if (keyField < 0) {
         deleteCurrent();
@@ -589,6 +584,43 @@ void TQuorDBCustomGrid::DeleteSelectedRecords() {
                 deleteCurrent();
     }
     ClearSelection();
+}
+
+void TQuorDBCustomGrid::TryDeleteSelected(TDataSource *) {
+    if (OnDeleteSelected) {
+        OnDeleteSelected();
+        return;
+    }
+    if (TDataSet *dataSet = GridDataSet())
+        dataSet->Delete();
+}
+
+void TQuorDBCustomGrid::PaintBottomCell(TCanvas &aCanvas, const TRect &aRect, const QString &aText,
+                                        TQuorFacesKindType aFace) {
+    if (!aText.isEmpty()) {
+        QFont font = aCanvas.Font.Font;
+        font.setBold(false);
+        font.setItalic(false);
+        font.setUnderline(false);
+        font.setStrikeOut(false);
+        aCanvas.Font.Font = font;
+        aCanvas.TextOut(aRect.Left + 2, aRect.Bottom - 14, aText);
+    }
+    const TQuorImageSource *source = ImageSource();
+    const QImage *face = source && source->FacesImg() ? source->FacesImg()->FacesGetImage(aFace) : nullptr;
+    if (!face || face->isNull())
+        return;
+    const QSize size = PictureSize(*face);
+    const QPoint at(aRect.Right - 2 - size.width(), aRect.Bottom - 2 - size.height());
+    QImage picture = face->convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = picture.pixel(0, 0);
+    for (int y = 0; y < picture.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            if (line[x] == key)
+                line[x] = qRgba(0, 0, 0, 0);
+    }
+    aCanvas.Painter()->drawImage(at, picture);
 }
 
 // ---------------------------------------------------------------- recorder

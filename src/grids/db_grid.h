@@ -11,6 +11,7 @@
 // TQuorDBGrid is the same class; TQuorStringGrid (string_grid.h) is the plain grid.
 
 #include "controls/forms/control_helpers.h"
+#include "controls/themes/image_source.h"
 #include "core/colors.h"
 #include "data/data_sources.h"
 #include "grids/db_column.h"
@@ -157,6 +158,10 @@ public:
     void ZebraForAll(bool How);
     void SetRowHeights();
     void UpdateGridWidth();
+    // A footer cell: the text (no font style) at (Left + 2, Bottom - 14), and the image
+    // source's face `aFace` in the bottom-right corner, 2 pixels inside, its top-left pixel's
+    // colour transparent.
+    static void PaintBottomCell(TCanvas &aCanvas, const TRect &aRect, const QString &aText, TQuorFacesKindType aFace);
     // The data column of a grid column: ACol less the indicator, or ACol itself for a grid
     // whose Tag is GridTagNoIndicatorOffset.
     int TagDataColumn(int ACol) const;
@@ -187,6 +192,9 @@ public:
     // Deletes the marked records (the current one without marks) after the platform's
     // confirmation; each through OnDeleteSelected when assigned. The marks are then cleared.
     void DeleteSelectedRecords();
+    // One record: through OnDeleteSelected when assigned, else the grid's data set deletes
+    // its current record.
+    void TryDeleteSelected(TDataSource *aDatasource);
 
     // ---- recorder ----
     QString KeysBuffer;

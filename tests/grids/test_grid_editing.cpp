@@ -226,3 +226,16 @@ TEST_F(GridTest, StateDataSourceOpensEditingOnlyWhileItsDataSetEdits) {
     EXPECT_EQ(table.RecordCount(), 5);
     grid->SetStateDataSource(nullptr);
 }
+
+TEST_F(GridTest, AnEmptyDataSetKeepsTheGridReadOnlyUntilItHasRecords) {
+    DefineInvoiceTable(table);
+    ShowGrid(&table);
+    grid->GridWorkingMods = TQuorDBGridWorkingModifiers(gwmROOnEmptyDS);
+    table.Refilter();
+    EXPECT_TRUE(grid->ReadOnly());
+    AddInvoice(table, 1, QStringLiteral("Primul"), QStringLiteral("1"), 1, QDate(2024, 1, 1));
+    EXPECT_FALSE(grid->ReadOnly());
+    Click(ColName, 1);
+    Type(QStringLiteral("Al doilea"));
+    EXPECT_TRUE(EditorVisible());
+}
