@@ -1,171 +1,96 @@
-// The data grid's speed: painting one screen over 1,000,000 rows at the top, the middle and
-// the end against the same screen over 1,000 rows (rows come from the data link's window, so
-// the size of the table must not show), and the nearest-match positioning of the incremental
-// search on an indexed column at two sizes (it must grow with the logarithm of the size).
+// Data grid painting: one screen of a grid over 1,000 and over 1,000,000 rows, with the
+// current record at the top, the middle and the end. The grid reads only its record window,
+// so the cost should not depend on the table's size (goal: within 1.2x, under 5 ms a screen).
 
-#include "grids/db_grid.h"
-#include "data/data_helpers.h"
 #include "platform/data/data_source.h"
 #include "platform/data/memtable.h"
 #include "platform/rtl/format_settings.h"
+#include "platform/widgets/db_grid.h"
 
 #include <QApplication>
 #include <QImage>
 #include <benchmark/benchmark.h>
 #include <map>
 #include <memory>
-#include <random>
 
 namespace {
 
-constexpr int ScreenWidth = 900;
-constexpr int ScreenHeight = 600;
+using enum TFieldType;
 
-QString Name(long long i) { return QStringLiteral("Client %1").arg(i, 7, 10, QChar(u'0')); }
-
-// COD, DENUMIRE (unique, indexed), SUMA, VALOARE, DATA, CONT, EXPLICATIE, CANTITATE.
-TTableData MakeRows(int rows) {
-    TTableData data;
-    TFieldDefData code{QStringLiteral("COD"), TFieldType::ftFMTBcd, 0, 18};
-    TFieldDefData amount{QStringLiteral("SUMA"), TFieldType::ftFMTBcd, 2, 15, 2};
-    TFieldDefData quantity{QStringLiteral("CANTITATE"), TFieldType::ftFMTBcd, 3, 15, 3};
-    data.fields = {code,
-                   {QStringLiteral("DENUMIRE"), TFieldType::ftString, 40},
-                   amount,
-                   {QStringLiteral("VALOARE"), TFieldType::ftFloat},
-                   {QStringLiteral("DATA"), TFieldType::ftDate},
-                   {QStringLiteral("CONT"), TFieldType::ftString, 20},
-                   {QStringLiteral("EXPLICATIE"), TFieldType::ftString, 60},
-                   quantity};
-    data.rows.reserve(static_cast<std::size_t>(rows));
-    for (long long i = 1; i <= rows; ++i)
-        data.rows.push_back({TValue(TBcd(i)), TValue(Name(i)), TValue(TBcd::FromCoefficient(i * 137 % 1000000, 2)),
-                             TValue(static_cast<double>(i % 977) / 4), TValue(QDate(2024, 1, 1).addDays(i % 365)),
-                             TValue(QStringLiteral("4111.%1").arg(i % 50)),
-                             TValue(QStringLiteral("Factura %1 livrare marfa").arg(i)),
-                             TValue(TBcd::FromCoefficient(i % 10000, 3))});
-    data.indexes.push_back({QStringLiteral("DENUMIRE__IdxA"), QStringLiteral("DENUMIRE")});
-    data.currentIndex = QStringLiteral("DENUMIRE__IdxA");
-    return data;
-}
-
-// A grid with its table, made once per size.
-struct TGridSetup {
+// A grid of 1000 x 600 over a table of five columns, one per size, made once.
+struct TGridFixture {
     TFDMemTable table;
     TDataSource source;
-    std::unique_ptr<TQuorDBGrid> grid;
-    QImage target{ScreenWidth, ScreenHeight, QImage::Format_ARGB32_Premultiplied};
+    std::unique_ptr<TDBGrid> grid;
+    QImage picture;
 
-    explicit TGridSetup(int rows) {
-        table.LoadFromTableData(MakeRows(rows));
+    explicit TGridFixture(int rows) {
+        TTableData data;
+        data.fields = {{"ID", ftInteger},
+                       {"DENUMIRE", ftString, 30},
+                       {"SUMA", ftFMTBcd, 2, 18},
+                       {"DATA", ftDate},
+                       {"OBS", ftString, 20}};
+        data.rows.reserve(static_cast<std::size_t>(rows));
+        // The texts repeat every 1,000 rows, so that both sizes paint the same amount of text.
+        for (int i = 1; i <= rows; ++i)
+            data.rows.push_back({TValue(1000000 + i % 1000), TValue(QStringLiteral("Partener %1").arg(i % 1000)),
+                                 TValue(TBcd::FromCoefficient(static_cast<long long>(i % 1000) * 12345, 2)),
+                                 TValue(QDate(2024, 1, 1).addDays(i % 366)), TValue(QStringLiteral("obs %1").arg(i % 97))});
+        table.LoadFromTableData(std::move(data));
         source.SetDataSet(&table);
-        grid = std::make_unique<TQuorDBGrid>();
-        grid->resize(ScreenWidth, ScreenHeight);
-        const struct {
-            const char *field;
-            int width;
-        } columns[] = {{"COD", 70},   {"DENUMIRE", 160}, {"SUMA", 100},       {"VALOARE", 80},
-                       {"DATA", 80},  {"CONT", 70},      {"EXPLICATIE", 200}, {"CANTITATE", 90}};
-        for (const auto &c : columns) {
-            TQuorDBColumn *column = grid->QuorColumns()->Add();
-            column->SetFieldName(QString::fromLatin1(c.field));
-            column->SetWidth(c.width);
-            column->SetSortable(true);
-        }
-        grid->QuorColumn(2)->SetDisplayFormat(QStringLiteral("#,##0.00"));
+        grid = std::make_unique<TDBGrid>();
+        grid->resize(1000, 600);
         grid->SetDataSource(&source);
-        grid->InitForLoaded();
-        grid->SetMultiSelectField(0);
+        grid->show();
+        picture = QImage(grid->viewport()->size(), QImage::Format_ARGB32);
     }
-    // The cells: the grid's viewport, without the frame and the scroll bars Qt draws.
-    void Paint() { grid->viewport()->render(&target); }
 };
 
-TGridSetup &Setup(int rows) {
-    static std::map<int, std::unique_ptr<TGridSetup>> setups;
-    auto &setup = setups[rows];
-    if (!setup)
-        setup = std::make_unique<TGridSetup>(rows);
-    return *setup;
+std::map<int, std::unique_ptr<TGridFixture>> &Fixtures() {
+    static std::map<int, std::unique_ptr<TGridFixture>> fixtures;
+    return fixtures;
 }
 
-enum TPlace { AtTop = 0, AtMiddle = 1, AtEnd = 2 };
+TGridFixture &Fixture(int rows) {
+    auto &fixture = Fixtures()[rows];
+    if (!fixture)
+        fixture = std::make_unique<TGridFixture>(rows);
+    return *fixture;
+}
+
+enum TPlace { Top, Middle, End };
 
 void BM_PaintScreen(benchmark::State &state) {
     const int rows = static_cast<int>(state.range(0));
-    TGridSetup &setup = Setup(rows);
-    switch (static_cast<TPlace>(state.range(1))) {
-    case AtTop: setup.table.First(); break;
-    case AtMiddle:
-        setup.table.First();
-        setup.table.MoveBy(rows / 2);
-        break;
-    case AtEnd: setup.table.Last(); break;
+    const auto place = static_cast<TPlace>(state.range(1));
+    TGridFixture &fixture = Fixture(rows);
+    switch (place) {
+    case Top: fixture.table.First(); break;
+    case Middle: fixture.table.SetRecNo(rows / 2); break;
+    case End: fixture.table.Last(); break;
     }
-    // A few marked rows on the screen, as a user leaves them.
-    setup.grid->ClearSelection();
-    setup.grid->InvertRowSelected(&setup.source);
-    setup.Paint();
-    for (auto _ : state)
-        setup.Paint();
-    state.counters["rows_painted"] = setup.grid->DataLink()->RecordCount();
+    for (auto _ : state) {
+        fixture.grid->viewport()->render(&fixture.picture);
+        benchmark::DoNotOptimize(fixture.picture.constBits());
+    }
+    state.counters["rows_shown"] = fixture.grid->DataLink()->BufferCount();
+    state.SetLabel(place == Top ? "top" : place == Middle ? "middle" : "end");
 }
 BENCHMARK(BM_PaintScreen)
-    ->ArgsProduct({{1000, 1000000}, {AtTop, AtMiddle, AtEnd}})
-    ->ArgNames({"rows", "place"})
+    ->ArgsProduct({{1000, 1000000}, {Top, Middle, End}})
     ->Unit(benchmark::kMillisecond);
-
-// The nearest match of a name in the indexed column, as each typed character asks for.
-void BM_FindNearestText(benchmark::State &state) {
-    const int rows = static_cast<int>(state.range(0));
-    TGridSetup &setup = Setup(rows);
-    std::mt19937 random(11);
-    std::uniform_int_distribution<long long> pick(1, rows);
-    std::vector<QString> keys;
-    for (int i = 0; i < 1024; ++i)
-        keys.push_back(Name(pick(random)).left(12));
-    std::size_t next = 0;
-    for (auto _ : state)
-        FindNearestText(&setup.table, keys[next++ & 1023]);
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_FindNearestText)->Arg(1000)->Arg(1000000)->ArgName("rows")->Unit(benchmark::kMicrosecond);
-
-// The grid's incremental search: typing one more character of a name in the sorted column.
-void BM_IncrementalSearchChar(benchmark::State &state) {
-    const int rows = static_cast<int>(state.range(0));
-    TGridSetup &setup = Setup(rows);
-    TQuorDBGrid &grid = *setup.grid;
-    grid.SetSortedColumn(grid.QuorColumn(1));
-    std::mt19937 random(13);
-    std::uniform_int_distribution<long long> pick(1, rows);
-    std::vector<QString> keys;
-    for (int i = 0; i < 256; ++i)
-        keys.push_back(Name(pick(random)));
-    std::size_t next = 0;
-    long long chars = 0;
-    for (auto _ : state) {
-        grid.SetSearchColumn(-1);
-        grid.SetSearchMode(true);
-        grid.SetSearchColumn(1);
-        const QString &key = keys[next++ & 255];
-        for (const QChar ch : key)
-            grid.SearchAddChar(ch);
-        chars += key.size();
-        grid.EndSearch();
-    }
-    state.SetItemsProcessed(chars);
-}
-BENCHMARK(BM_IncrementalSearchChar)->Arg(1000)->Arg(1000000)->ArgName("rows")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
+                                                                     : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     SetRunFormatSettings();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    Fixtures().clear();  // the widgets go before the application
     return 0;
 }

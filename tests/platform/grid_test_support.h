@@ -44,6 +44,13 @@ inline void ClickCell(TCustomGrid &grid, int col, int row, Qt::KeyboardModifiers
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, modifiers, CellCentre(grid, col, row));
 }
 
+// As a mouse delivers it: a click, then the double click (QTest's widget double click alone
+// sends no press).
+inline void DoubleClickCell(TCustomGrid &grid, int col, int row) {
+    ClickCell(grid, col, row);
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(grid, col, row));
+}
+
 // Press at `from`, move to `to` in steps, release there.
 inline void Drag(TCustomGrid &grid, QPoint from, QPoint to) {
     QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, from);

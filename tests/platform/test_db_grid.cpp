@@ -7,11 +7,13 @@
 #include "grid_test_support.h"
 #include "platform/data/memtable.h"
 #include "platform/rtl/format_settings.h"
+#include "platform/widgets/button_control.h"
 #include "platform/widgets/db_grid.h"
 #include "platform/widgets/inplace_edit.h"
 #include "platform/widgets/message_box.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
@@ -312,6 +314,61 @@ TEST_F(DBGridTest, TitlesSizeAndMoveColumnsByMouseAndAClickIsATitleClick) {
 
     ClickCell(*grid, DateCol, 0);
     EXPECT_EQ(titleClicks, QStringList{"DATA"});
+}
+
+class TCountingButton : public TButtonControl {
+public:
+    explicit TCountingButton(QWidget *parent) : TButtonControl(parent) {
+        connect(this, &TButtonControl::OnClick, this, [this] { ++Clicks; });
+    }
+    int Clicks = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Qt::gray); }
+};
+
+TEST_F(DBGridTest, EnterAndEscapeReachTheWindowButtonsOnlyWhenTheGridHasNothingOpen) {
+    auto *ok = new TCountingButton(&window);
+    ok->SetDefault(true);
+    ok->setGeometry(10, 282, 60, 16);
+    auto *cancel = new TCountingButton(&window);
+    cancel->SetCancel(true);
+    cancel->setGeometry(80, 282, 60, 16);
+    ok->show();
+    cancel->show();
+    grid->setFocus();
+
+    ClickCurrent(NameCol);
+    TypeText("x");
+    ASSERT_TRUE(grid->EditorMode());
+    PressKey(Qt::Key_Return);  // ends the cell
+    EXPECT_EQ(Name(), "x");
+    EXPECT_EQ(ok->Clicks, 0);
+    PressKey(Qt::Key_Escape);  // cancels the record
+    EXPECT_EQ(Name(), "n1");
+    EXPECT_EQ(cancel->Clicks, 0);
+
+    PressKey(Qt::Key_Return);
+    EXPECT_EQ(ok->Clicks, 1);
+    PressKey(Qt::Key_Escape);
+    EXPECT_EQ(cancel->Clicks, 1);
+}
+
+TEST_F(DBGridTest, AnEditorAlwaysShownFollowsTheCurrentRecord) {
+    grid->SetOptions(grid->Options() | dgAlwaysShowEditor);
+    ClickCell(*grid, NameCol, 2);
+    ASSERT_NE(grid->InplaceEditor(), nullptr);
+    EXPECT_TRUE(grid->InplaceEditor()->isVisible());
+    EXPECT_EQ(grid->InplaceEditor()->Text(), "n2");
+    PressKey(Qt::Key_Down);
+    EXPECT_TRUE(grid->InplaceEditor()->isVisible());
+    EXPECT_EQ(grid->InplaceEditor()->geometry(), grid->CellRect(NameCol, 3).ToQRect());
+    EXPECT_EQ(grid->InplaceEditor()->Text(), "n3");
+    TypeText("Z");
+    PressKey(Qt::Key_Up);
+    EXPECT_EQ(grid->InplaceEditor()->Text(), "n2");
+    table.Next();
+    EXPECT_EQ(Name(), "Z");
 }
 
 TEST(DBGridFile, EditsATableLoadedFromAnFdsFile) {

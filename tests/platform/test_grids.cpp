@@ -274,4 +274,94 @@ TEST_F(GridTest, CellsOutsideTheGridReadEmptyAndObjectsTravelWithTheirCells) {
     EXPECT_THROW(grid->SetFixedCols(3), EInvalidGridOperation);
 }
 
+// A string grid whose cells choose from a list filled by the editor's handler.
+class TListGrid : public TStringGrid {
+public:
+    using TStringGrid::TStringGrid;
+    QStringList Offered;
+
+protected:
+    TInplaceEdit *CreateEditor() override {
+        auto *editor = new TInplaceEditList(this);
+        editor->OnGetPickListItems = [this](int col, int, QStringList &items) {
+            items = Offered;
+            items << QStringLiteral("col %1").arg(col);
+        };
+        return editor;
+    }
+    TEditStyle GetEditStyle(int, int) override { return TEditStyle::esPickList; }
+};
+
+TEST(ListGrid, TheHandlerFillsTheListWhichWritesTheChosenLineIntoTheCell) {
+    TForm window;
+    window.resize(300, 200);
+    auto *grid = new TListGrid(&window);
+    grid->Offered = {"alfa", "beta"};
+    grid->setGeometry(0, 0, 300, 180);
+    grid->SetOptions(grid->Options() | goEditing);
+    grid->SetCells(2, 1, "beta");
+    ShowActive(window);
+    grid->setFocus();
+    grid->FocusCell(2, 1);
+    PressKey(Qt::Key_F2);
+    auto *editor = qobject_cast<TInplaceEditList *>(grid->InplaceEditor());
+    ASSERT_NE(editor, nullptr);
+    PressKey(Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(editor->ListVisible());
+    EXPECT_EQ(editor->PickList()->Items(), (QStringList{"alfa", "beta", "col 2"}));
+    EXPECT_EQ(editor->PickList()->ItemIndex(), 1);  // the cell's text
+    PressKey(Qt::Key_Down);
+    PressKey(Qt::Key_Return);
+    EXPECT_EQ(grid->Cells(2, 1), "col 2");
+    PressKey(Qt::Key_Down, Qt::AltModifier);
+    PressKey(Qt::Key_Up);
+    PressKey(Qt::Key_Escape);  // closes without taking the line
+    EXPECT_FALSE(editor->ListVisible());
+    EXPECT_EQ(grid->Cells(2, 1), "col 2");
+    EXPECT_EQ(Focused(), editor);
+}
+
+// The shape a pick-list window gives its grid: a hidden fixed column, no fixed row, row
+// lines off, the focused row drawn selected, and typed characters kept from the grid.
+TEST(PickListGrid, AHiddenFixedColumnTakesNoRoomAndTheTopRowStopsWhereTheViewIsFull) {
+    TForm window;
+    window.resize(200, 120);
+    auto *grid = new TStringGrid(&window);
+    grid->setGeometry(0, 0, 200, 100);
+    grid->SetBorderStyle(TBorderStyle::bsNone);
+    grid->SetScrollBars(TScrollStyle::ssVertical);
+    grid->SetColCount(2);
+    grid->SetRowCount(10);
+    grid->SetFixedRows(0);
+    grid->SetColWidths(0, 0);
+    grid->SetDefaultRowHeight(19);
+    grid->SetOptions(goVertLine | goDrawFocusSelected | goThumbTracking);
+    for (int row = 0; row < 10; ++row)
+        grid->SetCells(1, row, QStringLiteral("item %1").arg(row));
+    QString typed;
+    grid->OnKeyPress = [&](TCustomGrid *, QChar &key) {
+        typed += key;
+        key = QChar();
+    };
+    int doubleClicks = 0;
+    grid->OnDblClick = [&](TCustomGrid *) { ++doubleClicks; };
+    ShowActive(window);
+    grid->setFocus();
+
+    EXPECT_EQ(grid->CellRect(1, 0).Left, 0);
+    EXPECT_EQ(grid->MouseCoord(3, 5), (TGridCoord{1, 0}));
+    EXPECT_EQ(grid->VisibleRowCount(), 5);  // 100 / 19, the line below a row outside it
+    grid->SetRow(8);
+    grid->SetTopRow(8);
+    EXPECT_EQ(grid->TopRow(), 5);  // the last five rows fill the view
+    PressKey(Qt::Key_Up);
+    EXPECT_EQ(grid->Row(), 7);
+    TypeText("ma");
+    EXPECT_EQ(typed, "ma");
+    EXPECT_EQ(grid->Row(), 7);
+    DoubleClickCell(*grid, 1, 6);
+    EXPECT_EQ(grid->Row(), 6);
+    EXPECT_EQ(doubleClicks, 1);
+}
+
 }  // namespace

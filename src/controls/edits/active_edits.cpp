@@ -98,6 +98,14 @@ QString RecorderValueLine(const QString &head, const QString &name, const QStrin
     return head + name + QStringLiteral("', '") + value + QStringLiteral("', '") + text + QStringLiteral("');");
 }
 
+void AppendRecorderKey(QString &buffer, const QKeyEvent *event, bool character) {
+    const bool printable = !event->text().isEmpty() && event->text().at(0).isPrint();
+    if (character && printable)
+        buffer += event->text();
+    else if (!character && !printable)
+        buffer += u'{' + QKeySequence(event->keyCombination()).toString(QKeySequence::PortableText) + u'}';
+}
+
 QString EditRecorderValue(const QString &text, const QString &editMask) {
     QString mask = editMask;
     mask.replace(u'/', u'.');

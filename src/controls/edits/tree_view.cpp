@@ -2,6 +2,7 @@
 
 #include "controls/buttons/buttons_caption.h"
 #include "controls/buttons/touch_buttons.h"
+#include "controls/dialogs/find_text.h"
 #include "controls/edits/active_edits.h"
 #include "controls/forms/control_helpers.h"
 #include "controls/themes/image_source.h"
@@ -330,18 +331,19 @@ void TQuorTreeView::AppendKeys(const QKeyEvent *event, bool character) {
     TActionRecorder *recorder = ActionRecorder();
     if (!recorder || !recorder->Recording() || !isVisible() || focusPolicy() == Qt::NoFocus)
         return;
-    const bool printable = !event->text().isEmpty() && event->text().at(0).isPrint();
-    if (character && printable)
-        KeysBuffer += event->text();
-    else if (!character && !printable)
-        KeysBuffer += u'{' + QKeySequence(event->keyCombination()).toString(QKeySequence::PortableText) + u'}';
+    AppendRecorderKey(KeysBuffer, event, character);
 }
 
 void TQuorTreeView::keyPressEvent(QKeyEvent *event) {
     AppendKeys(event, false);
     if (event->key() == Qt::Key_F4 || event->key() == Qt::Key_F5) {
+        const bool findNext = event->key() == Qt::Key_F5;
         if (const TTreeFindTextHook &hook = FindTextSlot())
-            hook(this, event->key() == Qt::Key_F5);
+            hook(this, findNext);
+        else if (findNext)
+            TFrmFindText::FindTreeNext(window(), this);
+        else
+            TFrmFindText::ExecuteTree(window(), this);
         event->accept();
         return;
     }

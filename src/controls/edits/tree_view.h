@@ -23,7 +23,7 @@ enum TExpandButtonStyle { ebsNormal, ebsBitmap, ebsBtnFace };
 
 class TQuorTreeView;
 // The find-text dialog over a tree: F4 opens it (findNext false), F5 repeats the last search
-// (findNext true). Without a hook the keys do nothing.
+// (findNext true). A hook set here takes the keys instead of the dialog.
 using TTreeFindTextHook = std::function<void(TQuorTreeView *tree, bool findNext)>;
 TTreeFindTextHook SetTreeFindTextHook(TTreeFindTextHook hook);
 

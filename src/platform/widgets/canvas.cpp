@@ -20,6 +20,14 @@ void TCanvas::UseFont() {
     painter_->setPen(Font.Color);
 }
 
+const QFontMetrics &TCanvas::Metrics() const {
+    if (!metrics_ || metricsFont_ != Font.Font) {
+        metricsFont_ = Font.Font;
+        metrics_.emplace(Font.Font);
+    }
+    return *metrics_;
+}
+
 void TCanvas::FillRect(const TRect &rect) {
     if (Brush.Style == TBrushStyle::bsClear || rect.IsEmpty())
         return;
@@ -28,13 +36,18 @@ void TCanvas::FillRect(const TRect &rect) {
 
 void TCanvas::TextRect(const TRect &rect, int x, int y, const QString &text) {
     FillRect(rect);
-    if (rect.IsEmpty())
+    if (rect.IsEmpty() || text.isEmpty())
         return;
+    UseFont();
+    if (x >= rect.Left && y >= rect.Top) {
+        // Starting inside the rectangle, the text box itself clips at the right and bottom.
+        painter_->drawText(QRect(x, y, rect.Right - x, rect.Bottom - y), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                           text);
+        return;
+    }
     painter_->save();
     painter_->setClipRect(rect.ToQRect(), Qt::IntersectClip);
-    UseFont();
-    const QFontMetrics metrics(Font.Font);
-    painter_->drawText(QPoint(x, y + metrics.ascent()), text);
+    painter_->drawText(QPoint(x, y + Metrics().ascent()), text);
     painter_->restore();
 }
 
@@ -50,14 +63,13 @@ void TCanvas::TextInRect(const TRect &rect, int alignment, const QString &text) 
 
 void TCanvas::TextOut(int x, int y, const QString &text) {
     UseFont();
-    const QFontMetrics metrics(Font.Font);
-    painter_->drawText(QPoint(x, y + metrics.ascent()), text);
-    penPos_ = QPoint(x + metrics.horizontalAdvance(text), y);
+    painter_->drawText(QPoint(x, y + Metrics().ascent()), text);
+    penPos_ = QPoint(x + Metrics().horizontalAdvance(text), y);
 }
 
-int TCanvas::TextWidth(const QString &text) const { return QFontMetrics(Font.Font).horizontalAdvance(text); }
+int TCanvas::TextWidth(const QString &text) const { return Metrics().horizontalAdvance(text); }
 
-int TCanvas::TextHeight(const QString &text) const { return QFontMetrics(Font.Font).height(); }
+int TCanvas::TextHeight(const QString &) const { return Metrics().height(); }
 
 void TCanvas::MoveTo(int x, int y) { penPos_ = QPoint(x, y); }
 

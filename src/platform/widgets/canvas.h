@@ -8,9 +8,11 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <optional>
 
 class QPainter;
 class QPixmap;
@@ -92,7 +94,11 @@ public:
 private:
     void UsePen();
     void UseFont();
+    // Metrics of the current font, kept while the font stays the same.
+    const QFontMetrics &Metrics() const;
 
     QPainter *painter_;
     QPoint penPos_;
+    mutable QFont metricsFont_;
+    mutable std::optional<QFontMetrics> metrics_;
 };

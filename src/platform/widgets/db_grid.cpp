@@ -497,6 +497,10 @@ void TCustomDBGrid::SetDataSource(TDataSource *value) {
     if (value == dataSource_.data() && DataLink()->DataSource() == value)
         return;
     dataSource_ = value;
+    // Through no source, so that a change between two open data sets is seen as one closing
+    // and one opening.
+    if (DataLink()->DataSource() && DataLink()->DataSource() != value)
+        DataLink()->SetDataSource(nullptr);
     const bool wasActive = DataLink()->Active();
     DataLink()->SetDataSource(value);
     if (wasActive == DataLink()->Active())
@@ -941,6 +945,18 @@ bool TCustomDBGrid::CanEditShow() const {
     return layoutLock_ == 0 && dataLink_ && dataLink_->Active() && SelectedIndex() >= 0 && TCustomGrid::CanEditShow();
 }
 
+bool TCustomDBGrid::WantsDialogKey(int Key, TShiftState Shift) const {
+    // Enter ends an open cell and Escape drops an edit before the window's buttons see them.
+    if (Key == VK_RETURN && EditorMode())
+        return true;
+    if (Key == VK_ESCAPE) {
+        const TDataSet *dataSet = dataLink_ && dataLink_->Active() ? dataLink_->DataSet() : nullptr;
+        if (EditorMode() || (dataSet && (dataSet->State() == TDataSetState::dsEdit || dataSet->State() == TDataSetState::dsInsert)))
+            return true;
+    }
+    return TCustomGrid::WantsDialogKey(Key, Shift);
+}
+
 bool TCustomDBGrid::CanEditAcceptKey(QChar Key) const {
     const TField *field = SelectedField();
     return field && dataLink_ && dataLink_->Active() && field->IsValidChar(Key);
@@ -1272,6 +1288,15 @@ void TDBGridInplaceEdit::DoGetPickListItems() {
 void TDBGridInplaceEdit::UpdateContents() {
     TInplaceEditList::UpdateContents();
     auto *grid = static_cast<TCustomDBGrid *>(Grid());
-    if (const TColumn *column = grid->Columns()->Items(grid->SelectedIndex()))
-        SetDropDownRows(column->DropDownRows());
+    const TColumn *column = grid->Columns()->Items(grid->SelectedIndex());
+    if (!column)
+        return;
+    SetDropDownRows(column->DropDownRows());
+    SetFont(column->Font());
+    SetColor(column->Color());
+    // The text stands where the cell shows it.
+    const TAlignment alignment = column->Alignment();
+    setAlignment(Qt::AlignVCenter | (alignment == TAlignment::taRightJustify ? Qt::AlignRight
+                                     : alignment == TAlignment::taCenter     ? Qt::AlignHCenter
+                                                                             : Qt::AlignLeft));
 }

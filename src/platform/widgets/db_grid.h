@@ -390,6 +390,8 @@ public:
     void KeyPress(QChar &Key) override;
 
 protected:
+    // Enter while a cell is open and Escape while editing belong to the grid.
+    bool WantsDialogKey(int Key, TShiftState Shift) const override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     bool DoMouseWheelDown(TShiftState Shift, const QPoint &MousePos) override;

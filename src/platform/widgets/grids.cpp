@@ -44,7 +44,10 @@ TCustomGrid::TCustomGrid(QWidget *parent) : QAbstractScrollArea(parent) {
     UpdateScrollBars();
 }
 
-TCustomGrid::~TCustomGrid() { disconnect(qApp, nullptr, this, nullptr); }
+TCustomGrid::~TCustomGrid() {
+    if (qApp)
+        disconnect(qApp, nullptr, this, nullptr);
+}
 
 void TCustomGrid::ResizeVectors(int cols, int rows) {
     colWidths_.resize(static_cast<std::size_t>(cols), defaultColWidth_);
@@ -84,6 +87,8 @@ void TCustomGrid::SetFixedCols(int value) {
     if (value == fixedCols_)
         return;
     fixedCols_ = value;
+    // The view and the current cell start again at the first scrollable column.
+    topLeft_.X = current_.X = anchor_.X = std::min(value, ColCount() - 1);
     ApplyGeometryChange();
 }
 
@@ -93,6 +98,7 @@ void TCustomGrid::SetFixedRows(int value) {
     if (value == fixedRows_)
         return;
     fixedRows_ = value;
+    topLeft_.Y = current_.Y = anchor_.Y = std::min(value, RowCount() - 1);
     ApplyGeometryChange();
 }
 
@@ -558,8 +564,9 @@ void TCustomGrid::ClampInView(int ACol, int ARow) {
 void TCustomGrid::MoveTopLeft(int ALeft, int ATop) {
     const int lastCol = ColCount() - 1;
     const int lastRow = RowCount() - 1;
-    ALeft = std::clamp(ALeft, std::min(fixedCols_, lastCol), std::max(std::min(fixedCols_, lastCol), lastCol));
-    ATop = std::clamp(ATop, std::min(fixedRows_, lastRow), std::max(std::min(fixedRows_, lastRow), lastRow));
+    // No further than the view stays full.
+    ALeft = std::clamp(ALeft, std::min(fixedCols_, lastCol), std::max(std::min(fixedCols_, lastCol), MaxLeftCol()));
+    ATop = std::clamp(ATop, std::min(fixedRows_, lastRow), std::max(std::min(fixedRows_, lastRow), MaxTopRow()));
     if (ALeft == topLeft_.X && ATop == topLeft_.Y)
         return;
     topLeft_ = {ALeft, ATop};
@@ -750,8 +757,10 @@ void TCustomGrid::DblClick() {
 void TCustomGrid::DoEnter() {
     if (OnEnter)
         OnEnter(this);
-    if (options_ & goAlwaysShowEditor)
+    if ((options_ & goAlwaysShowEditor) && (options_ & goEditing)) {
+        editorMode_ = true;
         UpdateEdit();
+    }
     viewport()->update();
 }
 
@@ -814,7 +823,8 @@ void TCustomGrid::SetEditorMode(bool value) {
 void TCustomGrid::ShowEditor() {
     editorMode_ = true;
     UpdateEdit();
-    if (!inplaceEdit_ || inplaceCell_.X < 0)
+    // An editor that could not open leaves the mode off, unless it is always shown.
+    if ((!inplaceEdit_ || inplaceCell_.X < 0) && !(options_ & goAlwaysShowEditor))
         editorMode_ = false;
 }
 

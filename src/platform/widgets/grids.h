@@ -6,8 +6,9 @@
 // state) and then, for a typing key, KeyPress (the character).
 //
 // Scrolling goes by whole cells: TopRow and LeftCol are the first scrollable row and column
-// shown. A column or row whose width or height is negative is hidden (not painted, skipped by
-// the keyboard). Cell rectangles are in viewport coordinates, as the mouse reports them.
+// shown. A column or row whose width or height is negative is hidden (not painted); the
+// keyboard steps over it, and over one of zero width or height. Cell rectangles are in
+// viewport coordinates, as the mouse reports them.
 //
 // Subclasses customise through the virtual methods (DrawCell, SelectCell, CanEditShow,
 // GetEditText/SetEditText, TopLeftChanged, ColumnMoved, ...); owners through the events,

@@ -487,11 +487,13 @@ void TInplaceEditList::BoundsChanged() {
 void TInplaceEditList::DoGetPickListItems() {
     if (pickListLoaded_)
         return;
-    QStringList items;
-    if (OnGetPickListItems)
+    // The handler works on the list's items; without one the list keeps what it holds.
+    if (OnGetPickListItems) {
+        QStringList items = PickList()->Items();
         OnGetPickListItems(Grid()->Col(), Grid()->Row(), items);
-    PickList()->SetItems(items);
-    pickListLoaded_ = true;
+        PickList()->SetItems(items);
+    }
+    pickListLoaded_ = PickList()->Count() > 0;
 }
 
 void TInplaceEditList::DropDown() {
@@ -532,6 +534,9 @@ void TInplaceEditList::CloseUp(bool Accept) {
     if (!listVisible_)
         return;
     TPopupListbox *list = PickList();
+    // The release of the press that dropped the list went to the list.
+    tracking_ = false;
+    pressed_ = false;
     const bool hasValue = list->ItemIndex() >= 0;
     listValue_ = hasValue ? list->item(list->ItemIndex())->text() : QString();
     listVisible_ = false;

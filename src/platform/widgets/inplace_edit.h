@@ -156,12 +156,13 @@ public:
     // Shows the list under the editor (filled by DoGetPickListItems) with the current text
     // selected.
     virtual void DropDown();
-    // Hides the list; with Accept the chosen item becomes the editor's text.
+    // Hides the list; with Accept the chosen item becomes the editor's text. A subclass that
+    // writes the chosen value itself reads PickList()->ItemIndex() and calls CloseUp(false).
     virtual void CloseUp(bool Accept);
 
     // The ellipsis button (or Ctrl+Enter) was used.
     std::function<void(TInplaceEditList *Sender)> OnEditButtonClick;
-    // Fills the pick list before it drops down.
+    // Fills the pick list before it first drops down on a cell (Items holds what it holds).
     std::function<void(int ACol, int ARow, QStringList &Items)> OnGetPickListItems;
 
 protected:
