@@ -736,21 +736,12 @@ void TQuorDBCustomGrid::SetGridEditing(bool editing) {
 
 namespace {
 
-TGridFindTextHook &FindTextSlot() {
-    static TGridFindTextHook hook;
-    return hook;
-}
-
 bool RecorderOn() {
     const TActionRecorder *recorder = ActionRecorder();
     return recorder && recorder->Recording();
 }
 
 }  // namespace
-
-TGridFindTextHook SetGridFindTextHook(TGridFindTextHook hook) { return std::exchange(FindTextSlot(), std::move(hook)); }
-
-const TGridFindTextHook &FindTextHook() { return FindTextSlot(); }
 
 void AddWizKey(QString &buffer, int key, TShiftState shift) {
     if (!RecorderOn())

@@ -10,6 +10,7 @@
 //
 // TQuorDBGrid is the same class; TQuorStringGrid (string_grid.h) is the plain grid.
 
+#include "controls/dialogs/find_text.h"
 #include "controls/forms/control_helpers.h"
 #include "controls/themes/image_source.h"
 #include "core/colors.h"
@@ -50,13 +51,6 @@ enum TQuorDBGridWorkingModifier {
 Q_DECLARE_FLAGS(TQuorDBGridWorkingModifiers, TQuorDBGridWorkingModifier)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TQuorDBGridWorkingModifiers)
 
-// The find-text dialog over a grid: opened (repeat false) or repeating its last search
-// (repeat true). Installed by the dialog's module; without one F4 and F5 do nothing.
-class TQuorDBCustomGrid;
-using TGridFindTextHook = std::function<void(TQuorDBCustomGrid *grid, bool repeat)>;
-TGridFindTextHook SetGridFindTextHook(TGridFindTextHook hook);
-const TGridFindTextHook &FindTextHook();
-
 // Recorder names of a key and of a typed character, appended to a grid's key buffer while
 // the UI action recorder records.
 void AddWizKey(QString &buffer, int key, TShiftState shift);
@@ -69,7 +63,7 @@ inline constexpr TColor GridTouchColor = 0x80C27C;
 // The brush of the selected cell in the column of the last find.
 inline constexpr TColor GridFoundColor = 0x6060FB;
 
-class TQuorDBCustomGrid : public TCustomDBGrid, public IQuorGridStateTarget {
+class TQuorDBCustomGrid : public TCustomDBGrid, public IQuorGridStateTarget, public IFindTextGrid {
     Q_OBJECT
 public:
     using TOnDeleteSelected = std::function<void()>;
@@ -215,8 +209,8 @@ public:
     void SetSearchText(const QString &value);
     int SearchColumn() const { return searchColumn_; }
     void SetSearchColumn(int value);
-    int FindedColumn() const { return findedColumn_; }
-    void SetFindedColumn(int value);
+    int FindedColumn() const override { return findedColumn_; }
+    void SetFindedColumn(int value) override;
     bool ChangeCase = true;
     void SetSearchMode(bool On);
     void EndSearch();
@@ -266,7 +260,17 @@ public:
     virtual void ShowCellHint(bool IsTitle, int X, int ACol, int ARow);
     void HideCellHint(int KeepOnRow, int ARow);
     // The extra fields the find dialog searches after the last column (none here).
-    virtual void AddSuplimentare(QStringList &Suplim);
+    void AddSuplimentare(QStringList &Suplim) override;
+
+    // ---- what the find-text dialog searches ----
+    QWidget *FindTextWidget() override { return this; }
+    TDataSet *FindTextDataSet() override;
+    int FindTextColumnCount() override { return Columns()->Count(); }
+    QString FindTextCellText(int column) override;
+    QString FindTextFieldName(int column) override;
+    int SelectedIndex() const override { return TCustomDBGrid::SelectedIndex(); }
+    void SetSelectedIndex(int column) override { TCustomDBGrid::SetSelectedIndex(column); }
+    void SetLeftColumn(int column) override { SetLeftCol(DataToRawColumn(column)); }
 
     // ---- events ----
     TOnDeleteSelected OnDeleteSelected;

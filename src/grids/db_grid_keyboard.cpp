@@ -12,6 +12,7 @@
 #include "data/data_helpers.h"
 #include "grids/inplace_edit.h"
 #include "grids/string_grid.h"
+#include "platform/widgets/form.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -170,13 +171,37 @@ void TQuorDBCustomGrid::SearchAddChar(QChar Key) {
 
 void TQuorDBCustomGrid::FindText() {
     findedColumn_ = 0;
-    if (FindTextHook())
-        FindTextHook()(this, false);
+    TFrmFindText::Execute(ParentFormOf(this), this);
 }
 
-void TQuorDBCustomGrid::FindNext() {
-    if (FindTextHook())
-        FindTextHook()(this, true);
+void TQuorDBCustomGrid::FindNext() { TFrmFindText::FindNext(ParentFormOf(this), this); }
+
+TDataSet *TQuorDBCustomGrid::FindTextDataSet() {
+    TDataSet *dataSet = GridDataSet();
+    return dataSet && dataSet->Active() ? dataSet : nullptr;
+}
+
+QString TQuorDBCustomGrid::FindTextCellText(int column) {
+    TQuorDBColumn *quor = QuorColumn(column);
+    if (!quor || quor->IsSelector() || !quor->Visible())
+        return {};
+    TField *field = quor->Field();
+    if (!field)
+        return {};
+    try {
+        if (quor->TranslateValue())
+            return GridPickText(field, quor->PickList());
+        if (quor->IsLookupBtn())
+            return quor->CellLookupText(field);
+        return field->Text();
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
+QString TQuorDBCustomGrid::FindTextFieldName(int column) {
+    const TColumn *quor = Columns()->Items(column);
+    return quor ? quor->FieldName() : QString();
 }
 
 void TQuorDBCustomGrid::CopyCellToClipboard(int DataCol) {

@@ -87,18 +87,21 @@ void GridTest::ShowGrid(TDataSet *dataSet) {
     QApplication::processEvents();
 }
 
-void GridTest::Key(Qt::Key key, Qt::KeyboardModifiers modifiers) {
-    QWidget *target = QApplication::focusWidget();
-    ASSERT_NE(target, nullptr);
-    QTest::keyClick(target, key, modifiers);
+QWidget *GridTest::KeyTarget() const {
+    // A modal dialog that closed may leave the offscreen platform with no active window: the
+    // grid's window takes the focus back as a user's click would give it.
+    if (!QApplication::focusWidget()) {
+        window->activateWindow();
+        grid->setFocus(Qt::OtherFocusReason);
+    }
+    return QApplication::focusWidget() ? QApplication::focusWidget() : grid;
 }
 
+void GridTest::Key(Qt::Key key, Qt::KeyboardModifiers modifiers) { QTest::keyClick(KeyTarget(), key, modifiers); }
+
 void GridTest::Type(const QString &text) {
-    for (const QChar ch : text) {
-        QWidget *target = QApplication::focusWidget();
-        ASSERT_NE(target, nullptr);
-        QTest::keyClick(target, ch.toLatin1());
-    }
+    for (const QChar ch : text)
+        QTest::keyClick(KeyTarget(), ch.toLatin1());
 }
 
 QPoint GridTest::CellCenter(int col, int row) const { return grid->CellRect(col, row).ToQRect().center(); }

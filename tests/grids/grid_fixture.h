@@ -34,6 +34,7 @@ protected:
     // Real input: keys go to the widget that has the focus.
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void Type(const QString &text);
+    QWidget *KeyTarget() const;
     // Grid coordinates (indicator column 0, title row 0).
     QPoint CellCenter(int col, int row) const;
     void Click(int col, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier,

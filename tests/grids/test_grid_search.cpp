@@ -2,6 +2,10 @@
 
 #include "grid_fixture.h"
 
+#include "controls/dialogs/find_text.h"
+#include "controls/edits/active_edits.h"
+#include "controls/modal_answer.h"
+
 
 #include <QApplication>
 #include <QClipboard>
@@ -106,17 +110,26 @@ TEST_F(GridSearchTest, TitleClicksCycleTheSortWay) {
     EXPECT_EQ(grid->SortedColumn(), grid->QuorColumn(ColDate - 1));
 }
 
-TEST_F(GridSearchTest, FunctionKeysFindAndSwitchAndCopy) {
+TEST_F(GridSearchTest, F4FindsThroughTheDialogAndF5FindsTheNextMatch) {
     ShowSortable();
-    QStringList calls;
-    const TGridFindTextHook previous = SetGridFindTextHook(
-        [&](TQuorDBCustomGrid *, bool repeat) { calls << (repeat ? QStringLiteral("next") : QStringLiteral("open")); });
-    Click(ColName, 2);
+    Click(ColName, 1);
+    WhenShown<TFrmFindText>([](TFrmFindText *dialog) {
+        QTest::keyClicks(dialog->Combo->lineEdit(), QStringLiteral("pop"));
+        QTest::keyClick(dialog->Combo->lineEdit(), Qt::Key_Return);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
     Key(Qt::Key_F4);
-    Key(Qt::Key_F5);
-    EXPECT_EQ(calls, (QStringList{QStringLiteral("open"), QStringLiteral("next")}));
-    SetGridFindTextHook(previous);
+    EXPECT_EQ(Name(), QStringLiteral("Popescu"));
+    EXPECT_EQ(grid->FindedColumn(), ColName - 1);
+    EXPECT_EQ(grid->SelectedIndex(), ColName - 1);
+    Key(Qt::Key_F5);  // the next record holding it, without the dialog
+    EXPECT_EQ(Name(), QStringLiteral("POP"));
+    TFrmFindText::ReleaseInstance();
+}
 
+TEST_F(GridSearchTest, CtrlCCopiesTheCurrentCell) {
+    ShowSortable();
+    Click(ColName, 2);
     QApplication::clipboard()->clear();
     Key(Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Ionescu"));
