@@ -7,6 +7,8 @@
 #include "controls/forms/base_form.h"
 #include "controls/forms/control_helpers.h"
 #include "grids/inplace_edit.h"
+#include "grids/string_grid.h"
+#include "platform/widgets/form.h"
 #include "platform/widgets/program_switches.h"
 
 #include <QApplication>
@@ -93,4 +95,28 @@ TEST_F(GridTest, DoubleClickInANumberCellFeedsTheCalculator) {
     EXPECT_EQ(operands, (QList<double>{1234.5}));
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("1234,5"));
     grid->EditForm = nullptr;
+}
+
+TEST(StringGrid, EditorIsNamedAfterTheGridAndTakesItsMenu) {
+    TForm window;
+    auto *grid = new TQuorStringGrid(&window);
+    grid->setObjectName(QStringLiteral("FiltruFacturi"));
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    grid->SetColCount(3);
+    grid->SetRowCount(2);
+    grid->SetOptions(grid->Options() | goEditing);
+    grid->resize(300, 80);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    grid->setFocus(Qt::OtherFocusReason);
+    grid->SetCol(1);
+    grid->SetRow(1);
+    grid->ShowEditor();
+    auto *editor = qobject_cast<TQuorSGridInplaceEdit *>(grid->InplaceEditor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->objectName(), QStringLiteral("Inplace_FiltruFacturi"));
+    EXPECT_EQ(editor->contextMenuPolicy(), Qt::CustomContextMenu);
+    QTest::keyClicks(editor, QStringLiteral("abc"));
+    EXPECT_EQ(grid->Cells(1, 1), QStringLiteral("abc"));
 }
