@@ -23,7 +23,10 @@ TQuorDBColumn::TQuorDBColumn(TDBGridColumns *collection) : TColumn(collection) {
     SetAlignment(TAlignment::taLeftJustify);
 }
 
-TQuorDBColumn::~TQuorDBColumn() = default;
+TQuorDBColumn::~TQuorDBColumn() {
+    if (TQuorDBCustomGrid *grid = QuorGrid())
+        grid->ColumnGone(this);
+}
 
 TColumnTitle *TQuorDBColumn::CreateTitle() { return new TQuorDBColumnTitle(this); }
 

@@ -344,6 +344,13 @@ void TQuorDBCustomGrid::LayoutChanged() {
 
 // ---------------------------------------------------------------- sorting
 
+void TQuorDBCustomGrid::ColumnGone(const TColumn *column) {
+    if (column == sortedColumn_)
+        sortedColumn_ = nullptr;
+    if (column == lastMouseDownColumn_)
+        lastMouseDownColumn_ = nullptr;
+}
+
 void TQuorDBCustomGrid::SetSortedColumn(TQuorDBColumn *value) {
     if (!value || !value->Sortable())
         return;
@@ -700,10 +707,6 @@ void TQuorDBCustomGrid::CheckEmptyReadOnly() {
 }
 
 TQuorDBGridDataLink::TQuorDBGridDataLink(TQuorDBCustomGrid *grid) : TGridDataLink(grid), grid_(grid) {}
-
-void TQuorDBGridDataLink::Modified() {
-    TGridDataLink::Modified();
-}
 
 void TQuorDBGridDataLink::ActiveChanged() {
     TGridDataLink::ActiveChanged();

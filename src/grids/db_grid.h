@@ -161,6 +161,8 @@ public:
     int TagDataColumn(int ACol) const;
 
     // ---- sorting ----
+    // nullptr when none, also once its column is gone (the default columns are remade with
+    // the fields).
     TQuorDBColumn *SortedColumn() const { return sortedColumn_; }
     // Only sortable columns are taken. Another column starts ascending and clears the former;
     // the same column steps ascending, descending, unsorted. OnSortedOrderChanged follows.
@@ -288,6 +290,8 @@ public:
     void SetOnPaintInplaceEdit(const TQuorDBPaintInplaceEvent &value);
 
     bool Loading() const { return loading_; }
+    // A column is being destroyed: the grid forgets it.
+    void ColumnGone(const TColumn *column);
 
     // ---- the platform's keys, public so that the editor can hand keys on ----
     void KeyDown(int &Key, TShiftState Shift) override;
@@ -366,7 +370,6 @@ private:
                           TGridDrawState state, bool marked, int inset);
     void DrawTreeCell(TCanvas &canvas, const TRect &rect, int dataCol, TQuorDBColumn *column, int dataRow,
                       const QString &text, bool highlighted);
-    void DrawCellLines(TCanvas &canvas, const TRect &rect, int dataRow);
     bool RowMarked();
     bool ColumnTextInvisible(const TQuorDBColumn *column) const;
     QColor LogoBackground() const;
@@ -412,7 +415,6 @@ private:
     std::unique_ptr<TQuorDBGridStateDataLink> stateLink_;
     QFrame *hintPanel_ = nullptr;  // WTXT
     QLabel *hintLabel_ = nullptr;  // MsgLabel
-    int hintCol_ = -1;
     int hintRow_ = -1;
 
     bool searchMode_ = false;
@@ -439,7 +441,6 @@ class TQuorDBGridDataLink : public TGridDataLink {
 public:
     explicit TQuorDBGridDataLink(TQuorDBCustomGrid *grid);
     TQuorDBCustomGrid *QuorGrid() const { return grid_; }
-    void Modified() override;
     bool ModifiedFlag() const { return modified_; }
 
 protected:

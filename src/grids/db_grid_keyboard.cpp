@@ -512,7 +512,7 @@ void TQuorDBCustomGrid::SortByTyping() {
     TQuorDBColumn *column = QuorColumn(SelectedIndex());
     if (!column || (EditorMode() && InplaceEditor() && InplaceEditor()->isVisible()))
         return;
-    if (column->Sortable() && column != sortedColumn_)
+    if (column->Sortable() && column != SortedColumn())
         SetSortedColumn(column);
 }
 
@@ -521,7 +521,8 @@ void TQuorDBCustomGrid::WMChar(QChar &Key) {
     const bool typed = Key == QChar(8) || Key.unicode() >= 32;
     if (typed && SelectedIndex() >= 0) {
         SortByTyping();
-        if (!searchMode_ && sortedColumn_ && sortedColumn_->Index() == SelectedIndex()) {
+        TQuorDBColumn *sorted = SortedColumn();
+        if (!searchMode_ && sorted && sorted->Index() == SelectedIndex()) {
             SetSearchMode(true);
             SetSearchColumn(SelectedIndex());
         }
@@ -542,7 +543,7 @@ void TQuorDBCustomGrid::KeyPress(QChar &Key) {
         TQuorDBColumn *column = QuorColumn(SelectedIndex());
         TField *field = column ? column->Field() : nullptr;
         if (field && !IsDateField(field) && (!searchMode_ || searchColumn_ != SelectedIndex()) && column->Sortable() &&
-            sortedColumn_ == column) {
+            SortedColumn() == column) {
             SetSearchMode(true);
             SetSearchColumn(SelectedIndex());
         }

@@ -156,3 +156,22 @@ TEST_F(GridSearchTest, KeysOutsideTheAllowedOperationsAreSwallowed) {
     EXPECT_EQ(table.RecordCount(), 5);
     EXPECT_TRUE(dialogs.Calls().isEmpty());
 }
+
+TEST_F(GridSearchTest, DefaultColumnsRemadeWithTheFieldsForgetTheSortedOne) {
+    FillInvoices();
+    window = std::make_unique<QWidget>();
+    source = std::make_unique<TQuorDBDataSource>();
+    source->SetDataSet(&table);
+    auto *plain = new TQuorDBGrid(window.get());
+    plain->SetDataSource(source.get());
+    ASSERT_EQ(plain->Columns()->Count(), 5);
+    plain->QuorColumn(1)->SetSortable(true);
+    plain->SetSortedColumn(plain->QuorColumn(1));
+    EXPECT_EQ(plain->SortedColumn(), plain->QuorColumn(1));
+    table.Close();
+    table.Open();  // the columns follow the fields again
+    EXPECT_EQ(plain->SortedColumn(), nullptr);
+    plain->QuorColumn(2)->SetSortable(true);
+    plain->SetSortedColumn(plain->QuorColumn(2));
+    EXPECT_EQ(plain->SortedColumn(), plain->QuorColumn(2));
+}
