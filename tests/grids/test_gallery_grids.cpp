@@ -97,6 +97,21 @@ TEST_F(GridGallery, States) {
     grid->QuorEditor()->CloseUp(false);
     Key(Qt::Key_Escape);
     Key(Qt::Key_Escape);
+
+    // Choose-only list: the editor paints the value itself, with its button.
+    name->SetQuorButtonStyle(TQuorDBColumnButtonStyle::cbsComboOnly);
+    Click(2, 3);
+    Key(Qt::Key_F2);
+    ASSERT_TRUE(EditorVisible());
+    Save(Grab(), QStringLiteral("grid_editor_combo_only"), QStringLiteral("Editor doar cu alegere din lista"));
+    Key(Qt::Key_Escape);
+    // The ellipsis button beside the text.
+    name->SetQuorButtonStyle(TQuorDBColumnButtonStyle::cbsLookupEdit);
+    Key(Qt::Key_F2);
+    ASSERT_TRUE(EditorVisible());
+    Save(Grab(), QStringLiteral("grid_editor_ellipsis"), QStringLiteral("Editor cu buton \"...\""));
+    Key(Qt::Key_Escape);
+    Key(Qt::Key_Escape);
     name->SetQuorButtonStyle(TQuorDBColumnButtonStyle::cbsNone);
     name->SetPickList({});
 

@@ -144,3 +144,18 @@ TEST_F(GridDrawingTest, ExactDecimalsFollowTheColumnFormatRoundingHalfAway) {
     amount->SetTranslateValue(true);
     EXPECT_EQ(textGrid->CellText(amount, field), QStringLiteral("Retur"));
 }
+
+TEST_F(GridDrawingTest, FrozenDataColumnsStayFrozenAcrossLayouts) {
+    FillInvoices();
+    ShowGrid(&table);
+    grid->SetNewFixedCols(2);
+    EXPECT_EQ(grid->FixedCols(), 3);  // the indicator and two data columns
+    grid->QuorColumn(3)->SetWidth(90);  // lays the columns out again
+    EXPECT_EQ(grid->FixedCols(), 3);
+    const QImage shot = Shot();
+    EXPECT_EQ(Background(shot, 1, 2), grid->FixedColor().rgb());
+    EXPECT_NE(Background(shot, 3, 2), grid->FixedColor().rgb());
+    grid->SetNewFixedCols(-1);
+    EXPECT_EQ(grid->FixedCols(), 1);
+    EXPECT_EQ(grid->NewFixedCols(), 0);
+}
