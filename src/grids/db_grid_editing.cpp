@@ -4,11 +4,10 @@
 #include "grids/db_grid.h"
 
 #include "controls/dialogs/message_dlg.h"
-#include "core/expression.h"
-#include "core/rounding.h"
 #include "core/shared_records.h"
 #include "core/text_modules.h"
 #include "core/utilities.h"
+#include "grids/cell_arithmetic.h"
 #include "grids/grid_cell_text.h"
 #include "data/numeric_text.h"
 #include "grids/inplace_edit.h"
@@ -19,16 +18,6 @@ namespace {
 bool IsDateField(const TField *field) {
     const TFieldType type = field->DataType();
     return type == TFieldType::ftDate || type == TFieldType::ftDateTime || type == TFieldType::ftTimeStamp;
-}
-
-// An operator after the first character: a sign alone leaves a number a number.
-bool HoldsArithmetic(const QString &text) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar ch = text.at(i);
-        if (ch == u'*' || ch == u'/' || ((ch == u'+' || ch == u'-') && i > 0))
-            return true;
-    }
-    return false;
 }
 
 }  // namespace
@@ -175,16 +164,8 @@ void TQuorDBCustomGrid::BeforeUpdateData() {
     if (IsDateField(field) && column && column->DefaultMonthYear())
         CompleteDateText(editText_, static_cast<std::uint16_t>(WorkingYear), static_cast<std::uint16_t>(WorkingMonth));
     const TFieldType type = field->DataType();
-    if ((type == TFieldType::ftFloat || type == TFieldType::ftFMTBcd) && HoldsArithmetic(editText_)) {
-        bool error = false;
-        bool mulDiv = false;
-        double value = EvalExpression(editText_, error, mulDiv);
-        if (!error) {
-            if (mulDiv)
-                value = RoundDec(CalcDecimals, value);
-            editText_ = FloatToText(value);
-        }
-    }
+    if ((type == TFieldType::ftFloat || type == TFieldType::ftFMTBcd) && HoldsArithmetic(editText_))
+        EvaluateCellText(editText_);
     if (OnBeforeUpdateData)
         OnBeforeUpdateData(this, editText_);
     ValidateNumericText(field, editText_);

@@ -1,10 +1,9 @@
 #include "grids/inplace_edit.h"
 
 #include "controls/forms/control_helpers.h"
-#include "core/expression.h"
-#include "core/rounding.h"
 #include "core/shared_records.h"
 #include "data/pick_lists.h"
+#include "grids/cell_arithmetic.h"
 #include "grids/grid_cell_text.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/parse_number.h"
@@ -373,17 +372,12 @@ void TQuorDBGridInplaceEdit::KeyPress(QChar &Key) {
         if (Key == u'.')
             Key = decimal;
         if (Key == QChar(13) || Key == u'=') {
-            bool error = false;
-            bool mulDiv = false;
-            double value = EvalExpression(text(), error, mulDiv);
-            if (!error) {
-                if (mulDiv)
-                    value = RoundDec(CalcDecimals, value);
-                const QString result = FloatToText(value);
-                if (result != text() && EditCanModify()) {
-                    SetText(result);
-                    setCursorPosition(static_cast<int>(result.size()));
-                }
+            // An empty cell becomes 0; a plain number stays exactly as typed.
+            QString result = text();
+            if ((result.isEmpty() || HoldsArithmetic(result)) && EvaluateCellText(result) && result != text() &&
+                EditCanModify()) {
+                SetText(result);
+                setCursorPosition(static_cast<int>(result.size()));
             }
             if (Key == u'=') {
                 Key = QChar();

@@ -239,3 +239,17 @@ TEST_F(GridTest, AnEmptyDataSetKeepsTheGridReadOnlyUntilItHasRecords) {
     Type(QStringLiteral("Al doilea"));
     EXPECT_TRUE(EditorVisible());
 }
+
+TEST_F(GridTest, LongExactDecimalsKeepEveryDigit) {
+    FillInvoices();
+    ShowGrid(&table);
+    const QString typed[] = {QStringLiteral("123456789012345678"), QStringLiteral("-987654321098765432")};
+    for (const QString &text : typed) {
+        Click(ColCod, 1);
+        Type(text);
+        Key(Qt::Key_Return);
+        Key(Qt::Key_Down);
+        table.First();
+        EXPECT_EQ(table.FieldByName(QStringLiteral("COD"))->AsBcd().ToString(), text);
+    }
+}
