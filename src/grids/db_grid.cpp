@@ -3,8 +3,8 @@
 
 #include "grids/db_grid.h"
 
-#include "controls/forms/control_helpers.h"
 #include "controls/edits/active_edits.h"
+#include "controls/forms/control_helpers.h"
 #include "core/shared_records.h"
 #include "data/cell_painting.h"
 #include "grids/grid_cell_text.h"

@@ -5,11 +5,10 @@
 
 #include "controls/dialogs/message_dlg.h"
 #include "core/shared_records.h"
-#include "core/text_modules.h"
 #include "core/utilities.h"
+#include "data/numeric_text.h"
 #include "grids/cell_arithmetic.h"
 #include "grids/grid_cell_text.h"
-#include "data/numeric_text.h"
 #include "grids/inplace_edit.h"
 #include "platform/rtl/format_settings.h"
 

@@ -6,10 +6,10 @@
 
 #include "controls/edits/active_edits.h"
 #include "controls/forms/control_helpers.h"
+#include "data/data_helpers.h"
 #include "grids/grid_cell_text.h"
 #include "grids/grid_search.h"
 #include "grids/grid_snapshot.h"
-#include "data/data_helpers.h"
 #include "grids/inplace_edit.h"
 #include "grids/string_grid.h"
 #include "platform/widgets/form.h"

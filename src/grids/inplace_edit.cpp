@@ -1,5 +1,6 @@
 #include "grids/inplace_edit.h"
 
+#include "controls/forms/base_form.h"
 #include "controls/forms/control_helpers.h"
 #include "core/shared_records.h"
 #include "data/pick_lists.h"
@@ -7,7 +8,6 @@
 #include "grids/grid_cell_text.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/parse_number.h"
-#include "controls/forms/base_form.h"
 #include "platform/widgets/program_switches.h"
 
 #include <QApplication>
