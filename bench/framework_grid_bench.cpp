@@ -45,7 +45,10 @@ TTableData MakeRows(int rows) {
                              TValue(QStringLiteral("4111.%1").arg(i % 50)),
                              TValue(QStringLiteral("Factura %1 livrare marfa").arg(i)),
                              TValue(TBcd::FromCoefficient(i % 10000, 3))});
-    data.indexes.push_back({QStringLiteral("DENUMIRE__IdxA"), QStringLiteral("DENUMIRE")});
+    TIndexDefData byName;
+    byName.name = QStringLiteral("DENUMIRE__IdxA");
+    byName.fields = QStringLiteral("DENUMIRE");
+    data.indexes.push_back(byName);
     data.currentIndex = QStringLiteral("DENUMIRE__IdxA");
     return data;
 }

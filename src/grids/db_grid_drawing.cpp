@@ -243,9 +243,7 @@ void TQuorDBCustomGrid::DrawTitleCell(TCanvas &canvas, const TRect &rect, TQuorD
 
     const int dataCol = column->Index();
     if (searchMode_ && searchColumn_ == dataCol) {
-        QString value;
-        if (TField *field = column->Field())
-            value = CurrentCellText(column);
+        const QString value = CurrentCellText(column);
         const bool equal = !searchText_.isEmpty() && !value.isEmpty() &&
                            searchText_.compare(value, Qt::CaseInsensitive) == 0;
         canvas.Brush.Color = equal ? QColor(Qt::blue) : QColor(Qt::red);
