@@ -17,6 +17,8 @@
 #include <set>
 #include <vector>
 
+inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+
 namespace filter_fixture {
 
 using Ids = std::set<int>;
