@@ -38,6 +38,8 @@ constexpr int KeyFont = 15;
 constexpr int SmallKeyFont = 11;
 constexpr int NumKeyFont = 24;
 constexpr int CommandSize = 65;
+constexpr int SearchKeyHeight = 60;
+constexpr int SearchRowHeight = 68;
 constexpr int ClientWidth = 767;
 constexpr int ClientHeight = 674;
 
@@ -698,9 +700,13 @@ void TFrmAlphaKeys::ShowTimeSetup() {
         XT->setEnabled(!ProgramSwitches().TouchScreenMode && TimeVisible);
         break;
     case PadSearchTag: {
-        const int w = Key(QStringLiteral("bCancel"))->height() * 6 + 20 + frame.left() + frame.right();
-        if (w != width())
-            resize(w, height());
+        // Six command keys wide and one command row high (the keys keep their 60 pixels: the
+        // row's panel filling a tall window would stretch them and the width with them).
+        const int w = SearchKeyHeight * 6 + 20 + frame.left() + frame.right();
+        const int title = TitleBar() && !TitleBar()->isHidden() ? TitleBar()->height() : 0;
+        const int h = title + SearchRowHeight + frame.top() + frame.bottom();
+        if (w != width() || h != height())
+            resize(w, h);
         for (const char *name : {"BFiltru", "BGrila", "BSort", "BAdaug", "BEdit"})
             Key(QString::fromLatin1(name))->hide();
         PDatePick->hide();
