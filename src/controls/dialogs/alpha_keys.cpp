@@ -186,6 +186,11 @@ TFrmAlphaKeys::TFrmAlphaKeys(QWidget *owner) : TQuorTitleForm(owner) {
         bar->SetStartColor(clGray), bar->SetEndColor(clGray);
 
     MakeTop();
+    // The title bar stays above the top panel (top strips align in the order of their tops).
+    if (TQuorTitleBar *bar = TitleBar()) {
+        bar->move(bar->x(), 0);
+        PTop->move(0, bar->height() + 1);
+    }
     MakeKeyboard();
     MakeNumPad();
     MakeDatePad();
@@ -216,6 +221,11 @@ TQuorGlassButton *TFrmAlphaKeys::MakeKey(QWidget *parent, const QString &name, c
     key->setObjectName(name);
     key->SetCaption(caption);
     key->SetModalResult(modalResult);
+    // On the keyboard and the numeric pad a word caption does not fit beside the kind's
+    // picture: those keys show their caption alone (the arrows keep their pictures).
+    if ((parent == PAlphaPad || parent == PNumPad) && caption.size() > 1 && kind != mkCustom &&
+        kind != mkSagUp && kind != mkSagDown && kind != mkSagLeft && kind != mkSagRight)
+        key->SetKind(mkCustom), key->SetCaption(caption), key->SetModalResult(modalResult);
     key->SetTipBulina(tipBulina);
     key->setFont(BoldFont(fontPixels));
     key->setFocusPolicy(Qt::NoFocus);
@@ -325,7 +335,7 @@ void TFrmAlphaKeys::MakeKeyboard() {
     };
     for (const TKeyDef &d : defs) {
         const QString caption = QString::fromLatin1(d.caption);
-        const bool small = QStringList{"Caps", "Shift", "Ins", "Home", "End"}.contains(caption);
+        const bool small = QStringList{"Caps", "Shift", "Ins", "Home", "End", "PgUp", "PgDn"}.contains(caption);
         int bulina = 9;
         if (qstrcmp(d.name, "benter") == 0)
             bulina = 17;
@@ -468,6 +478,8 @@ void TFrmAlphaKeys::MakeDatePad() {
     DatePad = new QCalendarWidget(PDateTime);
     DatePad->setObjectName(QStringLiteral("DatePad"));
     DatePad->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
+    DatePad->setLocale(QLocale(QLocale::Romanian, QLocale::Romania));
+    DatePad->setFirstDayOfWeek(Qt::Monday);
     DatePad->setFont(BoldFont(32));
     SetAlign(DatePad, alClient);
 
@@ -1093,9 +1105,8 @@ void TFrmAlphaKeys::CapsClick() {
     }
     CapsOn = !CapsOn;
     TQuorGlassButton *caps = Key(QStringLiteral("BCaps"));
-    QPalette palette = caps->palette();
-    palette.setColor(QPalette::ButtonText, ToQColor(ShiftOn || !CapsOn ? clBlack : clRed));
-    caps->setPalette(palette);
+    SetControlFontColor(caps, ShiftOn || !CapsOn ? clBlack : clRed);
+    caps->ForceRedraw = true;
     caps->update();
 }
 
