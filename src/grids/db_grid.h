@@ -387,7 +387,7 @@ private:
     void RemoveEditing(bool remove);
 
     // touch entry
-    void OpenTouchPad(TField *field, bool hidden, const std::function<void()> &afterOk);
+    void OpenTouchPad(TField *field, bool hidden, bool askTime, const std::function<void()> &afterOk);
 
     // state
     int heightFactor_ = 0;

@@ -653,7 +653,7 @@ void TQuorDBCustomGrid::DoExit() {
 
 // ---------------------------------------------------------------- touch entry
 
-void TQuorDBCustomGrid::OpenTouchPad(TField *field, bool hidden, const std::function<void()> &afterOk) {
+void TQuorDBCustomGrid::OpenTouchPad(TField *field, bool hidden, bool askTime, const std::function<void()> &afterOk) {
     QWidget *target = InplaceEditor();
     if (!target)
         target = this;
@@ -661,9 +661,17 @@ void TQuorDBCustomGrid::OpenTouchPad(TField *field, bool hidden, const std::func
     SetColor(ToQColor(GridTouchColor));
     bool ok = false;
     try {
-        ok = ExecuteOnScreenKeys({target, field && (IsIntegerType(field->DataType()) || IsFloatType(field->DataType()) ||
-                                                    IsBcdType(field->DataType())),
-                                  hidden});
+        TOnScreenKeysCall call(target,
+                               field && (IsIntegerType(field->DataType()) || IsFloatType(field->DataType()) ||
+                                         IsBcdType(field->DataType())),
+                               hidden);
+        // The pad works on the field itself: its face follows the field's type.
+        if (field) {
+            call.DataSource = DataSource();
+            call.DataField = field->FieldName();
+        }
+        call.AskTime = askTime;
+        ok = ExecuteOnScreenKeys(call);
     } catch (...) {
         SetColor(saved);
         throw;
@@ -682,13 +690,13 @@ void TQuorDBCustomGrid::DoLikeTouchScreen() {
         return;
     if (dataSet->State() != TDataSetState::dsEdit && dataSet->State() != TDataSetState::dsInsert)
         dataSet->Edit();
-    OpenTouchPad(field, column->Hidden(), [this, field] {
+    OpenTouchPad(field, column->Hidden(), false, [this, field] {
         if (TInplaceEdit *editor = InplaceEditor())
             field->SetText(editor->Text());
     });
 }
 
-void TQuorDBCustomGrid::GetTouchScreen_DateTime(TField *DataField, TField *OriginalDataField, bool) {
+void TQuorDBCustomGrid::GetTouchScreen_DateTime(TField *DataField, TField *OriginalDataField, bool CereOra) {
     if (ReadOnly() || !isEnabled() || !DataField || !OriginalDataField)
         return;
     TDataSet *dataSet = GridDataSet();
@@ -698,7 +706,7 @@ void TQuorDBCustomGrid::GetTouchScreen_DateTime(TField *DataField, TField *Origi
         dataSet->Edit();
     if (TInplaceEdit *editor = InplaceEditor())
         editor->SetText(DataField->Text());
-    OpenTouchPad(OriginalDataField, false, [this, DataField, OriginalDataField] {
+    OpenTouchPad(OriginalDataField, false, CereOra, [this, DataField, OriginalDataField] {
         if (TInplaceEdit *editor = InplaceEditor())
             OriginalDataField->SetText(editor->Text());
         if (DataField != OriginalDataField)

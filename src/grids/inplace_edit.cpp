@@ -1,13 +1,13 @@
 #include "grids/inplace_edit.h"
 
 #include "controls/forms/base_form.h"
+#include "controls/forms/calculator.h"
 #include "controls/forms/control_helpers.h"
 #include "core/shared_records.h"
 #include "data/pick_lists.h"
 #include "grids/cell_arithmetic.h"
 #include "grids/grid_cell_text.h"
 #include "platform/rtl/format_settings.h"
-#include "platform/rtl/parse_number.h"
 #include "platform/widgets/program_switches.h"
 
 #include <QApplication>
@@ -190,23 +190,11 @@ void TQuorDBGridInplaceEdit::Click() {
 }
 
 void TQuorDBGridInplaceEdit::DblClick() {
-    // With the form's calculator panel open, the cell's number goes to it.
+    // With the form's calculator strip unfolded, the cell's number goes to it.
     auto *form = qobject_cast<TQuorForm *>(grid_->EditForm.data());
     TField *field = grid_->SelectedField();
-    if (form && form->SComp && field) {
-        QString text = field->AsString();
-        QApplication::clipboard()->setText(text);
-        const TFormatSettings &settings = FormatSettings();
-        if (!settings.ThousandSeparator.isNull())
-            text.remove(settings.ThousandSeparator);
-        text.replace(u',', settings.DecimalSeparator);
-        text.replace(u'.', settings.DecimalSeparator);
-        double value = 0;
-        if (!text.isEmpty() && TryStrToFloat(text, value)) {
-            form->AddOperand(value);
-            return;
-        }
-    }
+    if (form && field && AddCellToCalculator(form, field->AsString()))
+        return;
     TInplaceEditList::DblClick();
 }
 

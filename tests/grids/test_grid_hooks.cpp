@@ -33,6 +33,8 @@ class TCalculator : public TQuorCalculator {
 public:
     explicit TCalculator(QList<double> &operands) : operands_(operands) {}
     void AddOperand(double X) override { operands_ << X; }
+    bool Unfolded() const override { return unfolded; }
+    bool unfolded = true;
 
 private:
     QList<double> &operands_;
@@ -83,7 +85,9 @@ TEST_F(GridTest, DoubleClickInANumberCellFeedsTheCalculator) {
     ShowGrid(&table);
     QList<double> operands;
     TQuorForm form;
-    form.SComp = std::make_unique<TCalculator>(operands);
+    auto calculator = std::make_unique<TCalculator>(operands);
+    TCalculator *strip = calculator.get();
+    form.SComp = std::move(calculator);
     grid->EditForm = &form;
     table.Edit();
     table.FieldByName(QStringLiteral("VALOARE"))->SetAsFloat(1234.5);
@@ -94,6 +98,10 @@ TEST_F(GridTest, DoubleClickInANumberCellFeedsTheCalculator) {
     QTest::mouseDClick(grid->InplaceEditor(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(operands, (QList<double>{1234.5}));
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("1234,5"));
+    // A folded strip takes nothing.
+    strip->unfolded = false;
+    QTest::mouseDClick(grid->InplaceEditor(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(operands.size(), 1);
     grid->EditForm = nullptr;
 }
 
