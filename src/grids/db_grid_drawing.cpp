@@ -17,18 +17,6 @@
 
 namespace {
 
-// Restores the data link's active record after a cell, also after an error.
-struct TActiveRecordScope {
-    TDataLink *link;
-    int saved;
-    TActiveRecordScope(TDataLink *dataLink, int row) : link(dataLink), saved(dataLink->ActiveRecord()) {
-        link->SetActiveRecord(row);
-    }
-    ~TActiveRecordScope() { link->SetActiveRecord(saved); }
-    TActiveRecordScope(const TActiveRecordScope &) = delete;
-    TActiveRecordScope &operator=(const TActiveRecordScope &) = delete;
-};
-
 struct TFontScope {
     TCanvas &canvas;
     TFont saved;
