@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 namespace {
 
@@ -24,6 +25,41 @@ constexpr int kFilterRow = 0;
 void PostKeyToActiveWindow(Qt::Key key) {
     if (QWidget *window = QApplication::activeWindow())
         QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+}
+
+// Text reaches a filter cell only through keys and the checked paste: the editor's own
+// routes around them (context menu, drops, middle-click paste, input method) are closed.
+class TFilterEditGuard : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        switch (event->type()) {
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+        case QEvent::InputMethod:
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            return static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton;
+        default:
+            return QObject::eventFilter(watched, event);
+        }
+    }
+};
+
+void GuardFilterEditor(TQuorStringGrid *row) {
+    TInplaceEdit *editor = row->InplaceEditor();
+    if (!editor || editor->findChild<TFilterEditGuard *>(QString(), Qt::FindDirectChildrenOnly))
+        return;
+    editor->setContextMenuPolicy(Qt::NoContextMenu);
+    editor->setAcceptDrops(false);
+    editor->setAttribute(Qt::WA_InputMethodEnabled, false);
+    editor->installEventFilter(new TFilterEditGuard(editor));
 }
 
 QString Elapsed(const QDateTime &start) {
@@ -58,10 +94,7 @@ void TQuorDBCustomGrid::SetFilterGrid(TQuorStringGrid *value) {
     value->SetOptions(value->Options() | goEditing | goAlwaysShowEditor);
     // No context menu and no drops: text reaches a cell only by keys and the checked paste.
     value->setContextMenuPolicy(Qt::NoContextMenu);
-    if (TInplaceEdit *editor = value->InplaceEditor()) {
-        editor->setContextMenuPolicy(Qt::NoContextMenu);
-        editor->setAcceptDrops(false);
-    }
+    GuardFilterEditor(value);
     ShowFilterColumns();
     ActivateFilterRow();
 }
@@ -113,10 +146,7 @@ void TQuorDBCustomGrid::ActivateFilterRow() {
         filterGrid_->SetCol(filterGrid_->FixedCols());
     if (filterGrid_->isEnabled()) {
         filterGrid_->SetEditorMode(true);
-        if (TInplaceEdit *editor = filterGrid_->InplaceEditor()) {
-            editor->setContextMenuPolicy(Qt::NoContextMenu);
-            editor->setAcceptDrops(false);
-        }
+        GuardFilterEditor(filterGrid_);
         filterGrid_->InvalidateGrid();
         if (!loading_ && filterGrid_->isVisible() && filterGrid_->focusPolicy() != Qt::NoFocus && !SkipFocus)
             filterGrid_->setFocus(Qt::OtherFocusReason);
@@ -233,18 +263,15 @@ void TQuorDBCustomGrid::SetFilterByFieldName(const QString &FieldName, const QSt
 void TQuorDBCustomGrid::FilterGridKeyPress(QChar &Key) {
     if (!filterGrid_ || Key == QChar(3))
         return;
+    GuardFilterEditor(filterGrid_);
     const int cell = filterGrid_->Col();
     TQuorDBColumn *column = FilterCellColumn(cell);
     const bool blocked = column && (!column->IsFiltered() ||
                                     (SeparatorMode != smsNone && column->Index() == separatorColumn_));
     if (Key == QChar(22)) {
-        // A paste passes the same check as typing; the check inserts what it keeps.
+        // A paste passes the same check as typing and inserts only what the check keeps.
         if (column && !blocked)
             PasteIntoFilterCell();
-        else if (column)
-            Key = QChar();
-        else
-            return;
         Key = QChar();
         return;
     }
@@ -284,6 +311,7 @@ void TQuorDBCustomGrid::PasteIntoFilterCell() {
     TInplaceEdit *editor = filterGrid_->InplaceEditor();
     if (!column || !editor || editor->ReadOnly())
         return;
+    GuardFilterEditor(filterGrid_);
     const QString kept = CheckFilterInput(column->DataType(), QApplication::clipboard()->text(), true,
                                           column->Title()->Caption());
     if (!kept.isEmpty())
