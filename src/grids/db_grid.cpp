@@ -87,6 +87,7 @@ TQuorDBCustomGrid::~TQuorDBCustomGrid() {
     if (ColumnEditorCallBack)
         ColumnEditorCallBack(this, cemFree);
     ReleaseCellBitmap();
+    ReleaseFilterRow();
 }
 
 TGridDataLink *TQuorDBCustomGrid::CreateDataLink() { return new TQuorDBGridDataLink(this); }
@@ -260,12 +261,6 @@ void TQuorDBCustomGrid::SetOnPaintInplaceEdit(const TQuorDBPaintInplaceEvent &va
     if (TQuorDBGridInplaceEdit *editor = QuorEditor())
         editor->OnPaintInplaceEdit = value;
 }
-
-void TQuorDBCustomGrid::SetFilterGrid(TQuorStringGrid *value) { filterGrid_ = value; }
-
-int TQuorDBCustomGrid::GFilterStartCol() { return 1; }
-void TQuorDBCustomGrid::InitFilter() {}
-void TQuorDBCustomGrid::ComposeFilter(QString &) {}
 
 void TQuorDBCustomGrid::AddSuplimentare(QStringList &Suplim) { Suplim.clear(); }
 
@@ -541,6 +536,8 @@ void TQuorDBCustomGrid::ShowHideSecundaryColls() {
     }
     InitSeparatorHint();
     SetRowHeights();
+    ResizeFilterColumns();
+    ClearFilterCells(separatorColumn_ + 1);
     if (isEnabled() && isVisible())
         setFocus(Qt::OtherFocusReason);
 }

@@ -34,6 +34,8 @@ class QLabel;
 class QFrame;
 class TQuorDBGridDataLink;
 class TQuorDBGridInplaceEdit;
+struct TGridFilterState;
+struct TFilterWhere;
 
 enum TSeparatorModeStyle { smsNone, smsPrincipale, smsSecundare, smsTertiare };
 enum TRefreshButtonState { rbsUp, rbsDown };
@@ -245,13 +247,33 @@ public:
     void DoLikeTouchScreen();
     void GetTouchScreen_DateTime(TField *DataField, TField *OriginalDataField, bool CereOra);
 
-    // ---- filter row (completed by the filter layer) ----
+    // ---- filter row (grids/filter_row.cpp) ----
+    using TDoFiltrareEvent = std::function<void(TQuorDBCustomGrid *Sender, bool &SQLFiltering)>;
+    // The composed WHERE text with the values of its placeholders.
+    using TCreateFilteredEvent =
+        std::function<void(TQuorDBCustomGrid *Sender, const QString &WhereBuf, const QStringList &Params)>;
     bool UseFilter = false;
+    bool SkipFocus = false;
+    QString FilterCaption;
+    TDoFiltrareEvent OnDoFiltrare;
+    TCreateFilteredEvent OnCreateFiltered;
+    TNotify OnApplyLocalFilter;
     TQuorStringGrid *FilterGrid() const { return filterGrid_.data(); }
     void SetFilterGrid(TQuorStringGrid *value);
     virtual int GFilterStartCol();
     virtual void InitFilter();
-    virtual void ComposeFilter(QString &Condition);
+    void ShowFilterColumns();
+    void ResizeFilterColumns();
+    void ActivateFilterRow();
+    void ClearFilterCells(int Index);
+    void ClearFilterList();
+    void CalcelAllFilters();
+    void SetColFilterValue(const QString &FldName, const QString &FilterValue);
+    bool IsFieldInFilterList(const QString &FieldName) const;
+    void SetFilterByFieldName(const QString &FieldName, const QString &FltrValue, bool NoAction);
+    void DoFiltrate();
+    TFilterWhere ComposeFilter(bool FiredacSyntax);
+    void CreateFiltered(const TFilterWhere &Where);
 
     // ---- hooks of the subclasses ----
     virtual void TitleDblClick(TColumn *Column) {}
@@ -412,6 +434,14 @@ private:
     TColumn *lastMouseDownColumn_ = nullptr;
     TQuorDBPaintInplaceEvent onPaintInplaceEdit_;
     QPointer<TQuorStringGrid> filterGrid_;
+    // the filter row's keys and local filter
+    void FilterGridKeyPress(QChar &Key);
+    void FilterGridKeyDown(int &Key, TShiftState Shift);
+    void FilterGridMouseDown(TMouseButton Button, int X, int Y);
+    TQuorDBColumn *FilterCellColumn(int cell);
+    void PasteIntoFilterCell();
+    void ReleaseFilterRow();
+    TGridFilterState *filterState_ = nullptr;
     std::unique_ptr<TQuorDBGridStateDataLink> stateLink_;
     QFrame *hintPanel_ = nullptr;  // WTXT
     QLabel *hintLabel_ = nullptr;  // MsgLabel
