@@ -8,8 +8,11 @@
 #include "grids/grid_layout.h"
 #include "platform/data/memtable.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QPainter>
 #include <QTemporaryDir>
 
 namespace {
@@ -220,6 +223,74 @@ TEST_F(GridLayoutTest, ARefusedSaveNameNeitherReadsNorWrites) {
     EXPECT_TRUE(layout->SaveName.isEmpty());
     EXPECT_FALSE(layout->WriteLayout());
     EXPECT_FALSE(QFile::exists(scratch.path() + QStringLiteral("/../../evil")));
+}
+
+TEST_F(GridLayoutTest, GroupsComeBackAndAMovedColumnJoinsTheGroupShown) {
+    ShowGrid(&table);
+    // COD | selector | DENUMIRE | SUMA, VALOARE (secondary) | DATA
+    TMyDBGridColumns *columns = grid->QuorColumns();
+    TQuorDBColumn *selector = columns->Add();
+    selector->SetIsSelector(true);
+    selector->SetIndex(1);
+    columns->QuorItems(3)->SetIsSecondary(true);
+    columns->QuorItems(4)->SetIsSecondary(true);
+    grid->InitForLoaded();
+    TQuorGridLayout *layout = GridLayout(grid);
+    layout->InitRunTimeConfig(QStringLiteral("FACT"), QStringLiteral("LIST"), QStringLiteral("?"));
+    EXPECT_EQ(selector->Width(), 14);
+    EXPECT_EQ(grid->SeparatorColumn(), 1);
+    EXPECT_EQ(grid->SeparatorMode, smsPrincipale);
+    EXPECT_FALSE(grid->GetColumnByFieldName(QStringLiteral("SUMA"))->Visible());
+
+    grid->ShowHideSecundaryColls();
+    ASSERT_EQ(grid->SeparatorMode, smsSecundare);
+    grid->MoveColumnTo(1, 6);  // grid coordinates: COD to the right of the selector
+    TQuorDBColumn *cod = grid->GetColumnByFieldName(QStringLiteral("COD"));
+    EXPECT_TRUE(cod->IsSecondary());
+    EXPECT_EQ(grid->SeparatorColumn(), 0);
+
+    layout->WriteLayout();
+    EXPECT_EQ(Stored(QStringLiteral("COD"), QStringLiteral("IsSecondary")), QStringLiteral("True"));
+    EXPECT_EQ(Stored(QStringLiteral("DENUMIRE"), QStringLiteral("Width")), QStringLiteral("140"))
+        << "a hidden column keeps the width it has when shown";
+}
+
+namespace {
+
+QString GalleryDir() {
+    const QString dir = QStringLiteral(QRX_BINARY_DIR "/gallery/");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+} // namespace
+
+TEST_F(GridLayoutTest, GalleryConfigurationMode) {
+    ShowGrid(&table);
+    window->resize(520, 200);
+    grid->setGeometry(0, 0, 520, 200);
+    grid->SetHasRefreshButton(false);
+    TQuorGridLayout *layout = GridLayout(grid);
+    layout->InitRunTimeConfig(QStringLiteral("FACT"), QStringLiteral("LIST"), QStringLiteral("?"));
+    layout->BConfigClick();
+    layout->BoldTileClick();
+    layout->LeftTileClick();
+    grid->GetColumnByFieldName(QStringLiteral("DENUMIRE"))->SetTitlu(QStringLiteral("Client"));
+    grid->GetColumnByFieldName(QStringLiteral("DENUMIRE"))->SetWidth(180);
+    ASSERT_TRUE(layout->PopupMenu);
+    layout->PopupMenu->popup(grid->mapToGlobal(QPoint(120, 40)));
+    QApplication::processEvents();
+    QImage picture = window->grab().toImage();
+    {
+        QPainter painter(&picture);
+        painter.drawImage(window->mapFromGlobal(layout->PopupMenu->mapToGlobal(QPoint(0, 0))),
+                          layout->PopupMenu->grab().toImage());
+    }
+    layout->PopupMenu->hide();
+    EXPECT_TRUE(picture.save(GalleryDir() + QStringLiteral("grid_layout_config.png")));
+    layout->BConfigClick();
+    EXPECT_EQ(Stored(QStringLiteral("DENUMIRE"), QStringLiteral("Titlu")), QStringLiteral("Client"));
+    EXPECT_EQ(Stored(QStringLiteral("DENUMIRE"), QStringLiteral("TitluBold")), QStringLiteral("1"));
 }
 
 } // namespace
