@@ -226,17 +226,23 @@ TEST_F(GridLayoutTest, ARefusedSaveNameNeitherReadsNorWrites) {
 }
 
 TEST_F(GridLayoutTest, GroupsComeBackAndAMovedColumnJoinsTheGroupShown) {
-    ShowGrid(&table);
-    // COD | selector | DENUMIRE | SUMA, VALOARE (secondary) | DATA
-    TMyDBGridColumns *columns = grid->QuorColumns();
-    TQuorDBColumn *selector = columns->Add();
-    selector->SetIsSelector(true);
-    selector->SetIndex(1);
-    columns->QuorItems(3)->SetIsSecondary(true);
-    columns->QuorItems(4)->SetIsSecondary(true);
-    grid->InitForLoaded();
-    TQuorGridLayout *layout = GridLayout(grid);
-    layout->InitRunTimeConfig(QStringLiteral("FACT"), QStringLiteral("LIST"), QStringLiteral("?"));
+    TQuorDBColumn *selector = nullptr;
+    auto open = [&] {
+        ShowGrid(&table);
+        // COD | selector | DENUMIRE | SUMA, VALOARE (secondary) | DATA
+        TMyDBGridColumns *columns = grid->QuorColumns();
+        selector = columns->Add();
+        selector->SetFieldName(QStringLiteral("SEL"));
+        selector->SetIsSelector(true);
+        selector->SetIndex(1);
+        columns->QuorItems(3)->SetIsSecondary(true);
+        columns->QuorItems(4)->SetIsSecondary(true);
+        grid->InitForLoaded();
+        TQuorGridLayout *layout = GridLayout(grid);
+        layout->InitRunTimeConfig(QStringLiteral("FACT"), QStringLiteral("LIST"), QStringLiteral("?"));
+        return layout;
+    };
+    TQuorGridLayout *layout = open();
     EXPECT_EQ(selector->Width(), 14);
     EXPECT_EQ(grid->SeparatorColumn(), 1);
     EXPECT_EQ(grid->SeparatorMode, smsPrincipale);
@@ -253,6 +259,15 @@ TEST_F(GridLayoutTest, GroupsComeBackAndAMovedColumnJoinsTheGroupShown) {
     EXPECT_EQ(Stored(QStringLiteral("COD"), QStringLiteral("IsSecondary")), QStringLiteral("True"));
     EXPECT_EQ(Stored(QStringLiteral("DENUMIRE"), QStringLiteral("Width")), QStringLiteral("140"))
         << "a hidden column keeps the width it has when shown";
+
+    open();
+    EXPECT_EQ(grid->QuorColumn(0)->FieldName(), QStringLiteral("SEL"));
+    EXPECT_TRUE(grid->GetColumnByFieldName(QStringLiteral("COD"))->IsSecondary());
+    EXPECT_EQ(grid->SeparatorColumn(), 0);
+    EXPECT_EQ(grid->SecondaryCount, 3);
+    EXPECT_EQ(grid->SeparatorMode, smsPrincipale);
+    EXPECT_FALSE(grid->GetColumnByFieldName(QStringLiteral("COD"))->Visible());
+    EXPECT_TRUE(grid->GetColumnByFieldName(QStringLiteral("DENUMIRE"))->Visible());
 }
 
 namespace {
