@@ -4,22 +4,25 @@
 // pugixml from the same rows (its own loops, its own tree and its own save).
 //
 //   bench_saft_generation_bench [--lines=N] [benchmark flags]
+//   (medians: --benchmark_repetitions=3 --benchmark_report_aggregates_only=true)
 //
 // Goals for the default engine (NativeXml): within 1.5x of the direct pugixml writer, at least
 // 100 MB/s of output on one core, peak memory bounded by the journal packet size.
 //
-// Each engine writes the report in two segments (layout 2: header, master files and ledger;
-// header and source documents) with journal packets of 1000, as a large filing is generated.
-// "NativeXml_packets_100" repeats the default engine with packets of 100 journals: its memory
-// shrinks with the packet, not with the filing. The direct writer builds the whole document
-// in one tree, the single file of layout 0; before the runs the writer's own single file is
-// compared with it byte for byte.
+// The writer runs in two layouts: the single file (layout 0, "_single"), one document in one
+// tree as the direct writer builds it; and two segments (layout 2: header, master files and
+// ledger; header and source documents) with journal packets of 1000, as a large filing is
+// generated. "NativeXml_packets_100" repeats the default engine with packets of 100 journals:
+// its memory shrinks with the packet, not with the filing. After each run, outside the timing,
+// every file it wrote is compared byte for byte with the direct writer's document of the same
+// layout (segments included); a difference fails the run.
 //
 // Counters: seconds per run, MB_per_s (output megabytes, 10^6 bytes, per second), peak_MB
 // (the largest resident memory above the memory the tables already held, from VmHWM after
-// resetting it), ratio = seconds / seconds of the direct writer. The files are not flushed
-// to disk: the figures are the writer's, not the disk's. Tables and indexes are built before
-// the timing, as the program has them before a generation.
+// resetting it), ratio = seconds / seconds of the last direct run. The writer's files are
+// flushed to disk before they are put in place (its saves go through QSaveFile::commit(),
+// which syncs), the direct writer's are not: the writer's figures include that wait. Tables
+// and indexes are built before the timing, as the program has them before a generation.
 
 #include "bench_args.h"
 #include "decl/xml_generation.h"
@@ -41,6 +44,7 @@
 #include <cstring>
 #include <fstream>
 #include <malloc.h>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -386,7 +390,10 @@ class TDirectWriter {
 public:
     explicit TDirectWriter(TSAFTFDSObj &f) : f_(f) {}
 
-    void Save(const std::string &path) {
+    // The single file (segment 0 of 0), or segment 1 or 2 of layout 2.
+    void Save(const std::string &path, int segment = 0, int segments = 0) {
+        segment_ = segment;
+        segments_ = segments;
         pugi::xml_document doc;
         pugi::xml_node declaration = doc.append_child(pugi::node_declaration);
         declaration.append_attribute("version") = "1.0";
@@ -398,9 +405,12 @@ public:
         root.append_attribute("xsi:schemaLocation") =
             "urn:StandardAuditFile-Taxation-Financial:RO Romanian_SAF-T_Financial_Schema_v_2.3.xsd";
         Header(root);
-        MasterFiles(root.append_child("nsSAFT:MasterFiles"));
-        Ledger(root);
-        SourceDocuments(root.append_child("nsSAFT:SourceDocuments"));
+        if (segment <= 1) {
+            MasterFiles(root.append_child("nsSAFT:MasterFiles"));
+            Ledger(root);
+        }
+        if (segment != 1)
+            SourceDocuments(root.append_child("nsSAFT:SourceDocuments"));
         if (!doc.save_file(path.c_str(), "  ", pugi::format_indent | pugi::format_no_empty_element_tags,
                            pugi::encoding_utf8))
             throw std::runtime_error("direct save failed");
@@ -459,8 +469,8 @@ private:
         Whole(selection, "nsSAFT:PeriodEnd", s[7]);
         Whole(selection, "nsSAFT:PeriodEndYear", s[8]);
         Text(header, "nsSAFT:HeaderComment", r[12]);
-        Put(header, "nsSAFT:SegmentIndex", "1");
-        Put(header, "nsSAFT:TotalSegmentsInsequence", "1");
+        Put(header, "nsSAFT:SegmentIndex", std::to_string(std::max(segment_, 1)).c_str());
+        Put(header, "nsSAFT:TotalSegmentsInsequence", std::to_string(std::max(segments_, 1)).c_str());
         Text(header, "nsSAFT:TaxAccountingBasis", r[15]);
     }
 
@@ -613,6 +623,8 @@ private:
     TSAFTFDSObj &f_;
     const TTableData *amounts_ = nullptr;
     QByteArray buffer_;
+    int segment_ = 0;
+    int segments_ = 0;
 };
 
 // ---- runs ----
@@ -621,6 +633,7 @@ struct TFixture {
     explicit TFixture(int lineCount) {
         SetRunFormatSettings();
         QDir().mkpath(dir.filePath("program"));
+        QDir().mkpath(dir.filePath("reference"));
         SetProgramDirOverride(dir.filePath("program") + u'/');
         filing = TDECL_FDSObj::Create<TSAFTFDSObj>(dir.filePath("data"), QStringLiteral("3"), QStringLiteral("2024"),
                                                    QStringLiteral("FIRMA"), QStringLiteral("SAF"), QString(), 1);
@@ -630,11 +643,25 @@ struct TFixture {
         directPath = QFile::encodeName(filing->DECL_Cale + QStringLiteral("DIRECT.XML")).toStdString();
     }
 
+    // The direct writer's files of a layout, written once, outside any timing.
+    const QStringList &Reference(int layout) {
+        QStringList &files = references[layout];
+        if (!files.isEmpty())
+            return files;
+        const int segments = layout == 0 ? 0 : 2;
+        for (int segment = layout == 0 ? 0 : 1; segment <= segments; ++segment) {
+            files << dir.filePath(QStringLiteral("reference/%1_%2.XML").arg(layout).arg(segment));
+            TDirectWriter(*filing).Save(QFile::encodeName(files.last()).toStdString(), segment, segments);
+        }
+        return files;
+    }
+
     QTemporaryDir dir;
     std::unique_ptr<TSAFTFDSObj> filing;
     long long lines = 0;
     std::string directPath;
     double directSeconds = 0;
+    std::map<int, QStringList> references;
 };
 
 TFixture &Shared(int lineCount) {
@@ -658,7 +685,27 @@ QStringList OutputFiles(const TSAFTFDSObj &f, int layout) {
     return {f.DECL_Cale + f.DECL_File + QStringLiteral("_1.XML"), f.DECL_Cale + f.DECL_File + QStringLiteral("_2.XML")};
 }
 
-TRunResult Generate(TFixture &fx, TXmlEngine engine, int layout, int packetSize) {
+// Empty when the two files hold the same bytes, else where and how they differ.
+std::string Difference(const QString &written, const QString &expected) {
+    QFile a(written), b(expected);
+    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly))
+        return "cannot read " + written.toStdString() + " or " + expected.toStdString();
+    for (qint64 offset = 0;; offset += 1 << 20) {
+        const QByteArray x = a.read(1 << 20), y = b.read(1 << 20);
+        if (x != y) {
+            qint64 at = 0;
+            while (at < std::min(x.size(), y.size()) && x[at] == y[at])
+                ++at;
+            return written.toStdString() + " differs from the direct writer's document at byte " +
+                   std::to_string(offset + at) + ": \"" + x.mid(std::max<qint64>(at - 60, 0), 120).toStdString() +
+                   "\" / \"" + y.mid(std::max<qint64>(at - 60, 0), 120).toStdString() + "\"";
+        }
+        if (x.isEmpty())
+            return {};
+    }
+}
+
+TRunResult Generate(TFixture &fx, TXmlEngine engine, int layout, int packetSize, std::string &difference) {
     TSAFTFDSObj &f = *fx.filing;
     UseNativeXML = engine == TXmlEngine::NativeXml;
     UseVerySimpleXML = engine == TXmlEngine::VerySimpleXml;
@@ -666,6 +713,7 @@ TRunResult Generate(TFixture &fx, TXmlEngine engine, int layout, int packetSize)
     JournalPacketSize = packetSize;
     f.TipRaportare = layout;
     f.TOTALSEGMENTSINSEQUENCE = layout == 0 ? 1 : 2;
+    const QStringList &expected = fx.Reference(layout);
     QString errors;
     const long long before = ResetPeak();
     const auto start = Clock::now();
@@ -675,9 +723,12 @@ TRunResult Generate(TFixture &fx, TXmlEngine engine, int layout, int packetSize)
     result.peakMb = static_cast<double>(StatusKb("VmHWM:") - before) / 1024.0;
     if (!errors.isEmpty())
         throw std::runtime_error("generation failed: " + errors.toStdString());
-    for (const QString &file : OutputFiles(f, layout)) {
-        result.bytes += FileBytes(file);
-        QFile::remove(file);
+    const QStringList files = OutputFiles(f, layout);
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        result.bytes += FileBytes(files[i]);
+        if (difference.empty())
+            difference = Difference(files[i], expected[i]);
+        QFile::remove(files[i]);
     }
     return result;
 }
@@ -691,37 +742,6 @@ TRunResult Direct(TFixture &fx) {
     result.peakMb = static_cast<double>(StatusKb("VmHWM:") - before) / 1024.0;
     result.bytes = FileBytes(QString::fromStdString(fx.directPath));
     return result;
-}
-
-// The writer's single file and the direct one must be the same document, byte for byte.
-void CheckSameDocument(TFixture &fx) {
-    TSAFTFDSObj &f = *fx.filing;
-    UseNativeXML = true;
-    UseVerySimpleXML = UseMSXML = false;
-    f.TipRaportare = 0;
-    f.TOTALSEGMENTSINSEQUENCE = 1;
-    QString errors;
-    f.GenerareXML(errors, {}, {});
-    const QString single = OutputFiles(f, 0).front();
-    TDirectWriter(f).Save(fx.directPath);
-    QFile a(single), b(QString::fromStdString(fx.directPath));
-    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot compare the documents");
-    for (qint64 offset = 0;; offset += 1 << 20) {
-        const QByteArray x = a.read(1 << 20), y = b.read(1 << 20);
-        if (x != y) {
-            qint64 at = 0;
-            while (at < std::min(x.size(), y.size()) && x[at] == y[at])
-                ++at;
-            throw std::runtime_error("the direct document differs from the writer's at byte " +
-                                     std::to_string(offset + at) + ": \"" + x.mid(at - 60, 120).toStdString() +
-                                     "\" / \"" + y.mid(at - 60, 120).toStdString() + "\"");
-        }
-        if (x.isEmpty())
-            break;
-    }
-    QFile::remove(single);
-    QFile::remove(QString::fromStdString(fx.directPath));
 }
 
 void Report(benchmark::State &state, const TRunResult &r, double directSeconds) {
@@ -745,10 +765,16 @@ void BM_Direct(benchmark::State &state) {
     state.counters["lines"] = static_cast<double>(fx.lines);
 }
 
-void BM_Writer(benchmark::State &state, TXmlEngine engine, int packetSize) {
+void BM_Writer(benchmark::State &state, TXmlEngine engine, int layout, int packetSize) {
     TFixture &fx = Shared(static_cast<int>(state.range(0)));
-    for (auto _ : state)
-        Report(state, Generate(fx, engine, 2, packetSize), fx.directSeconds);
+    for (auto _ : state) {
+        std::string difference;
+        Report(state, Generate(fx, engine, layout, packetSize, difference), fx.directSeconds);
+        if (!difference.empty()) {
+            state.SkipWithError(difference.c_str());
+            break;
+        }
+    }
 }
 
 }  // namespace
@@ -759,32 +785,37 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    try {
-        CheckSameDocument(Shared(count));
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
     std::vector<benchmark::internal::Benchmark *> all;
     // The direct writer first: the others report their ratio to it.
     all.push_back(benchmark::RegisterBenchmark("saft_d406/direct_pugixml", BM_Direct));
     struct TEngineRun {
         const char *name;
         TXmlEngine engine;
+        int layout;
         int packetSize;
     };
-    for (const TEngineRun &run : {TEngineRun{"saft_d406/NativeXml", TXmlEngine::NativeXml, 1000},
-                                  TEngineRun{"saft_d406/VerySimpleXml", TXmlEngine::VerySimpleXml, 1000},
-                                  TEngineRun{"saft_d406/MSXML", TXmlEngine::MsXml, 1000},
-                                  TEngineRun{"saft_d406/NativeXml_packets_100", TXmlEngine::NativeXml, 100}}) {
+    for (const TEngineRun &run : {TEngineRun{"saft_d406/NativeXml_single", TXmlEngine::NativeXml, 0, 1000},
+                                  TEngineRun{"saft_d406/NativeXml", TXmlEngine::NativeXml, 2, 1000},
+                                  TEngineRun{"saft_d406/NativeXml_packets_100", TXmlEngine::NativeXml, 2, 100},
+                                  TEngineRun{"saft_d406/VerySimpleXml_single", TXmlEngine::VerySimpleXml, 0, 1000},
+                                  TEngineRun{"saft_d406/VerySimpleXml", TXmlEngine::VerySimpleXml, 2, 1000},
+                                  TEngineRun{"saft_d406/MSXML_single", TXmlEngine::MsXml, 0, 1000},
+                                  TEngineRun{"saft_d406/MSXML", TXmlEngine::MsXml, 2, 1000}}) {
         const TXmlEngine engine = run.engine;
+        const int layout = run.layout;
         const int packetSize = run.packetSize;
-        all.push_back(benchmark::RegisterBenchmark(
-            run.name, [engine, packetSize](benchmark::State &s) { BM_Writer(s, engine, packetSize); }));
+        all.push_back(benchmark::RegisterBenchmark(run.name, [engine, layout, packetSize](benchmark::State &s) {
+            BM_Writer(s, engine, layout, packetSize);
+        }));
     }
     for (benchmark::internal::Benchmark *b : all)
         b->Arg(count)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-    benchmark::RunSpecifiedBenchmarks();
+    try {
+        benchmark::RunSpecifiedBenchmarks();
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
     benchmark::Shutdown();
     ClearProgramDirOverride();
     return 0;

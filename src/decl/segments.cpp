@@ -2,95 +2,168 @@
 //
 // A segment is a complete document: the header and the sections of its row in the layout
 // table. In a segmented report the journal is written in packets: once more than
-// JournalPacketSize journals are in the document it goes to disk as packet k
-// ("k_<file>_<segment>.XML") and the next journals go into a new document that opens with the
-// same chain of elements (root, ledger row) the journals were in. The segment's remaining
-// content follows in the last packet, and the segment's save joins the packets into the
-// segment file by lines: the writer puts each start and end tag of a chain element on a line
-// of its own, so packet 1 loses its last lines (the chain's end tags), every later packet its
-// first lines (declaration and the chain's start tags), and every packet but the last its
-// last lines. The joined file has the bytes a single document would have had. The lines cut
-// are checked first; a join that fails leaves the packets where they are and says so.
+// JournalPacketSize journals are in the document, the document is appended to the segment's
+// file and the next journals go into a new document that opens with the same chain of
+// elements (root, ledger row) the journals were in. The segment's remaining content follows
+// in the last packet, and the segment's save appends it and puts the file in place. Packets
+// join by lines: the writer puts each start and end tag of a chain element on a line of its
+// own, so the first packet goes in without its last lines (the chain's end tags and the
+// root's), every later packet without its first lines (declaration, the root's and the
+// chain's start tags), and every packet but the last without its last lines. The file has
+// the bytes a single document would have had. The lines left out are checked on the way; a
+// segment that cannot be written is reported and leaves no file behind.
 
 #include "decl/xml_generator.h"
 
 #include "platform/data/field.h"
 #include "platform/os/paths.h"
+#include "platform/xml/xml_output.h"
 
 #include <QFile>
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
 constexpr int kHeaderTag = 100;
 
-// Reads a packet file and finds the bytes to keep between its chain's lines.
-class TPacketReader {
+using TChain = std::vector<const TXmlName *>;
+
+// A packet on its way into the segment's file: the bytes of the document less the lines
+// its neighbours write.
+class TPacketOutput final : public TXmlOutput {
 public:
-    explicit TPacketReader(const QString &fileName) : file_(fileName) {
-        if (!file_.open(QIODevice::ReadOnly))
-            throw EFileError(fileName, QStringLiteral("nu pot citi pachetul"));
-        end_ = file_.size();
-    }
+    TPacketOutput(QIODevice &file, const QString &fileName, const TChain *head, const TChain *tail)
+        : file_(file), fileName_(fileName), head_(head), tail_(tail),
+          headLines_(head ? static_cast<int>(head->size()) + 2 : 0) {}
 
-    // Skips the declaration, the root's start tag and the chain's start tags.
-    void SkipHead(const std::vector<QByteArray> &chain) {
-        Expect(file_.readLine().startsWith("<?xml"));
-        const QByteArray root = file_.readLine();
-        Expect(root.startsWith('<') && !root.startsWith("</"));
-        for (const QByteArray &name : chain)
-            Expect(file_.readLine().trimmed() == '<' + name + '>');
-        begin_ = file_.pos();
-    }
-
-    // Leaves out the chain's end tags and the root's end tag at the bottom.
-    void SkipTail(const std::vector<QByteArray> &chain) {
-        const int lines = static_cast<int>(chain.size()) + 1;
-        const qint64 window = std::min<qint64>(end_ - begin_, 64 * 1024);
-        file_.seek(end_ - window);
-        const QByteArray tail = file_.read(window);
-        Expect(tail.endsWith('\n'));
-        // The start of the last `lines` lines: just after the (lines + 1)-th LF from the end.
-        qsizetype at = tail.size() - 1;
-        for (int seen = 0; seen < lines; ++seen) {
-            Expect(at > 0);
-            at = tail.lastIndexOf('\n', at - 1);
-            Expect(at >= 0);
+    // After the document: checks and leaves out the tail.
+    void Finish() {
+        Flush();
+        Expect(headLines_ == 0);
+        if (!tail_) {
+            Write(pending_.data(), pending_.size());
+            return;
         }
-        const QList<QByteArray> closing = tail.mid(at + 1).chopped(1).split('\n');
-        for (std::size_t i = 0; i < chain.size(); ++i)
-            Expect(closing[static_cast<qsizetype>(i)].trimmed() == "</" + chain[chain.size() - 1 - i] + '>');
-        Expect(closing.last().startsWith("</"));
-        end_ = end_ - window + at + 1;
+        // The chain's end tags, innermost first, then the root's.
+        const std::size_t lines = tail_->size() + 1;
+        Expect(!pending_.empty() && pending_.back() == '\n');
+        std::size_t begin = pending_.size() - 1;
+        std::vector<std::string_view> closing(lines);
+        for (std::size_t k = lines; k-- > 0;) {
+            const std::size_t start = begin == 0 ? std::string::npos : pending_.rfind('\n', begin - 1);
+            Expect(start != std::string::npos);
+            closing[k] = std::string_view(pending_).substr(start + 1, begin - start - 1);
+            begin = start;
+        }
+        for (std::size_t i = 0; i < tail_->size(); ++i)
+            Expect(Trimmed(closing[i]) == "</" + *(*tail_)[tail_->size() - 1 - i] + '>');
+        Expect(closing.back().starts_with("</"));
+        Write(pending_.data(), begin + 1);
     }
 
-    void CopyTo(QIODevice &out) {
-        Expect(begin_ <= end_);
-        file_.seek(begin_);
-        constexpr qint64 kBlock = 1 << 20;
-        for (qint64 left = end_ - begin_; left > 0;) {
-            const QByteArray block = file_.read(std::min(left, kBlock));
-            Expect(!block.isEmpty());
-            if (out.write(block) != block.size())
-                throw EFileError(file_.fileName(), QStringLiteral("nu pot scrie segmentul"));
-            left -= block.size();
+protected:
+    void Deliver(const char *data, size_t size) override {
+        while (headLines_ > 0 && size > 0) {
+            const char c = *data++;
+            --size;
+            headLine_ += c;
+            if (c == '\n')
+                CheckHeadLine();
+        }
+        if (!tail_) {
+            Write(data, size);
+            return;
+        }
+        // The tail is held back until the document ends: the last bytes, a window enough for
+        // any chain of end tags.
+        if (size >= kTailWindow) {
+            Write(pending_.data(), pending_.size());
+            Write(data, size - kTailWindow);
+            pending_.assign(data + size - kTailWindow, kTailWindow);
+            return;
+        }
+        pending_.append(data, size);
+        if (pending_.size() > 2 * kTailWindow) {
+            const std::size_t out = pending_.size() - kTailWindow;
+            Write(pending_.data(), out);
+            pending_.erase(0, out);
         }
     }
 
 private:
-    void Expect(bool ok) const {
-        if (!ok)
-            throw EFileError(file_.fileName(), QStringLiteral("pachet cu alta structura decat cea asteptata"));
+    static constexpr std::size_t kTailWindow = 64 * 1024;
+
+    static std::string_view Trimmed(std::string_view line) {
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
+            line.remove_suffix(1);
+        return line;
     }
 
-    QFile file_;
-    qint64 begin_ = 0;
-    qint64 end_ = 0;
+    // The declaration, the root's start tag, the chain's start tags.
+    void CheckHeadLine() {
+        const int index = static_cast<int>(head_->size()) + 2 - headLines_;
+        if (index == 0)
+            Expect(headLine_.starts_with("<?xml"));
+        else if (index == 1)
+            Expect(headLine_.starts_with('<') && !headLine_.starts_with("</"));
+        else
+            Expect(Trimmed(std::string_view(headLine_).substr(0, headLine_.size() - 1)) ==
+                   '<' + *(*head_)[static_cast<std::size_t>(index - 2)] + '>');
+        headLine_.clear();
+        --headLines_;
+    }
+
+    void Write(const char *data, std::size_t size) {
+        if (size > 0 && file_.write(data, static_cast<qint64>(size)) != static_cast<qint64>(size))
+            throw EFileError(fileName_, QStringLiteral("nu pot scrie segmentul: %1").arg(file_.errorString()));
+    }
+
+    void Expect(bool ok) const {
+        if (!ok)
+            throw EFileError(fileName_, QStringLiteral("pachet cu alta structura decat cea asteptata"));
+    }
+
+    QIODevice &file_;
+    QString fileName_;
+    const TChain *head_;
+    const TChain *tail_;
+    int headLines_;
+    std::string headLine_;
+    std::string pending_;
 };
 
 }  // namespace
+
+TSegmentFile::TSegmentFile(const QString &fileName)
+    : fileName_(fileName), file_(std::make_unique<QSaveFile>(NormalizePathDelimiters(fileName))) {
+    if (!file_->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw EFileError(fileName, file_->errorString());
+}
+
+TSegmentFile::~TSegmentFile() = default;
+
+void TSegmentFile::Append(const TXmlWriterDocument &doc, const TChain *head, const TChain *tail) {
+    TPacketOutput out(*file_, fileName_, head, tail);
+    doc.SaveTo(out);
+    out.Finish();
+}
+
+void TSegmentFile::Commit(const QString &fileName) {
+    if (!file_->commit())
+        throw EFileError(fileName_, file_->errorString());
+    if (fileName != fileName_ &&
+        std::rename(QFile::encodeName(NormalizePathDelimiters(fileName_)).constData(),
+                    QFile::encodeName(NormalizePathDelimiters(fileName)).constData()) != 0)
+        throw EFileError(fileName, QStringLiteral("cannot replace the file"));
+}
+
+// A segment that was never finished (an error broke the generation off) leaves no file.
+TXmlGenerator::~TXmlGenerator() = default;
 
 std::vector<int> SegmentTags(int layout, int segment) {
     static const std::vector<std::vector<int>> layouts[] = {
@@ -130,7 +203,7 @@ void TXmlGenerator::RunSegmented() {
             if (layout == 0 || tags.empty() || node.Tag != tags.back())
                 continue;
             if (node.Skip) {
-                DeletePackets();
+                DropSegmentFiles();
                 FreeDocuments();
             } else {
                 SaveXMLDocument(QString(), u'_' + QString::number(obj_.SEGMENTINDEX));
@@ -158,68 +231,62 @@ void TXmlGenerator::SetSegmentFields() {
     }
 }
 
-QString TXmlGenerator::PacketFile(int number) const {
-    return OutputFile(QString::number(number) + u'_', u'_' + QString::number(obj_.SEGMENTINDEX));
-}
-
-// Between two journals: the document goes to disk as the next packet, and a new one opens
-// with the chain of elements the journals are written into.
+// Between two journals: the document goes into the segment's file as the next packet, and
+// a new one opens with the chain of elements the journals are written into.
 void TXmlGenerator::FlushJournalPacket(int parent) {
     frames_.resize(static_cast<std::size_t>(parent) + 1);
-    std::vector<QByteArray> chain;
+    TChain chain;
     for (std::size_t i = 1; i < frames_.size(); ++i)
         chain.push_back(frames_[i].Name);
-    ++packets_;
-    SaveDocumentsTo(PacketFile(packets_), TXmlWriterDocument::TSaveMode::Scratch);
-    packetChains_.push_back(chain);
+    AppendPacket(&chain);
+    packetChain_ = chain;
     NewXMLDocument();
     for (std::size_t i = 0; i < chain.size(); ++i)
         PushElement(static_cast<int>(i), chain[i]);
 }
 
-bool TXmlGenerator::SaveJoinedSegment(const QString &fileName) {
-    ++packets_;
-    if (!SaveDocumentsTo(PacketFile(packets_), TXmlWriterDocument::TSaveMode::Scratch)) {
-        KeepPackets(fileName, QStringLiteral("ultimul pachet nu a fost salvat"));
-        return false;
-    }
+// Appends the documents to the segment's files (one per engine, each opened with the first
+// packet); `tail` is the chain the packet ends in, none for the segment's last packet. A
+// segment that cannot be written is reported once and its later packets are dropped.
+void TXmlGenerator::AppendPacket(const TChain *tail) {
+    const bool first = packets_++ == 0;
+    if (segmentFailed_)
+        return;
+    const QString fileName = OutputFile(QString(), u'_' + QString::number(obj_.SEGMENTINDEX));
     try {
-        MergeJournalPackets(fileName);
-    } catch (const std::exception &error) {
-        KeepPackets(fileName, QString::fromUtf8(error.what()));
-        return false;
+        if (first)
+            for (std::size_t i = 0; i < docs_.size(); ++i)
+                segmentFiles_.push_back(std::make_unique<TSegmentFile>(fileName));
+        for (std::size_t i = 0; i < docs_.size(); ++i)
+            segmentFiles_[i]->Append(*docs_[i], first ? nullptr : &packetChain_, tail);
+    } catch (const std::exception &) {
+        AddError(QStringLiteral("Eroare la salvare in \r[") + fileName + QStringLiteral("]\r"));
+        segmentFiles_.clear();
+        segmentFailed_ = true;
     }
-    DeletePackets();
-    return true;
 }
 
-void TXmlGenerator::MergeJournalPackets(const QString &fileName) {
-    QSaveFile out(NormalizePathDelimiters(fileName));
-    if (!out.open(QIODevice::WriteOnly))
-        throw EFileError(fileName, out.errorString());
-    for (int k = 1; k <= packets_; ++k) {
-        TPacketReader packet(PacketFile(k));
-        if (k > 1)
-            packet.SkipHead(packetChains_[static_cast<std::size_t>(k - 2)]);
-        if (k < packets_)
-            packet.SkipTail(packetChains_[static_cast<std::size_t>(k - 1)]);
-        packet.CopyTo(out);
+// The segment's save after packets: the last one is appended and the file put in place.
+bool TXmlGenerator::SaveJoinedSegment(const QString &fileName) {
+    AppendPacket(nullptr);
+    bool saved = !segmentFailed_;
+    if (saved) {
+        try {
+            for (const auto &file : segmentFiles_)
+                file->Commit(fileName);
+        } catch (const std::exception &) {
+            AddError(QStringLiteral("Eroare la salvare in \r[") + fileName + QStringLiteral("]\r"));
+            saved = false;
+        }
     }
-    if (!out.commit())
-        throw EFileError(fileName, out.errorString());
+    DropSegmentFiles();
+    return saved;
 }
 
-// A join that failed: the packets stay on disk, as they are the only copy of the journals.
-void TXmlGenerator::KeepPackets(const QString &fileName, const QString &reason) {
-    AddError(QStringLiteral("Eroare la unirea pachetelor jurnalului in \r[") + fileName + QStringLiteral("]\r") +
-             reason + u'\r' + QStringLiteral("Pachetele raman in ") + ExtractFilePath(PacketFile(1)) + u'\r');
+// Forgets the current segment's packets; a file not yet committed is removed.
+void TXmlGenerator::DropSegmentFiles() {
+    segmentFiles_.clear();
+    segmentFailed_ = false;
     packets_ = 0;
-    packetChains_.clear();
-}
-
-void TXmlGenerator::DeletePackets() {
-    for (int k = 1; k <= packets_; ++k)
-        QFile::remove(PacketFile(k));
-    packets_ = 0;
-    packetChains_.clear();
+    packetChain_.clear();
 }

@@ -1,4 +1,4 @@
-// The filing's XML writer: documents, saving, the tree walk, and the XML text of a value.
+// The filing's XML writer: documents, saving and the tree walk.
 
 #include "decl/xml_generation.h"
 #include "core/utilities.h"
@@ -7,9 +7,6 @@
 #include "decl/xml_generator.h"
 #include "platform/data/field.h"
 #include "platform/os/paths.h"
-#include "platform/rtl/format_datetime.h"
-#include "platform/rtl/format_float.h"
-#include "platform/rtl/format_settings.h"
 
 #include <stdexcept>
 
@@ -54,66 +51,7 @@ std::vector<TXmlEngine> SelectedEngines() {
     return engines;
 }
 
-// Numbers in XML: "." before the decimals and no thousands separator, whatever the run uses.
-const TFormatSettings &XmlNumberSettings() {
-    static const TFormatSettings settings = [] {
-        TFormatSettings s = TFormatSettings::Run();
-        s.DecimalSeparator = u'.';
-        s.ThousandSeparator = QChar();
-        return s;
-    }();
-    return settings;
-}
-
-QString NumberText(const TField &F, const QString &format) {
-    const TValue &v = F.Value();
-    switch (v.Kind()) {
-    case TValueKind::Bcd:
-        return FormatFloat(format, v.Get<TBcd>(), XmlNumberSettings());
-    case TValueKind::Float:
-        return FormatFloat(format, v.Get<double>(), XmlNumberSettings());
-    case TValueKind::Integer:
-        return FormatFloat(format, TBcd(v.Get<long long>()), XmlNumberSettings());
-    default:
-        break;
-    }
-    // A number kept as text: formatted when it reads as one, else written as it is.
-    try {
-        return FormatFloat(format, F.AsBcd(), XmlNumberSettings());
-    } catch (const std::exception &) {
-        return F.AsString();
-    }
-}
-
-QString DateTimeText(const TField &F, const QString &format) {
-    const TValue &v = F.Value();
-    switch (v.Kind()) {
-    case TValueKind::DateTime:
-        return FormatDateTime(format, v.Get<QDateTime>());
-    case TValueKind::Date:
-        return FormatDateTime(format, v.Get<QDate>());
-    case TValueKind::Time:
-        return FormatDateTime(format, v.Get<QTime>());
-    default:
-        break;
-    }
-    try {
-        return FormatDateTime(format, F.AsDateTime());
-    } catch (const std::exception &) {
-        return F.AsString();
-    }
-}
-
 }  // namespace
-
-QString CutXmlText(const QString &text, int size) {
-    if (size <= 0 || text.size() <= size)
-        return text;
-    // Half a surrogate pair would not survive as UTF-8: the cut keeps the pair out whole.
-    if (text.at(size - 1).isHighSurrogate())
-        --size;
-    return text.left(size);
-}
 
 // ---- the filing object's side ----
 
@@ -133,35 +71,6 @@ void TDECL_FDSObj::FieldAsStringX(TMasterRec &MasterRec, const QString &Tip) {
     MasterRec.FldTip = static_cast<TFieldType>(TblTypes->FieldByName(QStringLiteral("ftTip"))->AsInteger());
 }
 
-QString TDECL_FDSObj::FieldAsString(const TMasterRec &MasterRec, TField *F) {
-    QString text;
-    switch (MasterRec.FldTip) {
-    case TFieldType::ftString:
-    case TFieldType::ftMemo:
-        text = CutXmlText(F->AsString(), MasterRec.Sz);
-        break;
-    case TFieldType::ftFloat:
-    case TFieldType::ftBCD:
-    case TFieldType::ftFMTBcd:
-        text = NumberText(*F, MasterRec.Frm);
-        break;
-    case TFieldType::ftDateTime:
-        text = CutXmlText(DateTimeText(*F, MasterRec.Frm), MasterRec.Sz);
-        break;
-    case TFieldType::ftTimeStamp:
-        text = CutXmlText(DateTimeText(*F, MasterRec.Frm), MasterRec.Sz);
-        if (text.size() > 10)
-            text[10] = u'T';
-        break;
-    default:
-        text = F->AsString();
-        break;
-    }
-    if (MasterRec.NumeNod == u"CurrencyCode")
-        text = text == u"$" ? QStringLiteral("USD") : CutXmlText(text, 3);
-    return text;
-}
-
 // ---- one generation ----
 
 TXmlGenerator::TXmlGenerator(TDECL_FDSObj &obj, QString &errMess, const TSetProgressMsg &setProgress,
@@ -172,12 +81,6 @@ TXmlGenerator::TXmlGenerator(TDECL_FDSObj &obj, QString &errMess, const TSetProg
       runProgress_(runProgress),
       rules_(dynamic_cast<const TXmlWriterRules *>(&obj)) {
     frames_.reserve(64);
-}
-
-TXmlGenerator::~TXmlGenerator() {
-    // Packets of a segment that was never finished (an error broke the generation off) are
-    // no use to anybody.
-    DeletePackets();
 }
 
 void TXmlGenerator::Run() {
@@ -245,7 +148,7 @@ void TXmlGenerator::NewXMLDocument() {
         root.In[docs_.size()] = node;
         docs_.push_back(std::move(doc));
     }
-    frames_.push_back({QByteArray(), root});
+    frames_.push_back({nullptr, root});
     ++docGeneration_;
 }
 
@@ -285,12 +188,12 @@ void TXmlGenerator::SaveXMLDocument(const QString &prefix, const QString &suffix
     FreeDocuments();
 }
 
-bool TXmlGenerator::SaveDocumentsTo(const QString &fileName, TXmlWriterDocument::TSaveMode mode) {
+bool TXmlGenerator::SaveDocumentsTo(const QString &fileName) {
     if (docs_.empty())
         return false;
     try {
         for (const auto &doc : docs_)
-            doc->SaveToFile(fileName, mode);
+            doc->SaveToFile(fileName);
         return true;
     } catch (const std::exception &) {
         AddError(QStringLiteral("Eroare la salvare in \r[") + fileName + QStringLiteral("]\r"));
@@ -302,26 +205,24 @@ void TXmlGenerator::AddError(const QString &text) { errMess_ += text; }
 
 // ---- elements in every document ----
 
-TXmlNodes TXmlGenerator::AddElement(const TXmlNodes &parent, const TXmlString &name) {
+TXmlNodes TXmlGenerator::AddElement(const TXmlNodes &parent, const TXmlName &name) {
     TProcTiming timing(AddChildTiming());
     TXmlNodes element;
     for (std::size_t i = 0; i < docs_.size(); ++i)
-        element.In[i] = docs_[i]->AddElement(parent.In[i], name);
+        element.In[i] = docs_[i]->AddCleanElement(parent.In[i], name);
     return element;
 }
 
-void TXmlGenerator::SetAttribute(const TXmlNodes &element, const TXmlString &name, const QString &value) {
+void TXmlGenerator::SetAttribute(const TXmlNodes &element, const TXmlName &name, std::string_view value) {
     TProcTiming timing(AttributeTiming());
-    const TXmlString utf8(value);
     for (std::size_t i = 0; i < docs_.size(); ++i)
-        docs_[i]->SetAttribute(element.In[i], name, utf8);
+        docs_[i]->SetCleanAttribute(element.In[i], name, value);
 }
 
-void TXmlGenerator::AddText(const TXmlNodes &element, const QString &text) {
+void TXmlGenerator::AddText(const TXmlNodes &element, std::string_view text) {
     TProcTiming timing(TextTiming());
-    const TXmlString utf8(text);
     for (std::size_t i = 0; i < docs_.size(); ++i)
-        docs_[i]->AddText(element.In[i], utf8);
+        docs_[i]->AddCleanText(element.In[i], text);
 }
 
 void TXmlGenerator::AddComment(const TXmlNodes &parent, const QString &text) {
@@ -330,16 +231,22 @@ void TXmlGenerator::AddComment(const TXmlNodes &parent, const QString &text) {
         docs_[i]->AddComment(parent.In[i], utf8);
 }
 
-int TXmlGenerator::PushElement(int parent, const QByteArray &name) {
+int TXmlGenerator::PushElement(int parent, const TXmlName *name) {
     const TXmlNodes parentNodes = frames_.at(static_cast<std::size_t>(parent)).Nodes;
-    frames_.push_back({name, AddElement(parentNodes, name)});
+    frames_.push_back({name, AddElement(parentNodes, *name)});
     return static_cast<int>(frames_.size()) - 1;
 }
 
 void TXmlGenerator::PopElement() { frames_.pop_back(); }
 
-QByteArray TXmlGenerator::MasterName(const QString &name) const {
-    return name.isEmpty() ? QByteArray() : (obj_.PrefixNodMaster + name).toUtf8();
+// The prefixed element name of a node, cleaned once; none for an empty name.
+const TXmlName *TXmlGenerator::MasterName(const QString &name) {
+    if (name.isEmpty())
+        return nullptr;
+    const auto found = masterNames_.find(name);
+    if (found != masterNames_.end())
+        return &found->second;
+    return &masterNames_.emplace(name, XmlName(obj_.PrefixNodMaster + name)).first->second;
 }
 
 // ---- the tree ----
@@ -348,7 +255,7 @@ void TXmlGenerator::WriteTreeNode(const TDECLRec &node) {
     EnsureDocument();
     if (node.Element != u"?") {
         TTableCall call;
-        call.Table = obj_.PrefixNumeNod + node.Element;
+        call.Path = ResolvePath(QString(), obj_.PrefixNumeNod + node.Element, QString());
         call.RowName = MasterName(node.Nod);
         call.Skip = node.Skip;
         WriteTable(call);
@@ -360,16 +267,18 @@ void TXmlGenerator::WriteTreeNode(const TDECLRec &node) {
         if (child.TagParinte != node.Tag)
             continue;
         TTableCall call;
-        call.Table = obj_.PrefixNumeNod + child.Element;
+        const QString table = obj_.PrefixNumeNod + child.Element;
         call.RowName = MasterName(child.Nod);
         call.Skip = child.Skip;
         if (child.Nume.toUpper() == child.Element) {
+            call.Path = ResolvePath(QString(), table, QString());
             call.Parent = group;
             WriteTable(call);
             continue;
         }
-        if (SkipEmptyPhysicalStock(call.Table))
+        if (SkipEmptyPhysicalStock(table))
             continue;
+        call.Path = ResolvePath(QString(), table, QString());
         call.Parent = PushElement(group, MasterName(child.Nume));
         WriteTable(call);
         PopElement();
@@ -381,7 +290,7 @@ void TXmlGenerator::WriteTreeNode(const TDECLRec &node) {
 void TXmlGenerator::WriteNestingNode(const TDECLRec &node) {
     EnsureDocument();
     TTableCall call;
-    call.Table = obj_.PrefixNumeNod + node.Element;
+    call.Path = ResolvePath(QString(), obj_.PrefixNumeNod + node.Element, QString());
     call.RowName = MasterName(node.Nod);
     call.ContinuationTag = -node.TagParinte;
     call.Skip = node.Skip;

@@ -3,12 +3,15 @@
 
 #include "decl/xml_generator.h"
 
+#include "platform/data/database_error.h"
 #include "platform/data/field.h"
+#include "platform/data/mem_cursor.h"
 #include "platform/data/scope_exit.h"
-#include "platform/data/value_compare.h"
 #include "platform/data/value_convert.h"
 
 #include <QApplication>
+
+#include <limits>
 
 namespace {
 
@@ -21,6 +24,8 @@ const QString &SetRangeTiming() {
     return name;
 }
 
+const TValue kNoValue;
+
 bool IsEmptyValue(const TValue &v) {
     if (v.IsNull())
         return true;
@@ -32,15 +37,22 @@ bool IsEmptyValue(const TValue &v) {
 }
 
 // A key column's value as a whole number; 0, which writes nothing, when it is none.
-long long WholeNumber(const TField &F) {
-    if (F.IsNull())
-        return 0;
-    try {
-        return F.AsLargeInt();
-    } catch (const std::exception &) {
-        return 0;
+long long WholeNumber(const TValue &v) {
+    if (v.Is<long long>())
+        return v.Get<long long>();
+    // Keys are mostly decimals without decimals: their coefficient, when it fits.
+    if (v.Is<TBcd>() && v.Get<TBcd>().Scale() == 0) {
+        const TBcdInt128 c = v.Get<TBcd>().Coefficient();
+        const bool fits = c >= std::numeric_limits<long long>::min() && c <= std::numeric_limits<long long>::max();
+        return fits ? static_cast<long long>(c) : 0;
     }
+    TValue whole;
+    if (v.IsNull() || !TryConvertToKind(v, TValueKind::Integer, whole))
+        return 0;
+    return whole.Get<long long>();
 }
+
+QString AsText(const TValue &v) { return v.Is<QString>() ? v.Get<QString>() : ValueToString(v); }
 
 // The system beep when a journal table is done, also when an error broke it off.
 void JournalBeep() {
@@ -54,93 +66,126 @@ void JournalBeep() {
 // attribute ends it; a journal packet ends it as well, its element being in the previous
 // document.
 struct TXmlGenerator::TRowState {
+    const TRow *Values = nullptr;
     int Element = 0;  // the row's element (a frame)
-    QString OpenName;
+    int OpenGroup = -1;  // the column group of the open element; -1: none
     TXmlNodes Open;
     unsigned OpenGeneration = 0;
-    bool IsOpen = false;
     QString PendingComment;
+
+    const TValue &Value(int slot) const { return slot >= 0 ? (*Values)[static_cast<std::size_t>(slot)] : kNoValue; }
 };
 
 // ---- tables ----
 
 void TXmlGenerator::WriteTable(const TTableCall &call) {
-    TFDMemTable *T = obj_.TableByName(call.Table);
-    if (!T) {
-        AddError(QStringLiteral("Nu gasesc fisierul ") + call.Table + u'\r');
+    TPathOut &path = *call.Path;
+    if (!path.Table) {
+        AddError(QStringLiteral("Nu gasesc fisierul ") + path.TableName + u'\r');
         return;
     }
-    const QString path = call.Path + call.Table + u'.';
-    TTableWrite w{call, *T, InitTableVars(*T, call.Table, path, call.ParentRef), PathOut(*T, path)};
+    TTableOut &out = *path.Table;
+    TTableWrite w{call, path, out, {}};
     switch (call.Mode) {
     case TTableMode::AllRows:
-        if (w.Out.HasMasterColumn) {
+        if (out.HasMasterColumn) {
             try {
                 TProcTiming timing(SetRangeTiming());
-                T->SetRange({TValue(0)}, {TValue(0)});
+                w.Rows = FindRows(out, TValue(0));
             } catch (const std::exception &) {
                 // a table without a usable index: all its rows
+                w.Rows = FindRows(out, TValue());
             }
+        } else {
+            w.Rows = FindRows(out, TValue());
         }
         WriteTableRows(w);
         break;
     case TTableMode::OneRow:
-        if (FindReferredRow(*T, call))
-            WriteRecord(w);
+        {
+            TProcTiming timing(FindKeyTiming());
+            w.Rows = FindRows(out, call.Key);
+        }
+        if (w.Rows.empty())
+            return;
+        if (call.ByValueFrom)
+            SharedReferredRow(w);
+        {
+            ++out.Depth;
+            TScopeExit depth([&out] { --out.Depth; });
+            WriteRecord(w, w.Rows.front(), nullptr, nullptr);
+        }
         break;
     case TTableMode::ChildRows:
         {
             TProcTiming timing(SetRangeTiming());
-            T->SetRange({call.Key}, {call.Key});
+            w.Rows = FindRows(out, call.Key);
         }
         WriteTableRows(w);
         break;
     }
 }
 
-// The row a reference names. A reference by value may find several rows: the first is
-// written and the others are reported.
-bool TXmlGenerator::FindReferredRow(TFDMemTable &T, const TTableCall &call) {
-    {
-        TProcTiming timing(FindKeyTiming());
-        if (!T.FindKey({call.Key}))
-            return false;
+// The rows whose first index column holds `key` (converted to that column's type, as a key
+// search converts it), in the table's order, filter applied; a null key: every row. Read
+// through the table's reader of the current level, so the table's own cursor stays put.
+// Throws as a key search does when the table has no index or the key does not convert.
+TRowIds TXmlGenerator::FindRows(TTableOut &out, const TValue &key) {
+    const std::size_t level = static_cast<std::size_t>(out.Depth);
+    if (out.Readers.empty())
+        out.IndexField = out.T->IndexFieldCount() > 0 ? out.T->IndexFields(0) : nullptr;
+    while (out.Readers.size() <= level)
+        out.Readers.push_back(out.T->ReadingCursor());
+    TMemCursor &reader = *out.Readers[level];
+    if (key.IsNull()) {
+        reader.CancelRange();
+        return reader.Ids();
     }
-    if (call.ByValueColumn.isEmpty())
-        return true;
-    const TBookmark first = T.GetBookmark();
-    T.Next();
-    const bool shared = !T.Eof() && T.IndexFieldCount() > 0 && CompareValues(T.IndexFields(0)->Value(), call.Key) == 0;
-    T.GotoBookmark(first);
-    if (!shared)
-        return true;
-    const QString key = call.ByValueColumn + u'=' + ValueToString(call.Key);
+    if (!out.IndexField)
+        DatabaseError(QStringLiteral("No index currently active"));
+    if (key.Kind() == ValueKindOf(out.IndexField->DataType()))
+        reader.SetKeyRange(key);
+    else
+        reader.SetKeyRange(out.IndexField->ConvertValue(key));
+    return reader.Ids();
+}
+
+// A reference by value that finds several rows: the first is written, and the others are
+// reported here.
+void TXmlGenerator::SharedReferredRow(TTableWrite &w) {
+    if (w.Rows.size() < 2)
+        return;
+    const TTableCall &call = w.Call;
+    const QString column =
+        call.ByValueFrom->Name + u'.' + call.ByValueFrom->T->Fields(call.ByValueColumn + 1)->FieldName();
+    const QString key = column + u'=' + ValueToString(call.Key);
     const QString line = QStringLiteral("Valoarea %1 din %2 se gaseste in mai multe randuri din %3; s-a scris primul")
-                             .arg(ValueToString(call.Key), call.ByValueColumn, call.Table);
+                             .arg(ValueToString(call.Key), column, w.Out.Name);
     if (!reported_.contains(key))
         obj_.StructErr << line;
     ReportOnce(key, line);
-    return true;
 }
 
 bool TXmlGenerator::InProgressTables(const QString &table) { return progressTables_.contains(table); }
 
 void TXmlGenerator::WriteTableRows(TTableWrite &w) {
-    TFDMemTable &T = w.T;
+    TTableOut &out = w.Out;
     const TTableCall &call = w.Call;
-    T.First();
-    if (T.RecordCount() == 1) {
-        const TField *entries = T.FindField(QStringLiteral("NUMBEROFENTRIES"));
-        if (entries && entries->AsString() == u"0") {
-            if (!call.RowName.isEmpty())
-                AddElement(frames_[static_cast<std::size_t>(call.Parent)].Nodes, call.RowName);
+    const TRowIds rows = w.Rows;
+    const bool rowElement = call.RowName && !call.RowName->empty();
+    if (rows.size() == 1 && out.EntriesSlot >= 0) {
+        const TValue &entries = out.Readers[static_cast<std::size_t>(out.Depth)]->Row(rows.front())
+                                    [static_cast<std::size_t>(out.EntriesSlot)];
+        if (AsText(entries) == u"0") {
+            if (rowElement)
+                AddElement(frames_[static_cast<std::size_t>(call.Parent)].Nodes, *call.RowName);
             return;
         }
     }
-    const bool progress = w.Out.Progress && setProgress_;
+    const bool progress = out.Progress && setProgress_;
     if (progress)
-        setProgress_(call.Table, 0, T.RecordCount() + 1);
-    const bool packetMode = obj_.TipRaportare > 0 && &T == obj_.JurnalTbl;
+        setProgress_(out.Name, 0, static_cast<int>(rows.size()) + 1);
+    const bool packetMode = obj_.TipRaportare > 0 && out.T == obj_.JurnalTbl;
     TScopeExit beep([packetMode] {
         if (packetMode)
             JournalBeep();
@@ -148,53 +193,69 @@ void TXmlGenerator::WriteTableRows(TTableWrite &w) {
     // A node the user switched off: nothing in a segmented report, its first row otherwise.
     if (call.Skip && obj_.TipRaportare > 0)
         return;
-    T.DisableControls();
-    TScopeExit enable([&T] { T.EnableControls(); });
-    int rows = 0;
+
+    // The node whose table each row nests, settled at the first row for all of them.
+    TPathOut *continuation = nullptr;
+    const TXmlName *continuationRow = nullptr;
+    const auto settleContinuation = [&] {
+        for (int i = 1; i <= obj_.CateDECL; ++i) {
+            const TDECLRec &node = obj_.DECLNivel[i];
+            if (node.Tag != call.ContinuationTag)
+                continue;
+            continuation = ResolvePath(w.Path.Path, obj_.PrefixNumeNod + node.Element, QString());
+            continuationRow = MasterName(node.Nod);
+            return;
+        }
+    };
+
+    ++out.Depth;
+    TScopeExit depth([&out] { --out.Depth; });
+    int count = 0;
     bool packetFull = false;
-    const int limit = call.Mode == TTableMode::ChildRows ? w.Path.ChildRows : 0;
-    for (int written = 0; !T.Eof() && (limit == 0 || written < limit); T.Next(), ++written) {
+    bool settled = false;
+    // A kind may cap the rows of a child link under one parent row.
+    const std::size_t limit = call.Mode == TTableMode::ChildRows ? static_cast<std::size_t>(w.Path.ChildRows) : 0;
+    for (const TRecordId id : limit > 0 && rows.size() > limit ? rows.first(limit) : rows) {
         // The packet goes to disk when the next row comes, so no packet is ever empty.
         if (packetFull) {
             FlushJournalPacket(call.Parent);
             packetFull = false;
         }
-        WriteRecord(w);
+        if (!settled && call.ContinuationTag > 0)
+            settleContinuation();
+        settled = true;
+        WriteRecord(w, id, continuation, continuationRow);
         if (progress && runProgress_)
             runProgress_();
         if (call.Skip)
             break;
-        if (packetMode && ++rows > JournalPacketSize) {
+        if (packetMode && ++count > JournalPacketSize) {
             packetFull = true;
-            rows = 0;
+            count = 0;
         }
     }
 }
 
 // ---- rows ----
 
-void TXmlGenerator::WriteRecord(TTableWrite &w) {
+void TXmlGenerator::WriteRecord(TTableWrite &w, TRecordId id, TPathOut *continuation,
+                                const TXmlName *continuationRow) {
     const TTableCall &call = w.Call;
     TRowState row;
-    row.Element = call.RowName.isEmpty() ? call.Parent : PushElement(call.Parent, call.RowName);
-    const int columns = std::min(w.T.FieldCount() - 1, static_cast<int>(w.Out.Columns.size()));
+    // The reader of the level the rows were found at, one below the current one.
+    row.Values = &w.Out.Readers[static_cast<std::size_t>(w.Out.Depth) - 1]->Row(id);
+    row.Element = call.RowName && !call.RowName->empty() ? PushElement(call.Parent, call.RowName) : call.Parent;
+    const int columns = static_cast<int>(w.Out.Columns.size());
     for (int i = 0; i < columns; ++i)
         WriteColumn(w, i, row);
 
-    if (call.ContinuationTag > 0) {
-        for (int i = 1; i <= obj_.CateDECL; ++i) {
-            const TDECLRec &node = obj_.DECLNivel[i];
-            if (node.Tag != call.ContinuationTag)
-                continue;
-            TTableCall nested;
-            nested.Table = obj_.PrefixNumeNod + node.Element;
-            nested.Path = w.Path.Path;
-            nested.Parent = row.Element;
-            nested.RowName = MasterName(node.Nod);
-            nested.Skip = call.Skip;
-            WriteTable(nested);
-            break;
-        }
+    if (continuation) {
+        TTableCall nested;
+        nested.Path = continuation;
+        nested.Parent = row.Element;
+        nested.RowName = continuationRow;
+        nested.Skip = call.Skip;
+        WriteTable(nested);
     }
     if (row.Element != call.Parent)
         PopElement();
@@ -202,14 +263,14 @@ void TXmlGenerator::WriteRecord(TTableWrite &w) {
 
 void TXmlGenerator::WriteColumn(TTableWrite &w, int column, TRowState &row) {
     const std::size_t at = static_cast<std::size_t>(column);
-    const TMasterRec &m = w.Out.Desc->MasterRecs[at];
-    if (!m.Vizibil)
+    TColumnOut &c = w.Out.Columns[at];
+    if (!c.Visible)
         return;
-    const TColumnOut &c = w.Out.Columns[at];
-    TField &F = *w.T.Fields(column + 1);
+    const TMasterRec &m = w.Out.Desc->MasterRecs[at];
+    const TValue &value = row.Value(c.Slot);
     const bool keyColumn = m.IsCod || m.IsDet;
     // A reference by value searches any value, 0 included; an empty one writes nothing.
-    const bool filled = keyColumn && !c.ByValue ? WholeNumber(F) != 0 : !IsEmptyValue(F.Value());
+    const bool filled = keyColumn && !c.ByValue ? WholeNumber(value) != 0 : !IsEmptyValue(value);
 
     if (!w.Path.Writable.empty() && !w.Path.Writable[at]) {
         if (filled)
@@ -217,40 +278,37 @@ void TXmlGenerator::WriteColumn(TTableWrite &w, int column, TRowState &row) {
         return;
     }
     // The schema's choice took the other column of this row.
-    if (filled && !w.Path.Choice.empty() && w.Path.Choice[at] >= 0 &&
-        !IsEmptyValue(w.T.Fields(w.Path.Choice[at])->Value())) {
+    if (filled && !w.Path.Choice.empty() && w.Path.Choice[at] >= 0 && !IsEmptyValue(row.Value(w.Path.Choice[at]))) {
         ReportUnwritable(w, column);
         return;
     }
-    if (row.IsOpen && row.OpenGeneration != docGeneration_)
-        row.IsOpen = false;
+    if (row.OpenGroup >= 0 && row.OpenGeneration != docGeneration_)
+        row.OpenGroup = -1;
     const TXmlNodes &rowNodes = frames_[static_cast<std::size_t>(row.Element)].Nodes;
 
     if (m.IsParamParinte) {
         if (filled)
-            SetAttribute(rowNodes, c.Attr, ValueText(w, column));
+            SetAttribute(rowNodes, c.Attr, ValueText(w, column, value));
         return;
     }
     if (keyColumn) {
         if (!filled)
             return;
         TTableCall nested;
-        nested.Table = m.NumeTabela;
-        nested.Path = w.Path.Path;
+        nested.Path = NestedPath(w, column, *row.Values);
         nested.Parent = row.Element;
-        nested.RowName = c.Element;
+        nested.RowName = &c.Element;
         nested.Skip = w.Call.Skip;
         if (m.IsCod) {
             nested.Mode = TTableMode::OneRow;
-            nested.Key = c.ByValue ? F.Value() : TValue(WholeNumber(F));
-            nested.ParentRef = F.AsString();
-            if (c.ByValue)
-                nested.ByValueColumn = w.Call.Table + u'.' + F.FieldName();
+            nested.Key = c.ByValue ? value : TValue(WholeNumber(value));
+            if (c.ByValue) {
+                nested.ByValueFrom = &w.Out;
+                nested.ByValueColumn = column;
+            }
         } else {
-            const TField &key = *w.T.Fields(0);
             nested.Mode = TTableMode::ChildRows;
-            nested.Key = WholeNumber(key);
-            nested.ParentRef = QStringLiteral("Cod") + obj_.PrefixNumeNod + QStringLiteral("Master=") + key.AsString();
+            nested.Key = WholeNumber(row.Value(w.Out.KeySlot));
         }
         WriteTable(nested);
         return;
@@ -259,61 +317,62 @@ void TXmlGenerator::WriteColumn(TTableWrite &w, int column, TRowState &row) {
         if (!filled)
             return;
         // An attribute of another element than the open one starts that element.
-        if (row.IsOpen && row.OpenName.compare(m.NumeNod, Qt::CaseInsensitive) != 0)
-            row.IsOpen = false;
-        if (!row.IsOpen) {
+        if (row.OpenGroup != c.Group) {
             row.Open = AddElement(rowNodes, c.Element);
-            row.OpenName = m.NumeNod;
+            row.OpenGroup = c.Group;
             row.OpenGeneration = docGeneration_;
-            row.IsOpen = true;
         }
         AddBTComment(w, column, row);
-        SetAttribute(row.Open, c.Attr, ValueText(w, column));
+        SetAttribute(row.Open, c.Attr, ValueText(w, column, value));
         return;
     }
     if (m.Is0) {
         // The "0_" column ends its group in every case: an empty one too, so that the next
         // group's attributes never land on this element.
-        const bool sameElement = row.IsOpen && row.OpenName.compare(m.NumeNod, Qt::CaseInsensitive) == 0;
-        row.IsOpen = false;
+        const bool sameElement = row.OpenGroup == c.Group;
+        row.OpenGroup = -1;
         if (!filled || c.AttributesOnly)
             return;
         const TXmlNodes element = sameElement ? row.Open : AddElement(rowNodes, c.Element);
-        AddText(element, ValueText(w, column));
+        AddText(element, ValueText(w, column, value));
         AddBTComment(w, column, row);
         return;
     }
     if (!filled)
         return;
     if (c.Note) {
-        WriteNote(w, column, row);
+        WriteNote(w, column, value, row);
         return;
     }
     const TXmlNodes element = AddElement(rowNodes, c.Element);
     AddBTComment(w, column, row);
-    AddText(element, ValueText(w, column));
+    AddText(element, ValueText(w, column, value));
 }
 
-// The value's XML text; a text longer than its type's width is cut, cut and reported, or
-// kept whole, as the kind says for its place.
-QString TXmlGenerator::ValueText(TTableWrite &w, int column) {
+// The value's XML text, valid until the next value; a text longer than its type's width is
+// cut, cut and reported, or kept whole, as the kind says for its place.
+std::string_view TXmlGenerator::ValueText(TTableWrite &w, int column, const TValue &value) {
     const std::size_t at = static_cast<std::size_t>(column);
     const TMasterRec &m = w.Out.Desc->MasterRecs[at];
-    TField &F = *w.T.Fields(column + 1);
+    text_.clear();
     const bool text = m.FldTip == TFieldType::ftString || m.FldTip == TFieldType::ftMemo;
     const TXmlWriterRules::TTextCut cut = w.Path.Cuts.empty() ? TXmlWriterRules::TTextCut::Cut : w.Path.Cuts[at];
-    if (!text || cut == TXmlWriterRules::TTextCut::Cut || m.Sz <= 0)
-        return obj_.FieldAsString(m, &F);
+    if (!text || cut == TXmlWriterRules::TTextCut::Cut || m.Sz <= 0) {
+        w.Out.Columns[at].Text.Append(value, text_);
+        return text_;
+    }
     TMasterRec whole = m;
     whole.Sz = 0;
-    const QString full = obj_.FieldAsString(whole, &F);
-    if (cut == TXmlWriterRules::TTextCut::Whole || full.size() <= m.Sz)
-        return full;
-    ReportOnce(w.Path.Path + F.FieldName() + QStringLiteral("#cut"),
-               QStringLiteral("Texte mai lungi de %1 caractere in %2.%3 au fost taiate")
-                   .arg(m.Sz)
-                   .arg(w.Call.Table, F.FieldName()));
-    return obj_.FieldAsString(m, &F);
+    const QString full = XmlValueText(whole, value);
+    if (cut == TXmlWriterRules::TTextCut::Whole || full.size() <= m.Sz) {
+        AppendXmlText(full, text_);
+        return text_;
+    }
+    const QString name = w.Out.T->Fields(column + 1)->FieldName();
+    ReportOnce(w.Path.Path + name + QStringLiteral("#cut"),
+               QStringLiteral("Texte mai lungi de %1 caractere in %2.%3 au fost taiate").arg(m.Sz).arg(w.Out.Name, name));
+    AppendXmlText(XmlValueText(m, value), text_);
+    return text_;
 }
 
 // ---- the e-Factura note ----
@@ -353,16 +412,18 @@ TNoteCut CutNoteText(const QString &text, int size) {
     return cut;
 }
 
-void TXmlGenerator::WriteNote(TTableWrite &w, int column, TRowState &row) {
+void TXmlGenerator::WriteNote(TTableWrite &w, int column, const TValue &value, TRowState &row) {
     const std::size_t at = static_cast<std::size_t>(column);
-    QString text = w.T.Fields(column + 1)->AsString();
+    QString text = AsText(value);
     text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     const TNoteCut cut = CutNoteText(text, w.Out.Desc->MasterRecs[at].Sz);
     for (const QString &piece : cut.Pieces) {
         const TXmlNodes element =
             AddElement(frames_[static_cast<std::size_t>(row.Element)].Nodes, w.Out.Columns[at].Element);
         AddBTComment(w, column, row);
-        AddText(element, piece);
+        text_.clear();
+        AppendXmlText(piece, text_);
+        AddText(element, text_);
     }
     if (!cut.Dropped.trimmed().isEmpty())
         AddError(QStringLiteral("Nota facturii a fost taiata; text nescris: ") + cut.Dropped + u'\r');
@@ -376,13 +437,8 @@ void TXmlGenerator::AddBTComment(TTableWrite &w, int column, TRowState &row) {
     int special = 0;
     if (w.Path.UnderAllowanceCharge) {
         special = 2;
-        if (w.T.Fields(0)->FieldName() == u"CODEF_ALLOWANCECHARGE") {
-            // The indicator by name; a file that renamed it still has it third.
-            const TField *indicator = w.T.FindField(QStringLiteral("CHARGEINDICATOR"));
-            if (!indicator && w.T.FieldCount() > 2)
-                indicator = w.T.Fields(2);
-            special = indicator && indicator->AsString() == u"true" ? 1 : 2;
-        }
+        if (w.Out.AllowanceCharge)
+            special = w.Out.IndicatorSlot >= 0 && AsText(row.Value(w.Out.IndicatorSlot)) == u"true" ? 1 : 2;
     }
     const QString &comment = LookupComment(w, column, special);
     if (w.Out.Desc->MasterRecs[static_cast<std::size_t>(column)].IsParam) {
@@ -415,13 +471,14 @@ const QString &TXmlGenerator::LookupComment(TTableWrite &w, int column, int spec
 // ---- values a kind keeps out ----
 
 void TXmlGenerator::ReportUnwritable(TTableWrite &w, int column) {
-    const QString name = w.T.Fields(column + 1)->FieldName();
+    const QString name = w.Out.T->Fields(column + 1)->FieldName();
+    if (reported_.contains(w.Path.Path + name))
+        return;
     QString place = w.Path.Path;
     place.chop(1);
     const QString line =
-        QStringLiteral("Coloana %1.%2 nu se scrie in %3: valoarea a fost omisa").arg(w.Call.Table, name, place);
-    if (!reported_.contains(w.Path.Path + name))
-        obj_.StructErr << line;
+        QStringLiteral("Coloana %1.%2 nu se scrie in %3: valoarea a fost omisa").arg(w.Out.Name, name, place);
+    obj_.StructErr << line;
     ReportOnce(w.Path.Path + name, line);
 }
 

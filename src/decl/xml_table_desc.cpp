@@ -1,10 +1,13 @@
 // The XML writer's column descriptors: what each column of a working table becomes, read
 // once per table name from the field dictionary, the types table and the naming conventions
-// of the dictionary's element names.
+// of the dictionary's element names; and the paths, each settled once with its rules and
+// where its references and child links lead.
 
 #include "decl/xml_generator.h"
 
 #include "platform/data/field.h"
+#include "platform/data/value_convert.h"
+#include "platform/xml/xml_text.h"
 
 namespace {
 
@@ -14,6 +17,49 @@ bool FindDictionaryRow(TFDMemTable &fields, const QString &key) {
 }
 
 }  // namespace
+
+TXmlName XmlName(const QString &name) {
+    const QByteArray utf8 = name.toUtf8();
+    std::string scratch;
+    return std::string(CleanXmlText(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), true, scratch));
+}
+
+// The path of `table` reached from `parentPath`, with its table's descriptors and its rules,
+// made on first use. `parentRef` serves the descriptors when the table has none yet.
+TPathOut *TXmlGenerator::ResolvePath(const QString &parentPath, const QString &table, const QString &parentRef) {
+    QString path = parentPath + table + u'.';
+    const auto found = paths_.find(path);
+    if (found != paths_.end())
+        return &found->second;
+    TPathOut &out = paths_[path];
+    out.Path = std::move(path);
+    out.TableName = table;
+    if (TFDMemTable *T = obj_.TableByName(table)) {
+        out.Table = &InitTableVars(*T, table, out.Path, parentRef);
+        InitPathOut(out, *T);
+    }
+    return &out;
+}
+
+// Where the reference or child link of a column leads from this path; settled the first time
+// a row fills it, with that row's value as the parent reference.
+TPathOut *TXmlGenerator::NestedPath(TTableWrite &w, int column, const TRow &row) {
+    TPathOut *&nested = w.Path.Nested[static_cast<std::size_t>(column)];
+    if (nested)
+        return nested;
+    const TMasterRec &m = w.Out.Desc->MasterRecs[static_cast<std::size_t>(column)];
+    const auto text = [&row](int slot) {
+        if (slot < 0)
+            return QString();
+        const TValue &v = row[static_cast<std::size_t>(slot)];
+        return v.Is<QString>() ? v.Get<QString>() : ValueToString(v);
+    };
+    const QString parentRef = m.IsCod ? text(w.Out.Columns[static_cast<std::size_t>(column)].Slot)
+                                      : QStringLiteral("Cod") + obj_.PrefixNumeNod + QStringLiteral("Master=") +
+                                            text(w.Out.KeySlot);
+    nested = ResolvePath(w.Path.Path, m.NumeTabela, parentRef);
+    return nested;
+}
 
 TTableOut &TXmlGenerator::InitTableVars(TFDMemTable &T, const QString &table, const QString &path,
                                         const QString &parentRef) {
@@ -26,24 +72,47 @@ TTableOut &TXmlGenerator::InitTableVars(TFDMemTable &T, const QString &table, co
     if (!desc || static_cast<int>(desc->MasterRecs.size()) != std::max(0, T.FieldCount() - 1))
         desc = BuildDescriptor(T, table, path, parentRef);
 
-    TTableOut out;
+    TTableOut &out = tables_[table];
+    out.Name = table;
+    out.T = &T;
     out.Desc = desc.get();
     out.Progress = InProgressTables(table);
+    const auto slot = [](const TField *field) { return field ? field->FieldNo() - 1 : -1; };
+    out.KeySlot = T.FieldCount() > 0 ? slot(T.Fields(0)) : -1;
+    out.EntriesSlot = slot(T.FindField(QStringLiteral("NUMBEROFENTRIES")));
     out.HasMasterColumn = T.FieldCount() > 1 &&
                           T.Fields(1)->FieldName() == QStringLiteral("COD") + obj_.PrefixNumeNod.toUpper() + QStringLiteral("MASTER");
-    out.Columns.resize(desc->MasterRecs.size());
-    for (std::size_t i = 0; i < desc->MasterRecs.size(); ++i) {
+    out.AllowanceCharge = T.FieldCount() > 0 && T.Fields(0)->FieldName() == u"CODEF_ALLOWANCECHARGE";
+    if (out.AllowanceCharge) {
+        // The indicator by name; a file that renamed it still has it third.
+        const TField *indicator = T.FindField(QStringLiteral("CHARGEINDICATOR"));
+        if (!indicator && T.FieldCount() > 2)
+            indicator = T.Fields(2);
+        out.IndicatorSlot = slot(indicator);
+    }
+    const std::size_t columns = std::min(desc->MasterRecs.size(), static_cast<std::size_t>(std::max(0, T.FieldCount() - 1)));
+    out.Columns.reserve(columns);
+    for (std::size_t i = 0; i < columns; ++i) {
         const TMasterRec &m = desc->MasterRecs[i];
-        TColumnOut &c = out.Columns[i];
+        TColumnOut &c = out.Columns.emplace_back(m);
+        c.Slot = slot(T.Fields(static_cast<int>(i) + 1));
         const QString &prefix = m.IsCod || m.IsDet ? obj_.PrefixNodMaster : obj_.PrefixNodDetail;
-        c.Element = (prefix + m.NumeNod).toUtf8();
-        c.Attr = m.NumeAttr.toUtf8();
+        c.Element = XmlName(prefix + m.NumeNod);
+        c.Attr = XmlName(m.NumeAttr);
+        c.Visible = m.Vizibil;
+        c.Group = static_cast<int>(i);
+        for (std::size_t j = 0; j < i; ++j) {
+            if (desc->MasterRecs[j].NumeNod.compare(m.NumeNod, Qt::CaseInsensitive) == 0) {
+                c.Group = out.Columns[j].Group;
+                break;
+            }
+        }
         c.AttributesOnly = m.Is0 && rules_ && rules_->ElementHasOnlyAttributes(table, m.NumeNod);
         c.ByValue = m.IsCod && rules_ && rules_->ReferencesByValue(m.NumeTabela);
         c.Note = table == u"EF_HEADER" && m.UpperNumeNod == u"NOTE" && !m.IsCod && !m.IsDet && !m.Is0 &&
                  !m.IsParam && !m.IsParamParinte;
     }
-    return tables_.emplace(table, std::move(out)).first->second;
+    return out;
 }
 
 std::unique_ptr<TMasterRecObj> TXmlGenerator::BuildDescriptor(TFDMemTable &T, const QString &table,
@@ -119,27 +188,22 @@ void TXmlGenerator::Classify(TMasterRec &m, const QString &column, const QString
     }
 }
 
-TPathOut &TXmlGenerator::PathOut(TFDMemTable &T, const QString &path) {
-    auto found = paths_.find(path);
-    if (found != paths_.end())
-        return found->second;
-    TPathOut out;
-    out.Path = path;
-    out.UnderAllowanceCharge = path.contains(QStringLiteral("EF_ALLOWANCECHARGE."));
+void TXmlGenerator::InitPathOut(TPathOut &out, TFDMemTable &T) {
+    out.UnderAllowanceCharge = out.Path.contains(QStringLiteral("EF_ALLOWANCECHARGE."));
     const std::size_t columns = static_cast<std::size_t>(std::max(0, T.FieldCount() - 1));
     out.Comments.resize(columns);
+    out.Nested.resize(columns);
     if (rules_) {
         out.Writable.resize(columns);
         out.Cuts.resize(columns);
         out.Choice.resize(columns, -1);
-        out.ChildRows = rules_->ChildRowsAt(path);
+        out.ChildRows = rules_->ChildRowsAt(out.Path);
         for (std::size_t i = 0; i < columns; ++i) {
             const QString column = T.Fields(static_cast<int>(i) + 1)->FieldName();
-            out.Writable[i] = rules_->ColumnWritableAt(path, column) ? 1 : 0;
-            out.Cuts[i] = rules_->TextCutAt(path, column);
-            if (const TField *other = T.FindField(rules_->ChoiceColumnAt(path, column)))
-                out.Choice[i] = other->Index();
+            out.Writable[i] = rules_->ColumnWritableAt(out.Path, column) ? 1 : 0;
+            out.Cuts[i] = rules_->TextCutAt(out.Path, column);
+            if (const TField *other = T.FindField(rules_->ChoiceColumnAt(out.Path, column)))
+                out.Choice[i] = other->FieldNo() - 1;
         }
     }
-    return paths_.emplace(path, std::move(out)).first->second;
 }

@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -135,6 +137,17 @@ private:
     std::map<QString, TFDMemTable *> tables_;
 };
 
+// The bytes in the files this process has open in `folder`, named or not yet (a file being
+// written under a temporary or no name before it is put in place).
+qint64 OpenFileBytes(const QString &folder) {
+    qint64 bytes = 0;
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QFileInfo &fd : descriptors.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        if (fd.symLinkTarget().startsWith(folder))
+            bytes += QFileInfo(fd.absoluteFilePath()).size();
+    return bytes;
+}
+
 // The element children of an element, by name, in order.
 QStringList ChildNames(xmlNode *element) {
     QStringList names;
@@ -182,19 +195,28 @@ protected:
         return QDir(scratch_.PeriodDir()).entryList({QStringLiteral("*.XML")}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
                                                    QDir::Name);
     }
-    // Generates, noting the most packet files that were on disk while journals were written
-    // (the journal table reports progress).
+    // Generates, noting how many packets went to disk while journals were written (the
+    // journal table reports progress): the sizes a segment's file had before it was put in
+    // place. No packet is ever a file of its own.
     QString Generate(TDECL_FDSObj &kind, int *packetsSeen = nullptr) const {
         QString errors;
-        int seen = 0;
+        QSet<qint64> sizes;
+        bool packetFiles = false;
         kind.GenerareXML(errors, [](const QString &, int, int) {}, [&] {
-            seen = std::max(seen, static_cast<int>(QDir(scratch_.PeriodDir())
-                                                       .entryList({QStringLiteral("*_F1_*.XML")}, QDir::Files)
-                                                       .size()));
+            const qint64 size = OpenFileBytes(scratch_.PeriodDir());
+            if (size > 0)
+                sizes.insert(size);
+            packetFiles = packetFiles ||
+                          !QDir(scratch_.PeriodDir()).entryList({QStringLiteral("*_F1_*.XML")}, QDir::Files).isEmpty();
         });
+        EXPECT_FALSE(packetFiles);
         if (packetsSeen)
-            *packetsSeen = seen;
+            *packetsSeen = static_cast<int>(sizes.size());
         return errors;
+    }
+    // Files left beside the output: a segment's file that was not put in place.
+    QStringList Leftovers() const {
+        return QDir(scratch_.PeriodDir()).entryList({QStringLiteral("*.XML.*")}, QDir::Files | QDir::Hidden);
     }
 
     TDeclScratch scratch_;
@@ -230,7 +252,7 @@ TEST_F(Segments, LayoutThreeWritesThreeSegmentsEachWithTheHeader) {
 }
 
 TEST_F(Segments, JournalPacketsJoinIntoTheSegmentASingleDocumentWouldBe) {
-    // journals -> packet files on disk while journals were written
+    // journals -> packets on disk while journals were written
     const std::pair<int, int> cases[] = {{10, 0}, {11, 0}, {12, 1}, {22, 1}, {25, 2}};
     for (const auto &[journals, packetsOnDisk] : cases) {
         QDir(scratch_.PeriodDir()).removeRecursively();
@@ -247,6 +269,7 @@ TEST_F(Segments, JournalPacketsJoinIntoTheSegmentASingleDocumentWouldBe) {
         EXPECT_EQ(Generate(*packed, &seen), QString()) << journals;
         EXPECT_EQ(seen, packetsOnDisk) << journals;
         EXPECT_EQ(XmlFiles(), (QStringList{"F1_1.XML", "F1_2.XML"})) << journals;
+        EXPECT_EQ(Leftovers(), QStringList()) << journals;
         EXPECT_EQ(ReadFile(In(QStringLiteral("F1_2.XML"))), single) << journals;
         // every engine at once: each rebuilds the chain in its packets
         UseNativeXML = UseVerySimpleXML = UseMSXML = true;
@@ -286,22 +309,25 @@ TEST_F(Segments, ASegmentWhoseEndingNodeIsSwitchedOffIsNotWritten) {
     EXPECT_EQ(Generate(*kind, &seen), QString());
     EXPECT_EQ(seen, 2);
     EXPECT_EQ(XmlFiles(), QStringList{"F1_1.XML"});  // no segment 2, no packets left over
+    EXPECT_EQ(Leftovers(), QStringList());
 }
 
-TEST_F(Segments, EveryProblemIsReportedAndAFailedJoinKeepsItsPackets) {
+TEST_F(Segments, EveryProblemIsReportedAndASegmentThatCannotBeWrittenLeavesNothing) {
     JournalPacketSize = 10;
     auto kind = MakeKind(1, 2, 25);
     kind->DECLNivel[5].Element = QStringLiteral("NOACCOUNT");  // a problem in segment 1
-    ASSERT_TRUE(QDir().mkpath(In(QStringLiteral("F1_2.XML"))));  // the join cannot write
-    const QString errors = Generate(*kind);
-    EXPECT_TRUE(errors.startsWith(QStringLiteral("Nu gasesc fisierul TST_NOACCOUNT\r"
-                                                 "Eroare la unirea pachetelor jurnalului in \r[") +
-                                  In(QStringLiteral("F1_2.XML]\r"))))
-        << errors.toStdString();
-    EXPECT_TRUE(errors.endsWith(QStringLiteral("\rPachetele raman in ") + scratch_.PeriodDir() + u'\r'))
-        << errors.toStdString();
-    EXPECT_EQ(XmlFiles(), (QStringList{"1_F1_2.XML", "2_F1_2.XML", "3_F1_2.XML", "F1_1.XML", "F1_2.XML"}));
-    EXPECT_EQ(ReadFile(In(QStringLiteral("3_F1_2.XML"))).count("<tst:Journal>"), 3);
+    ASSERT_TRUE(QDir().mkpath(In(QStringLiteral("F1_2.XML"))));  // segment 2 cannot be written
+    EXPECT_EQ(Generate(*kind), QStringLiteral("Nu gasesc fisierul TST_NOACCOUNT\r"
+                                              "Eroare la salvare in \r[") +
+                                   In(QStringLiteral("F1_2.XML]\r")));
+    EXPECT_EQ(XmlFiles(), (QStringList{"F1_1.XML", "F1_2.XML"}));
+    EXPECT_TRUE(QFileInfo(In(QStringLiteral("F1_2.XML"))).isDir());
+    EXPECT_EQ(Leftovers(), QStringList());
+
+    // The same generation once the folder is out of the way writes the segment whole.
+    ASSERT_TRUE(QDir(In(QStringLiteral("F1_2.XML"))).removeRecursively());
+    EXPECT_EQ(Generate(*kind), QStringLiteral("Nu gasesc fisierul TST_NOACCOUNT\r"));
+    EXPECT_EQ(ReadFile(In(QStringLiteral("F1_2.XML"))).count("<tst:Journal>"), 25);
 }
 
 }  // namespace

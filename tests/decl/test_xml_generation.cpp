@@ -349,6 +349,84 @@ TEST_F(XmlGeneration, ValuesInTheRunsFormatsBecomeXmlTexts) {
     }
 }
 
+// What the writer appends for a value is FieldAsString's text as clean UTF-8, from every kind
+// a column may hold, and again from what it keeps of a date it met before.
+TEST_F(XmlGeneration, AColumnWritesTheTextOfFieldAsString) {
+    const QDateTime noon(QDate(2024, 3, 31), QTime(12, 0, 0), Qt::UTC);
+    struct TCase {
+        TFieldType type;
+        int size;
+        const char *format;
+        TValue value;
+        const char *expected;
+        const char *element = "Value";
+    };
+    const TCase cases[] = {
+        {TFieldType::ftFMTBcd, 20, "###0.##", TBcd::Parse("1234567.895"), "1234567.9"},
+        {TFieldType::ftFMTBcd, 20, "###0.##", 42, "42"},
+        {TFieldType::ftFloat, 18, "###0.##", -2.675, "-2.68"},
+        {TFieldType::ftFloat, 18, "###0.####", 0.1 + 0.2, "0.3"},
+        {TFieldType::ftFloat, 18, "###0.##", QStringLiteral("12,5"), "12.5"},
+        {TFieldType::ftFloat, 18, "###0.##", QStringLiteral("n/a"), "n/a"},
+        {TFieldType::ftFloat, 18, "0.00;(0.00)", -1.5, "(1.50)"},
+        {TFieldType::ftDateTime, 10, "YYYY-MM-DD", noon, "2024-03-31"},
+        {TFieldType::ftDateTime, 10, "YYYY-MM-DD", QDate(2024, 3, 5), "2024-03-05"},
+        {TFieldType::ftDateTime, 8, "hh:nn:ss", QTime(14, 30), "14:30:00"},
+        {TFieldType::ftTimeStamp, 19, "YYYY-MM-DD hh:nn:ss", noon, "2024-03-31T12:00:00"},
+        {TFieldType::ftDateTime, 10, "YYYY-MM-DD", QStringLiteral("31.03.2024"), "2024-03-31"},
+        {TFieldType::ftDateTime, 10, "YYYY-MM-DD", QStringLiteral("31/03/2024"), "31/03/2024"},
+        {TFieldType::ftString, 6, "", QStringLiteral("Ăâî\x01\tșțx"), "Ăâî\tș"},
+        {TFieldType::ftString, 4, "", QStringLiteral("a\x02" "bcdef"), "abc"},
+        {TFieldType::ftMemo, 3, "", QStringLiteral("ab\U0001F600"), "ab"},
+        {TFieldType::ftString, 10, "", TBcd::Parse("2.5"), "2,5"},
+        {TFieldType::ftString, 10, "", QStringLiteral("$"), "USD", "CurrencyCode"},
+        {TFieldType::ftString, 10, "", QStringLiteral("EURO"), "EUR", "CurrencyCode"},
+        {TFieldType::ftFMTBcd, 10, "###0.##", TBcd::Parse("1234.5"), "123", "CurrencyCode"},
+        {TFieldType::ftInteger, 0, "", 7, "7"},
+    };
+    for (const TCase &c : cases) {
+        TMasterRec m;
+        m.FldTip = c.type;
+        m.Sz = c.size;
+        m.Frm = QString::fromLatin1(c.format);
+        m.NumeNod = QString::fromLatin1(c.element);
+        std::string reference;
+        AppendXmlText(XmlValueText(m, c.value), reference);
+        EXPECT_EQ(reference, c.expected);
+        TValueWriter column(m);
+        for (int time = 0; time < 2; ++time) {
+            std::string text = "x";
+            column.Append(c.value, text);
+            EXPECT_EQ(text, std::string("x") + c.expected) << c.expected;
+        }
+    }
+}
+
+// A page's range, current record or pending edit on a table changes nothing in the document
+// (a range on a table of a node no longer hides its other rows), and the pages find their
+// tables as they left them, the edit posted.
+TEST_F(XmlGeneration, TablesAreReadWithoutMovingTheirCursors) {
+    auto kind = scratch_.MakeKind();
+    kind->FillSampleRows();
+    TFDMemTable *lines = kind->TableByName(QStringLiteral("TST_LINE"));
+    TFDMemTable *journals = kind->TableByName(QStringLiteral("TST_JOURNAL"));
+    TFDMemTable *parties = kind->TableByName(QStringLiteral("TST_PARTY"));
+    TFDMemTable *products = kind->TableByName(QStringLiteral("TST_PRODUCT"));
+    lines->SetRange({2}, {2});
+    journals->SetRange({2}, {2});
+    parties->Last();
+    products->Edit();
+    products->FieldByName(QStringLiteral("DESCRIPTION"))->SetAsString(QStringLiteral("Descriere noua"));
+    QString errors;
+    EXPECT_EQ(Generate(*kind, &errors), QByteArray(kSampleDocument));
+    EXPECT_EQ(errors, QString());
+    EXPECT_EQ(ColumnTexts(*lines, QStringLiteral("ITEMNAME")), QStringList{"Alt document"});
+    EXPECT_EQ(ColumnTexts(*journals, QStringLiteral("JOURNALID")), QStringList{"J2"});
+    EXPECT_EQ(parties->RecNo(), 2);
+    EXPECT_EQ(products->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(products->FieldByName(QStringLiteral("DESCRIPTION"))->AsString(), QStringLiteral("Descriere noua"));
+}
+
 TEST_F(XmlGeneration, DescriptorTypesComeFromTheTypesTable) {
     auto kind = scratch_.MakeKind();
     TMasterRec m;

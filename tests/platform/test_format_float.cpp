@@ -270,3 +270,36 @@ TEST(FloatFunctions, IntegerDivisionTruncatesLikeDivAndMod) {
 }
 
 }  // namespace
+
+// A pattern read once writes, as UTF-8, the very texts FormatFloat gives: plain patterns from
+// the digits, any other through FormatFloat.
+TEST(FloatFormat, AppendsTheTextsOfFormatFloat) {
+    TFormatSettings xml = TFormatSettings::Run();
+    xml.DecimalSeparator = u'.';
+    xml.ThousandSeparator = QChar();
+    const double doubles[] = {0.0, -0.0, 1234.5, -0.5, 0.001, 0.1 + 0.2, 1.0 / 3, 2.345, -2.675, 999.9995,
+                              123456789012345678.0, 1e19, 1e300, -1e-300, 4.9e-324, 12.5,
+                              std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()};
+    const char *const bcds[] = {"0", "-0.5", "1234.50", "2.345", "-2.675", "0.00000001",
+                                "12345678901234567890.12", "99999999999999999999999999999999.99"};
+    const char *const formats[] = {"###0.##", "###0.####", "###0.######", "###0", "0.00", "0", "",
+                                   "#,##0.###", "0.00;(0.00)", "0.0E+00"};
+    for (const TFormatSettings &settings : {xml, TFormatSettings::Run()}) {
+        for (const char *pattern : formats) {
+            const QString format = QString::fromUtf8(pattern);
+            const TFloatFormat compiled(format, settings);
+            for (const double value : doubles) {
+                std::string out = "x";
+                compiled.AppendTo(out, value);
+                EXPECT_EQ(QString::fromStdString(out), u'x' + FormatFloat(format, value, settings))
+                    << pattern << ' ' << value;
+            }
+            for (const char *text : bcds) {
+                const TBcd value = TBcd::Parse(QString::fromUtf8(text));
+                std::string out;
+                compiled.AppendTo(out, value);
+                EXPECT_EQ(QString::fromStdString(out), FormatFloat(format, value, settings)) << pattern << ' ' << text;
+            }
+        }
+    }
+}

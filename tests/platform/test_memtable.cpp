@@ -2,6 +2,7 @@
 // descending and case-free indexes, natural order, clones, copying, files.
 
 #include "platform/data/database_error.h"
+#include "platform/data/mem_cursor.h"
 #include "platform/data/memtable.h"
 #include "platform/rtl/format_settings.h"
 
@@ -39,6 +40,47 @@ protected:
 
     TFDMemTable t;
 };
+
+// The rows a reading cursor shows, by NAME.
+QStringList Names(TMemCursor &reader, int column = 1) {
+    QStringList out;
+    for (const TRecordId id : reader.Ids())
+        out << reader.Row(id)[static_cast<std::size_t>(column)].Get<QString>();
+    return out;
+}
+
+TEST_F(MemTableTest, AReadingCursorFindsRowsByKeyWithoutMovingTheTable) {
+    Add(3, "c");
+    Add(1, "a");
+    Add(2, "b");
+    Add(1, "a2");
+    Add(4, "skip");
+    t.SetIndexFieldNames("ID");
+    t.SetFilter("NAME <> 'skip'");
+    t.SetFiltered(true);
+    t.SetRange({2}, {3});
+    t.Last();
+    t.Edit();
+    t.FieldByName("NAME")->SetAsString("c!");
+
+    const std::unique_ptr<TMemCursor> reader = t.ReadingCursor();
+    EXPECT_EQ(t.State(), TDataSetState::dsBrowse) << "a pending edit is posted first";
+    // The table's order and filter, not its range.
+    EXPECT_EQ(Names(*reader), (QStringList{"a", "a2", "b", "c!"}));
+    reader->SetKeyRange(TValue(1));
+    EXPECT_EQ(Names(*reader), (QStringList{"a", "a2"}));
+    reader->SetKeyRange(TValue(4));
+    EXPECT_EQ(Names(*reader), QStringList()) << "filtered out";
+    // The table stands where it stood.
+    EXPECT_EQ(t.FieldByName("NAME")->AsString(), "c!");
+    EXPECT_EQ(Column(t, "NAME"), (QStringList{"b", "c!"}));
+    // Later rows are read too.
+    Add(1, "a3");
+    reader->SetKeyRange(TValue(1));
+    EXPECT_EQ(Names(*reader), (QStringList{"a", "a2", "a3"}));
+    reader->CancelRange();
+    EXPECT_EQ(Names(*reader), (QStringList{"a", "a2", "a3", "b", "c!"}));
+}
 
 TEST_F(MemTableTest, IndexOrderIsKeptThroughInsertEditAndDelete) {
     Add(1, "d");

@@ -75,6 +75,15 @@ void TMemCursor::SetRange(TRow start, int startCount, bool startExclusive, TRow 
     ++settingsVersion_;
 }
 
+void TMemCursor::SetKeyRange(const TValue &key) {
+    range_.active = true;
+    range_.start.assign(1, key);
+    range_.end.assign(1, key);
+    range_.startCount = range_.endCount = 1;
+    range_.startExclusive = range_.endExclusive = false;
+    ++settingsVersion_;
+}
+
 void TMemCursor::CancelRange() {
     if (!range_.active)
         return;
@@ -174,6 +183,13 @@ void TMemCursor::Refresh() {
         return;
     Build();
     builtVersion_ = version;
+}
+
+std::span<const TRecordId> TMemCursor::Ids() {
+    Refresh();
+    if (materialized_)
+        return view_;
+    return std::span<const TRecordId>(index_->ids).subspan(lo_, hi_ - lo_);
 }
 
 int TMemCursor::Count() {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 
 class TMemCursor final : public TRecordSource {
 public:
@@ -24,6 +25,9 @@ public:
     void SetRange(TRow start, int startCount, bool startExclusive, TRow end, int endCount,
                   bool endExclusive);
     void CancelRange();
+    // The range of the records whose first key column equals `key`, as SetRange with one
+    // value at each end, without new key rows.
+    void SetKeyRange(const TValue &key);
     bool HasRange() const { return range_.active; }
     // The data set's record filter; empty: every record.
     void SetAccept(std::function<bool(TRecordId)> accept);
@@ -36,6 +40,9 @@ public:
     // Position of the first record whose key starts with `key` (exact), or of the first
     // record at or after it (nearest; the last record when none follows). -1 when none.
     int FindKey(const TRow &key, int count, bool nearest);
+
+    // The records of the view in order; valid until the view or the rows change.
+    std::span<const TRecordId> Ids();
 
     // TRecordSource
     const std::vector<TFieldDefData> &FieldDefs() const override { return storage_->Fields(); }

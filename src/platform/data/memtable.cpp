@@ -458,6 +458,18 @@ void TFDMemTable::SetRange(const std::vector<TValue> &startValues, const std::ve
     ApplyRange();
 }
 
+// ---------------------------------------------------------------- reading without the cursor
+
+std::unique_ptr<TMemCursor> TFDMemTable::ReadingCursor() {
+    CheckBrowseMode();
+    auto reader = std::make_unique<TMemCursor>(storage_);
+    reader->SetIndex(spec_);
+    reader->SetChangeFilter(FilterChanges());
+    if (Filtering())
+        reader->SetAccept([this](TRecordId id) { return RecordAccepted(id); });
+    return reader;
+}
+
 // ---------------------------------------------------------------- rows
 
 void TFDMemTable::EmptyDataSet() {

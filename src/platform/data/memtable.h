@@ -128,6 +128,14 @@ public:
     // source's index, filter and range, and without reset it stands on source's record.
     void CloneCursor(TFDMemTable *source, bool reset = false, bool keepSettings = false);
 
+    // ---- reading without the cursor ----
+    // A new cursor over this table's rows in its current order, with its filter and without
+    // its key range: readers that walk whole tables by key (the XML writer) use it, so that
+    // this table's cursor stays where it is and raises no events. Posts a pending edit
+    // first, as a key search does. It follows later changes of the rows, not of this
+    // table's index or filter, and must not outlive the table.
+    std::unique_ptr<TMemCursor> ReadingCursor();
+
     // ---- files ----
     // Replaces structure, indexes and rows with the file's and restores its current index.
     void LoadFromFile(const QString &fileName);

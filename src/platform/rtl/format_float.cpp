@@ -2,6 +2,7 @@
 
 #include "platform/rtl/decimal_digits.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -305,8 +306,16 @@ TShortDigits ShortDigits(double value) {
     TShortDigits d;
     if (value == 0) return d;
     char buffer[64];
-    const auto res = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific,
-                                   DoublePrecision - 1);
+    // The shortest digits that read back as the value are its rounding to 15 digits whenever
+    // there are at most 15 of them: a normal double lies closer to them than half a unit of
+    // the 15th digit. Only longer ones, and subnormals, need the rounding itself.
+    auto res = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const char *mantissa = buffer + (value < 0 ? 1 : 0);
+    const char *exponentMark = std::find(mantissa, static_cast<const char *>(res.ptr), 'e');
+    const std::ptrdiff_t chars = exponentMark - mantissa;  // "d" or "d.ddd"
+    const std::ptrdiff_t digits = chars > 1 ? chars - 1 : chars;
+    if (digits > DoublePrecision || std::fpclassify(value) == FP_SUBNORMAL)
+        res = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, DoublePrecision - 1);
     const char *p = buffer;
     if (*p == '-') ++p;
     for (; p < res.ptr && *p != 'e'; ++p)
@@ -337,11 +346,7 @@ std::optional<TShortDigits> ShortDigits(const TBcd &value) {
 }
 
 // The layout of a plain pattern; none for any other (sections, quotes, separators, exponent).
-std::optional<TSectionLayout> PlainLayout(const QString &format) {
-    thread_local QString cachedFormat;
-    thread_local std::optional<TSectionLayout> cachedLayout;
-    if (format == cachedFormat && !cachedFormat.isNull()) return cachedLayout;
-    std::optional<TSectionLayout> layout;
+std::optional<TSectionLayout> ScanPlainLayout(const QString &format) {
     bool point = false;
     bool plain = !format.isEmpty();
     for (const QChar c : format) {
@@ -350,13 +355,19 @@ std::optional<TSectionLayout> PlainLayout(const QString &format) {
         else if (c != u'#' && c != u'0')
             plain = false;
     }
-    if (plain) {
-        layout = ScanSection(format);
-        if (layout->DigitCount == 0) layout.reset();
-    }
-    cachedFormat = format;
-    cachedLayout = layout;
+    if (!plain) return std::nullopt;
+    const TSectionLayout layout = ScanSection(format);
+    if (layout.DigitCount == 0) return std::nullopt;
     return layout;
+}
+
+std::optional<TSectionLayout> PlainLayout(const QString &format) {
+    thread_local QString cachedFormat;
+    thread_local std::optional<TSectionLayout> cachedLayout;
+    if (format == cachedFormat && !cachedFormat.isNull()) return cachedLayout;
+    cachedFormat = format;
+    cachedLayout = ScanPlainLayout(format);
+    return cachedLayout;
 }
 
 // Writes rounded digits as the section writer does for a plain pattern.
@@ -410,4 +421,66 @@ QString FormatFloat(const QString &format, const TBcd &value, const TFormatSetti
 QString FloatToStr(double value, const TFormatSettings &settings) {
     if (auto special = SpecialValue(value)) return *special;
     return General(TDecimalDigits::FromDouble(value, DoublePrecision), settings, true);
+}
+
+// ---- one pattern for many values ----
+
+TFloatFormat::TFloatFormat(const QString &format, const TFormatSettings &settings)
+    : format_(format), settings_(settings) {
+    const QChar separator = settings.DecimalSeparator;
+    const std::optional<TSectionLayout> layout = ScanPlainLayout(format);
+    if (!layout || separator.unicode() >= 0x80) return;
+    plain_ = true;
+    decimals_ = layout->DigitCount - layout->DecimalIndex;
+    integerPlaces_ = layout->FirstDigit;
+    requiredDecimals_ = layout->RequiredDecimals;
+    separator_ = static_cast<char>(separator.unicode());
+}
+
+namespace {
+
+// WritePlain's text as bytes; the digits are rounded already.
+void AppendPlain(std::string &out, const TShortDigits &d, int integerPlaces, int requiredDecimals, char separator) {
+    const int integerLength = std::max(d.Exponent, 0);
+    const int integerWidth = std::max(integerLength, integerPlaces);
+    const int fractionLength = std::max(d.Count - d.Exponent, 0);
+    const int decimals = std::max(fractionLength, requiredDecimals);
+    const bool point = decimals > 0 && separator != 0;
+    const std::size_t at = out.size();
+    out.resize(at + std::size_t(d.Negative) + static_cast<std::size_t>(integerWidth) + std::size_t(point) +
+               static_cast<std::size_t>(decimals));
+    char *o = out.data() + at;
+    if (d.Negative) *o++ = '-';
+    const auto digit = [&](int k) { return k >= 0 && k < d.Count ? d.Digits[k] : '0'; };
+    for (int i = integerWidth - integerLength; i > 0; --i) *o++ = '0';
+    for (int k = 0; k < integerLength; ++k) *o++ = digit(k);
+    if (point) *o++ = separator;
+    for (int place = 0; place < decimals; ++place) *o++ = digit(d.Exponent + place);
+}
+
+void AppendUtf8(std::string &out, const QString &text) { out += text.toStdString(); }
+
+}  // namespace
+
+void TFloatFormat::AppendTo(std::string &out, double value) const {
+    if (plain_ && std::isfinite(value)) {
+        TShortDigits digits = ShortDigits(value);
+        digits.RoundToDecimals(decimals_);
+        if (digits.Exponent <= MaxFixedIntegerDigits) {
+            AppendPlain(out, digits, integerPlaces_, requiredDecimals_, separator_);
+            return;
+        }
+    }
+    AppendUtf8(out, FormatFloat(format_, value, settings_));
+}
+
+void TFloatFormat::AppendTo(std::string &out, const TBcd &value) const {
+    if (plain_) {
+        if (std::optional<TShortDigits> digits = ShortDigits(value)) {
+            digits->RoundToDecimals(decimals_);
+            AppendPlain(out, *digits, integerPlaces_, requiredDecimals_, separator_);
+            return;
+        }
+    }
+    AppendUtf8(out, FormatFloat(format_, value, settings_));
 }

@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include <string>
+
 QString FormatFloat(const QString &format, double value,
                     const TFormatSettings &settings = FormatSettings());
 // Like the double form but on the exact digits, and without the double's switch to
@@ -19,3 +21,24 @@ QString FormatFloat(const QString &format, const TBcd &value,
                     const TFormatSettings &settings = FormatSettings());
 // General format with 15 significant digits: "0,1", "1234,5", "1E20", "1,5E-5".
 QString FloatToStr(double value, const TFormatSettings &settings = FormatSettings());
+
+// A pattern read once for the many values written with it (the XML writer formats every
+// value of a column with its type's pattern): the texts FormatFloat gives, appended as UTF-8.
+// Plain patterns of "0", "#" and one "." with an ASCII decimal separator are written straight
+// from the digits; any other goes through FormatFloat.
+class TFloatFormat {
+public:
+    TFloatFormat(const QString &format, const TFormatSettings &settings);
+
+    void AppendTo(std::string &out, double value) const;
+    void AppendTo(std::string &out, const TBcd &value) const;
+
+private:
+    QString format_;
+    TFormatSettings settings_;
+    bool plain_ = false;
+    int decimals_ = 0;          // places after the point
+    int integerPlaces_ = 0;     // integer places that always show
+    int requiredDecimals_ = 0;  // decimals that always show
+    char separator_ = 0;        // 0: none
+};

@@ -80,17 +80,7 @@ void TXmlWriterDocument::AddComment(TXmlNode parent, const TXmlString &text) {
     AppendComment(parent, CleanXmlComment(Clean(text, 0), scratch_[2]));
 }
 
-void TXmlWriterDocument::SaveToFile(const QString &fileName, TSaveMode mode) const {
-    if (mode == TSaveMode::Scratch) {
-        // Nobody keeps a scratch file: no temporary name and no flush to disk.
-        QFile file(NormalizePathDelimiters(fileName));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-            throw EFileError(fileName, QStringLiteral("cannot create: %1").arg(file.errorString()));
-        TXmlDeviceOutput out(file, fileName);
-        Save(out);
-        out.Flush();
-        return;
-    }
+void TXmlWriterDocument::SaveToFile(const QString &fileName) const {
     QSaveFile file(NormalizePathDelimiters(fileName));
     // Our output buffers already; a second buffer in the device would only copy.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
@@ -108,6 +98,17 @@ QByteArray TXmlWriterDocument::SaveToBytes() const {
     Save(out);
     out.Flush();
     return bytes;
+}
+
+void TXmlWriterDocument::SaveTo(TXmlOutput &out) const {
+    Save(out);
+    out.Flush();
+}
+
+bool TXmlWriterDocument::IsCleanXml(std::string_view text) {
+    std::string scratch;
+    const std::string_view clean = CleanXmlText(text, true, scratch);
+    return clean.data() == text.data() && clean.size() == text.size() && text.data()[text.size()] == '\0';
 }
 
 QString TXmlWriterDocument::SaveToString() const { return QString::fromUtf8(SaveToBytes()); }

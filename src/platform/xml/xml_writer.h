@@ -28,6 +28,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QtGlobal>
 #include <QString>
 #include <QStringView>
 
@@ -105,14 +106,32 @@ public:
     // A comment appended as the last child of `parent`.
     void AddComment(TXmlNode parent, const TXmlString &text);
 
-    // Streams the document to a temporary file beside `fileName` and renames it over the
-    // file; throws EFileError naming `fileName`, and an existing file is then unchanged.
-    // Durable: flushed to disk before the rename. A scratch file (a journal packet that is
-    // joined into the real file and removed) is written without the flush.
-    enum class TSaveMode { Durable, Scratch };
-    void SaveToFile(const QString &fileName, TSaveMode mode = TSaveMode::Durable) const;
+    // The same for names, values and texts that are clean already: CleanXmlText's output
+    // (xml_text.h), followed by a NUL. A writer that adds the same names many times cleans
+    // them once, and one that makes its values (numbers, dates, texts it converts itself)
+    // cleans them on the way.
+    TXmlNode AddCleanElement(TXmlNode parent, std::string_view name) {
+        Q_ASSERT(!parent.IsNull() && IsCleanXml(name));
+        return NewElement(parent, name);
+    }
+    void SetCleanAttribute(TXmlNode element, std::string_view name, std::string_view value) {
+        Q_ASSERT(!element.IsNull() && IsCleanXml(name) && IsCleanXml(value));
+        PutAttribute(element, name, value);
+    }
+    void AddCleanText(TXmlNode element, std::string_view text) {
+        Q_ASSERT(!element.IsNull() && IsCleanXml(text));
+        if (!text.empty())
+            AppendText(element, text);
+    }
+
+    // Streams the document to a temporary file beside `fileName`, flushes it to disk and
+    // renames it over the file; throws EFileError naming `fileName`, and an existing file is
+    // then unchanged.
+    void SaveToFile(const QString &fileName) const;
     QByteArray SaveToBytes() const;  // the file's bytes (UTF-8)
     QString SaveToString() const;
+    // The file's bytes into `out`, flushed; throws what `out` throws.
+    void SaveTo(TXmlOutput &out) const;
 
 protected:
     explicit TXmlWriterDocument(TXmlEngine engine) : engine_(engine) {}
@@ -128,6 +147,7 @@ protected:
 
 private:
     std::string_view Clean(const TXmlString &text, int slot);
+    static bool IsCleanXml(std::string_view text);
 
     TXmlEngine engine_;
     TXmlNode root_;
