@@ -1,5 +1,6 @@
 #include "decl/startup.h"
 
+#include "controls/dialogs/alpha_keys.h"
 #include "core/message_call.h"
 #include "core/options.h"
 #include "core/persistence.h"
@@ -270,6 +271,7 @@ int StartDeclProgram(int argc, char **argv) {
     ProgramSwitches().InteractiveMode = !UnattendedRun();
     // What the framework's units make at program start.
     CreateFrameworkTextModules();
+    InstallAlphaKeys();
 
     HelpDocRemoteName.clear();
     ErrorsDocURL = ErrorsDocFor(line.Kind);

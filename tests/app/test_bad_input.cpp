@@ -121,10 +121,12 @@ protected:
         const QString errors = QString::fromLocal8Bit(run.standardError);
         const QString report = QString::fromUtf8(ReadBytes(period + QStringLiteral("StructErr.txt")));
         for (const QString &words : c.words) {
-            if (c.exitCode != 0)
+            if (c.exitCode != 0) {
                 EXPECT_TRUE(errors.contains(words)) << words.toStdString() << " in " << errors.toStdString();
-            if (c.reportInPeriodFolder)
+            }
+            if (c.reportInPeriodFolder) {
                 EXPECT_TRUE(report.contains(words)) << words.toStdString() << " in " << report.toStdString();
+            }
         }
         for (auto it = kept.cbegin(); it != kept.cend(); ++it)
             EXPECT_EQ(ReadBytes(it.key()), it.value()) << it.key().toStdString();

@@ -1,4 +1,5 @@
 #include "platform/ui/application.h"
+#include "support/postgres_server.h"
 
 #include <gtest/gtest.h>
 
@@ -8,5 +9,7 @@ int main(int argc, char **argv) {
                                                                      : qgetenv("QT_QPA_PLATFORM"));
     TApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    // Stops the throw-away PostgreSQL server when a test started it.
+    ::testing::AddGlobalTestEnvironment(new TPostgresEnvironment);
     return RUN_ALL_TESTS();
 }

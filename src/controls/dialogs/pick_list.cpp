@@ -639,7 +639,10 @@ void TQuorListDialogFrm::showEvent(QShowEvent *event) {
 }
 
 void TQuorListDialogFrm::TouchScreenSearch() {
-    if (ExecuteOnScreenKeys(TOnScreenKeysCall{Grid, false, false}))
+    TOnScreenKeysCall call(Grid);
+    call.Search = true;
+    call.Form = this;
+    if (ExecuteOnScreenKeys(call))
         ChooseCurrentRow();
     else
         SetModalResult(mrCancel);

@@ -32,10 +32,20 @@ inline constexpr TColor TouchEditColor = 0x80C27C;
 
 // --- The on-screen keyboard of touch-screen mode (the pads install it; without one nothing
 // opens and the answer is "not OK").
+class TDataSource;
 struct TOnScreenKeysCall {
+    TOnScreenKeysCall(QWidget *target = nullptr, bool numeric = false, bool password = false)
+        : Target(target), Numeric(numeric), Password(password) {}
     QWidget *Target = nullptr;
     bool Numeric = false;   // the numeric pad
     bool Password = false;  // the target hides what is typed
+    bool Search = false;    // the search pad (arrows, Enter and Esc) over a list
+    QWidget *Form = nullptr;  // the caller's form: the pad sits under it
+    // A field to edit: the pad's face follows the field's type (numbers, dates, text) and the
+    // target (a grid's in-place editor, a data-aware edit) gets the field's new text on OK.
+    TDataSource *DataSource = nullptr;
+    QString DataField;
+    bool AskTime = false;   // a date field's pad asks for a time as well
 };
 // True when the user closed the keyboard with OK.
 using TOnScreenKeysHook = std::function<bool(const TOnScreenKeysCall &)>;

@@ -96,11 +96,13 @@ struct TSystemMenuCaption {
 // Names and objects: string lists that carry an object per line.
 using TNamedObjects = QList<QPair<QString, QPointer<QObject>>>;
 
-// The calculator panel: what the form hands it. None is built in this program.
+// The calculator panel: what the form hands it (TFrmSmartComp, controls/forms/calculator.h).
 class TQuorCalculator {
 public:
     virtual ~TQuorCalculator() = default;
     virtual void AddOperand(double X) = 0;
+    // The strip is shown unfolded in its form: only then do grids add numbers to it.
+    virtual bool Unfolded() const = 0;
 };
 
 // The layout store's reader and writer and the translation writer the edit form keeps.

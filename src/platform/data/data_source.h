@@ -129,6 +129,20 @@ private:
     int activeOverride_ = -1; // row set through SetActiveRecord, -1: the cursor's
 };
 
+// Moves a link's active record to one row of its window for a scope (a grid painting one
+// cell), and puts it back on leaving, also after an error.
+class TActiveRecordScope {
+public:
+    TActiveRecordScope(TDataLink *link, int row) : link_(link), saved_(link->ActiveRecord()) { link_->SetActiveRecord(row); }
+    ~TActiveRecordScope() { link_->SetActiveRecord(saved_); }
+    TActiveRecordScope(const TActiveRecordScope &) = delete;
+    TActiveRecordScope &operator=(const TActiveRecordScope &) = delete;
+
+private:
+    TDataLink *link_;
+    int saved_;
+};
+
 // The link of a control bound to one field.
 class TFieldDataLink : public TDataLink {
 public:

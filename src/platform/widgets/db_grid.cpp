@@ -9,18 +9,6 @@
 
 namespace {
 
-// Restores the link's active record when a cell has been painted, also after an error.
-struct TActiveRecordScope {
-    TDataLink *link;
-    int saved;
-    TActiveRecordScope(TDataLink *dataLink, int row) : link(dataLink), saved(dataLink->ActiveRecord()) {
-        link->SetActiveRecord(row);
-    }
-    ~TActiveRecordScope() { link->SetActiveRecord(saved); }
-    TActiveRecordScope(const TActiveRecordScope &) = delete;
-    TActiveRecordScope &operator=(const TActiveRecordScope &) = delete;
-};
-
 struct TFlagScope {
     bool &flag;
     bool saved;

@@ -19,37 +19,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "support/gallery.h"
+
 namespace {
 
-QString GalleryDir() {
-    const QString dir = QStringLiteral(QRX_BINARY_DIR "/gallery/");
-    QDir().mkpath(dir);
-    return dir;
-}
-
-void Save(const QImage &image, const QString &name) {
-    ASSERT_FALSE(image.isNull()) << name.toStdString();
-    EXPECT_TRUE(image.save(GalleryDir() + name)) << name.toStdString();
-}
-
-QImage Row(const QList<QImage> &images) {
-    constexpr int Gap = 12;
-    int width = Gap;
-    int height = 0;
-    for (const QImage &image : images) {
-        width += image.width() + Gap;
-        height = std::max(height, image.height());
-    }
-    QImage sheet(width, height + 2 * Gap, QImage::Format_RGB32);
-    sheet.fill(QColor(0xE8, 0xE8, 0xE8));
-    QPainter painter(&sheet);
-    int left = Gap;
-    for (const QImage &image : images) {
-        painter.drawImage(left, Gap, image);
-        left += image.width() + Gap;
-    }
-    return sheet;
-}
 
 class TStringRows : public QWidget, public IFindTextStringGrid {
 public:

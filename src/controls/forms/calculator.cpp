@@ -1,0 +1,292 @@
+#include "controls/forms/calculator.h"
+
+#include "controls/buttons/touch_buttons.h"
+#include "controls/edits/active_edits.h"
+#include "controls/forms/panel.h"
+#include "controls/forms/panels.h"
+#include "core/expression.h"
+#include "core/rounding.h"
+#include "platform/rtl/format_float.h"
+#include "platform/rtl/format_settings.h"
+#include "platform/rtl/parse_number.h"
+#include "platform/widgets/align_layout.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <cmath>
+
+namespace {
+
+constexpr int StripHeight = 25;
+constexpr int StripTop = 5;
+
+QFont TahomaBold(int pixels) {
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(pixels);
+    font.setBold(true);
+    return font;
+}
+
+void SetTextColor(QWidget *widget, TColor color) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Text, ToQColor(color));
+    palette.setColor(QPalette::WindowText, ToQColor(color));
+    palette.setColor(QPalette::ButtonText, ToQColor(color));
+    widget->setPalette(palette);
+}
+
+TPanel *FlatPanel(QWidget *parent, const QString &name) {
+    auto *panel = new TPanel(parent);
+    panel->setObjectName(name);
+    panel->SetBevelOuter(bvNone);
+    panel->SetBevelInner(bvNone);
+    return panel;
+}
+
+TQuorTouchButton *StripButton(QWidget *parent, const QString &name, const QString &caption, int width) {
+    auto *button = new TQuorTouchButton(parent);
+    button->setObjectName(name);
+    button->SetCaption(caption);
+    button->setFont(TahomaBold(11));
+    button->setFocusPolicy(Qt::NoFocus);
+    button->SkipAutoDisableParent();
+    button->resize(width, StripHeight);
+    return button;
+}
+
+}  // namespace
+
+void TCalcOperatorButton::mouseDoubleClickEvent(QMouseEvent *event) {
+    if (event->button() == Qt::LeftButton) {
+        emit DoubleClicked();
+        event->accept();
+        return;
+    }
+    QToolButton::mouseDoubleClickEvent(event);
+}
+
+TFrmSmartComp::TFrmSmartComp(QWidget *owner) : TForm(owner, Qt::Window) {
+    setObjectName(QStringLiteral("FrmSmartComp"));
+    setWindowTitle(QStringLiteral("SmartComputer"));
+    setFont(TahomaBold(11));
+    resize(1029, 58);
+
+    CompPanel = new TQuorNetscapeToolbar(this);
+    CompPanel->setObjectName(QStringLiteral("CompPanel"));
+    CompPanel->SetBevelOuter(bvNone);
+    CompPanel->SetBevelInner(bvNone);
+    CompPanel->SetBorderWidth(2);
+    CompPanel->SetColor(SmartCompColor);
+    CompPanel->setGeometry(0, 0, width(), StripHeight);
+    SetAlign(CompPanel, alTop);
+
+    BClear = StripButton(CompPanel, QStringLiteral("BClear"), QStringLiteral("Clr"), 33);
+    SetAlign(BClear, alLeft);
+
+    Panel1 = FlatPanel(CompPanel, QStringLiteral("Panel1"));
+    Panel1->resize(93, StripHeight);
+    SetAlign(Panel1, alRight);
+    operators_ = new QButtonGroup(this);
+    operators_->setExclusive(true);
+    BPlus = MakeOperator(QStringLiteral("BPlus"), QStringLiteral("+"), 22);
+    BMinus = MakeOperator(QStringLiteral("BMinus"), QStringLiteral("-"), 22);
+    BOri = MakeOperator(QStringLiteral("BOri"), QStringLiteral("*"), 22);
+    BPe = MakeOperator(QStringLiteral("BPe"), QStringLiteral("/"), 21);
+    BPlus->setChecked(true);
+
+    Panel2 = FlatPanel(CompPanel, QStringLiteral("Panel2"));
+    Panel2->resize(600, StripHeight);
+    SetAlign(Panel2, alClient);
+
+    SmartResult = FlatPanel(Panel2, QStringLiteral("SmartResult"));
+    SmartResult->SetColor(SmartResultColor);
+    SmartResult->setFont(TahomaBold(13));
+    SmartResult->SetFontColor(clBlack);
+    SmartResult->SetCaption(QStringLiteral("0"));
+    SmartResult->resize(158, StripHeight);
+    SmartResult->installEventFilter(this);
+    SetAlign(SmartResult, alRight);
+    BEgal = StripButton(Panel2, QStringLiteral("BEgal"), QStringLiteral("="), 33);
+    BEgal->SetColor(SmartEgalColor);
+    SetAlign(BEgal, alRight);
+    BBack = StripButton(Panel2, QStringLiteral("BBack"), QStringLiteral("Bk"), 32);
+    SetAlign(BBack, alRight);
+
+    SComp = new TQuorActiveEdit(Panel2);
+    SComp->setObjectName(QStringLiteral("SComp"));
+    SComp->SetBorderStyle(TBorderStyle::bsNone);
+    SComp->setFrame(false);
+    SComp->SetColor(SmartCompColor);
+    QFont italic = TahomaBold(13);
+    italic.setBold(false);
+    italic.setItalic(true);
+    SComp->setFont(italic);
+    SetTextColor(SComp, clWhite);
+    SComp->setText(SmartCompPlaceholder);
+    SComp->installEventFilter(this);
+    SetAlign(SComp, alClient);
+
+    connect(SComp, &QLineEdit::textChanged, this, [this] { SCSCompChange(); });
+    connect(BEgal, &TButtonControl::OnClick, this, [this] { SCSmartResultClick(); });
+    connect(BBack, &TButtonControl::OnClick, this, [this] { SCBBackClick(); });
+    connect(BClear, &TButtonControl::OnClick, this, [this] { SCBClearClick(); });
+}
+
+TFrmSmartComp::~TFrmSmartComp() {
+    // The strip lives in the edit form; it goes with the calculator that drives it.
+    if (CompPanel && CompPanel->parent() != this)
+        delete CompPanel;
+}
+
+TCalcOperatorButton *TFrmSmartComp::MakeOperator(const QString &name, const QString &op, int width) {
+    auto *button = new TCalcOperatorButton(Panel1);
+    button->setObjectName(name);
+    button->setText(op);
+    button->setCheckable(true);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setFont(TahomaBold(15));
+    button->resize(width, StripHeight);
+    SetAlign(button, alLeft);
+    operators_->addButton(button);
+    connect(button, &TCalcOperatorButton::DoubleClicked, this, [this, op] {
+        AppendText(op);
+        SCScrollToEnd();
+    });
+    return button;
+}
+
+bool TFrmSmartComp::Unfolded() const { return CompPanel && !CompPanel->Hidden(); }
+
+QString TFrmSmartComp::PressedOperator() const {
+    if (BMinus->isChecked())
+        return QStringLiteral("-");
+    if (BOri->isChecked())
+        return QStringLiteral("*");
+    if (BPe->isChecked())
+        return QStringLiteral("/");
+    return QStringLiteral("+");
+}
+
+void TFrmSmartComp::SCScrollToEnd() {
+    const int length = SComp->text().size();
+    SComp->setCursorPosition(length);
+    SComp->setSelection(length, 1);
+}
+
+void TFrmSmartComp::SCSCompChange() {
+    bool error = false, hasMulDiv = false;
+    const double value = EvalExpression(SComp->text(), error, hasMulDiv);
+    if (error) {
+        SmartResult->SetColor(clRed);
+        return;
+    }
+    SmartResult->SetColor(SmartResultColor);
+    SmartResult->SetCaption(FloatToText(value));
+}
+
+void TFrmSmartComp::SCompEnter() {
+    if (SComp->text() != SmartCompPlaceholder)
+        return;
+    SComp->clear();
+    QFont font = SComp->font();
+    font.setItalic(false);
+    font.setBold(true);
+    SComp->setFont(font);
+    SetTextColor(SComp, clBlack);
+}
+
+void TFrmSmartComp::SCSmartResultClick() {
+    QString value = SmartResult->Caption();
+    value.remove(FormatSettings().ThousandSeparator);
+    SComp->setText(value);
+}
+
+void TFrmSmartComp::SCBBackClick() {
+    QString text = SComp->text();
+    text.chop(1);
+    SComp->setText(text);
+    SCScrollToEnd();
+}
+
+void TFrmSmartComp::SCBClearClick() { SComp->clear(); }
+
+void TFrmSmartComp::AppendText(const QString &text) { SComp->setText(SComp->text() + text); }
+
+void TFrmSmartComp::SCAdd(double X) {
+    SCompEnter();
+    QString number = FloatToStr(X);
+    if (X < 0)
+        number = QLatin1Char('(') + number + QLatin1Char(')');
+    const QString text = SComp->text();
+    const bool afterOperand = !text.isEmpty() && (text.back().isDigit() || text.back() == QLatin1Char(')'));
+    AppendText(afterOperand ? PressedOperator() + number : number);
+    SCScrollToEnd();
+}
+
+bool TFrmSmartComp::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == SComp) {
+        if (event->type() == QEvent::FocusIn)
+            SCompEnter();
+        if (event->type() == QEvent::KeyPress) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                BEgal->Click();
+                SComp->setCursorPosition(SComp->text().size());
+                return true;  // the form's default button stays out of it
+            }
+            if (key->text() == QLatin1String(",") || key->text() == QLatin1String(".")) {
+                SComp->insert(QString(FormatSettings().DecimalSeparator));
+                return true;
+            }
+        }
+    }
+    if (watched == SmartResult && event->type() == QEvent::MouseButtonDblClick) {
+        SCSmartResultClick();
+        return true;
+    }
+    return TForm::eventFilter(watched, event);
+}
+
+TFrmSmartComp *AttachCalculator(TQuorForm *form) {
+    if (!form)
+        return nullptr;
+    if (auto *existing = dynamic_cast<TFrmSmartComp *>(form->SComp.get()))
+        return existing;
+    auto calculator = std::make_unique<TFrmSmartComp>();
+    TFrmSmartComp *result = calculator.get();
+    TQuorNetscapeToolbar *strip = result->CompPanel;
+    strip->setParent(form);
+    strip->setGeometry(0, StripTop, form->width(), StripHeight);
+    SetAlign(strip, alTop);
+    strip->show();
+    strip->SetHidden(true);
+    form->SComp = std::move(calculator);
+    return result;
+}
+
+bool CalculatorOpen(const TQuorForm *form) { return form && form->SComp && form->SComp->Unfolded(); }
+
+bool AddCellToCalculator(TQuorForm *form, const QString &text, bool add) {
+    if (!CalculatorOpen(form))
+        return false;
+    QApplication::clipboard()->setText(text);
+    if (!add || text.isEmpty())
+        return false;
+    const QChar decimal = FormatSettings().DecimalSeparator;
+    QString number = text;
+    number.remove(FormatSettings().ThousandSeparator);
+    number.replace(QLatin1Char(','), decimal).replace(QLatin1Char('.'), decimal);
+    // Plain decimal digits only: no exponent, hexadecimal, infinity or "nan" from a cell.
+    const QRegularExpression pattern(QStringLiteral("^\\s*[+-]?(\\d+(%1\\d*)?|%1\\d+)\\s*$")
+                                         .arg(QRegularExpression::escape(QString(decimal))));
+    double value = 0;
+    if (!pattern.match(number).hasMatch() || !TryStrToFloat(number, value) || !std::isfinite(value))
+        return false;
+    form->AddOperand(value);
+    return true;
+}

@@ -1,0 +1,415 @@
+#include "grids/inplace_edit.h"
+
+#include "controls/forms/base_form.h"
+#include "controls/forms/calculator.h"
+#include "controls/forms/control_helpers.h"
+#include "core/shared_records.h"
+#include "data/pick_lists.h"
+#include "grids/cell_arithmetic.h"
+#include "grids/grid_cell_text.h"
+#include "platform/rtl/format_settings.h"
+#include "platform/widgets/program_switches.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QPainter>
+
+namespace {
+
+bool Recording() {
+    const TActionRecorder *recorder = ActionRecorder();
+    return recorder && recorder->Recording();
+}
+
+}  // namespace
+
+TQuorDBGridInplaceEdit::TQuorDBGridInplaceEdit(TQuorDBCustomGrid *grid) : TInplaceEditList(grid), grid_(grid) {
+    QFont font = this->font();
+    font.setPixelSize(11);
+    setFont(font);
+}
+
+TQuorDBGridInplaceEdit::~TQuorDBGridInplaceEdit() = default;
+
+TQuorDBColumn *TQuorDBGridInplaceEdit::Column() const { return grid_->QuorColumn(grid_->SelectedIndex()); }
+
+TQuorDBColumnButtonStyle TQuorDBGridInplaceEdit::Style() const {
+    const TQuorDBColumn *column = Column();
+    return column ? column->QuorButtonStyle() : TQuorDBColumnButtonStyle::cbsNone;
+}
+
+bool TQuorDBGridInplaceEdit::ControlsDisabled() const {
+    const TDataSet *dataSet = grid_->GridDataSet();
+    return dataSet && dataSet->ControlsDisabled();
+}
+
+bool TQuorDBGridInplaceEdit::IsFloatOrBcd(const TField *field) const {
+    if (!field)
+        return false;
+    const TFieldType type = field->DataType();
+    return type == TFieldType::ftFloat || type == TFieldType::ftBCD || type == TFieldType::ftFMTBcd;
+}
+
+bool TQuorDBGridInplaceEdit::IsFloatOrFmtBcd(const TField *field) const {
+    return field && (field->DataType() == TFieldType::ftFloat || field->DataType() == TFieldType::ftFMTBcd);
+}
+
+bool TQuorDBGridInplaceEdit::IsDateField(const TField *field) const {
+    if (!field)
+        return false;
+    const TFieldType type = field->DataType();
+    return type == TFieldType::ftDate || type == TFieldType::ftDateTime || type == TFieldType::ftTimeStamp;
+}
+
+// ---------------------------------------------------------------- contents and painting
+
+void TQuorDBGridInplaceEdit::UpdateContents() {
+    if (grid_->Columns()->Count() == 0)
+        return;
+    inUpdateContents_ = true;
+    struct TDone {
+        bool &flag;
+        ~TDone() { flag = false; }
+    } done{inUpdateContents_};
+    TInplaceEditList::UpdateContents();
+    TQuorDBColumn *column = Column();
+    if (!column)
+        return;
+    SetReadOnly(column->ReadOnly());
+    SetFont(column->Font());
+    SetColor(column->Color());
+    switch (column->QuorButtonStyle()) {
+    case TQuorDBColumnButtonStyle::cbsLookupOnly:
+        SetButtonWidth(column->Width());
+        SetReadOnly(true);
+        break;
+    case TQuorDBColumnButtonStyle::cbsComboOnly:
+        SetReadOnly(true);
+        SetButtonWidth(SystemScrollBarWidth());
+        break;
+    default:
+        SetButtonWidth(SystemScrollBarWidth());
+        break;
+    }
+}
+
+void TQuorDBGridInplaceEdit::PaintWindow(QPaintEvent *event) {
+    TQuorDBColumn *column = Column();
+    const TQuorDBColumnButtonStyle style = Style();
+    const bool ownText = column && (style == TQuorDBColumnButtonStyle::cbsComboOnly ||
+                                    style == TQuorDBColumnButtonStyle::cbsLookupOnly || column->ReadOnly());
+    if (!ownText) {
+        // Editable cells keep the edit's own painting, caret and selection included.
+        TInplaceEditList::PaintWindow(event);
+    } else {
+        QPainter painter(this);
+        TCanvas canvas(&painter);
+        const bool invisible = grid_->ForceSameColor || column->Color() == column->Font().Color;
+        TField *field = column->Field();
+        QString text;
+        if (field) {
+            try {
+                if (style == TQuorDBColumnButtonStyle::cbsComboOnly || style == TQuorDBColumnButtonStyle::cbsLookupOnly)
+                    text = column->IsLookupBtn() ? column->CellLookupText(field) : field->DisplayText();
+                else
+                    text = Text();
+                if (column->TranslateValue())
+                    text = GridPickText(field, column->PickList());
+            } catch (const std::exception &) {
+                text = QStringLiteral("BCDErr");
+            }
+        }
+        if (invisible)
+            text = QStringLiteral(" ");
+        const TRect client = TRect::FromQRect(rect());
+        canvas.Brush.Color = column->Color();
+        canvas.FillRect(client);
+        canvas.DrawEdge(client, false);
+        const bool button = EditStyle() != TEditStyle::esSimple && style != TQuorDBColumnButtonStyle::cbsLookupOnly;
+        TRect textRect = client.Inflated(-2, -2);
+        if (button)
+            textRect.Right -= ButtonWidth();
+        canvas.Font = column->Font();
+        if (column->FieldForColor) {
+            try {
+                canvas.Brush.Color = ToQColor(LightenColor(static_cast<TColor>(column->FieldForColor->AsInteger()), 20));
+            } catch (const std::exception &) {
+            }
+        }
+        if (invisible)
+            canvas.Font.Color = canvas.Brush.Color;
+        const bool leadingBlank = style != TQuorDBColumnButtonStyle::cbsNone;
+        PaintGridCellText(canvas, textRect, 2, 1, leadingBlank ? QStringLiteral(" ") + text : text, column->Alignment(),
+                          column->Hidden());
+        if (button)
+            PaintButton(painter);
+    }
+    if (OnPaintInplaceEdit) {
+        QPainter painter(this);
+        TCanvas canvas(&painter);
+        OnPaintInplaceEdit(this, &canvas, TRect::FromQRect(rect()));
+    }
+}
+
+void TQuorDBGridInplaceEdit::BoundsChanged() {
+    if (Style() == TQuorDBColumnButtonStyle::cbsLookupOnly && ButtonWidth() != width()) {
+        SetButtonWidth(width());
+        return;
+    }
+    const int button = EditStyle() == TEditStyle::esSimple ? 0 : ButtonWidth();
+    setTextMargins(2, 0, 2 + button, 0);
+}
+
+void TQuorDBGridInplaceEdit::SetSel(int Start, int Length) {
+    const TQuorDBColumn *column = Column();
+    if (column && (column->QuorButtonStyle() == TQuorDBColumnButtonStyle::cbsLookupOnly || column->ReadOnly()))
+        return;
+    TInplaceEditList::SetSel(Start, Length);
+}
+
+void TQuorDBGridInplaceEdit::MouseMove(TShiftState Shift, int X, int Y) {
+    if (Style() == TQuorDBColumnButtonStyle::cbsLookupOnly)
+        return;
+    TInplaceEditList::MouseMove(Shift, X, Y);
+}
+
+void TQuorDBGridInplaceEdit::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    if (!ControlsDisabled() && Button == TMouseButton::mbLeft && EditStyle() == TEditStyle::esEllipsis && !Pressed() &&
+        ButtonRect().Contains(QPoint(X, Y)))
+        DoEditButtonClick();
+    TInplaceEditList::MouseUp(Button, Shift, X, Y);
+}
+
+void TQuorDBGridInplaceEdit::Click() {
+    TQuorDBColumn *column = Column();
+    if (!ControlsDisabled() && ProgramSwitches().TouchScreenMode && column && !column->NotTouchMode &&
+        !column->ReadOnly() && isEnabled() &&
+        (EditStyle() == TEditStyle::esSimple || EditStyle() == TEditStyle::esPickList))
+        grid_->DoLikeTouchScreen();
+    TInplaceEditList::Click();
+}
+
+void TQuorDBGridInplaceEdit::DblClick() {
+    // With the form's calculator strip unfolded, the cell's number goes to it.
+    auto *form = qobject_cast<TQuorForm *>(grid_->EditForm.data());
+    TField *field = grid_->SelectedField();
+    if (form && field && AddCellToCalculator(form, field->AsString()))
+        return;
+    TInplaceEditList::DblClick();
+}
+
+void TQuorDBGridInplaceEdit::DoEditButtonClick() {
+    if (ControlsDisabled())
+        return;
+    grid_->EditButtonClick();
+}
+
+// ---------------------------------------------------------------- pick list
+
+void TQuorDBGridInplaceEdit::DoGetPickListItems() {
+    if (pickListLoaded_)
+        return;
+    QStringList captions;
+    if (const TQuorDBColumn *column = Column())
+        for (const QString &line : column->PickList())
+            captions << PickLineCaption(line);
+    PickList()->SetItems(captions);
+    pickListLoaded_ = true;
+}
+
+void TQuorDBGridInplaceEdit::DropDown() {
+    if (ControlsDisabled())
+        return;
+    if (!ListVisible()) {
+        pickListLoaded_ = false;
+        if (const TQuorDBColumn *column = Column())
+            SetDropDownRows(column->DropDownRows());
+    }
+    TInplaceEditList::DropDown();
+}
+
+void TQuorDBGridInplaceEdit::CloseUp(bool Accept) {
+    if (!ListVisible())
+        return;
+    TPopupListbox *list = PickList();
+    const int index = list->ItemIndex();
+    if (index >= 0 && Recording()) {
+        grid_->KeysBuffer += QStringLiteral("[Home]");
+        for (int i = 0; i < index; ++i)
+            grid_->KeysBuffer += QStringLiteral("[Down]");
+        grid_->KeysBuffer += QStringLiteral("[Enter]");
+    }
+    const QString value = index >= 0 ? list->item(index)->text() : QString();
+    // The base only hides the list; the value goes to the field here.
+    TInplaceEditList::CloseUp(false);
+    if (!Accept || index < 0 || !EditCanModify())
+        return;
+    TQuorDBColumn *column = Column();
+    TField *field = column ? column->Field() : nullptr;
+    if (!field)
+        return;
+    const QStringList lines = column->PickList();
+    if (column->TranslateValue())
+        PickTextToField(field, value, QString::number(index), &lines);
+    else
+        field->SetText(value);
+}
+
+// ---------------------------------------------------------------- keys
+
+void TQuorDBGridInplaceEdit::KeyDown(int &Key, TShiftState Shift) {
+    if (ControlsDisabled())
+        return;
+    if (Key == VK_RETURN && Recording())
+        grid_->KeysBuffer += QStringLiteral("[Enter]");
+    if (inUpdateContents_) {
+        TInplaceEditList::KeyDown(Key, Shift);
+        return;
+    }
+    auto toGrid = [&] {
+        grid_->KeyDown(Key, Shift);
+        Key = 0;
+    };
+    if (Key == VK_F4 || Key == VK_F5) {
+        toGrid();
+        return;
+    }
+    const TQuorDBColumnButtonStyle style = Style();
+    TQuorDBColumn *column = Column();
+    const bool hasList = column && !column->PickList().isEmpty();
+    if (style == TQuorDBColumnButtonStyle::cbsComboOnly || style == TQuorDBColumnButtonStyle::cbsLookupOnly) {
+        const bool comboList = style == TQuorDBColumnButtonStyle::cbsComboOnly && hasList;
+        switch (Key) {
+        case VK_TAB:
+        case VK_END:
+        case VK_LEFT:
+        case VK_RIGHT:
+        case VK_DELETE:
+            toGrid();
+            return;
+        case VK_RETURN:
+            DiscardKeyChar();
+            Key = 0;
+            if (comboList)
+                DropDown();
+            else
+                DoEditButtonClick();
+            return;
+        case VK_HOME:
+            if (comboList) {
+                DropDown();
+                PickList()->SetItemIndex(0);
+                CloseUp(true);
+                Key = 0;
+            } else {
+                toGrid();
+            }
+            return;
+        case VK_DOWN:
+            if (comboList) {
+                DropDown();
+                TPopupListbox *list = PickList();
+                if (list->ItemIndex() < list->Count() - 1)
+                    list->SetItemIndex(list->ItemIndex() + 1);
+                CloseUp(true);
+                Key = 0;
+                return;
+            }
+            TInplaceEditList::KeyDown(Key, {});
+            return;
+        case VK_INSERT:
+        case 'C':
+            if (Shift & ssCtrl) {
+                try {
+                    if (TField *field = column ? column->Field() : nullptr)
+                        QApplication::clipboard()->setText(column->TranslateValue()
+                                                               ? GridPickText(field, column->PickList())
+                                                               : field->DisplayText());
+                } catch (const std::exception &) {
+                }
+            }
+            Key = 0;
+            return;
+        default:
+            TInplaceEditList::KeyDown(Key, {});
+            return;
+        }
+    }
+    if (style == TQuorDBColumnButtonStyle::cbsNone &&
+        (Key == VK_TAB || Key == VK_END || Key == VK_HOME || Key == VK_LEFT || Key == VK_RIGHT) &&
+        SelLength() == text().size()) {
+        toGrid();
+        return;
+    }
+    if (Key == VK_RETURN && Shift == TShiftState(ssCtrl) && EditStyle() == TEditStyle::esEllipsis) {
+        DoEditButtonClick();
+        DiscardKeyChar();
+        Key = 0;
+        return;
+    }
+    TInplaceEditList::KeyDown(Key, Shift);
+}
+
+void TQuorDBGridInplaceEdit::KeyPress(QChar &Key) {
+    if (ControlsDisabled())
+        return;
+    TQuorDBColumn *column = Column();
+    TField *field = column ? column->Field() : nullptr;
+    const QChar decimal = FormatSettings().DecimalSeparator;
+    if (field && IsFloatOrBcd(field)) {
+        if (Key == u'.')
+            Key = decimal;
+        if (Key == QChar(13) || Key == u'=') {
+            // An empty cell becomes 0; a plain number stays exactly as typed.
+            QString result = text();
+            if ((result.isEmpty() || HoldsArithmetic(result)) && EvaluateCellText(result) && result != text() &&
+                EditCanModify()) {
+                SetText(result);
+                setCursorPosition(static_cast<int>(result.size()));
+            }
+            if (Key == u'=') {
+                Key = QChar();
+                return;
+            }
+        }
+    }
+    if (field && IsDateField(field) && column->MonthYearReadOnly()) {
+        const int caret = cursorPosition();
+        if (caret >= 2 && caret <= 10 && Key.unicode() >= 32) {
+            Key = QChar();
+            return;
+        }
+    }
+    if (field && IsFloatOrFmtBcd(field) && (Key == u'*' || Key == u'/' || Key == u'(' || Key == u')')) {
+        // The arithmetic's operators and parentheses pass the field's character check.
+        if (EditCanModify())
+            DefaultKeyPress(Key);
+        Key = QChar();
+        return;
+    }
+    const QString noted = text();
+    TInplaceEditList::KeyPress(Key);
+    if (field && IsFloatOrFmtBcd(field) && Key == QChar(13) && (noted.contains(u'*') || noted.contains(u'/')) &&
+        text() != noted) {
+        SetText(noted);
+        setCursorPosition(static_cast<int>(noted.size()));
+    }
+    if (field && IsDateField(field) && column->DefaultMonthYear()) {
+        const QString current = Text();
+        const QChar sep = FormatSettings().DateSeparator;
+        const QString blank = QStringLiteral("  ") + sep + QStringLiteral("    ");
+        if (current.size() >= 10 && current.mid(3, 7) == blank) {
+            QString time;
+            if (current.size() > 10) {
+                time = current.mid(10, 6);
+                if (time.trimmed() == QStringLiteral(":"))
+                    time = QStringLiteral(" 00:00");
+            }
+            const int caret = cursorPosition();
+            const QString completed = current.left(2) + sep + QStringLiteral("%1").arg(WorkingMonth, 2, 10, QChar(u'0')) +
+                                      sep + QString::number(WorkingYear) + time;
+            SetText(completed);
+            setCursorPosition(caret);
+        }
+    }
+}

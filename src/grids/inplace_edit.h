@@ -1,0 +1,48 @@
+#pragma once
+// TQuorDBGridInplaceEdit: the data grid's cell editor. The column's button style decides
+// what it shows: plain text, a pick list to choose from (with or without typing), the whole
+// cell as a button that opens the column's lookup, or an ellipsis button beside the text.
+// Number cells take arithmetic ("2*3,5"), "." types the decimal separator, and date cells
+// get the working month and year when only the day was typed.
+
+#include "grids/db_grid.h"
+#include "platform/widgets/inplace_edit.h"
+
+class TQuorDBGridInplaceEdit : public TInplaceEditList {
+    Q_OBJECT
+public:
+    explicit TQuorDBGridInplaceEdit(TQuorDBCustomGrid *grid);
+    ~TQuorDBGridInplaceEdit() override;
+
+    TQuorDBCustomGrid *QuorGrid() const { return grid_; }
+    TQuorDBCustomGrid::TQuorDBPaintInplaceEvent OnPaintInplaceEdit;
+
+    void UpdateContents() override;
+    void KeyDown(int &Key, TShiftState Shift) override;
+    void KeyPress(QChar &Key) override;
+    void DropDown() override;
+    void CloseUp(bool Accept) override;
+
+protected:
+    void PaintWindow(QPaintEvent *event) override;
+    void BoundsChanged() override;
+    void SetSel(int Start, int Length) override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void Click() override;
+    void DblClick() override;
+    void DoEditButtonClick() override;
+    void DoGetPickListItems() override;
+
+private:
+    TQuorDBColumn *Column() const;
+    TQuorDBColumnButtonStyle Style() const;
+    bool ControlsDisabled() const;
+    // The column's field when the column is a number column of that kind.
+    bool IsFloatOrBcd(const TField *field) const;
+    bool IsFloatOrFmtBcd(const TField *field) const;
+    bool IsDateField(const TField *field) const;
+
+    TQuorDBCustomGrid *grid_;
+    bool inUpdateContents_ = false;
+};

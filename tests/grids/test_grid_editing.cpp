@@ -1,0 +1,255 @@
+// Editing cells of the data grid through real keys and clicks: typing, posting, cancelling,
+// arithmetic in number cells, the commit errors and their retry.
+
+#include "grid_fixture.h"
+
+#include "core/shared_records.h"
+#include "grids/inplace_edit.h"
+
+#include <QTest>
+
+namespace {
+
+constexpr int ColCod = 1;
+constexpr int ColName = 2;
+constexpr int ColAmount = 3;
+constexpr int ColValue = 4;
+constexpr int ColDate = 5;
+
+}  // namespace
+
+TEST_F(GridTest, TypingEditsACellAndMovingOnPostsIt) {
+    FillInvoices();
+    ShowGrid(&table);
+    Click(ColName, 2);
+    EXPECT_EQ(table.RecNo(), 2);
+    Type(QStringLiteral("Vasilescu"));
+    EXPECT_TRUE(EditorVisible());
+    EXPECT_EQ(EditorText(), QStringLiteral("Vasilescu"));
+    EXPECT_EQ(table.State(), TDataSetState::dsEdit);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(table.State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(table.RecNo(), 3);
+    table.First();
+    table.Next();
+    EXPECT_EQ(FieldText(QStringLiteral("DENUMIRE")), QStringLiteral("Vasilescu"));
+    EXPECT_EQ(dialogs.Calls().size(), 0);
+}
+
+TEST_F(GridTest, EscapeDropsTheCellThenTheRecord) {
+    FillInvoices();
+    ShowGrid(&table);
+    Click(ColName, 1);
+    Type(QStringLiteral("Gresit"));
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(FieldText(QStringLiteral("DENUMIRE")), QStringLiteral("Popescu"));
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(table.State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(FieldText(QStringLiteral("DENUMIRE")), QStringLiteral("Popescu"));
+}
+
+TEST_F(GridTest, NumberCellsTakeArithmetic) {
+    FillInvoices();
+    ShowGrid(&table);
+    struct Case {
+        const char *typed;
+        double stored;
+    };
+    const Case cases[] = {{"2*3,333", 6.67}, {"1+2", 3}, {"(1+2)*3", 9}, {"10/3", 3.33}};
+    int row = 1;
+    for (const Case &c : cases) {
+        Click(ColValue, row);
+        Type(QString::fromLatin1(c.typed));
+        Key(Qt::Key_Return);
+        EXPECT_DOUBLE_EQ(table.FieldByName(QStringLiteral("VALOARE"))->AsFloat(), c.stored) << c.typed;
+        Key(Qt::Key_Down);
+        ++row;
+    }
+    // "=" shows the value without committing; "." types the decimal separator.
+    Click(ColValue, 1);
+    Type(QStringLiteral("1.5+1="));
+    EXPECT_EQ(EditorText(), QStringLiteral("2,5"));
+}
+
+TEST_F(GridTest, EnterInAnEmptyNumberCellWritesZero) {
+    FillInvoices();
+    ShowGrid(&table);
+    Click(ColValue, 1);
+    Key(Qt::Key_F2);
+    ASSERT_TRUE(EditorVisible());
+    Key(Qt::Key_Backspace);
+    Key(Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(table.FieldByName(QStringLiteral("VALOARE"))->AsFloat(), 0);
+}
+
+TEST_F(GridTest, ExactDecimalCellSaysWhatWasWrongAndTheNextCommitTriesAgain) {
+    FillInvoices();
+    ShowGrid(&table);
+    struct Case {
+        const char *typed;
+        QString message;
+    };
+    const Case cases[] = {
+        {"123456789", QStringLiteral("Valoarea depaseste precizia coloanei: cel mult 8 cifre inainte de virgula")},
+        {"5/0", QStringLiteral("Impartire la zero in \"5/0\"")},
+        {"1,2,3", QStringLiteral("Valoarea \"1,2,3\" nu este un numar")},
+    };
+    const QString stored = FieldText(QStringLiteral("SUMA"));
+    for (const Case &c : cases) {
+        dialogs.Answer(mrOk);
+        Click(ColAmount, 1);
+        Type(QString::fromLatin1(c.typed));
+        Key(Qt::Key_Return);
+        ASSERT_FALSE(dialogs.Calls().isEmpty()) << c.typed;
+        EXPECT_EQ(dialogs.Calls().last().text, c.message) << c.typed;
+        // The stored value shows again and the record stays in edit.
+        EXPECT_EQ(EditorText(), stored) << c.typed;
+        EXPECT_EQ(FieldText(QStringLiteral("SUMA")), stored);
+        EXPECT_EQ(table.State(), TDataSetState::dsEdit);
+        EXPECT_TRUE(grid->QuorDataLink()->ModifiedFlag());
+        Key(Qt::Key_Escape);
+        Key(Qt::Key_Escape);
+    }
+    // A good value goes through.
+    Click(ColAmount, 1);
+    Type(QStringLiteral("12,5"));
+    Key(Qt::Key_Down);
+    table.First();
+    EXPECT_EQ(table.FieldByName(QStringLiteral("SUMA"))->AsBcd().Normalized().ToString(), QStringLiteral("12.5"));
+    EXPECT_EQ(dialogs.Unexpected(), 0);
+}
+
+TEST_F(GridTest, DateCellsTakeTheWorkingMonthAndSayWhenWrong) {
+    FillInvoices();
+    ShowGrid(&table);
+    WorkingMonth = 4;
+    WorkingYear = 2024;
+    grid->QuorColumn(ColDate - 1)->SetDefaultMonthYear(true);
+    Click(ColDate, 1);
+    Type(QStringLiteral("17"));
+    EXPECT_EQ(EditorText(), QStringLiteral("17.04.2024"));
+    Key(Qt::Key_Down);
+    table.First();
+    EXPECT_EQ(table.FieldByName(QStringLiteral("DATA"))->AsDate(), QDate(2024, 4, 17));
+
+    dialogs.Answer(mrOk);
+    Click(ColDate, 2);
+    Type(QStringLiteral("31022024"));
+    Key(Qt::Key_Return);
+    ASSERT_EQ(dialogs.Calls().size(), 1);
+    EXPECT_EQ(dialogs.Calls().first().text, QStringLiteral("Data este eronata !!"));
+    EXPECT_EQ(FieldText(QStringLiteral("DATA")), QStringLiteral("05.03.2024"));
+    WorkingMonth = 0;
+    WorkingYear = 0;
+}
+
+TEST_F(GridTest, ReadOnlyHiddenAndLockedCellsKeepTheEditorClosed) {
+    FillInvoices();
+    ShowGrid(&table);
+    grid->QuorColumn(ColName - 1)->SetReadOnly(true);
+    grid->QuorColumn(ColAmount - 1)->SetHidden(true);
+    TQuorDBColumn *value = grid->QuorColumn(ColValue - 1);
+    value->Lockable = true;
+    value->LockableCheck = true;
+    value->LockCheck = [](TQuorDBColumn *, int, int ARow, bool &Lock) { Lock = ARow == 1; };
+    for (int col : {ColName, ColAmount, ColValue}) {
+        Click(col, 1);
+        Key(Qt::Key_F2);
+        EXPECT_FALSE(EditorVisible()) << col;
+    }
+    Click(ColValue, 2);  // the lock checks each row
+    Key(Qt::Key_F2);
+    EXPECT_TRUE(EditorVisible());
+    EXPECT_EQ(table.State(), TDataSetState::dsBrowse);
+}
+
+TEST_F(GridTest, CommitStepsRaiseTheirEventsAroundTheWrite) {
+    FillInvoices();
+    ShowGrid(&table);
+    QStringList heard;
+    grid->OnBeforeUpdateData = [&](TQuorDBCustomGrid *, QString &text) {
+        heard << QStringLiteral("before ") + text;
+        text = text.toUpper();
+    };
+    grid->OnAfterUpdateData = [&](TQuorDBCustomGrid *, QString &text) { heard << QStringLiteral("after ") + text; };
+    Click(ColName, 1);
+    Type(QStringLiteral("nou"));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(heard, (QStringList{QStringLiteral("before nou"), QStringLiteral("after NOU")}));
+    EXPECT_EQ(FieldText(QStringLiteral("DENUMIRE")), QStringLiteral("NOU"));
+}
+
+TEST_F(GridTest, PickListChoiceWritesTheValueOfItsLine) {
+    FillInvoices();
+    ShowGrid(&table);
+    table.Edit();
+    table.FieldByName(QStringLiteral("DENUMIRE"))->SetAsString(QStringLiteral("A"));
+    table.Post();
+    TQuorDBColumn *column = grid->QuorColumn(ColName - 1);
+    column->SetPickList({QStringLiteral("A==Alfa"), QStringLiteral("B==Beta"), QStringLiteral("G==Gama")});
+    column->SetTranslateValue(true);
+    column->SetQuorButtonStyle(TQuorDBColumnButtonStyle::cbsComboOnly);
+    Click(ColName, 1);
+    Key(Qt::Key_F2);
+    auto *editor = grid->QuorEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->EditStyle(), TEditStyle::esPickList);
+    Key(Qt::Key_Return);  // drops the list down on the cell's value
+    ASSERT_TRUE(editor->ListVisible());
+    EXPECT_EQ(editor->PickList()->ItemIndex(), 0);
+    QTest::keyClick(editor->PickList(), Qt::Key_Down);
+    QTest::keyClick(editor->PickList(), Qt::Key_Down);
+    QTest::keyClick(editor->PickList(), Qt::Key_Return);
+    EXPECT_FALSE(editor->ListVisible());
+    EXPECT_EQ(FieldText(QStringLiteral("DENUMIRE")), QStringLiteral("G"));
+}
+
+TEST_F(GridTest, StateDataSourceOpensEditingOnlyWhileItsDataSetEdits) {
+    FillInvoices();
+    ShowGrid(&table);
+    TQuorDBDataSource state;
+    state.SetDataSet(&table);
+    grid->SetStateDataSource(&state);
+    EXPECT_TRUE(grid->Options() & dgRowSelect);
+    EXPECT_FALSE(grid->Options() & dgEditing);
+    Click(ColName, 2);
+    Type(QStringLiteral("x"));
+    EXPECT_FALSE(EditorVisible());
+    table.Edit();
+    EXPECT_TRUE(grid->Options() & dgEditing);
+    EXPECT_TRUE(grid->Options() & dgAlwaysShowEditor);
+    EXPECT_FALSE(grid->Options() & dgRowSelect);
+    table.Cancel();
+    EXPECT_FALSE(grid->Options() & dgEditing);
+    // Deleting waits for the state source to edit.
+    grid->DeleteSelectedRecords();
+    EXPECT_EQ(table.RecordCount(), 5);
+    grid->SetStateDataSource(nullptr);
+}
+
+TEST_F(GridTest, AnEmptyDataSetKeepsTheGridReadOnlyUntilItHasRecords) {
+    DefineInvoiceTable(table);
+    ShowGrid(&table);
+    grid->GridWorkingMods = TQuorDBGridWorkingModifiers(gwmROOnEmptyDS);
+    table.Refilter();
+    EXPECT_TRUE(grid->ReadOnly());
+    AddInvoice(table, 1, QStringLiteral("Primul"), QStringLiteral("1"), 1, QDate(2024, 1, 1));
+    EXPECT_FALSE(grid->ReadOnly());
+    Click(ColName, 1);
+    Type(QStringLiteral("Al doilea"));
+    EXPECT_TRUE(EditorVisible());
+}
+
+TEST_F(GridTest, LongExactDecimalsKeepEveryDigit) {
+    FillInvoices();
+    ShowGrid(&table);
+    const QString typed[] = {QStringLiteral("123456789012345678"), QStringLiteral("-987654321098765432")};
+    for (const QString &text : typed) {
+        Click(ColCod, 1);
+        Type(text);
+        Key(Qt::Key_Return);
+        Key(Qt::Key_Down);
+        table.First();
+        EXPECT_EQ(table.FieldByName(QStringLiteral("COD"))->AsBcd().ToString(), text);
+    }
+}

@@ -1,0 +1,311 @@
+// Grid layouts: the save name, a layout written and read back, the apply rules of a stored
+// layout, colours, configuration mode and its right.
+#include "grid_fixture.h"
+
+#include "controls/buttons/touch_buttons.h"
+#include "core/persistence.h"
+#include "data/user_rights.h"
+#include "grids/grid_layout.h"
+#include "platform/data/memtable.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPainter>
+#include <QTemporaryDir>
+
+namespace {
+
+struct SaveNameCase {
+    const char *frm, *doc, *master, *expected;
+};
+
+TEST(GridLayoutSaveName, NamesTheFileAndRefusesNamesThatLeaveTheFolder) {
+    const SaveNameCase cases[] = {
+        {"FACT", "LIST", "?", "FACT_GRID1_LIST"},
+        {"FACT", "LIST", "X", "X"},
+        {"FACT", "LIST", "../X", ""},
+        {"FACT", "LIST", "sub/X", ""},
+        {"FACT", "LIST", "sub\\X", ""},
+        {"..", "LIST", "?", ""},
+        {"FACT", "a/../b", "?", ""},
+    };
+    for (const SaveNameCase &c : cases)
+        EXPECT_EQ(GridLayoutSaveName(QString::fromLatin1(c.frm), QStringLiteral("GRID1"), QString::fromLatin1(c.doc),
+                                     QString::fromLatin1(c.master)),
+                  QString::fromLatin1(c.expected))
+            << c.frm << " " << c.doc << " " << c.master;
+}
+
+class GridLayoutTest : public GridTest {
+protected:
+    void SetUp() override {
+        GridTest::SetUp();
+        ASSERT_TRUE(scratch.isValid());
+        ConfigDir = scratch.path() + QLatin1Char('/');
+        FillInvoices();
+    }
+    void TearDown() override {
+        TQuorPersistenceConfig::Finalize();
+        ConfigDir.clear();
+        GridTest::TearDown();
+    }
+    // A new window and grid over the same table, its layout restored as a filing window does.
+    TQuorGridLayout *OpenGrid() {
+        ShowGrid(&table);
+        for (int i = 0; i < grid->QuorColumns()->Count(); ++i)
+            grid->QuorColumn(i)->SetSortable(true);
+        TQuorGridLayout *layout = GridLayout(grid);
+        layout->InitRunTimeConfig(QStringLiteral("FACT"), QStringLiteral("LIST"), QStringLiteral("?"));
+        return layout;
+    }
+    QStringList Order() const {
+        QStringList fields;
+        for (int i = 0; i < grid->QuorColumns()->Count(); ++i)
+            fields << grid->QuorColumn(i)->FieldName();
+        return fields;
+    }
+    QString Stored(const QString &field, const QString &prop) {
+        TQuorPersistenceConfig::SetPersistencePath(ConfigDir + QStringLiteral("FACT_GridFacturi_LIST"));
+        QString value;
+        TQuorPersistenceConfig::GetReader()->ReadProperty(QStringLiteral("Grid@GridFacturi@") + field, prop, value);
+        TQuorPersistenceConfig::ReleaseReader();
+        return value;
+    }
+    void Store(const QString &key, const QString &prop, const QString &value) {
+        TQuorPersistenceConfig::SetPersistencePath(ConfigDir + QStringLiteral("FACT_GridFacturi_LIST"));
+        IQuorWriter *writer = TQuorPersistenceConfig::GetWriter();
+        writer->WriteProperty(key, prop, value);
+        writer->Flush();
+        TQuorPersistenceConfig::ReleaseWriter();
+    }
+
+    QTemporaryDir scratch;
+};
+
+TEST_F(GridLayoutTest, ALayoutWrittenAndReadBackGivesTheSameColumnsWidthsOrderAndSort) {
+    TQuorGridLayout *layout = OpenGrid();
+    EXPECT_EQ(layout->SaveName, QStringLiteral("FACT_GridFacturi_LIST"));
+    grid->MoveColumnTo(4, 0);  // DATA first
+    grid->GetColumnByFieldName(QStringLiteral("DENUMIRE"))->SetWidth(210);
+    grid->GetColumnByFieldName(QStringLiteral("SUMA"))->SetWidth(4);
+    layout->AscundeColoana(QStringLiteral("VALOARE"));
+    TQuorDBColumn *sorted = grid->GetColumnByFieldName(QStringLiteral("SUMA"));
+    grid->SetSortedColumn(sorted);
+    grid->SetSortedColumn(sorted);  // descending
+    ASSERT_EQ(sorted->SortedWay(), 2);
+    ASSERT_TRUE(layout->WriteLayout());
+    EXPECT_TRUE(QFile::exists(ConfigDir + QStringLiteral("FACT_GridFacturi_LIST")));
+    const QStringList order = Order();
+
+    OpenGrid();  // a fresh grid in designed order, then the stored layout
+    EXPECT_EQ(Order(), order);
+    EXPECT_EQ(grid->GetColumnByFieldName(QStringLiteral("DENUMIRE"))->Width(), 210);
+    EXPECT_EQ(grid->GetColumnByFieldName(QStringLiteral("SUMA"))->Width(), 10) << "narrow widths come back as 10";
+    EXPECT_EQ(grid->GetColumnByFieldName(QStringLiteral("COD"))->Width(), 40);
+    EXPECT_FALSE(grid->GetColumnByFieldName(QStringLiteral("VALOARE"))->Visible());
+    ASSERT_NE(grid->SortedColumn(), nullptr);
+    EXPECT_EQ(grid->SortedColumn()->FieldName(), QStringLiteral("SUMA"));
+    EXPECT_EQ(grid->SortedColumn()->SortedWay(), 2);
+    table.First();
+    EXPECT_EQ(table.FieldByName(QStringLiteral("COD"))->AsString(), QStringLiteral("1")) << "100.50 is the largest";
+}
+
+TEST_F(GridLayoutTest, StoredRowsApplyOnlyWhereTheyMay) {
+    // A sort way on a column that is not sortable is ignored; "View@" keys keep the colours.
+    Store(QStringLiteral("Grid@GridFacturi@DENUMIRE"), QStringLiteral("SortedWay"), QStringLiteral("2"));
+    Store(QStringLiteral("Grid@GridFacturi@COD"), QStringLiteral("Observatii"), QStringLiteral("codul"));
+    Store(QStringLiteral("Grid@GridFacturi@COD"), QStringLiteral("Titlu"), QStringLiteral("Cod factura"));
+    ShowGrid(&table);
+    TQuorGridLayout *layout = GridLayout(grid);
+    layout->InitRunTimeConfig(QStringLiteral("FACT"), QStringLiteral("LIST"), QStringLiteral("?"));
+    EXPECT_EQ(grid->SortedColumn(), nullptr);
+    TQuorDBColumn *cod = grid->GetColumnByFieldName(QStringLiteral("COD"));
+    EXPECT_EQ(cod->Observatii(), QStringLiteral("codul"));
+    EXPECT_EQ(cod->Title()->Caption(), QStringLiteral("Cod factura"));
+
+    Store(QStringLiteral("View@GridFacturi@COD"), QStringLiteral("Color"), QString::number(0x0000FF));
+    const QColor before = cod->Color();
+    TQuorPersistenceConfig::SetPersistencePath(ConfigDir + QStringLiteral("FACT_GridFacturi_LIST"));
+    layout->ReadChildObj(QStringLiteral("View"), TQuorPersistenceConfig::GetReader());
+    TQuorPersistenceConfig::ReleaseReader();
+    EXPECT_EQ(cod->Color(), before);
+    for (int i = 0; i < grid->QuorColumns()->Count(); ++i)
+        EXPECT_TRUE(grid->QuorColumn(i)->Sortable()) << "a View read makes every column sortable";
+}
+
+TEST_F(GridLayoutTest, AnUnreadableValueEndsTheRead) {
+    Store(QStringLiteral("Grid@GridFacturi@COD"), QStringLiteral("Color"), QStringLiteral("rosu"));
+    Store(QStringLiteral("Grid@GridFacturi@SUMA"), QStringLiteral("Width"), QStringLiteral("150"));
+    OpenGrid();
+    EXPECT_EQ(grid->GetColumnByFieldName(QStringLiteral("SUMA"))->Width(), 80);
+}
+
+TEST_F(GridLayoutTest, RestoredDesignColoursAreWrittenExactlyAndStayExact) {
+    TQuorGridLayout *layout = OpenGrid();
+    TQuorDBColumn *cod = grid->GetColumnByFieldName(QStringLiteral("COD"));
+    const TColor design = cod->OldColColor;
+    const TColor designTitle = cod->OldTitleColor;
+    layout->WriteLayout();
+    EXPECT_EQ(Stored(QStringLiteral("COD"), QStringLiteral("Color")), QString()) << "design colour: no row";
+
+    cod->SetColor(ToQColor(0x00FF00));
+    layout->AllColorsClick();
+    layout->AllColorsClick();  // twice: the colour must not drift
+    EXPECT_EQ(FromQColor(cod->Color()), design);
+    EXPECT_EQ(cod->OldColColor, design);
+    EXPECT_EQ(FromQColor(cod->Title()->Color()), designTitle);
+    layout->WriteLayout();
+    EXPECT_EQ(Stored(QStringLiteral("COD"), QStringLiteral("Color")), QString::number(design));
+    EXPECT_EQ(Stored(QStringLiteral("COD"), QStringLiteral("TitleColor")), QString::number(designTitle));
+}
+
+class GridLayoutRightsTest : public GridLayoutTest {
+protected:
+    void TearDown() override {
+        SetUserRightsLoader({});
+        FreeUserRights();
+        CurrentUserCode() = 0;
+        GridLayoutTest::TearDown();
+    }
+    void LogIn(bool configRight) {
+        CurrentUserCode() = 7;
+        FreeUserRights();
+        SetUserRightsLoader([configRight](qint64, TFDMemTable &rows) {
+            rows.FieldDefs().Add("codexternfunctie", TFieldType::ftString, 30);
+            rows.FieldDefs().Add("acces", TFieldType::ftInteger);
+            rows.FieldDefs().Add("Prot", TFieldType::ftInteger);
+            rows.FieldDefs().Add("denfunctie", TFieldType::ftString, 60);
+            rows.FieldDefs().Add("ordine", TFieldType::ftInteger);
+            rows.FieldDefs().Add("modul", TFieldType::ftInteger);
+            rows.FieldDefs().Add("tipfunctie", TFieldType::ftInteger);
+            rows.FieldDefs().Add("obs", TFieldType::ftString, 60);
+            rows.FieldDefs().Add("date_liste", TFieldType::ftString, 60);
+            rows.CreateDataSet();
+            rows.AppendRecord({"CONFIGGRILE", configRight ? 1 : 2, 0, "Configurare grila", 1, 1, 0, TValue(), TValue()});
+        });
+    }
+};
+
+TEST_F(GridLayoutRightsTest, ConfigurationModeOffersItsMenuOnlyWithTheRightAndWritesOnStop) {
+    for (const bool right : {false, true}) {
+        LogIn(right);
+        grid = nullptr;
+        ShowGrid(&table);
+        grid->SetHasRefreshButton(false);
+        TQuorGridLayout *layout = GridLayout(grid);
+        layout->InitRunTimeConfig(QStringLiteral("FACT"), QStringLiteral("LIST"), QStringLiteral("?"));
+        ASSERT_TRUE(layout->BConfig);
+        QMenu own;
+        layout->PopupMenu = &own;
+
+        layout->BConfigClick();
+        EXPECT_TRUE(layout->ConfigState);
+        EXPECT_EQ(layout->PopupMenu.data(), right ? layout->PopupConfig.data() : nullptr) << right;
+        EXPECT_TRUE(layout->BConfig->toolTip().startsWith(QStringLiteral("STOP#")));
+        EXPECT_TRUE(grid->Options().testFlag(dgColumnResize));
+        grid->GetColumnByFieldName(QStringLiteral("DENUMIRE"))->SetWidth(177);
+        layout->BConfigClick();
+        EXPECT_FALSE(layout->ConfigState);
+        EXPECT_EQ(layout->PopupMenu.data(), &own);
+        EXPECT_FALSE(grid->Options().testFlag(dgColumnResize));
+        EXPECT_EQ(Stored(QStringLiteral("DENUMIRE"), QStringLiteral("Width")), QStringLiteral("177"));
+        layout->PopupMenu = nullptr;
+        QFile::remove(ConfigDir + layout->SaveName);
+    }
+}
+
+TEST_F(GridLayoutTest, ARefusedSaveNameNeitherReadsNorWrites) {
+    ShowGrid(&table);
+    TQuorGridLayout *layout = GridLayout(grid);
+    layout->InitRunTimeConfig(QStringLiteral("FACT"), QStringLiteral("LIST"), QStringLiteral("../../evil"));
+    EXPECT_TRUE(layout->SaveName.isEmpty());
+    EXPECT_FALSE(layout->WriteLayout());
+    EXPECT_FALSE(QFile::exists(scratch.path() + QStringLiteral("/../../evil")));
+}
+
+TEST_F(GridLayoutTest, GroupsComeBackAndAMovedColumnJoinsTheGroupShown) {
+    TQuorDBColumn *selector = nullptr;
+    auto open = [&] {
+        ShowGrid(&table);
+        // COD | selector | DENUMIRE | SUMA, VALOARE (secondary) | DATA
+        TMyDBGridColumns *columns = grid->QuorColumns();
+        selector = columns->Add();
+        selector->SetFieldName(QStringLiteral("SEL"));
+        selector->SetIsSelector(true);
+        selector->SetIndex(1);
+        columns->QuorItems(3)->SetIsSecondary(true);
+        columns->QuorItems(4)->SetIsSecondary(true);
+        grid->InitForLoaded();
+        TQuorGridLayout *layout = GridLayout(grid);
+        layout->InitRunTimeConfig(QStringLiteral("FACT"), QStringLiteral("LIST"), QStringLiteral("?"));
+        return layout;
+    };
+    TQuorGridLayout *layout = open();
+    EXPECT_EQ(selector->Width(), 14);
+    EXPECT_EQ(grid->SeparatorColumn(), 1);
+    EXPECT_EQ(grid->SeparatorMode, smsPrincipale);
+    EXPECT_FALSE(grid->GetColumnByFieldName(QStringLiteral("SUMA"))->Visible());
+
+    grid->ShowHideSecundaryColls();
+    ASSERT_EQ(grid->SeparatorMode, smsSecundare);
+    grid->MoveColumnTo(1, 6);  // grid coordinates: COD to the right of the selector
+    TQuorDBColumn *cod = grid->GetColumnByFieldName(QStringLiteral("COD"));
+    EXPECT_TRUE(cod->IsSecondary());
+    EXPECT_EQ(grid->SeparatorColumn(), 0);
+
+    layout->WriteLayout();
+    EXPECT_EQ(Stored(QStringLiteral("COD"), QStringLiteral("IsSecondary")), QStringLiteral("True"));
+    EXPECT_EQ(Stored(QStringLiteral("DENUMIRE"), QStringLiteral("Width")), QStringLiteral("140"))
+        << "a hidden column keeps the width it has when shown";
+
+    open();
+    EXPECT_EQ(grid->QuorColumn(0)->FieldName(), QStringLiteral("SEL"));
+    EXPECT_TRUE(grid->GetColumnByFieldName(QStringLiteral("COD"))->IsSecondary());
+    EXPECT_EQ(grid->SeparatorColumn(), 0);
+    EXPECT_EQ(grid->SecondaryCount, 3);
+    EXPECT_EQ(grid->SeparatorMode, smsPrincipale);
+    EXPECT_FALSE(grid->GetColumnByFieldName(QStringLiteral("COD"))->Visible());
+    EXPECT_TRUE(grid->GetColumnByFieldName(QStringLiteral("DENUMIRE"))->Visible());
+}
+
+namespace {
+
+QString GalleryDir() {
+    const QString dir = QStringLiteral(QRX_BINARY_DIR "/gallery/");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+} // namespace
+
+TEST_F(GridLayoutTest, GalleryConfigurationMode) {
+    ShowGrid(&table);
+    window->resize(520, 200);
+    grid->setGeometry(0, 0, 520, 200);
+    grid->SetHasRefreshButton(false);
+    TQuorGridLayout *layout = GridLayout(grid);
+    layout->InitRunTimeConfig(QStringLiteral("FACT"), QStringLiteral("LIST"), QStringLiteral("?"));
+    layout->BConfigClick();
+    layout->BoldTileClick();
+    layout->LeftTileClick();
+    grid->GetColumnByFieldName(QStringLiteral("DENUMIRE"))->SetTitlu(QStringLiteral("Client"));
+    grid->GetColumnByFieldName(QStringLiteral("DENUMIRE"))->SetWidth(180);
+    ASSERT_TRUE(layout->PopupMenu);
+    layout->PopupMenu->popup(grid->mapToGlobal(QPoint(120, 40)));
+    QApplication::processEvents();
+    QImage picture = window->grab().toImage();
+    {
+        QPainter painter(&picture);
+        painter.drawImage(window->mapFromGlobal(layout->PopupMenu->mapToGlobal(QPoint(0, 0))),
+                          layout->PopupMenu->grab().toImage());
+    }
+    layout->PopupMenu->hide();
+    EXPECT_TRUE(picture.save(GalleryDir() + QStringLiteral("grid_layout_config.png")));
+    layout->BConfigClick();
+    EXPECT_EQ(Stored(QStringLiteral("DENUMIRE"), QStringLiteral("Titlu")), QStringLiteral("Client"));
+    EXPECT_EQ(Stored(QStringLiteral("DENUMIRE"), QStringLiteral("TitluBold")), QStringLiteral("1"));
+}
+
+} // namespace
