@@ -12,6 +12,7 @@
 #include "grids/string_grid.h"
 #include "platform/os/paths.h"
 #include "platform/widgets/message_box.h"
+#include "platform/widgets/timer.h"
 
 #include <QFileInfo>
 #include <QFrame>
@@ -67,7 +68,7 @@ TQuorDBCustomGrid::TQuorDBCustomGrid(QWidget *parent) : TCustomDBGrid(parent) {
     hintPanel_->setLineWidth(1);
     hintPanel_->setAutoFillBackground(true);
     QPalette palette = hintPanel_->palette();
-    palette.setColor(QPalette::Window, ToQColor(0x80FF80));
+    palette.setColor(QPalette::Window, ToQColor(HintPanelColor));
     hintPanel_->setPalette(palette);
     hintPanel_->hide();
     hintLabel_ = new THintLabel(hintPanel_);
@@ -76,6 +77,11 @@ TQuorDBCustomGrid::TQuorDBCustomGrid(QWidget *parent) : TCustomDBGrid(parent) {
     hintFont.setBold(true);
     hintLabel_->setFont(hintFont);
     hintLabel_->move(12, 12);
+    hintLabel_->setTextFormat(Qt::PlainText);
+    mouse_.dragTimer = new TTimer(this);
+    mouse_.dragTimer->SetEnabled(false);
+    mouse_.dragTimer->SetInterval(DragScrollInterval);
+    connect(mouse_.dragTimer, &TTimer::OnTimer, this, [this] { DragScrollTick(); });
 
     SetOptions(Options() & ~TDBGridOptions(dgCancelOnExit));
     UpdateLineMetrics();
@@ -269,17 +275,6 @@ void TQuorDBCustomGrid::RefreshButtonClick() {
         OnRefreshButtonClick(this);
 }
 
-void TQuorDBCustomGrid::ShowCellHint(bool, int, int, int) {}
-
-void TQuorDBCustomGrid::HideCellHint(int KeepOnRow, int ARow) {
-    if (!hintPanel_ || !hintPanel_->isVisible())
-        return;
-    if (KeepOnRow != 0 && ARow == hintRow_)
-        return;
-    hintLabel_->setWordWrap(false);
-    hintPanel_->hide();
-}
-
 void TQuorDBCustomGrid::moveEvent(QMoveEvent *event) {
     TCustomDBGrid::moveEvent(event);
     Marks.DesignerMoved(this);
@@ -332,7 +327,9 @@ void TQuorDBCustomGrid::UpdateGridWidth() {
 void TQuorDBCustomGrid::LayoutChanged() {
     if (loading_)
         return;
+    const int before = Col();
     TCustomDBGrid::LayoutChanged();
+    CurrentColumnAfterLayout(before);
     UpdateLineMetrics();
     SetRowHeights();
 }
@@ -342,8 +339,8 @@ void TQuorDBCustomGrid::LayoutChanged() {
 void TQuorDBCustomGrid::ColumnGone(const TColumn *column) {
     if (column == sortedColumn_)
         sortedColumn_ = nullptr;
-    if (column == lastMouseDownColumn_)
-        lastMouseDownColumn_ = nullptr;
+    if (column == mouse_.lastMouseDownColumn)
+        mouse_.lastMouseDownColumn = nullptr;
 }
 
 void TQuorDBCustomGrid::SetSortedColumn(TQuorDBColumn *value) {
@@ -679,6 +676,7 @@ void TQuorDBCustomGrid::TopLeftChanged() {
     if (LeftCol() < FixedCols())
         SetLeftCol(FixedCols());
     TCustomDBGrid::TopLeftChanged();
+    FilterRowFollowsLeftCol();
 }
 
 void TQuorDBCustomGrid::CheckEmptyReadOnly() {
