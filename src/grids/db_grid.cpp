@@ -66,10 +66,14 @@ TQuorDBCustomGrid::TQuorDBCustomGrid(QWidget *parent) : TCustomDBGrid(parent) {
     hintPanel_ = new THintPanel(viewport());
     hintPanel_->setFrameShape(QFrame::Box);
     hintPanel_->setLineWidth(1);
+    hintPanel_->setObjectName(QStringLiteral("WTXT"));
     hintPanel_->setAutoFillBackground(true);
     QPalette palette = hintPanel_->palette();
     palette.setColor(QPalette::Window, ToQColor(HintPanelColor));
     hintPanel_->setPalette(palette);
+    // The grid's own palette changes reach its children: the panel keeps its green.
+    hintPanel_->setStyleSheet(QStringLiteral("#WTXT { background-color: %1; border: 1px solid black; }")
+                                  .arg(ToQColor(HintPanelColor).name()));
     hintPanel_->hide();
     hintLabel_ = new THintLabel(hintPanel_);
     hintLabel_->setObjectName(QStringLiteral("Message"));

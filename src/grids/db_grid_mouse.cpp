@@ -80,9 +80,10 @@ void TQuorDBCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X,
     if (left && (Shift & ssDouble)) {
         if (cell.X >= IndicatorOffset() && cell.Y >= TitleOffset()) {
             DataDblClick(RawToDataColumn(cell.X), cell.Y - TitleOffset());
-        } else if (cell.Y < 0 && Y >= 0) {
-            const TRect titles = CellRect(FixedCols() > 0 ? 0 : LeftCol(), 0);
-            if (Y > titles.Bottom)
+        } else if (cell.Y < 0) {
+            const int lastRow = std::min(RowCount() - 1, TopRow() + VisibleRowCount() - 1);
+            const TRect last = CellRect(FixedCols() > 0 ? 0 : LeftCol(), std::max(lastRow, 0));
+            if (Y > last.Bottom)
                 DataDblClick(-1, -1);
         }
         DblClick();

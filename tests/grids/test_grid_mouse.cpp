@@ -334,3 +334,32 @@ TEST_F(GridMouseTest, FilterRowScrollsWithTheGridAndTakesTheConditionEditorsText
     EXPECT_EQ(kind, 1);
     EXPECT_EQ(row->Cells(3, 0), "<100;>5");
 }
+
+TEST_F(GridMouseTest, RightClickOnALookupCodeOpensItsRecord) {
+    FillInvoices();
+    ShowGrid(&table);
+    TDataSource lookup;
+    TQuorDBColumn *name = grid->QuorColumn(1);
+    name->SetQuorButtonStyle(TQuorDBColumnButtonStyle::cbsLookupOnly);
+    name->SetLookupSource(&lookup);
+    name->SetPickList({QStringLiteral("[ShowRecord]"), QStringLiteral("CodeField=COD"),
+                       QStringLiteral("LookupField=CODCLIENT")});
+    QStringList opened;
+    const TGridShowRecordHook former = SetGridShowRecordHook([&](TDataSource *source, const QString &field, qint64 code) {
+        EXPECT_EQ(source, &lookup);
+        opened << QStringLiteral("%1=%2").arg(field).arg(code);
+    });
+    // The right button does not move the record: the code is the current record's.
+    Click(2, 3);
+    Click(2, 3, Qt::NoModifier, Qt::RightButton);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("CODCLIENT=3")});
+    // A zero code opens nothing; neither does a column that is not a lookup.
+    table.First();
+    table.Edit();
+    table.FieldByName(QStringLiteral("COD"))->SetAsBcd(TBcd(0));
+    table.Post();
+    Click(2, 1, Qt::NoModifier, Qt::RightButton);
+    Click(3, 2, Qt::NoModifier, Qt::RightButton);
+    EXPECT_EQ(opened.size(), 1);
+    SetGridShowRecordHook(former);
+}
