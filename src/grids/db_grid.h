@@ -311,6 +311,13 @@ public:
     const TQuorDBPaintInplaceEvent &OnPaintInplaceEdit() const { return onPaintInplaceEdit_; }
     void SetOnPaintInplaceEdit(const TQuorDBPaintInplaceEvent &value);
 
+    // ---- a column's auto-complete (grids/column_lookup.cpp) ----
+    // CanModify is true at call; clearing it refuses the run, or skips one row.
+    using TColumnCanModifyEvent = std::function<void(TQuorDBColumn *Column, bool &CanModify)>;
+    TColumnCanModifyEvent CanStartAutocomplete;
+    TColumnCanModifyEvent OnCheckAutoCompleteCol;
+    std::function<void(TQuorDBColumn *Column)> AfterLineCompleted;
+
     bool Loading() const { return loading_; }
     // A column is being destroyed: the grid forgets it.
     void ColumnGone(const TColumn *column);
