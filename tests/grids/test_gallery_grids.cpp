@@ -226,6 +226,7 @@ TEST_F(GridGallery, TitleControlsAndLookup) {
     code->SetLookupDisplay(QStringLiteral("NUME;ORAS"));
     code->Separator = QStringLiteral(" / ");
     code->SetWidth(130);
+    code->SetAlignment(TAlignment::taLeftJustify);
     grid->InvalidateGrid();
     Grab();
     Save(Grab(), QStringLiteral("grid_title_controls"),
