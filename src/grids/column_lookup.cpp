@@ -11,6 +11,7 @@
 #include "grids/grid_cell_text.h"
 #include "grids/inplace_edit.h"
 #include "platform/data/data_source.h"
+#include "platform/data/database_error.h"
 #include "platform/data/memtable.h"
 
 namespace {
@@ -326,10 +327,16 @@ void TQuorDBColumn::AutoCompleteColls(QObject *) {
         for (qint64 key : keys)
             if (dataSet->Locate(keyName, TValue(static_cast<long long>(key))))
                 fillRow();
+    } catch (const EAbort &) {
+        // A handler ended the run silently; the rows already filled stay.
+        if (EditingState(dataSet->State()))
+            dataSet->Cancel();
     } catch (const std::exception &error) {
         // The first failed row ends the run; the rows already filled stay.
         if (EditingState(dataSet->State()))
             dataSet->Cancel();
-        QuorMessageDlg(QString::fromUtf8(error.what()), QString(), mtError, -1, mbOK, TMsgDlgButtons(mbOK));
+        const auto *database = dynamic_cast<const EDatabaseError *>(&error);
+        QuorMessageDlg(database ? database->Message() : QString::fromUtf8(error.what()), QString(), mtError, -1, mbOK,
+                       TMsgDlgButtons(mbOK));
     }
 }

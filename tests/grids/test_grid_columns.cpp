@@ -6,6 +6,7 @@
 
 #include "controls/dialogs/pick_list.h"
 #include "controls/modal_answer.h"
+#include "platform/data/database_error.h"
 
 #include <QApplication>
 #include <QTest>
@@ -275,6 +276,23 @@ TEST_F(AutoCompleteTest, MarkedRowsOnlyAndTheRowCheckCanSkip) {
     dialogs.Answer(mrYes);
     name->AutoCompleteColls(nullptr);
     EXPECT_EQ(Names(), QStringList({"Zeta", "Ionescu", "Zeta", "Zeta", "POP"}));
+}
+
+TEST_F(AutoCompleteTest, AFailedRowEndsTheRunAndKeepsTheRowsFilled) {
+    ShowAutoComplete();
+    table.BeforePost = [](TDataSet *dataSet) {
+        if (dataSet->FieldByName(QStringLiteral("COD"))->AsInteger() == 4)
+            throw EDatabaseError(QStringLiteral("Inregistrarea este blocata"));
+    };
+    dialogs.Answer(mrYes);
+    dialogs.Answer(mrOk);
+    name->AutoCompleteColls(nullptr);
+    table.BeforePost = nullptr;
+    EXPECT_EQ(Names(), QStringList({"Popescu", "Ionescu", "ALFA BETA", "Zeta", "Ionescu"}))
+        << "filled from the last row up to the failing one";
+    ASSERT_EQ(dialogs.Calls().size(), 2);
+    EXPECT_EQ(dialogs.Calls().last().text, QStringLiteral("Inregistrarea este blocata"));
+    EXPECT_EQ(table.State(), TDataSetState::dsBrowse);
 }
 
 TEST_F(AutoCompleteTest, RefusedBeforeTheQuestion) {
