@@ -2,30 +2,25 @@
 
 #include "grids/db_grid.h"
 #include "data/data_helpers.h"
-
-QString TQuorDBColumnTitle::PatchCaption() const {
-    auto *column = static_cast<const TQuorDBColumn *>(Column());
-    const TField *field = column->Field();
-    const QString designed = field ? field->DisplayName() : column->FieldName();
-    const QString caption = Caption();
-    if (caption != designed)
-        return caption;  // assigned to the title
-    if (field && !column->OriginalFieldName.isEmpty() &&
-        designed.compare(column->OriginalFieldName, Qt::CaseInsensitive) == 0)
-        return column->OriginalFieldName;
-    return designed;
-}
+#include "controls/dialogs/pick_list.h"
+#include "platform/data/data_source.h"
 
 TQuorDBColumn::TQuorDBColumn(TDBGridColumns *collection) : TColumn(collection) {
     TFont font = Font();
     font.Font.setPixelSize(11);
     SetFont(font);
     SetAlignment(TAlignment::taLeftJustify);
+    ownLink_ = std::make_unique<TFieldDataLink>();
+    ownLink_->OnDataChange = [this](TFieldDataLink *) { OwnLinkDataChanged(); };
+    ownLink_->OnActiveChange = [this](TFieldDataLink *) { OwnLinkActiveChanged(); };
 }
 
 TQuorDBColumn::~TQuorDBColumn() {
     if (TQuorDBCustomGrid *grid = QuorGrid())
         grid->ColumnGone(this);
+    ClearLookupCache();
+    ownLink_.reset();
+    pickList_.reset();
 }
 
 TColumnTitle *TQuorDBColumn::CreateTitle() { return new TQuorDBColumnTitle(this); }
@@ -64,6 +59,10 @@ void TQuorDBColumn::Assign(const TColumn &source) {
     treeIconLeaf_ = from->treeIconLeaf_;
     TreeIconNodeTransp = from->TreeIconNodeTransp;
     TreeIconLeafTransp = from->TreeIconLeafTransp;
+    keyValue_ = from->keyValue_;
+    LookupText = from->LookupText;
+    ownLink_->SetFieldName(FieldName());
+    lookupCache_ = from->lookupCache_;
     NotifyChanged();
 }
 
@@ -99,8 +98,15 @@ void TQuorDBColumn::SetTitluBold(int value) {
     if (titluBold_ == ColumnChoiceUnread || titluBold_ == value)
         return;
     titluBold_ = value;
-    if (value == 0 || value == 1)
+    if (value == 0 || value == 1) {
         ApplyFontBold(true, value == 1);
+        TQuorDBColumnTitleCtrlProps &props = QuorTitle()->ButtonProps();
+        if (props.Active()) {
+            QFont font = props.Font();
+            font.setBold(value == 1);
+            props.SetFont(font);
+        }
+    }
     NotifyChanged();
 }
 
@@ -112,6 +118,10 @@ void TQuorDBColumn::SetTitluLeft(int value) {
         Title()->SetAlignment(TAlignment::taCenter);
     else if (value == 1)
         Title()->SetAlignment(TAlignment::taLeftJustify);
+    // The title control goes to the side the caption leaves free.
+    TQuorDBColumnTitleCtrlProps &props = QuorTitle()->ButtonProps();
+    if (props.Active() && (value == 0 || value == 1))
+        props.SetAlignment(value == 0 ? taRightJustify : taLeftJustify);
     NotifyChanged();
 }
 
@@ -224,6 +234,8 @@ void TQuorDBColumn::SetIsAutoComplete(bool value) {
     if (value == isAutoComplete_)
         return;
     isAutoComplete_ = value;
+    if (value)
+        InitAutoComplete();
     NotifyChanged();
 }
 
@@ -295,30 +307,34 @@ void TQuorDBColumn::SetTreeIconLeaf(const QImage &value) {
 
 // ---- lookup ----
 
-void TQuorDBColumn::SetLookupField(const QString &value) { lookupField_ = value.toUpper(); }
+void TQuorDBColumn::SetLookupField(const QString &value) {
+    const QString upper = value.toUpper();
+    if (upper == lookupField_)
+        return;
+    lookupField_ = upper;
+    dialogPrepared_ = false;
+    ClearLookupCache();
+}
 
-void TQuorDBColumn::SetLookupDisplay(const QString &value) { lookupDisplay_ = value.toUpper().trimmed(); }
+void TQuorDBColumn::SetLookupDisplay(const QString &value) {
+    lookupDisplay_ = value.toUpper().trimmed();
+    if (IsLookupBtn())
+        LookupText = GetLookupText(keyValue_);
+}
 
-void TQuorDBColumn::SetLookupSource(TDataSource *value) { lookupSource_ = value; }
+void TQuorDBColumn::SetLookupSource(TDataSource *value) {
+    if (value == lookupSource_.data())
+        return;
+    lookupSource_ = value;
+    dialogPrepared_ = false;
+    ClearLookupCache();
+    UpdateFieldLink();
+}
 
 bool TQuorDBColumn::IsLookupBtn() const {
     if (quorButtonStyle_ != TQuorDBColumnButtonStyle::cbsLookupOnly)
         return false;
     return (lookupSource_ && !lookupField_.isEmpty()) || ExternalMemTable;
-}
-
-QString TQuorDBColumn::CellLookupText(TField *) { return QStringLiteral("?"); }
-
-void TQuorDBColumn::Edit() {
-    if (IsLookupBtn() || quorButtonStyle_ != TQuorDBColumnButtonStyle::cbsLookupOnly)
-        return;
-    TField *field = Field();
-    TDataSet *dataSet = field ? field->DataSet() : nullptr;
-    if (!dataSet || !dataSet->Active())
-        return;
-    const TDataSetState state = dataSet->State();
-    if (state != TDataSetState::dsEdit && state != TDataSetState::dsInsert)
-        dataSet->Edit();
 }
 
 // ---- the collection ----

@@ -6,6 +6,7 @@
 // lookup's settings. The collection TMyDBGridColumns makes these columns.
 
 #include "core/colors.h"
+#include "grids/column_titles.h"
 #include "platform/widgets/db_grid.h"
 
 #include <QImage>
@@ -13,9 +14,13 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class TQuorDBCustomGrid;
 class TFDMemTable;
+class TFieldDataLink;
+class TQuorDBListDlg;
 class QWidget;
 
 enum class TQuorDBColumnButtonStyle { cbsNone, cbsComboOnly, cbsComboEdit, cbsLookupOnly, cbsLookupEdit };
@@ -24,18 +29,17 @@ enum class TQuorDBLookupColumnStyle { lcsView, lcsDialog };
 class TQuorDBColumn;
 using TQuorDBColumnLockCheck = std::function<void(TQuorDBColumn *Sender, int ACol, int ARow, bool &Lock)>;
 
+// One found code of a lookup column and its description.
+struct TQuorDBCachedKey {
+    int KeyValue = 0;
+    QString Value;
+    TColor OldColor = 0;
+};
+
 // Until a layout has been read, the bold and alignment choices keep this value and ignore
 // writes.
 inline constexpr int ColumnChoiceUnread = -100;
 
-class TQuorDBColumnTitle : public TColumnTitle {
-public:
-    explicit TQuorDBColumnTitle(TColumn *column) : TColumnTitle(column) {}
-    // The caption of the title row: an assigned caption; else the field's display name, or
-    // the column's OriginalFieldName when that is the same name in another case; else the
-    // column's field name.
-    QString PatchCaption() const;
-};
 
 class TQuorDBColumn : public TColumn {
 public:
@@ -148,10 +152,25 @@ public:
     QPointer<QWidget> LookupControl;
     // A lookup-only column with a lookup source and key field, or an external table.
     bool IsLookupBtn() const;
-    // The description drawn in a lookup cell for the field's code.
+    // The description drawn in a lookup cell for the field's code; found codes are cached.
     virtual QString CellLookupText(TField *field);
     // The lookup's editing step (the edit button and keys).
     virtual void Edit();
+    // The description of a code: "Cod inexistent: <code>" for a missing one, "?" without a
+    // lookup data set, "???" when a detail table fails.
+    QString GetLookupText(qint64 aKeyValue);
+    void ClearLookupCache();
+    const std::vector<TQuorDBCachedKey> &LookupCache() const { return lookupCache_; }
+    // The code of the current row; writing recomputes LookupText for a lookup column.
+    int KeyValue() const { return keyValue_; }
+    void SetKeyValue(int value);
+    QString LookupText;
+    // Binds the own field link to the grid's data source and FieldName when it has no field yet.
+    void UpdateFieldLink();
+    // Puts the auto-complete button in the title.
+    void InitAutoComplete();
+    // The title button's command: fills the column with the current row's value.
+    void AutoCompleteColls(QObject *Sender);
 
     // ---- design values and the rest ----
     TColor OldColColor = 0;
@@ -167,10 +186,27 @@ public:
 
 protected:
     TColumnTitle *CreateTitle() override;
+    // Seam for the data-view lookups (lcsView over a data connection), which come with the
+    // record views: true when the view answered `text` for the code.
+    virtual bool ViewLookupText(qint64 aKeyValue, QString &text, bool &notFound) { return false; }
+    // Seam for the data-view lookup's search form: true when the view took the edit.
+    virtual bool EditViewLookup() { return false; }
 
 private:
     void ApplyFontBold(bool title, bool bold);
     void NotifyChanged();
+    // lookups (grids/column_lookup.cpp)
+    TDataSet *DialogLookupDataSet() const;
+    QString RowDescription(TDataSet *dataSet, const QString &display);
+    QString DescriptionOf(TDataSet *dataSet);
+    bool PositionOnKey(TDataSet *dataSet, const QString &keyField, qint64 key);
+    QString MemTableLookupText(qint64 key);
+    QString DialogLookupText(qint64 key);
+    int FieldCode(TField *field) const;
+    void OwnLinkDataChanged();
+    void OwnLinkActiveChanged();
+    QString ShownAutoCompleteText();
+    void EditDialogLookup();
 
     QString observatii_;
     QString titlu_;
@@ -202,6 +238,12 @@ private:
     QString lookupField_;
     QString lookupDisplay_;
     QPointer<TDataSource> lookupSource_;
+    int keyValue_ = 0;
+    bool keyNotFound_ = false;
+    bool dialogPrepared_ = false;
+    std::vector<TQuorDBCachedKey> lookupCache_;
+    std::unique_ptr<TFieldDataLink> ownLink_;
+    std::unique_ptr<TQuorDBListDlg> pickList_;
 };
 
 class TMyDBGridColumns : public TDBGridColumns {

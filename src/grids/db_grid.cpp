@@ -661,6 +661,9 @@ void TQuorDBCustomGrid::AddWizFilter() {
 
 void TQuorDBCustomGrid::LinkActive(bool Value) {
     TCustomDBGrid::LinkActive(Value);
+    // Lookup columns follow the grid's data source with their own field links.
+    for (int i = 0; i < Columns()->Count(); ++i)
+        QuorColumn(i)->UpdateFieldLink();
     CheckEmptyReadOnly();
 }
 

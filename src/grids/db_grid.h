@@ -336,6 +336,13 @@ public:
     // Alt+F1 in the filter row: the condition editor for the current filter cell.
     void FilterPopupPopup();
 
+    // ---- a column's auto-complete (grids/column_lookup.cpp) ----
+    // CanModify is true at call; clearing it refuses the run, or skips one row.
+    using TColumnCanModifyEvent = std::function<void(TQuorDBColumn *Column, bool &CanModify)>;
+    TColumnCanModifyEvent CanStartAutocomplete;
+    TColumnCanModifyEvent OnCheckAutoCompleteCol;
+    std::function<void(TQuorDBColumn *Column)> AfterLineCompleted;
+
     bool Loading() const { return loading_; }
     // A column is being destroyed: the grid forgets it.
     void ColumnGone(const TColumn *column);

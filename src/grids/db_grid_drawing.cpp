@@ -246,6 +246,10 @@ void TQuorDBCustomGrid::DrawTitleCell(TCanvas &canvas, const TRect &rect, TQuorD
         canvas.Brush.Color = titleColor;
         DrawTransparent(*painter, QPoint(rect.Left + 2, rect.Top + 6), *arrow);
     }
+    // An active title control sits inside the cell, over the title colour.
+    if (column->QuorTitle()->ButtonProps().Active())
+        if (TQuorDBColumnTitleCtrl *ctrl = column->QuorTitle()->Ctrl())
+            ctrl->Draw(TRect(rect.Left, rect.Top + 1, rect.Right - 1, rect.Bottom - 1));
     if (!column->Observatii().isEmpty()) {
         painter->save();
         painter->setPen(Qt::NoPen);

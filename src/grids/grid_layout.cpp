@@ -9,6 +9,7 @@
 #include "core/trace.h"
 #include "data/user_rights.h"
 #include "grids/db_grid.h"
+#include "grids/string_grid.h"
 
 #include <QFile>
 #include <QMenu>
@@ -112,8 +113,14 @@ void TQuorGridLayout::MakeConfigButton() {
 
 void TQuorGridLayout::FinishInit() {
     grid_->UpdateGridWidth();
-    if (grid_->FilterGrid())
-        grid_->InitFilter();
+    TQuorStringGrid *filter = grid_->FilterGrid();
+    if (!filter)
+        return;
+    if (filter->FixedCols() > 0)
+        filter->SetColWidths(0, 11);
+    if (filter->ColCount() > filter->FixedCols())
+        filter->SetCol(filter->FixedCols());
+    grid_->InitFilter();
 }
 
 void TQuorGridLayout::InitConfig(const QString &FrmName, const QString &DocName, const QString &MasterName) {
@@ -153,6 +160,8 @@ void TQuorGridLayout::InitRunTimeConfig(const QString &FrmName, const QString &D
         } else {
             ++grid_->PrincipalCount;
         }
+        if (column->IsAutoComplete())
+            column->InitAutoComplete();
         if (grid_->SeparatorMode != smsNone)
             column->SetDynamicWidth(true);
         if (column->IsSelector()) {
@@ -402,6 +411,7 @@ void TQuorGridLayout::BConfigClick() {
         }
         PopupMenu = allowed ? PopupConfig.data() : nullptr;
         grid_->SetOptions(grid_->Options() | dgColumnResize);
+        SetTitleControlsActive(true);
         if (OnStartConfig)
             OnStartConfig(grid_);
         return;
@@ -414,11 +424,35 @@ void TQuorGridLayout::BConfigClick() {
     }
     PopupMenu = OldPopup;
     grid_->SetOptions(grid_->Options() & ~TDBGridOptions(dgColumnResize));
+    SetTitleControlsActive(false);
     WriteLayout();
     ReadLayout();
     if (grid_->isEnabled() && !SkipFocus)
         grid_->setFocus();
     grid_->UpdateGridWidth();
+}
+
+// Title controls are out of the way while the columns are being arranged. When configuration
+// ends, a control comes back when it has a caption, and so does one that was shown when it
+// started (the auto-complete button and the group switch have no caption of their own).
+void TQuorGridLayout::SetTitleControlsActive(bool starting) {
+    TMyDBGridColumns *columns = grid_->QuorColumns();
+    const int first = qMax(0, grid_->SeparatorColumn());
+    if (starting)
+        activeBeforeConfig_.clear();
+    for (int i = first; i < columns->Count(); ++i) {
+        TQuorDBColumn *column = columns->QuorItems(i);
+        TQuorDBColumnTitleCtrlProps &props = column->QuorTitle()->ButtonProps();
+        if (starting) {
+            if (props.Active())
+                activeBeforeConfig_.insert(column);
+            props.SetActive(false);
+        } else {
+            props.SetActive(!props.Caption().isEmpty() || activeBeforeConfig_.contains(column));
+        }
+    }
+    if (!starting)
+        activeBeforeConfig_.clear();
 }
 
 void TQuorGridLayout::StopConfig() {

@@ -11,6 +11,7 @@
 #include "core/persistence.h"
 
 #include <QHash>
+#include <QSet>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -110,6 +111,7 @@ private:
 
     TQuorDBCustomGrid *grid_;
     QHash<const TQuorDBColumn *, TColumnDesign> design_;
+    QSet<const TQuorDBColumn *> activeBeforeConfig_;  // compared only, never followed
 };
 
 // The grid's layout object, made on first use.

@@ -223,3 +223,46 @@ TEST_F(GridGallery, HintPanel) {
     ASSERT_TRUE(grid->HintPanel()->isVisible());
     Save(Grab(), QStringLiteral("grid_hint_wrapped"), QStringLiteral("Text prea lung pentru grila: randuri rupte"));
 }
+
+TEST_F(GridGallery, TitleControlsAndLookup) {
+    Build();
+    // Auto-complete button (red mark) on DENUMIRE, a check box on SUMA, a captioned button
+    // filling the VALOARE title, and a lookup column showing two fields on two lines.
+    grid->QuorColumn(1)->SetIsAutoComplete(true);
+    TQuorDBColumnTitleCtrlProps &box = grid->QuorColumn(2)->QuorTitle()->ButtonProps();
+    box.SetCtrlType(ctctCheckbox);
+    box.SetAlign(alLeft);
+    box.SetWidth(16);
+    box.SetChecked(true);
+    box.SetActive(true);
+    TQuorDBColumnTitleCtrlProps &button = grid->QuorColumn(3)->QuorTitle()->ButtonProps();
+    button.SetAlign(alClient);
+    button.SetCaption(QStringLiteral("Valoare"));
+    button.SetActive(true);
+
+    TFDMemTable partners;
+    partners.FieldDefs().Add(QStringLiteral("COD"), TFieldType::ftInteger);
+    partners.FieldDefs().Add(QStringLiteral("NUME"), TFieldType::ftString, 30);
+    partners.FieldDefs().Add(QStringLiteral("ORAS"), TFieldType::ftString, 30);
+    partners.AddIndex(QStringLiteral("COD"), QStringLiteral("COD"));
+    partners.CreateDataSet();
+    for (int code = 1; code <= 6; ++code) {
+        partners.Append();
+        partners.FieldByName(QStringLiteral("COD"))->SetAsInteger(code);
+        partners.FieldByName(QStringLiteral("NUME"))->SetAsString(QStringLiteral("Partener %1").arg(code));
+        partners.FieldByName(QStringLiteral("ORAS"))->SetAsString(code % 2 ? QStringLiteral("Cluj") : QStringLiteral("Iasi"));
+        partners.Post();
+    }
+    TQuorDBColumn *code = grid->QuorColumn(0);
+    code->SetQuorButtonStyle(TQuorDBColumnButtonStyle::cbsLookupOnly);
+    code->ExternalMemTable = &partners;
+    code->SetLookupField(QStringLiteral("COD"));
+    code->SetLookupDisplay(QStringLiteral("NUME;ORAS"));
+    code->Separator = QStringLiteral(" / ");
+    code->SetWidth(130);
+    code->SetAlignment(TAlignment::taLeftJustify);
+    grid->InvalidateGrid();
+    Grab();
+    Save(Grab(), QStringLiteral("grid_title_controls"),
+         QStringLiteral("Titluri: buton auto-completare, bifa, buton pe tot titlul; COD cu descriere (lookup)"));
+}

@@ -6,6 +6,7 @@
 #include "core/persistence.h"
 #include "data/user_rights.h"
 #include "grids/grid_layout.h"
+#include "grids/string_grid.h"
 #include "platform/data/memtable.h"
 
 #include <QApplication>
@@ -309,3 +310,18 @@ TEST_F(GridLayoutTest, GalleryConfigurationMode) {
 }
 
 } // namespace
+
+TEST_F(GridLayoutTest, RestoringALayoutSetsUpTheFilterRow) {
+    ShowGrid(&table);
+    auto *row = new TQuorStringGrid(window.get());
+    row->SetRowCount(1);
+    row->SetFixedRows(0);
+    row->SetColCount(2);
+    row->SetFixedCols(1);
+    grid->UseFilter = true;
+    grid->SetFilterGrid(row);
+    GridLayout(grid)->InitRunTimeConfig(QStringLiteral("FACT"), QStringLiteral("LIST"), QStringLiteral("?"));
+    EXPECT_EQ(row->ColWidths(0), 11);
+    EXPECT_EQ(row->ColCount(), 1 + grid->Columns()->Count()) << "a filter cell per visible column";
+    EXPECT_EQ(row->Col(), 1);
+}
