@@ -58,7 +58,7 @@ void FramedClick(TButton *button, bool colourButton, const std::function<void()>
 
 TQuorDBNiceButton::TQuorDBNiceButton(QWidget *parent)
     : TQuorNiceButton(parent), FDataLink(new TQuorDBButtonStateDataLink(this)) {}
-TQuorDBNiceButton::~TQuorDBNiceButton() { FDataLink->SetDataSource(nullptr); }
+TQuorDBNiceButton::~TQuorDBNiceButton() = default;
 void TQuorDBNiceButton::SetInvertDSState(bool value) {
     FInvertDSState = value;
     FDataLink->SetInverted(value);
@@ -72,7 +72,7 @@ TQuorDBTouchButton::TQuorDBTouchButton(QWidget *parent)
     Prefix = QStringLiteral("QRX_DBButt");
     IsColorButton = true;
 }
-TQuorDBTouchButton::~TQuorDBTouchButton() { FDataLink->SetDataSource(nullptr); }
+TQuorDBTouchButton::~TQuorDBTouchButton() = default;
 void TQuorDBTouchButton::SetInvertDSState(bool value) {
     FInvertDSState = value;
     FDataLink->SetInverted(value);
@@ -85,7 +85,7 @@ TQuorDBGlassButton::TQuorDBGlassButton(QWidget *parent)
     : TQuorGlassButton(parent), FDataLink(new TQuorDBButtonStateDataLink(this)) {
     IsColorButton = true;
 }
-TQuorDBGlassButton::~TQuorDBGlassButton() { FDataLink->SetDataSource(nullptr); }
+TQuorDBGlassButton::~TQuorDBGlassButton() = default;
 void TQuorDBGlassButton::SetInvertDSState(bool value) {
     FInvertDSState = value;
     FDataLink->SetInverted(value);
@@ -95,7 +95,7 @@ void TQuorDBGlassButton::Click() {
 }
 
 TQuorDBButton::TQuorDBButton(QWidget *parent) : TQuorButton(parent), FDataLink(new TQuorDBButtonStateDataLink(this)) {}
-TQuorDBButton::~TQuorDBButton() { FDataLink->SetDataSource(nullptr); }
+TQuorDBButton::~TQuorDBButton() = default;
 void TQuorDBButton::SetInvertDSState(bool value) {
     FInvertDSState = value;
     FDataLink->SetInverted(value);

@@ -65,6 +65,30 @@ bool BlankDateText(const QString &editMask, const QString &text) {
     return !editMask.isEmpty() && MaskedTextIsBlank(editMask, text);
 }
 
+// A text in the edit's reading ("0 .07.2025") in the form the line takes it: blanks of input
+// places become the mask's blank character, literal blanks stay.
+QString MaskedInputText(const QString &inputMask, const QString &text) {
+    if (inputMask.isEmpty())
+        return text;
+    static const QString PlaceCharacters = QStringLiteral("AaNnXx90DdHhBb#");
+    const qsizetype end = inputMask.lastIndexOf(u';');
+    const QChar blank = end >= 0 && end + 1 < inputMask.size() ? inputMask.at(end + 1) : QChar(u' ');
+    QString out = text;
+    qsizetype place = 0;
+    for (qsizetype i = 0; i < (end < 0 ? inputMask.size() : end) && place < out.size(); ++i) {
+        const QChar c = inputMask.at(i);
+        if (c == u'>' || c == u'<' || c == u'!')
+            continue;
+        if (c == u'\\') {
+            ++i;
+        } else if (PlaceCharacters.contains(c) && out.at(place) == u' ') {
+            out[place] = blank;
+        }
+        ++place;
+    }
+    return out;
+}
+
 }  // namespace
 
 bool EditLinkedDataSet(TFieldDataLink *link) {
@@ -80,6 +104,19 @@ bool EditLinkedDataSet(TFieldDataLink *link) {
     }
 }
 
+namespace {
+
+// A control being destroyed hears nothing more from its link.
+void DetachLink(TFieldDataLink &link) {
+    link.OnDataChange = nullptr;
+    link.OnEditingChange = nullptr;
+    link.OnActiveChange = nullptr;
+    link.OnUpdateData = nullptr;
+    link.SetDataSource(nullptr);
+}
+
+}  // namespace
+
 // ===================================================================== TQuorDBActiveEdit
 
 TQuorDBActiveEdit::TQuorDBActiveEdit(QWidget *parent) : TQuorActiveEdit(parent), FDataLink(new TFieldDataLink) {
@@ -94,7 +131,7 @@ TQuorDBActiveEdit::TQuorDBActiveEdit(QWidget *parent) : TQuorActiveEdit(parent),
     connect(this, &QLineEdit::textEdited, this, [this] { FDataLink->Modified(); });
 }
 
-TQuorDBActiveEdit::~TQuorDBActiveEdit() { FDataLink->SetDataSource(nullptr); }
+TQuorDBActiveEdit::~TQuorDBActiveEdit() { DetachLink(*FDataLink); }
 
 void TQuorDBActiveEdit::SetReadOnly(bool value) {
     FDataLink->SetReadOnly(value);
@@ -122,9 +159,17 @@ void TQuorDBActiveEdit::ShowFieldText() {
         const bool editing = hasFocus() && FDataLink->CanModify();
         if (EditMask() != field->EditMask())
             SetEditMask(field->EditMask());
-        if (field->DataType() == TFieldType::ftString || field->DataType() == TFieldType::ftWideString)
-            setMaxLength(field->Size() > 0 ? field->Size() : 32767);
-        setText(editing || !field->EditMask().isEmpty() ? field->Text() : field->DisplayText());
+        // Setting the length drops the selection: only when it changes.
+        if (field->DataType() == TFieldType::ftString || field->DataType() == TFieldType::ftWideString) {
+            const int length = field->Size() > 0 ? field->Size() : 32767;
+            if (maxLength() != length)
+                setMaxLength(length);
+        }
+        // The same text is not set again: that would drop the user's selection.
+        const QString shown = editing || !field->EditMask().isEmpty() ? field->Text() : field->DisplayText();
+        const bool blankAlready = shown.isEmpty() && !EditMask().isEmpty() && MaskedTextIsBlank(EditMask(), EditText());
+        if (shown != text() && !blankAlready)
+            setText(shown);
     }
     FShowing = false;
 }
@@ -201,8 +246,8 @@ void TQuorDBActiveEdit::CompleteMonthYear() {
             time = QStringLiteral(" 00:00");
     }
     const int caret = cursorPosition();
-    setText(current.left(2) + sep + QStringLiteral("%1").arg(WorkMonth, 2, 10, QChar(u'0')) + sep +
-            QString::number(WorkYear) + time);
+    setText(MaskedInputText(inputMask(), current.left(2) + sep + QStringLiteral("%1").arg(WorkMonth, 2, 10, QChar(u'0')) +
+                                             sep + QString::number(WorkYear) + time));
     setCursorPosition(caret);
     FDataLink->Modified();
 }
@@ -382,7 +427,7 @@ TQuorDBActiveMemo::TQuorDBActiveMemo(QWidget *parent) : TQuorActiveMemo(parent),
     });
 }
 
-TQuorDBActiveMemo::~TQuorDBActiveMemo() { FDataLink->SetDataSource(nullptr); }
+TQuorDBActiveMemo::~TQuorDBActiveMemo() { DetachLink(*FDataLink); }
 
 void TQuorDBActiveMemo::SetReadOnly(bool value) {
     FDataLink->SetReadOnly(value);
@@ -470,7 +515,7 @@ TQuorDBActiveCombo::TQuorDBActiveCombo(QWidget *parent) : TQuorActiveCombo(paren
     connect(this, qOverload<int>(&QComboBox::activated), this, &TQuorDBActiveCombo::UserActivated);
 }
 
-TQuorDBActiveCombo::~TQuorDBActiveCombo() { FDataLink->SetDataSource(nullptr); }
+TQuorDBActiveCombo::~TQuorDBActiveCombo() { DetachLink(*FDataLink); }
 
 void TQuorDBActiveCombo::SetReadOnly(bool value) {
     FDataLink->SetReadOnly(value);
@@ -668,7 +713,7 @@ TQuorDBActiveRadioGroup::TQuorDBActiveRadioGroup(QWidget *parent)
     connect(this, &TQuorCustomRadioGroup::AfterChange, this, &TQuorDBActiveRadioGroup::UserChanged);
 }
 
-TQuorDBActiveRadioGroup::~TQuorDBActiveRadioGroup() { FDataLink->SetDataSource(nullptr); }
+TQuorDBActiveRadioGroup::~TQuorDBActiveRadioGroup() { DetachLink(*FDataLink); }
 
 QString TQuorDBActiveRadioGroup::ButtonValue(int index) const {
     if (index >= 0 && index < FValues.size() && !FValues.at(index).isEmpty())
@@ -731,11 +776,7 @@ bool TQuorDBActiveRadioGroup::CanModify() {
 
 void TQuorDBActiveRadioGroup::DataChange() {
     TField *field = Field();
-    const QString value = field ? field->DisplayText() : QString();
-    if (value == FValue && (ItemIndex() >= 0 || value.isEmpty())) {
-        FValue = QStringLiteral("\x01");  // shown again: the buttons may have changed
-    }
-    SetValue(value);
+    SetValue(field ? field->DisplayText() : QString());
 }
 
 void TQuorDBActiveRadioGroup::UpdateData() {
@@ -804,7 +845,7 @@ TQuorDBActiveCheckBox::TQuorDBActiveCheckBox(QWidget *parent)
     FDataLink->OnUpdateData = [this](TFieldDataLink *) { UpdateData(); };
 }
 
-TQuorDBActiveCheckBox::~TQuorDBActiveCheckBox() { FDataLink->SetDataSource(nullptr); }
+TQuorDBActiveCheckBox::~TQuorDBActiveCheckBox() { DetachLink(*FDataLink); }
 
 void TQuorDBActiveCheckBox::SetValueChecked(const QString &value) {
     FValueCheck = value;

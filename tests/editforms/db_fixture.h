@@ -10,6 +10,9 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
 
 // NUME string 20, NR integer, VALOARE float, SUMA exact decimal 10,2, DATA date ("99.99.9999"),
 // MOMENT date-time ("99.99.9999 99:99"), ACTIV Boolean, TIP string 5, NOTE memo.

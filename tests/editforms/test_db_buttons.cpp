@@ -142,7 +142,7 @@ TEST_F(DBButtonsTest, PaperPanelTilesItsPicturesDownToACutLastTile) {
     const QImage picture = panel->grab().toImage();
     // The paper is centred; its rows repeat every tile, also in the cut last tile.
     const int left = (40 - tile.width()) / 2;
-    for (int y : {1, tile.height() / 2}) {
+    for (int y : {1, tile.height() / 4}) {
         EXPECT_EQ(picture.pixel(left + tile.width() / 2, y), picture.pixel(left + tile.width() / 2, y + tile.height()));
         EXPECT_EQ(picture.pixel(left + tile.width() / 2, y), picture.pixel(left + tile.width() / 2, y + 2 * tile.height()));
     }

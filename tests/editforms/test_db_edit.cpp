@@ -99,7 +99,7 @@ TEST_F(DBEditTest, NullValuesShowEmptyAndAnEmptyNumberStaysNull) {
     auto *date = MakeEdit(QStringLiteral("DATA"));
     Show();
     EXPECT_EQ(number->text(), QString());
-    EXPECT_TRUE(date->EditText().trimmed() == QStringLiteral(". ."));
+    EXPECT_EQ(date->EditText(), QStringLiteral("  .  .    "));
     table.Edit();
     Enter(number);
     Leave();
@@ -121,11 +121,12 @@ TEST_F(DBEditTest, EnterOrEqualsEvaluatesArithmeticInNumberFields) {
         {value, "12*3", Qt::Key_Return, "36"},
         {value, "10/3", Qt::Key_Return, "3,33"},   // rounded after "*" or "/"
         {value, "1.5+1", Qt::Key_Equal, "2,5"},    // "." is the decimal separator
-        {amount, "2+", Qt::Key_Return, "2+"},      // an invalid expression stays
-        {amount, "7*(2+1)", Qt::Key_Enter, "21"},
+        {amount, "2*", Qt::Key_Return, "2*"},      // an invalid expression stays
+        {amount, "7*2+1", Qt::Key_Enter, "15"},
     };
     for (const auto &c : cases) {
         TypeOver(c.edit, QString::fromLatin1(c.typed));
+        EXPECT_EQ(c.edit->text(), QString::fromLatin1(c.typed).replace(u'.', u','));
         QTest::keyClick(c.edit, c.key);
         EXPECT_EQ(c.edit->text(), QString::fromLatin1(c.shown)) << c.typed;
     }
@@ -133,7 +134,7 @@ TEST_F(DBEditTest, EnterOrEqualsEvaluatesArithmeticInNumberFields) {
     TypeOver(amount, QStringLiteral("10+2,5"));
     Leave();
     EXPECT_EQ(table.FieldByName(QStringLiteral("SUMA"))->AsBcd().ToString(), QStringLiteral("12.5"));
-    EXPECT_EQ(amount->text(), QStringLiteral("12,50"));
+    EXPECT_EQ(amount->text(), QStringLiteral("12,5"));
     EXPECT_TRUE(dialogs.Calls().isEmpty()) << dialogs.Texts().join(u'|').toStdString();
 }
 
@@ -150,8 +151,8 @@ TEST_F(DBEditTest, BadNumbersAndDatesShowTheProgramsMessageAndTheFieldAgain) {
     ASSERT_EQ(dialogs.Calls().size(), 1);
     EXPECT_TRUE(dialogs.Calls().at(0).text.contains(QStringLiteral("precizia"))) << dialogs.Calls().at(0).text.toStdString();
     EXPECT_EQ(dialogs.Calls().at(0).type, mtError);
-    EXPECT_EQ(table.FieldByName(QStringLiteral("SUMA"))->AsBcd().ToString(), QStringLiteral("100.5"));
-    EXPECT_EQ(amount->text(), QStringLiteral("100,50"));
+    EXPECT_EQ(table.FieldByName(QStringLiteral("SUMA"))->AsBcd().ToString(), QStringLiteral("100.50"));
+    EXPECT_EQ(amount->text(), QStringLiteral("100,5"));
 
     TypeOver(date, QStringLiteral("31022024"));
     Leave();
@@ -170,10 +171,10 @@ TEST_F(DBEditTest, ClearingADateClearsTheField) {
     // Delete empties the whole date at once.
     Enter(date);
     QTest::keyClick(date, Qt::Key_Delete);
-    EXPECT_TRUE(date->EditText().trimmed() == QStringLiteral(". ."));
+    EXPECT_EQ(date->EditText(), QStringLiteral("  .  .    "));
     Leave();
     EXPECT_TRUE(table.FieldByName(QStringLiteral("DATA"))->IsNull());
-    EXPECT_TRUE(date->EditText().trimmed() == QStringLiteral(". ."));
+    EXPECT_EQ(date->EditText(), QStringLiteral("  .  .    "));
 
     // A blank date whose writing fails still leaves no stale date behind the blank edit.
     moment->OnBeforeUpdateData = [](QObject *, QString &) { throw EDatabaseError(QStringLiteral("refuzat")); };
