@@ -31,6 +31,7 @@ TEST_F(DBControlsGallery, PanelWithEveryDataAwareControl) {
     auto row = [&](const QString &caption, QWidget *control, int height) {
         auto *label = new TQuorActiveLabel(panel);
         label->SetCaption(caption);
+        label->SetTransparent(true);
         label->setGeometry(12, top + 2, 90, 16);
         control->setParent(panel);
         control->setGeometry(110, top, 200, height);
@@ -79,16 +80,20 @@ TEST_F(DBControlsGallery, PanelWithEveryDataAwareControl) {
     row(QString(), box, 18);
 
     auto *save = new TQuorDBGlassButton(panel);
+    save->SetKind(mkSave);
+    save->SetTipBulina(4);
     save->SetCaption(QStringLiteral("Salvare"));
     save->SetDataSource(source.get());
-    save->setGeometry(330, 12, 110, 36);
+    save->setGeometry(320, 12, 130, 48);
     auto *change = new TQuorDBGlassButton(panel);
+    change->SetKind(mkEdit);
+    change->SetTipBulina(4);
     change->SetCaption(QStringLiteral("Modificare"));
     change->SetInvertDSState(true);
     change->SetDataSource(source.get());
-    change->setGeometry(330, 56, 110, 36);
+    change->setGeometry(320, 68, 130, 48);
     auto *paper = new TQuorPaperPanel(panel);
-    paper->setGeometry(330 + 39, 110, 32, 180);
+    paper->setGeometry(369, 130, 32, 170);
 
     Show();
     table.Edit();
