@@ -294,3 +294,39 @@ TEST(DBEditLink, EditLinkedDataSetReportsARefusalOfTheDataSet) {
 }
 
 }  // namespace
+
+namespace {
+
+class TListRecorder : public TActionRecorder {
+public:
+    bool Recording() const override { return true; }
+    QString WizFormName(const QWidget *) const override { return QStringLiteral("FrmDecl"); }
+    QString WizExecuteFormPrefix(const QWidget *) const override { return QStringLiteral("  ExecuteForm(Aliases.QRX,'"); }
+    void AddLine(const QString &line) override { lines.append(line); }
+    QStringList lines;
+};
+
+// The data-aware controls write the recorder lines of the controls they extend.
+TEST_F(DBEditTest, LeavingTheEditWritesItsRecorderLine) {
+    FillOneRow();
+    TListRecorder recorder;
+    TActionRecorder *previous = SetActionRecorder(&recorder);
+    auto *name = MakeEdit(QStringLiteral("NUME"));
+    auto *box = new TQuorDBActiveCheckBox(window.get());
+    box->setObjectName(QStringLiteral("CbActiv"));
+    box->setGeometry(10, 200, 100, 18);
+    box->SetDataSource(source.get());
+    box->SetDataField(QStringLiteral("ACTIV"));
+    Show();
+    TypeOver(name, QStringLiteral("Ionescu"));
+    Leave();
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, 9));
+    SetActionRecorder(previous);
+    ASSERT_EQ(recorder.lines.size(), 2) << recorder.lines.join(u'|').toStdString();
+    EXPECT_TRUE(recorder.lines.at(0).startsWith(QStringLiteral("  ExecuteForm(Aliases.QRX,'ENUME', 'Ionescu'")))
+        << recorder.lines.at(0).toStdString();
+    EXPECT_TRUE(recorder.lines.at(1).contains(QStringLiteral("CbActiv"))) << recorder.lines.at(1).toStdString();
+    EXPECT_FALSE(table.FieldByName(QStringLiteral("ACTIV"))->AsBoolean());
+}
+
+}  // namespace
