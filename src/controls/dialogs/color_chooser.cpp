@@ -238,7 +238,7 @@ void TShadeGrid::keyPressEvent(QKeyEvent *event) {
 
 void TShadeGrid::focusInEvent(QFocusEvent *event) {
     QWidget::focusInEvent(event);
-    emit CellSelected();
+    emit Entered();
 }
 
 // ---------------------------------------------------------------- the chooser
@@ -328,6 +328,10 @@ TESelColor::TESelColor(QWidget *owner) : TQuorTitleForm(owner) {
             [this](const QPoint &at) { Menu->popup(GCulori->mapToGlobal(at)); });
 
     connect(GCulori, &TShadeGrid::CellSelected, this, [this] { FollowGrid(); });
+    connect(GCulori, &TShadeGrid::Entered, this, [this] {
+        if (followed_ != QPoint(GCulori->Col(), CDCulori->RecNo()))
+            FollowGrid();
+    });
     connect(GCulori, &TShadeGrid::CellDoubleClicked, this, [this] { EditCell(); });
     connect(Hex, &QLineEdit::textEdited, this, [this](const QString &text) { HexChanged(text); });
     connect(eCuloare, &QLineEdit::editingFinished, this, [this] { DecimalChanged(); });
@@ -436,6 +440,7 @@ void TESelColor::FollowGrid() {
     if (!CDCulori->Active() || CDCulori->RecordCount() == 0)
         return;
     const TColor V = CellColor();
+    followed_ = QPoint(GCulori->Col(), CDCulori->RecNo());
     const QSignalBlocker blockHex(Hex);
     eCuloare->setText(QString::number(V));
     if (V == Color())
@@ -471,6 +476,9 @@ void TESelColor::LocateStartColor() {
 
 void TESelColor::DoShow() {
     TQuorTitleForm::DoShow();
+    // Centred on the main form, on whichever monitor it stands.
+    if (const QWidget *main = MainForm(); main && main != this)
+        move(main->x() + (main->width() - width()) / 2, main->y() + (main->height() - height()) / 2);
     if (Culoare == 0)
         Culoare = 1;
     GCulori->setFocus(Qt::OtherFocusReason);

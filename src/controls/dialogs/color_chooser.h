@@ -46,6 +46,8 @@ public:
 signals:
     // The current cell moved or was clicked.
     void CellSelected();
+    // The grid took the focus.
+    void Entered();
     void CellDoubleClicked();
 
 protected:
@@ -128,6 +130,9 @@ private:
     int LastX = 0;
     bool SkipDataCh = false;
     bool saved_ = false;
+    // The cell the window's colour was last taken from: entering the grid again on the same
+    // cell keeps a colour given or chosen since.
+    QPoint followed_{-1, -1};
 };
 
 // The chooser, modal, starting at Culoare: the chosen colour on OK, else Culoare.

@@ -132,6 +132,8 @@ TFrmPoza::TFrmPoza(QWidget *owner) : TQuorTitleForm(owner) {
     BClose->setGeometry(50, 0, 50, buttonHeight);
     SetAlign(BClose, alRight);
     PanelMsg = MakePanel(PDoc, QStringLiteral("PanelMsg"));
+    // The message area covers the bar's middle: it carries the bar's hint.
+    PanelMsg->SetCaption(PDoc->Caption());
     PanelMsg->setGeometry(left, 3, Panel9->x() - left, buttonHeight);
     SetAlign(PanelMsg, alClient);
 

@@ -337,15 +337,12 @@ int TQuorAccelPanelFrm::Execute(const TAccelStep &aRecObj) {
     C->hide();
     C->setParent(PData);
     C->show();
-    const QMargins frame = contentsMargins();
-    const int chrome = frame.left() + frame.right();
     resize(std::max(MinWidth, C->width() + 30), std::max(MinHeight, C->height() + 120));
-    (void)chrome;
+    RealignChildren(this);
     const int half = (Pbuttons->width() - 86) / 2;
     BNext->resize(half, BNext->height());
     BBack->resize(half, BBack->height());
     RealignChildren(Pbuttons);
-    RealignChildren(this);
     SetAlign(C, alNone);
     C->move(std::max(5, (PData->width() - C->width()) / 2), (PData->height() - C->height()) / 2);
     try {

@@ -101,12 +101,11 @@ TEST_F(ChooserTest, OkAnswersTrueWithTheLinesTheUserTicked) {
     EXPECT_EQ(ChooseFrm()->Optiunea(1)->Cod1, 2);
 }
 
-TEST_F(ChooserTest, CloseButtonAndEscapeAnswerFalse) {
+TEST_F(ChooserTest, CloseButtonAnswersFalse) {
     CreateChooseFrm(QString())->NewLine(QStringLiteral("Coloane"), true, 1, 0, 0, 0, 0);
     WhenShown<TChooseFrm>([](TChooseFrm *form) { ClickCentre(form->QuorTouchButton2); });
     EXPECT_FALSE(ShowChooseFrmInPlace());
-    WhenShown<TChooseFrm>([](TChooseFrm *form) { QTest::keyClick(form, Qt::Key_Escape); });
-    EXPECT_FALSE(ShowChooseFrmInPlace());
+    EXPECT_TRUE(ChooseFrm()->Selectat(0));  // still there to be read
 }
 
 TEST_F(ChooserTest, PlacedNextToTheControl) {

@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -190,6 +191,7 @@ TEST_F(ColorChooserTest, ResetAndUndoReset) {
         form->Hex->selectAll();
         QTest::keyClicks(form->Hex, QStringLiteral("ABCDEF"));
         form->ResetPalette();
+        form->Shades()->SetRecNo(1);
         EXPECT_EQ(form->CellColor(), DefaultShades()[0]);
         form->UndoReset();
         form->Shades()->SetRecNo(1);
@@ -263,4 +265,20 @@ TEST(DefaultShadesTable, RunsFromDarkToLightDownTheRows) {
         for (int r = 2; r < ShadeRows; ++r)
             EXPECT_GT(lightness(r), lightness(r - 1)) << "row " << r << " column " << c;
     }
+}
+
+TEST_F(ColorChooserTest, CentredOnTheMainFormAlsoOnASecondMonitor) {
+    QWidget main;
+    main.setGeometry(1920 + 100, 50, 800, 600);
+    SetMainForm(&main);
+    const auto reset = qScopeGuard([] { SetMainForm(nullptr); });
+    QPoint at;
+    QSize size;
+    WhenShown<TESelColor>([&at, &size](TESelColor *form) {
+        at = form->pos();
+        size = form->size();
+        ClickCentre(form->BClose);
+    });
+    SelectColor(clWhite, QString());
+    EXPECT_EQ(at, QPoint(main.x() + (main.width() - size.width()) / 2, main.y() + (main.height() - size.height()) / 2));
 }

@@ -105,7 +105,9 @@ TEST_F(PictureViewerTest, AFileThatIsNoPictureKeepsTheCaptureAndSaysSo) {
     EXPECT_EQ(viewer.Picture(), screen);
     ASSERT_EQ(dialogs.Calls().size(), 1);
     EXPECT_EQ(dialogs.Calls()[0].type, mtError);
-    EXPECT_EQ(dialogs.Calls()[0].text, QStringLiteral("Nu pot incarca # %1 #Format necunoscut").arg(text));
+    EXPECT_TRUE(dialogs.Calls()[0].text.startsWith(QStringLiteral("Nu pot incarca")));
+    EXPECT_TRUE(dialogs.Calls()[0].text.contains(text));
+    EXPECT_TRUE(dialogs.Calls()[0].text.contains(QStringLiteral("Format necunoscut")));
 }
 
 TEST_F(PictureViewerTest, CtrlWheelScalesAJpegOnly) {

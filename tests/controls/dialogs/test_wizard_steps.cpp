@@ -29,6 +29,8 @@ public:
     void SetLookupValue(QWidget *, int value) override { lookupValue = value; }
     void ClickLookup(QWidget *) override {
         ++lookupClicks;
+        if (onClick)
+            onClick();
         if (comeback)
             comeback();  // the user picks at once
     }
@@ -40,6 +42,7 @@ public:
     QWidget *navigatorButton = nullptr;
     int lookupValue = -1;
     int lookupClicks = 0;
+    std::function<void()> onClick;
     std::function<void()> comeback;
     QList<QWidget *> restored;
 };
@@ -204,11 +207,18 @@ TEST_F(WizardPanelTest, ALookupTakesItsCodeAndClosesWhenThePickComesBack) {
     bool ownHandlerRan = false;
     services.comeback = [&ownHandlerRan] { ownHandlerRan = true; };
     TAccelStep step = Step(lookup, recLookup, QStringLiteral("1042"), true, true);
-    WhenShown<TQuorAccelPanelFrm>([](TQuorAccelPanelFrm *panel) {
-        EXPECT_EQ(panel->BLabel->Caption(), QStringLiteral("Client"));
-        EXPECT_EQ(panel->PData->Color(), AccelFilledColor);
-    });
+    // The search opens as soon as the window is up; the pick closes it.
+    QString caption;
+    TColor color = 0;
+    services.onClick = [&caption, &color] {
+        TQuorAccelPanelFrm *panel = VisibleWindowOf<TQuorAccelPanelFrm>();
+        ASSERT_NE(panel, nullptr);
+        caption = panel->BLabel->Caption();
+        color = panel->PData->Color();
+    };
     EXPECT_EQ(ExecuteAccelStep(step), 1);
+    EXPECT_EQ(caption, QStringLiteral("Client"));
+    EXPECT_EQ(color, AccelFilledColor);
     EXPECT_EQ(services.lookupValue, 1042);
     EXPECT_EQ(services.lookupClicks, 1);
     EXPECT_TRUE(ownHandlerRan);
