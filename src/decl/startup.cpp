@@ -1,6 +1,7 @@
 #include "decl/startup.h"
 
 #include "controls/dialogs/alpha_keys.h"
+#include "controls/dialogs/color_chooser.h"
 #include "core/message_call.h"
 #include "core/options.h"
 #include "core/persistence.h"
@@ -272,6 +273,7 @@ int StartDeclProgram(int argc, char **argv) {
     // What the framework's units make at program start.
     CreateFrameworkTextModules();
     InstallAlphaKeys();
+    InstallColorChooser();
 
     HelpDocRemoteName.clear();
     ErrorsDocURL = ErrorsDocFor(line.Kind);

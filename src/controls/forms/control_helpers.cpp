@@ -35,6 +35,11 @@ TChooseColorHook &ChooseColorHookSlot() {
     return hook;
 }
 
+TSelectColorHook &SelectColorHookSlot() {
+    static TSelectColorHook hook;
+    return hook;
+}
+
 bool HasColorProperty(const QWidget *widget) {
     return widget->metaObject()->indexOfProperty("Color") >= 0 || widget->property("Color").isValid();
 }
@@ -202,6 +207,15 @@ TChooseColorHook SetChooseColorHook(TChooseColorHook hook) {
 TColor ChooseControlColor(TColor color) {
     const TChooseColorHook &hook = ChooseColorHookSlot();
     return hook ? hook(color) : color;
+}
+
+TSelectColorHook SetSelectColorHook(TSelectColorHook hook) {
+    return std::exchange(SelectColorHookSlot(), std::move(hook));
+}
+
+TColor SelectControlColor(TColor color, const QString &title) {
+    const TSelectColorHook &hook = SelectColorHookSlot();
+    return hook ? hook(color, title) : color;
 }
 
 int ComponentTag(const QObject *component) { return component ? component->property("Tag").toInt() : 0; }

@@ -120,6 +120,11 @@ bool TranslateControl(QObject *component);
 using TChooseColorHook = std::function<TColor(TColor color)>;
 TChooseColorHook SetChooseColorHook(TChooseColorHook hook);
 TColor ChooseControlColor(TColor color);
+// The colour chooser the title bar's palette and the message form open; it is not held back by
+// the colour-pick lock. Without a chooser the colour stays.
+using TSelectColorHook = std::function<TColor(TColor color, const QString &title)>;
+TSelectColorHook SetSelectColorHook(TSelectColorHook hook);
+TColor SelectControlColor(TColor color, const QString &title = QString());
 
 // The component's Tag (the dynamic property "Tag"; 0 when unset).
 int ComponentTag(const QObject *component);

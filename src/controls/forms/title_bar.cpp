@@ -214,7 +214,7 @@ void TQuorTitleBar::mouseReleaseEvent(QMouseEvent *event) {
             color = PickColor(point.x(), point.y());
         } else if (event->button() == Qt::RightButton && PaletteIndexAt(point.x(), point.y()) >= 0) {
             const TColor old = PickColor(point.x(), point.y());
-            const TColor chosen = ChooseControlColor(old);
+            const TColor chosen = SelectControlColor(old);
             if (chosen != old) {
                 SaveColor(point.x(), point.y(), chosen);
                 color = chosen;

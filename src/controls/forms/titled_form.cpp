@@ -374,7 +374,7 @@ void TQuorMessageForm::DblClick(QObject *Sender) {
     if (!Sender || Tip < 0 || Tip >= MsgTypeCount)
         return;
     if (Sender == TopPanel) {
-        const TColor color = ChooseControlColor(DlgColor[Tip]);
+        const TColor color = SelectControlColor(DlgColor[Tip]);
         DlgColor[Tip] = color;
         for (TPanel *panel : {MsgPanel.data(), TopPanel.data(), CaptPanel.data(), BtnPanel.data()})
             if (panel)

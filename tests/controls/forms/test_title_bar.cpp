@@ -36,7 +36,7 @@ protected:
     }
     void TearDown() override {
         FormsPalette() = saved;
-        SetChooseColorHook(nullptr);
+        SetSelectColorHook(nullptr);
         ClearProgramDirOverride();
     }
     QTemporaryDir dir;
@@ -177,7 +177,7 @@ TEST_F(TitleBarPalette, LeftClickRecoloursTheForm) {
 }
 
 TEST_F(TitleBarPalette, RightClickSavesANewColour) {
-    SetChooseColorHook([](TColor) { return TColor(0x123456); });
+    SetSelectColorHook([](TColor, const QString &) { return TColor(0x123456); });
     QTest::mouseClick(bar, Qt::RightButton, {}, SquareCentre(3, 2));
     EXPECT_EQ(FormsPalette()[7], 0x123456);
     EXPECT_EQ(form.Color(), 0x123456);
@@ -187,7 +187,7 @@ TEST_F(TitleBarPalette, RightClickSavesANewColour) {
 }
 
 TEST_F(TitleBarPalette, RightClickKeepingTheColourChangesNothing) {
-    SetChooseColorHook([](TColor color) { return color; });
+    SetSelectColorHook([](TColor color, const QString &) { return color; });
     QTest::mouseClick(bar, Qt::RightButton, {}, SquareCentre(1, 1));
     EXPECT_EQ(FormsPalette(), DefaultFormsPalette());
     EXPECT_EQ(form.Color(), clBtnFace);

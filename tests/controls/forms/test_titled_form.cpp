@@ -278,9 +278,9 @@ TEST(MessageForm, DoubleClicksChangeColourAndFonts) {
     form.InitMsgColors(mtInformation);
     form.show();
 
-    SetChooseColorHook([](TColor) { return TColor(0x336699); });
+    SetSelectColorHook([](TColor, const QString &) { return TColor(0x336699); });
     QTest::mouseDClick(form.TopPanel, Qt::LeftButton);
-    SetChooseColorHook(nullptr);
+    SetSelectColorHook(nullptr);
     EXPECT_EQ(form.DlgColor[mtInformation], 0x336699);
     EXPECT_EQ(form.MsgPanel->Color(), 0x336699);
     EXPECT_EQ(form.BtnPanel->Color(), 0x336699);
