@@ -105,6 +105,9 @@ QString BucurestiSector(const QString &town, const QString &sector) {
 
 }  // namespace
 
+TProcTimingScope::TProcTimingScope(const char *name) : name_(QString::fromLatin1(name)) { StartProcTiming(name_); }
+TProcTimingScope::~TProcTimingScope() { StopProcTiming(name_); }
+
 TSqlTraceHook SetSqlTraceHook(TSqlTraceHook hook) {
     TSqlTraceHook old = std::move(TraceHook());
     TraceHook() = std::move(hook);
@@ -489,6 +492,7 @@ void TQuorSQLConnection::CloneVariabileSesiune(const TVariabileSesiune &s) {
 }
 
 int TQuorSQLConnection::ExecuteDirect(const QString &Command, bool SkipTranslation, const TSqlParams &params) {
+    const TProcTimingScope timing("TQuorSQLConnection.Execute");
     if (RestServerMode() && CurrentConnection() == this)
         TraceSqlMessage(kRestWarning, QString());
     QString text = ReplaceMarker(Command, QStringLiteral("<owner>"), admin_);

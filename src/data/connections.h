@@ -184,6 +184,18 @@ bool &RestServerMode();
 qint64 GetFirmaCurenta(TQuorSQLConnection *connection = nullptr);
 QString GetDenFirmaPresc(TQuorSQLConnection *connection = nullptr);
 
+// Times a step on the program-wide profiler (when one exists) for as long as it lives.
+class TProcTimingScope {
+public:
+    explicit TProcTimingScope(const char *name);
+    ~TProcTimingScope();
+    TProcTimingScope(const TProcTimingScope &) = delete;
+    TProcTimingScope &operator=(const TProcTimingScope &) = delete;
+
+private:
+    QString name_;
+};
+
 // Every SQL text and every error the connection layer traces also goes here when set (a
 // seam for tests; the trace window is the user's view of the same lines).
 using TSqlTraceHook = std::function<void(const QString &line)>;

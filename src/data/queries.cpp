@@ -42,6 +42,7 @@ QString TQuorDBSQLTable::ExpandedSQL() const {
 }
 
 bool TQuorDBSQLTable::FetchTableData(TTableData &data) {
+    const TProcTimingScope timing("TQuorDBSQLTable.Open");
     TQuorSQLConnection &c = ActiveConnection();
     if (RestServerMode() && &c == CurrentConnection())
         TraceSqlMessage(QStringLiteral("Atentie, apel din RestServer pe conexiunea principala"), QString());

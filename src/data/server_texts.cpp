@@ -1,7 +1,6 @@
 #include "data/server_texts.h"
 
 #include "core/message_call.h"
-#include "core/text_modules.h"
 #include "core/trace.h"
 #include "data/connections.h"
 #include "data/sql_markers.h"
@@ -36,6 +35,7 @@ bool PlainNames(const QString &names) {
 
 void GetTextFromServer(const QString &table, const QString &keyField, const QString &displayFields, QString &text,
                        bool upperCase, const QString &separator, qint64 code) {
+    const TProcTimingScope timing("GetTextFromServer");
     text.clear();
     const QString tableName = upperCase ? table.toUpper() : table;
     const QString key = upperCase ? keyField.toUpper() : keyField;

@@ -115,6 +115,7 @@ void TQuorDBStoredProc::Run() {
 }
 
 void TQuorDBStoredProc::ExecProc() {
+    const TProcTimingScope timing("TQuorDBStoredProc.Execproc");
     Prepare();
     TraceCall();
     if (runOnThread_)
@@ -143,6 +144,7 @@ void TQuorDBStoredProc::ExecProcOnThread() {
 }
 
 bool TQuorDBStoredProc::FetchTableData(TTableData &data) {
+    const TProcTimingScope timing("TQuorDBStoredProc.Open");
     Prepare();
     TraceCall();
     data = ActiveConnection().Executor().CallProc(procName_, params_);

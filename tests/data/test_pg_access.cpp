@@ -3,6 +3,8 @@
 // change audit and reconnecting a dropped session. Suites start with "Pg" so that ctest
 // gives them the shared server.
 #include "data/connections.h"
+#include "data/data_framework.h"
+#include "data/user_rights.h"
 #include "data/pg_connection.h"
 #include "data/queries.h"
 #include "data/server_texts.h"
@@ -358,6 +360,19 @@ TEST_F(PgTest, PgAuditRowsLeaveTheLogOnlyAfterTheServerTookThem) {
     EXPECT_EQ(rows.rows[0][2], TValue("O'Neil"));
     EXPECT_EQ(rows.rows[0][3], TValue("x'); DROP TABLE pass_modif; --"));
     EXPECT_EQ(rows.rows[0][4], TValue("[?]motiv"));
+}
+
+TEST_F(PgTest, PgUserRightsLoadThroughTheCurrentConnection) {
+    auto c = Connect();
+    CurrentConnection() = c.get();
+    StartDataFramework();
+    FreeUserRights();
+    CurrentUserCode() = 9;
+    EXPECT_TRUE(HasOptionAccess(QStringLiteral("CONFIGGRILE"), QString()));
+    EXPECT_FALSE(HasOptionAccess(QStringLiteral("EXPORT"), QString()));
+    CurrentUserCode() = 0;
+    FreeUserRights();
+    StopDataFramework();
 }
 
 }  // namespace

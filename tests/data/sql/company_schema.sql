@@ -52,3 +52,13 @@ GRANT ALL ON ALL TABLES IN SCHEMA s1 TO PUBLIC;
 -- A function converted from an Oracle procedure: the leading null argument first.
 CREATE FUNCTION s1.pkg_test_nul(p_null integer, p_a integer) RETURNS integer
 LANGUAGE plpgsql AS $$ BEGIN INSERT INTO s1.parteneri (codpart, den_part) VALUES (p_a, 'Nul'); RETURN p_a; END $$;
+
+-- Users, their groups' rights and the options they name.
+CREATE TABLE s1.utilizator (codutilizator bigint PRIMARY KEY, codgruputilizator bigint);
+CREATE TABLE s1.functie (codfunctie bigint PRIMARY KEY, prot int, denfunctie text, ordine int, modul int,
+                         tipfunctie int, obs text, date_liste text);
+CREATE TABLE s1.grupfunctie (codgrupuser bigint, codfunctie bigint, codexternfunctie text, acces int);
+INSERT INTO s1.utilizator VALUES (9, 1);
+INSERT INTO s1.functie VALUES (1, 0, 'Configurare grile', 1, 0, 0, NULL, NULL), (2, 0, 'Export', 2, 0, 0, NULL, NULL);
+INSERT INTO s1.grupfunctie VALUES (1, 1, 'CONFIGGRILE', 1), (1, 2, 'EXPORT', 2);
+GRANT ALL ON ALL TABLES IN SCHEMA s1 TO PUBLIC;
