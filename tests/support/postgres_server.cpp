@@ -72,7 +72,7 @@ QString TPostgresServer::ServerLog() const {
     return QStringLiteral("\nserver log:\n") + QString::fromLocal8Bit(log.readAll().right(4000));
 }
 
-bool TPostgresServer::Start(QString &error) {
+bool TPostgresServer::Start(QString &error, const QString &fixedFolder) {
     if (running_)
         return true;
     const QString initdb = BinDir() + QStringLiteral("/initdb");
@@ -83,15 +83,24 @@ bool TPostgresServer::Start(QString &error) {
         return false;
     }
     asPostgresUser_ = ::geteuid() == 0;
-    // Under root the postgres user must reach the folder, so it goes under /tmp.
-    QTemporaryDir folder((asPostgresUser_ ? QStringLiteral("/tmp") : QDir::tempPath()) +
-                         QStringLiteral("/qrx-pg-XXXXXX"));
-    if (!folder.isValid()) {
-        error = QStringLiteral("cannot make a temporary folder: %1").arg(folder.errorString());
-        return false;
+    if (fixedFolder.isEmpty()) {
+        // Under root the postgres user must reach the folder, so it goes under /tmp.
+        QTemporaryDir folder((asPostgresUser_ ? QStringLiteral("/tmp") : QDir::tempPath()) +
+                             QStringLiteral("/qrx-pg-XXXXXX"));
+        if (!folder.isValid()) {
+            error = QStringLiteral("cannot make a temporary folder: %1").arg(folder.errorString());
+            return false;
+        }
+        folder.setAutoRemove(false);
+        base_ = folder.path();
+    } else {
+        QDir(fixedFolder).removeRecursively();  // a cluster left by a killed run
+        if (!QDir().mkpath(fixedFolder)) {
+            error = QStringLiteral("cannot make %1").arg(fixedFolder);
+            return false;
+        }
+        base_ = QFileInfo(fixedFolder).absoluteFilePath();
     }
-    folder.setAutoRemove(false);
-    base_ = folder.path();
     if (asPostgresUser_) {
         const passwd *user = ::getpwnam("postgres");
         if (!user || ::chown(QFile::encodeName(base_).constData(), user->pw_uid, user->pw_gid) != 0) {
@@ -121,7 +130,7 @@ bool TPostgresServer::Start(QString &error) {
     }
     conf.write(QStringLiteral("\nlisten_addresses = ''\nunix_socket_directories = '%1'\nport = %2\n"
                               "fsync = off\nsynchronous_commit = off\nfull_page_writes = off\n"
-                              "max_connections = 10\nshared_buffers = 16MB\n")
+                              "max_connections = 60\nshared_buffers = 16MB\n")
                    .arg(base_)
                    .arg(kPort)
                    .toUtf8());
@@ -141,6 +150,15 @@ bool TPostgresServer::Start(QString &error) {
 void TPostgresServer::Stop() {
     if (base_.isEmpty())
         return;
+    if (attached_) {
+        // The server belongs to the run: only this program's database goes.
+        TPgConnection admin(QStringLiteral("host=%1 port=%2 user=postgres dbname=postgres").arg(base_).arg(kPort));
+        if (admin.Connected())
+            admin.Exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(database_));
+        attached_ = running_ = false;
+        base_.clear();
+        return;
+    }
     if (running_) {
         QString ignored;
         Run(QStringLiteral("pg_ctl"),
@@ -153,8 +171,34 @@ void TPostgresServer::Stop() {
     base_.clear();
 }
 
+bool TPostgresServer::Attach(const QString &folder, QString &error) {
+    base_ = QFileInfo(folder).absoluteFilePath();
+    database_ = QStringLiteral("qrx_test_%1").arg(::getpid());
+    TPgConnection admin(QStringLiteral("host=%1 port=%2 user=postgres dbname=postgres").arg(base_).arg(kPort));
+    if (!admin.Connected() ||
+        !admin.Exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(database_)) ||
+        !admin.Exec(QStringLiteral("CREATE DATABASE \"%1\"").arg(database_))) {
+        error = QStringLiteral("the shared PostgreSQL server in %1 (QRX_PG_CLUSTER) did not answer: %2")
+                    .arg(base_, admin.LastError());
+        base_.clear();
+        return false;
+    }
+    attached_ = running_ = true;
+    return true;
+}
+
+bool TPostgresServer::StopIn(const QString &folder, QString &error) {
+    TPostgresServer server;
+    server.base_ = QFileInfo(folder).absoluteFilePath();
+    server.asPostgresUser_ = ::geteuid() == 0;
+    server.running_ = QFileInfo::exists(server.base_ + QStringLiteral("/data/postmaster.pid"));
+    server.Stop();
+    error.clear();
+    return true;
+}
+
 QString TPostgresServer::ConnectionInfo() const {
-    return QStringLiteral("host=%1 port=%2 user=postgres dbname=postgres").arg(base_).arg(kPort);
+    return QStringLiteral("host=%1 port=%2 user=postgres dbname=%3").arg(base_).arg(kPort).arg(database_);
 }
 
 TPostgresServer *TestPostgresServer(QString &error) {
@@ -162,7 +206,10 @@ TPostgresServer *TestPostgresServer(QString &error) {
     if (!shared.tried) {
         shared.tried = true;
         shared.server = std::make_unique<TPostgresServer>();
-        if (!shared.server->Start(shared.error))
+        const QString cluster = qEnvironmentVariable("QRX_PG_CLUSTER");
+        const bool ok = cluster.isEmpty() ? shared.server->Start(shared.error)
+                                          : shared.server->Attach(cluster, shared.error);
+        if (!ok)
             shared.server.reset();
     }
     error = shared.error;

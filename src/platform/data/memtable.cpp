@@ -134,11 +134,15 @@ void TFDMemTable::AddIndex(const QString &name, const QString &fields, unsigned 
 
 void TFDMemTable::InternalOpen() {
     if (!storage_) {
-        if (fieldDefs_.Count() == 0)
-            DatabaseError(QStringLiteral("No fields defined. Cannot create dataset"));
         TTableData data;
+        if (FetchTableData(data)) {
+            fieldDefs_.Assign(data.fields);
+        } else {
+            if (fieldDefs_.Count() == 0)
+                DatabaseError(QStringLiteral("No fields defined. Cannot create dataset"));
+            data.fields = fieldDefs_.Items();
+        }
         data.name = tableName_;
-        data.fields = fieldDefs_.Items();
         storage_ = std::make_shared<TMemStorage>(std::move(data));
     }
     AttachCursor(storage_);

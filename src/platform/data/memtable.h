@@ -155,6 +155,9 @@ protected:
     void FilterChangesChanged(unsigned kinds) override;
     void PostKeyBuffer(bool commit) override;
     TRow *KeyBuffer() override;
+    // A subclass that brings its own rows (a server query) fills `data` on open and answers
+    // true; the table then takes those columns and rows. False: empty rows of FieldDefs.
+    virtual bool FetchTableData(TTableData &data) { return false; }
 
 private:
     enum class TKeyKind { Key, RangeStart, RangeEnd };

@@ -1,0 +1,207 @@
+#include "data/stored_procs.h"
+
+#include "core/trace.h"
+#include "data/connections.h"
+#include "data/sql_markers.h"
+#include "platform/widgets/program_switches.h"
+
+#include <QCoreApplication>
+#include <thread>
+
+namespace {
+
+QString ValueText(const TValue &value) {
+    struct V {
+        QString operator()(std::monostate) const { return QStringLiteral("NULL"); }
+        QString operator()(bool v) const { return v ? QStringLiteral("True") : QStringLiteral("False"); }
+        QString operator()(long long v) const { return QString::number(v); }
+        QString operator()(double v) const { return QString::number(v, 'g', 15); }
+        QString operator()(const TBcd &v) const { return v.ToString(); }
+        QString operator()(const QDate &v) const { return v.toString(Qt::ISODate); }
+        QString operator()(const QTime &v) const { return v.toString(Qt::ISODate); }
+        QString operator()(const QDateTime &v) const { return v.toString(Qt::ISODate); }
+        QString operator()(const QString &v) const { return v; }
+        QString operator()(const QByteArray &v) const { return QStringLiteral("(%1 bytes)").arg(v.size()); }
+    };
+    return std::visit(V{}, value.Raw());
+}
+
+}  // namespace
+
+TQuorDBStoredProc::TQuorDBStoredProc(QObject *owner) : TFDMemTable(owner == qApp ? nullptr : owner) {}
+
+TQuorDBStoredProc::~TQuorDBStoredProc() = default;
+
+TQuorSQLConnection &TQuorDBStoredProc::ActiveConnection() const {
+    TQuorSQLConnection *c = connection_ ? connection_ : CurrentConnection();
+    if (!c)
+        DatabaseError(QStringLiteral("DBConnection not initialized!"));
+    return *c;
+}
+
+QString TQuorDBStoredProc::QualifiedName(const QString &name) const {
+    if (!connection_)
+        return name;
+    const QString schema = connection_->Admin().toUpper();
+    QString out = name.trimmed().toUpper();
+    if (!out.contains(QLatin1String(AdminSchema)) && !schema.isEmpty() && !out.startsWith(schema + u'.'))
+        out = schema + u'.' + out;
+    return out;
+}
+
+void TQuorDBStoredProc::SetProcName(const QString &name) {
+    if (RestServerMode() && connection_ && connection_ == CurrentConnection())
+        TraceSqlMessage(QStringLiteral("Atentie, apel din RestServer pe conexiunea principala : SetProcName "), name);
+    QString stored = QualifiedName(name);
+    if (ProgramSwitches().PostgreSQLMode)
+        stored = PkgNameForPostgres(stored);
+    if (stored != procName_)
+        Unprepare();
+    procName_ = stored;
+    if (connection_ && connection_->Connected())
+        Prepare();
+}
+
+void TQuorDBStoredProc::SetSqlConnection(TQuorSQLConnection *connection) {
+    if (connection != connection_)
+        Unprepare();
+    connection_ = connection;
+    if (!connection_)
+        return;
+    const QString schema = connection_->Admin().toUpper();
+    QString out = procName_.toUpper();
+    if (!out.contains(QLatin1String(AdminSchema)) && !out.contains(schema))
+        out = schema + u'.' + out;
+    procName_ = out;
+}
+
+void TQuorDBStoredProc::Prepare() {
+    if (prepared_)
+        return;
+    if (procName_.isEmpty())
+        DatabaseError(QStringLiteral("Stored procedure name missing"));
+    params_ = ActiveConnection().Executor().DescribeProc(procName_);
+    prepared_ = true;
+}
+
+void TQuorDBStoredProc::Unprepare() {
+    prepared_ = false;
+    params_.clear();
+}
+
+TProcParam &TQuorDBStoredProc::ParamByIndex(int index) {
+    Prepare();
+    return params_.at(static_cast<std::size_t>(index));
+}
+
+TProcParam &TQuorDBStoredProc::ParamByName(const QString &name) {
+    Prepare();
+    for (TProcParam &p : params_)
+        if (p.Name.compare(name, Qt::CaseInsensitive) == 0)
+            return p;
+    DatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
+}
+
+void TQuorDBStoredProc::TraceCall() const {
+    QString line = procName_ + u'(';
+    for (const TProcParam &p : params_)
+        if (p.ParamType != TParamType::ptResult)
+            line += p.Name + QStringLiteral(" = ") + ValueText(p.Value) + QStringLiteral("; ");
+    TraceSqlText(line + u')');
+}
+
+void TQuorDBStoredProc::Run() {
+    ActiveConnection().Executor().CallProc(procName_, params_);
+}
+
+void TQuorDBStoredProc::ExecProc() {
+    const TProcTimingScope timing("TQuorDBStoredProc.Execproc");
+    Prepare();
+    TraceCall();
+    if (runOnThread_)
+        ExecProcOnThread();
+    else
+        Run();
+    if (!params_.empty() && params_.front().Name == u"RESULT")
+        TraceSQLTime(QStringLiteral("RESULT = ") + ValueText(params_.front().Value));
+}
+
+void TQuorDBStoredProc::ExecProcOnThread() {
+    // The worker touches only this procedure and its connection; the caller waits for it.
+    QString error;
+    std::thread worker([this, &error] {
+        try {
+            Run();
+        } catch (const EDatabaseError &e) {
+            error = e.Message();
+        } catch (const std::exception &e) {
+            error = QString::fromUtf8(e.what());
+        }
+    });
+    worker.join();
+    if (!error.isEmpty())
+        DatabaseError(error);
+}
+
+bool TQuorDBStoredProc::FetchTableData(TTableData &data) {
+    const TProcTimingScope timing("TQuorDBStoredProc.Open");
+    Prepare();
+    TraceCall();
+    data = ActiveConnection().Executor().CallProc(procName_, params_);
+    if (data.fields.empty()) {
+        // A procedure without rows opens as one row of its output parameters.
+        TRow row;
+        for (const TProcParam &p : params_) {
+            if (p.ParamType == TParamType::ptInput)
+                continue;
+            TFieldDefData field;
+            field.name = p.Name;
+            field.type = p.DataType == TFieldType::ftUnknown ? TFieldType::ftWideString : p.DataType;
+            if (field.type == TFieldType::ftFMTBcd) {
+                field.precision = 38;
+                field.scale = field.size = 8;
+            }
+            data.fields.push_back(field);
+            row.push_back(p.Value);
+        }
+        if (data.fields.empty())
+            data.fields.push_back({QStringLiteral("RESULT"), TFieldType::ftWideString});
+        else
+            data.rows.push_back(std::move(row));
+    }
+    return true;
+}
+
+void SetListingDocumentId(TQuorSQLConnection *connection, qint64 recordId) {
+    TQuorDBStoredProc proc;
+    proc.SetSqlConnection(connection ? connection : CurrentConnection());
+    proc.SetProcName(QStringLiteral("PKG_GLOBALS.SET_RECID_DOC_LISTARE"));
+    proc.Prepare();
+    for (TProcParam &p : proc.Params())
+        if (p.ParamType != TParamType::ptResult) {
+            p.Value = static_cast<long long>(recordId);
+            break;
+        }
+    proc.ExecProc();
+}
+
+qint64 GetSequenceNextValue(TQuorSQLConnection *connection, const QString &sequenceName, const QString &owner) {
+    TQuorDBStoredProc proc;
+    proc.SetSqlConnection(connection ? connection : CurrentConnection());
+    proc.SetProcName(ProgramSwitches().PostgreSQLMode ? QStringLiteral("QUORADMIN.PKG_LIST_UTILS_GET_SEQ_NEXTVAL")
+                                                       : QStringLiteral("QUORADMIN.PKG_LIST_UTILS.GET_SEQ_NEXTVAL"));
+    proc.Prepare();
+    if (proc.ParamCount() < 3)
+        DatabaseError(QStringLiteral("GET_SEQ_NEXTVAL: parametri neasteptati"));
+    proc.ParamByIndex(1).Value = owner;
+    proc.ParamByIndex(2).Value = sequenceName;
+    proc.ExecProc();
+    const TValue &result = proc.ParamByIndex(0).Value;
+    if (result.Is<long long>())
+        return result.Get<long long>();
+    if (result.Is<TBcd>())
+        return result.Get<TBcd>().ToString().toLongLong();
+    if (result.Is<QString>())
+        return result.Get<QString>().toLongLong();
+    DatabaseError(QStringLiteral("GET_SEQ_NEXTVAL nu a intors o valoare pentru %1").arg(sequenceName));
+}

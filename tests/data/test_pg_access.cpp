@@ -1,0 +1,378 @@
+// The PostgreSQL road against the run's throw-away server: connect and session set-up,
+// queries with bound values, direct commands, procedures, server texts, the pool, the
+// change audit and reconnecting a dropped session. Suites start with "Pg" so that ctest
+// gives them the shared server.
+#include "data/connections.h"
+#include "data/data_framework.h"
+#include "data/user_rights.h"
+#include "data/pg_connection.h"
+#include "data/queries.h"
+#include "data/server_texts.h"
+#include "data/stored_procs.h"
+#include "platform/widgets/program_switches.h"
+#include "support/postgres_server.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+std::string S(const QString &s) { return s.toStdString(); }
+
+QString ReadSql(const char *name) {
+    QFile file(QStringLiteral(QRX_SOURCE_DIR "/tests/data/sql/") + QString::fromLatin1(name));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+class PgTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ProgramSwitches().Reset();
+        ProgramSwitches().PostgreSQLMode = true;
+        QString error;
+        server_ = TestPostgresServer(error);
+        ASSERT_TRUE(server_) << error.toStdString();
+        db_ = std::make_unique<TPgConnection>(server_->ConnectionInfo());
+        ASSERT_TRUE(db_->Connected()) << S(db_->LastError());
+        for (const char *file : {"admin_schema.sql", "company_schema.sql"})
+            ASSERT_TRUE(db_->Exec(ReadSql(file))) << file << ": " << S(db_->LastError());
+        SetSqlTraceHook([this](const QString &line) { traced_ << line; });
+    }
+    void TearDown() override {
+        SetSqlTraceHook({});
+        CurrentConnection() = nullptr;
+        ModifLog() = nullptr;
+        FreeServerTextCache();
+        ProgramSwitches().Reset();
+    }
+
+    TConnectionParams Params(const QString &user = QStringLiteral("postgres")) const {
+        TConnectionParams params;
+        params.Host = server_->SocketFolder();
+        params.Port = 5432;
+        params.Database = server_->DatabaseName();
+        params.UserName = user;
+        params.Password = QStringLiteral("Parola-Secreta-42");
+        return params;
+    }
+    std::unique_ptr<TQuorSQLConnection> Connect(const QString &user = QStringLiteral("postgres")) {
+        auto connection = std::make_unique<TQuorSQLConnection>();
+        connection->SetAdmin(QStringLiteral("S1"));
+        connection->Params() = Params(user);
+        connection->SetConnected(true);
+        return connection;
+    }
+    QString One(TQuorSQLConnection &connection, const QString &sql, const TSqlParams &params = {}) {
+        const TTableData data = connection.Query(sql, params);
+        if (data.rows.empty() || data.rows.front().empty() || data.rows.front()[0].IsNull())
+            return {};
+        const TValue &v = data.rows.front()[0];
+        return v.Is<QString>() ? v.Get<QString>() : v.Is<long long>() ? QString::number(v.Get<long long>())
+               : v.Is<bool>()  ? QString::number(v.Get<bool>())
+               : v.Is<TBcd>()  ? v.Get<TBcd>().ToString()
+                               : QStringLiteral("?");
+    }
+
+    TPostgresServer *server_ = nullptr;
+    std::unique_ptr<TPgConnection> db_;
+    QStringList traced_;
+};
+
+TEST_F(PgTest, PgConnectPreparesTheSessionAndKeepsThePasswordOutOfTheTrace) {
+    auto c = Connect();
+    ASSERT_TRUE(c->Connected());
+    EXPECT_EQ(S(One(*c, QStringLiteral("SHOW search_path"))), "public, s1, quoradmin");
+    EXPECT_EQ(S(One(*c, QStringLiteral("SHOW DateStyle"))), "German, DMY");
+    EXPECT_EQ(S(One(*c, QStringLiteral("SELECT count(*) FROM tmp_selectie"))), "0");
+    EXPECT_EQ(c->VS.g_FirmaCurenta, 7);
+    EXPECT_EQ(S(c->VS.g_DenFirmaPresc), "S1");
+    EXPECT_EQ(S(c->VS.SysAdresa), "Str. Lunga Nr. 5 CP.000123");
+    EXPECT_EQ(S(c->VS.SysOras), "BUCURESTI SECTOR 3");
+    EXPECT_EQ(S(c->VS.SysTara), "RO");
+    EXPECT_FALSE(traced_.isEmpty());
+    for (const QString &line : traced_)
+        EXPECT_FALSE(line.contains(QStringLiteral("Parola-Secreta-42"))) << S(line);
+}
+
+TEST_F(PgTest, PgNonSuperuserConnectsAndRefusedSettingsAreTraced) {
+    const QString role = QStringLiteral("qrx_user_%1").arg(::getpid());
+    ASSERT_TRUE(db_->Exec(QStringLiteral("DROP ROLE IF EXISTS %1; CREATE ROLE %1 LOGIN").arg(role))) << S(db_->LastError());
+    auto c = Connect(role);
+    ASSERT_TRUE(c->Connected());
+    EXPECT_EQ(S(One(*c, QStringLiteral("SELECT current_user"))), S(role));
+    EXPECT_EQ(S(One(*c, QStringLiteral("SHOW DateStyle"))), "German, DMY");
+    EXPECT_TRUE(traced_.join(u'\n').contains(QStringLiteral("refuzata de server"))) << S(traced_.join(u'\n'));
+    EXPECT_TRUE(c->GetNestedLoop());
+    c->SetNestedLoop(false);
+    EXPECT_FALSE(c->GetNestedLoop());
+    c->SetConnected(false);
+    db_->Exec(QStringLiteral("DROP OWNED BY %1; DROP ROLE %1").arg(role));
+}
+
+TEST_F(PgTest, PgQueryBindsHostileValuesAndReadsTypedRows) {
+    auto c = Connect();
+    CurrentConnection() = c.get();
+    TQuorDBSQLTable query;
+    query.SetSQL(QStringLiteral("SELECT codpart, den_part, sold, datacre, activ, creat FROM <owner>.parteneri "
+                                "WHERE den_part = :NUME OR cui = :NUME ORDER BY codpart"));
+    const std::pair<const char *, int> cases[] = {
+        {"Beta O'Neil", 1}, {"x' OR '1'='1", 0}, {"'; DROP TABLE s1.parteneri; --", 0}, {"RO1", 1}, {":NUME", 0}};
+    for (const auto &[value, rows] : cases) {
+        query.Close();
+        query.SetParam(QStringLiteral("NUME"), QString::fromUtf8(value));
+        query.Open();
+        EXPECT_EQ(query.RecordCount(), rows) << value;
+    }
+    EXPECT_EQ(S(One(*c, QStringLiteral("SELECT count(*) FROM parteneri"))), "3");
+
+    query.Close();
+    query.SetSQL(QStringLiteral("SELECT codpart, den_part, sold, datacre, activ, creat FROM parteneri ORDER BY codpart"));
+    query.Open();
+    ASSERT_EQ(query.RecordCount(), 3);
+    EXPECT_EQ(query.FieldByName(QStringLiteral("den_part"))->DataType(), TFieldType::ftWideString);
+    EXPECT_EQ(query.FieldByName(QStringLiteral("den_part"))->Size(), 60);
+    EXPECT_DOUBLE_EQ(query.FieldByName(QStringLiteral("sold"))->AsFloat(), 100.5);
+    EXPECT_EQ(query.FieldByName(QStringLiteral("datacre"))->AsDate(), QDate(2024, 1, 15));  // datestyle German
+    EXPECT_TRUE(query.FieldByName(QStringLiteral("activ"))->AsBoolean());
+    EXPECT_EQ(query.FieldByName(QStringLiteral("creat"))->AsDateTime().time(), QTime(10, 20, 30));
+    query.Last();
+    EXPECT_TRUE(query.FieldByName(QStringLiteral("sold"))->IsNull());
+
+    TFDMemTable *clone = query.Clone();
+    EXPECT_EQ(clone->RecordCount(), 3);
+    EXPECT_EQ(query.Clone(), clone);
+    query.SetRecNo(2);
+    query.Refresh();
+    EXPECT_EQ(query.RecNo(), 2);
+    EXPECT_NE(query.Clone(), nullptr);
+}
+
+TEST_F(PgTest, PgErrorsCarryTheirSqlStateAndNestedStepsUseSavepoints) {
+    auto c = Connect();
+    try {
+        c->Query(QStringLiteral("SELECT * FROM nu_exista"));
+        FAIL();
+    } catch (const ESqlError &error) {
+        EXPECT_EQ(S(error.SqlState()), "42P01");
+        EXPECT_TRUE(error.Message().endsWith(QStringLiteral("[SQLSTATE 42P01]"))) << S(error.Message());
+    }
+    TSqlExecutor &x = c->Executor();
+    x.StartTransaction();
+    x.Execute(QStringLiteral("INSERT INTO parteneri (codpart, den_part) VALUES (:C, :N)"),
+              {{QStringLiteral("C"), 20LL}, {QStringLiteral("N"), QStringLiteral("Pas 1")}});
+    x.StartTransaction();
+    try {
+        x.Execute(QStringLiteral("INSERT INTO parteneri (codpart) VALUES (1)"));
+        FAIL();
+    } catch (const ESqlError &error) {
+        EXPECT_EQ(S(error.SqlState()), "23505");
+        x.Rollback();
+    }
+    EXPECT_EQ(x.TransactionDepth(), 1);
+    x.Commit();
+    EXPECT_EQ(S(One(*c, QStringLiteral("SELECT den_part FROM parteneri WHERE codpart = 20"))), "Pas 1");
+}
+
+TEST_F(PgTest, PgDirectCommandsExpandMarkersAndEmulateAutonomousBlocks) {
+    auto c = Connect();
+    traced_.clear();
+    c->ExecuteDirect(QStringLiteral("BEGIN <PERFORM> <owner>.pkg_test.nul(<NULL> 30); END;"));
+    EXPECT_TRUE(traced_.contains(QStringLiteral(" DO LANGUAGE plpgsql $$ \rBEGIN  PERFORM  S1.PKG_test_nul(Null, 30); "
+                                                "END;\r $$; ")))
+        << S(traced_.join(u'\n'));
+    EXPECT_EQ(S(One(*c, QStringLiteral("SELECT den_part FROM parteneri WHERE codpart = 30"))), "Nul");
+
+    c->ExecuteDirect(QStringLiteral("DECLARE\n PRAGMA AUTONOMOUS_TRANSACTION;\nBEGIN\n INSERT INTO parteneri (codpart, "
+                                    "den_part) VALUES (31, 'Autonom');\n COMMIT;\nEND;"));
+    EXPECT_EQ(S(One(*c, QStringLiteral("SELECT den_part FROM parteneri WHERE codpart = 31"))), "Autonom");
+    EXPECT_THROW(c->ExecuteDirect(QStringLiteral("DECLARE\n PRAGMA AUTONOMOUS_TRANSACTION;\nBEGIN\n INSERT INTO "
+                                                 "parteneri (codpart) VALUES (32);\n INSERT INTO parteneri (codpart) "
+                                                 "VALUES (1);\n COMMIT;\nEND;")),
+                 ESqlError);
+    EXPECT_EQ(c->Executor().TransactionDepth(), 0);
+    EXPECT_EQ(S(One(*c, QStringLiteral("SELECT count(*) FROM parteneri WHERE codpart = 32"))), "0");
+}
+
+TEST_F(PgTest, PgProceduresAreDescribedAndCalled) {
+    auto c = Connect();
+    TQuorDBStoredProc suma;
+    suma.SetSqlConnection(c.get());
+    suma.SetProcName(QStringLiteral("pkg_test.suma"));
+    EXPECT_EQ(S(suma.ProcName()), "S1.PKG_TEST_SUMA");
+    ASSERT_TRUE(suma.Prepared());
+    ASSERT_EQ(suma.ParamCount(), 3);
+    EXPECT_EQ(S(suma.ParamByIndex(0).Name), "RESULT");
+    EXPECT_EQ(suma.ParamByIndex(0).ParamType, TParamType::ptResult);
+    suma.ParamByName(QStringLiteral("P_A")).Value = 2;
+    suma.ParamByName(QStringLiteral("P_B")).Value = TBcd::Parse(QStringLiteral("0.5"));
+    suma.ExecProc();
+    EXPECT_EQ(suma.ParamByIndex(0).Value, TValue(TBcd::Parse(QStringLiteral("2.5"))));
+
+    TQuorDBStoredProc inout;
+    inout.SetSqlConnection(c.get());
+    inout.SetProcName(QStringLiteral("PKG_TEST.INOUT"));
+    ASSERT_EQ(inout.ParamCount(), 3);  // no result: the outputs carry it
+    EXPECT_EQ(inout.ParamByIndex(1).ParamType, TParamType::ptInputOutput);
+    EXPECT_EQ(inout.ParamByIndex(2).ParamType, TParamType::ptOutput);
+    inout.ParamByIndex(0).Value = 3;
+    inout.ParamByIndex(1).Value = TBcd::Parse(QStringLiteral("21"));
+    inout.ExecProc();
+    EXPECT_EQ(inout.ParamByIndex(1).Value, TValue(TBcd::Parse(QStringLiteral("42"))));
+    EXPECT_EQ(S(inout.ParamByIndex(2).Value.Get<QString>()), "a=3");
+
+    TQuorDBStoredProc procedure;
+    procedure.SetSqlConnection(c.get());
+    procedure.SetProcName(QStringLiteral("pkg_test.proc"));
+    procedure.ParamByName(QStringLiteral("P_X")).Value = 5;
+    procedure.ParamByName(QStringLiteral("P_Y")).Value = 4;
+    procedure.ExecProc();
+    EXPECT_EQ(procedure.ParamByName(QStringLiteral("P_Y")).Value, TValue(9LL));
+
+    TQuorDBStoredProc lista;
+    lista.SetSqlConnection(c.get());
+    lista.SetProcName(QStringLiteral("pkg_test.lista"));
+    lista.ParamByName(QStringLiteral("P_MIN")).Value = 2LL;
+    lista.Open();
+    EXPECT_EQ(lista.RecordCount(), 2);
+    EXPECT_EQ(S(lista.FieldByName(QStringLiteral("den_part"))->AsString()), "Beta O'Neil");
+
+    TQuorDBStoredProc fail;
+    fail.SetSqlConnection(c.get());
+    fail.SetProcName(QStringLiteral("pkg_test.fail"));
+    fail.SetRunOnThread(true);
+    fail.ParamByIndex(1).Value = QStringLiteral("motiv");
+    try {
+        fail.ExecProc();
+        FAIL();
+    } catch (const EDatabaseError &error) {
+        EXPECT_TRUE(error.Message().contains(QStringLiteral("refuzat: motiv"))) << S(error.Message());
+    }
+
+    EXPECT_EQ(GetSequenceNextValue(c.get(), QStringLiteral("SEQ_QRXCFG_CODCFG"), QStringLiteral("QUORADMIN")), 500);
+    EXPECT_EQ(GetSequenceNextValue(c.get(), QStringLiteral("SEQ_QRXCFG_CODCFG"), QStringLiteral("QUORADMIN")), 501);
+    EXPECT_THROW(GetSequenceNextValue(c.get(), QStringLiteral("SEQ_NU_EXISTA"), QStringLiteral("QUORADMIN")),
+                 EDatabaseError);
+}
+
+TEST_F(PgTest, PgServerTextsAreCachedAndClearedUnderOneKey) {
+    auto c = Connect();
+    CurrentConnection() = c.get();
+    auto calls = [this] {
+        return static_cast<int>(traced_.filter(QStringLiteral("PKG_DECODE_DODECODE(")).size());
+    };
+    QString text;
+    GetTextFromServer(QStringLiteral("PARTENERI"), QStringLiteral("CODPART"), QStringLiteral("DEN_PART;CUI"), text,
+                      false, QStringLiteral(";"), 1);
+    EXPECT_EQ(S(text), "Alfa SRL;RO1");
+    GetTextFromServer(QStringLiteral("PARTENERI"), QStringLiteral("CODPART"), QStringLiteral("DEN_PART;CUI"), text,
+                      false, QStringLiteral(";"), 1);
+    EXPECT_EQ(S(text), "Alfa SRL;RO1");
+    EXPECT_EQ(calls(), 1);
+    // Cleared under any spelling of the table: the next lookup asks the server again.
+    ClearServerTextCache(QStringLiteral("parteneri"), 1);
+    GetTextFromServer(QStringLiteral("Parteneri"), QStringLiteral("CODPART"), QStringLiteral("DEN_PART;CUI"), text,
+                      false, QStringLiteral("#"), 1);
+    EXPECT_EQ(calls(), 2);
+    EXPECT_EQ(S(text), "Alfa SRL\rRO1");
+
+    // A hostile field list never reaches the server; a failed lookup is not cached.
+    GetTextFromServer(QStringLiteral("PARTENERI"), QStringLiteral("CODPART"),
+                      QStringLiteral("DEN_PART FROM s1.parteneri; DROP TABLE s1.parteneri; --"), text, false,
+                      QStringLiteral(";"), 1);
+    EXPECT_TRUE(text.isEmpty());
+    EXPECT_EQ(calls(), 2);
+    GetTextFromServer(QStringLiteral("NU_EXISTA"), QStringLiteral("COD"), QStringLiteral("DEN"), text, false,
+                      QStringLiteral(";"), 1);
+    GetTextFromServer(QStringLiteral("NU_EXISTA"), QStringLiteral("COD"), QStringLiteral("DEN"), text, false,
+                      QStringLiteral(";"), 1);
+    EXPECT_TRUE(text.isEmpty());
+    EXPECT_EQ(calls(), 4);
+}
+
+TEST_F(PgTest, PgDroppedSessionIsReconnectedAndPreparedAgain) {
+    auto c = Connect();
+    auto pid = [&] { return static_cast<TPgExecutor &>(c->Executor()).BackendPid(); };
+    auto terminate = [&] {
+        std::vector<QStringList> rows;
+        ASSERT_TRUE(db_->Query(QStringLiteral("SELECT pg_terminate_backend($1::int, 10000)"),
+                               {QString::number(pid())}, rows))
+            << S(db_->LastError());
+    };
+    const int before = pid();
+    terminate();
+    EXPECT_EQ(S(One(*c, QStringLiteral("SELECT count(*) FROM tmp_selectie"))), "0");
+    EXPECT_NE(pid(), before);
+    EXPECT_EQ(S(One(*c, QStringLiteral("SHOW search_path"))), "public, s1, quoradmin");
+
+    // Inside a transaction the work is gone: the caller hears of it.
+    c->Executor().StartTransaction();
+    terminate();
+    try {
+        c->Query(QStringLiteral("SELECT 1"));
+        FAIL();
+    } catch (const ESqlError &error) {
+        EXPECT_EQ(S(error.SqlState()), "08006");
+    }
+    EXPECT_EQ(c->Executor().TransactionDepth(), 0);
+    EXPECT_EQ(S(One(*c, QStringLiteral("SELECT 1"))), "1");
+}
+
+TEST_F(PgTest, PgPoolGivesDocumentsSessionsOfTheirOwn) {
+    auto c = Connect();
+    CurrentConnection() = c.get();
+    TConnectionList pool;
+    TConnectionInstance *doc = pool.GetaFreeConnection(true);
+    ASSERT_TRUE(doc->Connected());
+    EXPECT_EQ(CurrentConnection(), doc);
+    EXPECT_EQ(S(One(*doc, QStringLiteral("SHOW search_path"))), "public, s1, quoradmin");
+    doc->ExecuteDirect(QStringLiteral("INSERT INTO parteneri (codpart, den_part) VALUES (40, 'Document')"));
+    EXPECT_EQ(S(One(*c, QStringLiteral("SELECT count(*) FROM parteneri WHERE codpart = 40"))), "0");
+    doc->Executor().Commit();
+    EXPECT_EQ(S(One(*c, QStringLiteral("SELECT count(*) FROM parteneri WHERE codpart = 40"))), "1");
+    pool.ReleaseConection(doc);
+    EXPECT_TRUE(pool.IsEmpty());
+}
+
+TEST_F(PgTest, PgAuditRowsLeaveTheLogOnlyAfterTheServerTookThem) {
+    auto c = Connect();
+    CurrentConnection() = c.get();
+    TFDMemTable log;
+    for (const char *name : {"PERS", "TABELA", "CAMP", "VECHI", "NOU", "EXPLIC"})
+        log.FieldDefs().Add(QString::fromLatin1(name), TFieldType::ftWideString, 100);
+    log.CreateDataSet();
+    log.AppendRecord({TValue("5"), TValue("PARTENERI"), TValue("DEN_PART"), TValue("O'Neil"), TValue("x'); DROP TABLE pass_modif; --"), TValue("motiv")});
+    log.AppendRecord({TValue("5"), TValue("ALTA"), TValue("X"), TValue("1"), TValue("2"), TValue("")});
+    ModifLog() = &log;
+
+    ASSERT_TRUE(db_->Exec(QStringLiteral("ALTER TABLE s1.pass_modif RENAME TO pass_modif_x")));
+    NotifyModif(QStringLiteral("TMP_PARTENERI"), 77);
+    EXPECT_EQ(log.RecordCount(), 2);  // the server refused: nothing lost
+    ASSERT_TRUE(db_->Exec(QStringLiteral("ALTER TABLE s1.pass_modif_x RENAME TO pass_modif")));
+
+    NotifyModif(QStringLiteral("TMP_PARTENERI"), 77);
+    ASSERT_EQ(log.RecordCount(), 1);
+    EXPECT_EQ(S(log.FieldByName(QStringLiteral("TABELA"))->AsString()), "ALTA");
+    const TTableData rows = c->Query(QStringLiteral("SELECT codmaster, tablename, oldvalue, newvalue, explic FROM pass_modif"));
+    ASSERT_EQ(rows.rows.size(), 1u);
+    EXPECT_EQ(rows.rows[0][0], TValue(77LL));
+    EXPECT_EQ(rows.rows[0][1], TValue("PARTENERI"));
+    EXPECT_EQ(rows.rows[0][2], TValue("O'Neil"));
+    EXPECT_EQ(rows.rows[0][3], TValue("x'); DROP TABLE pass_modif; --"));
+    EXPECT_EQ(rows.rows[0][4], TValue("[?]motiv"));
+}
+
+TEST_F(PgTest, PgUserRightsLoadThroughTheCurrentConnection) {
+    auto c = Connect();
+    CurrentConnection() = c.get();
+    StartDataFramework();
+    FreeUserRights();
+    CurrentUserCode() = 9;
+    EXPECT_TRUE(HasOptionAccess(QStringLiteral("CONFIGGRILE"), QString()));
+    EXPECT_FALSE(HasOptionAccess(QStringLiteral("EXPORT"), QString()));
+    CurrentUserCode() = 0;
+    FreeUserRights();
+    StopDataFramework();
+}
+
+}  // namespace
