@@ -164,8 +164,9 @@ TEST_F(PictureViewerTest, ClosingOffersTheColoursOnlyWhenNotCopiedYet) {
             viewer.close();
         }
         EXPECT_EQ(dialogs.Calls().size(), c.answers.size()) << c.name;
-        if (!dialogs.Calls().isEmpty())
+        if (!dialogs.Calls().isEmpty()) {
             EXPECT_EQ(dialogs.Calls()[0].text, QStringLiteral("Copy colors to clipboard?")) << c.name;
+        }
         EXPECT_EQ(QApplication::clipboard()->text() == QStringLiteral("$0000FF"), c.copied) << c.name;
     }
 }

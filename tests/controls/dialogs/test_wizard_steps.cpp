@@ -195,8 +195,9 @@ TEST_F(WizardPanelTest, BackStopEscapeAndF8) {
         WhenShown<TQuorAccelPanelFrm>(c.act);
         EXPECT_EQ(ExecuteAccelStep(Step(box, recCheckbox)), c.result) << c.name;
         EXPECT_EQ(services.restored.size(), c.wizardEnded ? 1 : 0) << c.name;
-        if (c.wizardEnded)
+        if (c.wizardEnded) {
             EXPECT_EQ(services.restored.value(0), &form) << c.name;
+        }
         ExpectBackInPlace(box, place);
     }
 }
