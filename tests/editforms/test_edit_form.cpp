@@ -190,6 +190,34 @@ TEST_F(EditFormTest, FirstShowRunsOnce) {
     SetConnectionCurrentHook(oldConnected);
 }
 
+TEST_F(EditFormTest, ModalFormStoresItsPlaceAndAChangedColourOnly) {
+    const auto closeModal = [](const QString &name, TColor color) {
+        auto form = MakeForm(name);
+        form->SetBorderStyle(bsSingle);  // not sizeable: no size or place, only the colour
+        QTimer::singleShot(0, form.get(), [&] {
+            form->SetColor(color);
+            form->close();
+        });
+        form->ShowModal();
+    };
+    closeModal("Culoare", 0x336699);
+    closeModal("Neschimbat", clBtnFace);
+    QString changed, unchanged, width;
+    TQuorPersistenceConfig::SetPersistencePath(ConfigDir + "Culoare_0");
+    TQuorPersistenceConfig::GetReader()->ReadProperty("Form@Culoare_0", "Color", changed);
+    TQuorPersistenceConfig::GetReader()->ReadProperty("Form@Culoare_0", "Width", width);
+    TQuorPersistenceConfig::SetPersistencePath(ConfigDir + "Neschimbat_0");
+    TQuorPersistenceConfig::GetReader()->ReadProperty("Form@Neschimbat_0", "Color", unchanged);
+    TQuorPersistenceConfig::ReleaseReader();
+    EXPECT_EQ(changed, QString::number(0x336699));
+    EXPECT_EQ(unchanged, "") << "the designed colour is not stored";
+    EXPECT_EQ(width, "");
+
+    auto again = MakeForm("Culoare");
+    again->show();
+    EXPECT_EQ(again->Color(), static_cast<TColor>(0x336699));
+}
+
 // --- The modal round trip over a ".FDS" table -------------------------------------------------
 
 // A small record form: the name edit writes its field on Enter; Save posts, Undo cancels.
