@@ -1,12 +1,18 @@
 #include "controls/forms/form_helpers.h"
 
 #include "controls/buttons/toolbars.h"
+#include "controls/edits/label.h"
+#include "controls/forms/base_form.h"
+#include "controls/forms/tab_control.h"
 #include "controls/forms/control_helpers.h"
 #include "controls/forms/titled_form.h"
 #include "controls/themes/themes.h"
+#include "core/lexicon.h"
+#include "core/shared_records.h"
 #include "core/text_modules.h"
 #include "core/trace.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -118,6 +124,95 @@ void ApplyFormDesign(IQuorMainWindow &window) {
         font.setBold(theme->MainMenuFontBold == 1);
         menu->setFont(font);
     }
+}
+
+// --- Translation -----------------------------------------------------------------------------
+
+namespace {
+
+QString ItemIdentity(const QAction *item) { return QString::number(reinterpret_cast<quintptr>(item)); }
+
+QString WithoutFirstAmpersand(QString text) {
+    if (const qsizetype amp = text.indexOf(u'&'); amp >= 0)
+        text.remove(amp, 1);
+    return text;
+}
+
+void TranslateItem(IQuorMainWindow &window, TTranslationReader &reader, QAction *item) {
+    const QStringList *captions = window.UntranslatedCaptions();
+    if (!captions)
+        return;
+    const QString head = ItemIdentity(item) + u'=';
+    for (const QString &line : *captions)
+        if (line.startsWith(head)) {
+            const QString untranslated = line.mid(head.size());
+            item->setText(reader.ReadText(QStringLiteral("Item.") + untranslated, TradCaption, untranslated));
+            return;
+        }
+}
+
+void TranslateOne(IQuorMainWindow &window, TTranslationReader &reader, QObject *component) {
+    const QString key = component->objectName();
+    if (auto *label = qobject_cast<TLabel *>(component)) {
+        label->SetCaption(reader.ReadText(key, TradCaption, label->Caption()));
+    } else if (auto *sheet = qobject_cast<TQuorTabSheet *>(component)) {
+        sheet->SetCaption(reader.ReadText(key, TradCaption, sheet->Caption()));
+    } else if (auto *button = qobject_cast<QAbstractButton *>(component)) {
+        button->setText(reader.ReadText(key, TradCaption, button->text()));
+        button->setToolTip(reader.ReadText(key, TradHint, button->toolTip()));
+    } else if (auto *action = qobject_cast<QAction *>(component)) {
+        action->setText(reader.ReadText(key, TradCaption, action->text()));
+    }
+}
+
+void TranslateActionBars(IQuorMainWindow &window, TTranslationReader &reader) {
+    for (const TActionBarItem &entry : window.ActionBarItems()) {
+        // A sub-item that shows its option's caption is translated with the option.
+        if (entry.SubItem && entry.Action &&
+            WithoutFirstAmpersand(entry.Action->text()) == WithoutFirstAmpersand(entry.Item->text()))
+            continue;
+        TranslateItem(window, reader, entry.Item);
+    }
+}
+
+}  // namespace
+
+void TranslateFormComponents(IQuorMainWindow &window, bool WithActions, QObject *Component) {
+    QWidget *form = window.Window();
+    std::unique_ptr<TTranslationReader> reader;
+    if (!window.Designing() && TranslationOn && form)
+        reader = OpenFormTranslationReader(form->objectName());
+    if (Component) {
+        if (reader)
+            TranslateOne(window, *reader, Component);
+        return;
+    }
+    if (WithActions) {
+        if (QStringList *captions = window.UntranslatedCaptions())
+            for (const TActionBarItem &entry : window.ActionBarItems()) {
+                if (entry.SubItem && entry.Action)
+                    continue;
+                const QString head = ItemIdentity(entry.Item) + u'=';
+                if (!std::any_of(captions->begin(), captions->end(), [&](const QString &l) { return l.startsWith(head); }))
+                    captions->append(head + QString(entry.Item->text()).remove(u'&'));
+            }
+    }
+    QList<QObject *> components;
+    if (form)
+        components = form->findChildren<QObject *>();
+    for (QAction *action : window.Actions())
+        if (!components.contains(action))
+            components.append(action);
+    for (QObject *component : components) {
+        if (reader)
+            TranslateOne(window, *reader, component);
+        if (WithActions && window.ButtonList())
+            if (auto *button = qobject_cast<QAbstractButton *>(component))
+                window.ButtonList()->Add(button, button->isEnabled());
+    }
+    if (reader)
+        TranslateActionBars(window, *reader);
+    window.AfterTranslation();
 }
 
 void WriteFirmaLunaHeader(IQuorMainWindow &window) {

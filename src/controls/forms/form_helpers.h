@@ -15,9 +15,20 @@
 #include <QPointer>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 class QAction;
+class QObject;
 class QWidget;
+class TQuorButtonList;
+
+// One item of the main window's action bars: the item (its text is its caption) and the
+// option it runs, if any.
+struct TActionBarItem {
+    QAction *Item = nullptr;
+    QAction *Action = nullptr;
+    bool SubItem = false;
+};
 
 // Program-wide values of the QA side: the switch and the folder of the QA files.
 struct TQuorQASettings {
@@ -55,6 +66,16 @@ public:
     virtual QAction *OptionByNumber(int number) = 0;
     virtual QAction *OptionByName(const QString &name) = 0;
 
+    // The action bars' items, bars in order, each item followed by its sub-items.
+    virtual QList<TActionBarItem> ActionBarItems() { return {}; }
+    // Identity + "=" + untranslated caption per action-bar item, filled by
+    // TranslateFormComponents; valid for the run.
+    virtual QStringList *UntranslatedCaptions() { return nullptr; }
+    // The window's buttons with their enabled states; nullptr: none kept.
+    virtual TQuorButtonList *ButtonList() { return nullptr; }
+    // Called at the end of TranslateFormComponents.
+    virtual void AfterTranslation() {}
+
     // The child windows in opening order; nullptr: the window keeps no list.
     virtual QList<QPointer<QWidget>> *ChildForms() = 0;
     virtual int CascadeOrigin() const = 0;
@@ -87,6 +108,10 @@ private:
 void RefreshFormTexts(IQuorMainWindow &window);
 void ApplyFormDesign(IQuorMainWindow &window);
 void WriteFirmaLunaHeader(IQuorMainWindow &window);
+// Translates the window's components (or the one given) from its translation store while
+// TranslationOn; WithActions also collects the action-bar captions and the buttons. Action-bar
+// items are always translated from their untranslated captions, so repeating it changes nothing.
+void TranslateFormComponents(IQuorMainWindow &window, bool WithActions, QObject *Component = nullptr);
 
 // Adds the child to the cascade (once), keeps it on the main window's screen and inside the
 // work area, and keeps its place as its saved bounds.

@@ -2,7 +2,11 @@
 // the options' captions, the texts after a language change.
 
 #include "controls/forms/form_helpers.h"
+#include "controls/buttons/buttons.h"
+#include "controls/edits/label.h"
 #include "controls/forms/titled_form.h"
+#include "core/lexicon.h"
+#include "core/shared_records.h"
 
 #include <QAction>
 #include <QFile>
@@ -46,6 +50,10 @@ public:
     QRect WorkArea() const override { return area; }
     int FixedChildCount() const override { return 0; }
     void Refresh() override { ++refreshed; }
+    QList<TActionBarItem> ActionBarItems() override { return barItems; }
+    QStringList *UntranslatedCaptions() override { return &untranslated; }
+    TQuorButtonList *ButtonList() override { return &buttons; }
+    void AfterTranslation() override { ++translated; }
 
     QAction *AddOption(const QString &name, const QString &caption) {
         actions.push_back(std::make_unique<QAction>(caption));
@@ -61,6 +69,10 @@ public:
     QRect area{0, 0, 800, 600};
     std::vector<std::unique_ptr<QAction>> actions;
     int refreshed = 0;
+    QList<TActionBarItem> barItems;
+    QStringList untranslated;
+    TQuorButtonList buttons;
+    int translated = 0;
 };
 
 TEST(FormHelpers, ChildWindowsCascadeFromTheOrigin) {
@@ -167,6 +179,60 @@ TEST(FormHelpers, QACaptionsFromTheQAFile) {
     EXPECT_EQ(save->text(), "Ana.Salveaza");
     EXPECT_EQ(open->text(), "???.Deschide");
     QuorQASettings() = {};
+}
+
+class EnglishReader : public TTranslationReader {
+public:
+    QString ReadText(const QString &Key, int Property, const QString &Default) override {
+        static const QHash<QString, QString> texts = {
+            {"LblFirma/1", "Company"}, {"BOk/1", "Save"}, {"BOk/2", "Saves the record"},
+            {"Item.Deschide", "Open"}, {"OptDeschide/1", "Open option"}};
+        return texts.value(Key.startsWith("Item.") ? Key : Key + "/" + QString::number(Property), Default);
+    }
+};
+
+TEST(FormHelpers, TranslationStartsFromTheUntranslatedCaptions) {
+    FakeMainWindow main;
+    main.window.setObjectName("FrmMain");
+    auto *label = new TLabel(&main.window);
+    label->setObjectName("LblFirma");
+    label->SetCaption("Firma");
+    auto *button = new TQuorNiceButton(&main.window);
+    button->setObjectName("BOk");
+    button->SetCaption("Salveaza");
+    QAction *option = main.AddOption("OptDeschide", "&Deschide");
+    QAction item("&Deschide"), sub("Deschide");
+    main.barItems = {{&item, option, false}, {&sub, option, true}};
+    int opened = 0;
+    TTranslationReaderFactory old = SetTranslationReaderFactory([&](const QString &name) {
+        ++opened;
+        EXPECT_EQ(name, "FrmMain");
+        return std::make_unique<EnglishReader>();
+    });
+
+    TranslateFormComponents(main, true);  // translation off: only the collection
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(label->Caption(), "Firma");
+    EXPECT_EQ(main.untranslated.size(), 1) << "a sub-item with an option is not collected";
+    EXPECT_EQ(main.buttons.Count(), 1);
+
+    TranslationOn = true;
+    for (int run = 0; run < 2; ++run) {
+        TranslateFormComponents(main, run == 0);
+        EXPECT_EQ(label->Caption(), "Company");
+        EXPECT_EQ(button->Caption(), "Save");
+        EXPECT_EQ(button->toolTip(), "Saves the record");
+        EXPECT_EQ(option->text(), "Open option");
+        EXPECT_EQ(item.text(), "Open") << "looked up by its untranslated caption";
+        EXPECT_EQ(sub.text(), "Deschide") << "shows its option's caption";
+    }
+    EXPECT_EQ(main.untranslated.size(), 1);
+    label->SetCaption("Firma");
+    TranslateFormComponents(main, false, button);  // one component alone
+    EXPECT_EQ(label->Caption(), "Firma");
+    EXPECT_EQ(main.translated, 3);
+    TranslationOn = false;
+    SetTranslationReaderFactory(old);
 }
 
 }  // namespace
