@@ -102,6 +102,10 @@ TTranslationReaderFactory SetTranslationReaderFactory(TTranslationReaderFactory 
     return previous;
 }
 
+std::unique_ptr<TTranslationReader> OpenFormTranslationReader(const QString &formName) {
+    return ReaderFactory() ? ReaderFactory()(formName) : nullptr;
+}
+
 QString DecodePickListText(const QString &Text) {
     QString text = Text;
     text.replace(QLatin1String("\r\n"), QLatin1String("|"));

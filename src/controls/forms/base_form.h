@@ -59,6 +59,8 @@ public:
 // factory (the default) no reader opens and nothing is translated.
 using TTranslationReaderFactory = std::function<std::unique_ptr<TTranslationReader>(const QString &formName)>;
 TTranslationReaderFactory SetTranslationReaderFactory(TTranslationReaderFactory factory);
+// The translation store of the form of that name; nullptr without a factory or a store.
+std::unique_ptr<TTranslationReader> OpenFormTranslationReader(const QString &formName);
 
 // A component of another layer that translates itself (a grid's titles, a navigator's
 // captions, a data-aware combo's pick list). SolveTraducere hands it the open reader.
