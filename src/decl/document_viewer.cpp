@@ -136,7 +136,7 @@ TDocumentPrintHook SetDocumentPrintHook(TDocumentPrintHook hook) {
 
 // ---------------------------------------------------------------- the window
 
-TFrmWEB::TFrmWEB(QWidget *owner) : TQuorTitleForm(owner) {
+TFrmWEB::TFrmWEB(QWidget *owner) : TQuorDBEditForm(owner) {
     setObjectName(QStringLiteral("FrmWEB"));
     setWindowTitle(QStringLiteral("FrmWEB"));
     SetCaption(QStringLiteral("FrmWEB"));
@@ -198,9 +198,9 @@ TFrmWEB::~TFrmWEB() {
 QWidget *TFrmWEB::CurrentView() const { return Views ? Views->currentWidget() : nullptr; }
 
 void TFrmWEB::resizeEvent(QResizeEvent *event) {
-    TQuorTitleForm::resizeEvent(event);
+    TQuorDBEditForm::resizeEvent(event);
     const QMargins frame = contentsMargins();
-    const int titleHeight = TitleBar() && TitleBar()->isVisible() ? TitleBar()->height() : 0;
+    const int titleHeight = TitleBar() && !TitleBar()->isHidden() ? TitleBar()->height() : 0;
     const int left = frame.left();
     const int top = frame.top() + titleHeight;
     const int clientWidth = width() - frame.left() - frame.right();
@@ -292,7 +292,7 @@ bool TFrmWEB::Load(const QString &file, const QString &type, const QString &titl
 }
 
 void TFrmWEB::changeEvent(QEvent *event) {
-    TQuorTitleForm::changeEvent(event);
+    TQuorDBEditForm::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && StartPrinting) {
         StartPrinting = false;
         QTimer::singleShot(0, this, [this] { PrintNow(); });
@@ -410,7 +410,7 @@ bool TFrmWEB::eventFilter(QObject *watched, QEvent *event) {
             return true;
         }
     }
-    return TQuorTitleForm::eventFilter(watched, event);
+    return TQuorDBEditForm::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------- ShowDocument

@@ -5,7 +5,7 @@
 // the network, PDF through Qt's PDF module. Printing goes through Qt's print support, and
 // through a hook in tests.
 
-#include "controls/forms/titled_form.h"
+#include "editforms/edit_form.h"
 
 #include <QPageLayout>
 #include <QPointer>
@@ -58,7 +58,7 @@ TDocumentPrintHook SetDocumentPrintHook(TDocumentPrintHook hook);
 
 // --- The window.
 
-class TFrmWEB : public TQuorTitleForm {
+class TFrmWEB : public TQuorDBEditForm {
     Q_OBJECT
 public:
     explicit TFrmWEB(QWidget *owner = nullptr);

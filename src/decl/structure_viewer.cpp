@@ -76,7 +76,7 @@ TQuorNiceButton *MakePageButton(QWidget *parent, const QString &name, TQuorButto
 
 }  // namespace
 
-TFrmViewConfig::TFrmViewConfig(QWidget *owner) : TQuorTitleForm(owner) {
+TFrmViewConfig::TFrmViewConfig(QWidget *owner) : TQuorDBEditForm(owner) {
     setObjectName(QStringLiteral("FrmViewConfig"));
     setWindowTitle(QStringLiteral("CDS Viewer"));
     SetCaption(QStringLiteral("Tabele de configurare "));
@@ -183,7 +183,7 @@ QString TFrmViewConfig::TableFileName(int page) const {
 }
 
 void TFrmViewConfig::DoShow() {
-    TQuorTitleForm::DoShow();
+    TQuorDBEditForm::DoShow();
     const bool mayEdit = ProgramFileExists(QStringLiteral("EditSAFT.Dat"));
     for (int page = 0; page < PageCount; ++page) {
         TPage &p = pages_.at(page);
@@ -198,9 +198,9 @@ void TFrmViewConfig::DoShow() {
 }
 
 void TFrmViewConfig::resizeEvent(QResizeEvent *event) {
-    TQuorTitleForm::resizeEvent(event);
+    TQuorDBEditForm::resizeEvent(event);
     const QMargins frame = contentsMargins();
-    const int titleHeight = TitleBar() && TitleBar()->isVisible() ? TitleBar()->height() : 0;
+    const int titleHeight = TitleBar() && !TitleBar()->isHidden() ? TitleBar()->height() : 0;
     if (PageControl)
         PageControl->setGeometry(frame.left(), frame.top() + titleHeight, width() - frame.left() - frame.right(),
                                  height() - frame.top() - frame.bottom() - titleHeight);
@@ -305,7 +305,7 @@ void TFrmViewConfig::SaveClick(int page) {
 }
 
 void TFrmViewConfig::DoClose() {
-    TQuorTitleForm::DoClose();
+    TQuorDBEditForm::DoClose();
     ReleaseLocks();
 }
 

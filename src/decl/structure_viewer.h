@@ -10,7 +10,7 @@
 // to save, the other computer's lock untouched. Save and close delete only the locks this
 // window took.
 
-#include "controls/forms/titled_form.h"
+#include "editforms/edit_form.h"
 
 #include <QPointer>
 #include <QString>
@@ -34,7 +34,7 @@ public:
     EComputerName() : std::runtime_error("Computer name not detected") {}
 };
 
-class TFrmViewConfig : public TQuorTitleForm {
+class TFrmViewConfig : public TQuorDBEditForm {
     Q_OBJECT
 public:
     // One page per configuration table, in this order.

@@ -67,6 +67,15 @@ QByteArray MakePdf(int pages, bool landscape = false) {
     return bytes;
 }
 
+// Whether the area holds something drawn in a dark colour (text, lines).
+bool HasDarkPixels(const QImage &image, const QRect &area) {
+    for (int y = area.top() + 10; y < area.bottom() - 10; ++y)
+        for (int x = area.left() + 10; x < area.right() - 30; ++x)
+            if (qGray(image.pixel(x, y)) < 60)
+                return true;
+    return false;
+}
+
 int PdfPageCount(const QString &path) {
     QPdfDocument document;
     document.load(path);
@@ -369,7 +378,13 @@ TEST_F(DocumentViewer, Gallery) {
         form->resize(560, 420);
         form->show();
         QApplication::processEvents();
-        shots << form->grab().toImage();
+        QImage shot = form->grab().toImage();
+        // The PDF view draws its pages as they come back from its render thread.
+        for (int i = 0; i < 200 && QString(type) == "PDF" && !HasDarkPixels(shot, form->PdfView->geometry()); ++i) {
+            QTest::qWait(10);
+            shot = form->grab().toImage();
+        }
+        shots << shot;
     }
     Save(shots[0], QStringLiteral("document_viewer_xml.png"));
     Save(shots[1], QStringLiteral("document_viewer_html.png"));
