@@ -299,9 +299,19 @@ void TFrmViewConfig::SaveClick(int page) {
     }
     SetEditing(page, false);
     p.ownLock = false;
-    const QString lockFile = LockFileName(page);
-    if (QFile::exists(lockFile) && !QFile::remove(lockFile))
+    if (!RemoveOwnLock(page))
         ShowMessage(Ml6Text(&TMl6::mlEroareLaDeblocare), QString(), mtError);
+}
+
+// A lock another computer wrote over ours in the meantime is theirs now and stays.
+bool TFrmViewConfig::RemoveOwnLock(int page) {
+    const QString lockFile = LockFileName(page);
+    if (!QFile::exists(lockFile))
+        return true;
+    const QStringList lines = LockLines(lockFile);
+    if (lines.isEmpty() || lines.first().trimmed().compare(CompName, Qt::CaseInsensitive) != 0)
+        return true;
+    return QFile::remove(lockFile);
 }
 
 void TFrmViewConfig::DoClose() {
@@ -317,6 +327,6 @@ void TFrmViewConfig::ReleaseLocks() {
         if (!p.ownLock)
             continue;
         p.ownLock = false;
-        QFile::remove(LockFileName(page));
+        RemoveOwnLock(page);
     }
 }

@@ -90,6 +90,8 @@ private:
     // Takes the lock; on refusal answers false and the holder's name.
     bool TakeLock(int page, QString &holder);
     void ReleaseLocks();
+    // Deletes the page's lock when it still names this computer; false when that failed.
+    bool RemoveOwnLock(int page);
 
     std::array<TPage, PageCount> pages_;
 };

@@ -184,6 +184,16 @@ TEST_F(StructureViewer, ClosingDeletesOnlyItsOwnLocks) {
     form.reset();
     EXPECT_FALSE(QFile::exists(Lock("Tree")));
     EXPECT_TRUE(QFile::exists(Lock("Types")));
+
+    // A lock another computer wrote over ours while we edited is theirs: it stays.
+    form = std::make_unique<TFrmViewConfig>();
+    form->Init(kind.get());
+    form->show();
+    form->EditClick(TFrmViewConfig::pgTree);
+    ASSERT_TRUE(form->HoldsLock(TFrmViewConfig::pgTree));
+    WriteFile(Lock("Tree"), "ALTCALC3\r\n");
+    form->close();
+    EXPECT_EQ(FileLines(Lock("Tree")), QStringList{"ALTCALC3"});
 }
 
 TEST_F(StructureViewer, SaveWritesTheTableInPlaceAndUnlocks) {
