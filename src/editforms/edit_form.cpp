@@ -152,7 +152,6 @@ void TQuorDBEditForm::MakeRecPanel() {
         button->SetCaptionVisible(true);
         button->SetColor(clWhite);
         button->setFocusPolicy(Qt::NoFocus);
-        button->setGeometry(RecPanel->width() - 203, 3, 200, qMax(10, RecPanel->height() - 6));
         button->hide();
         // The buttons act as the keys.
         connect(button, &TQuorTouchButton::OnClick, this, [this, key] {
@@ -422,12 +421,23 @@ void TQuorDBEditForm::hideEvent(QHideEvent *event) {
 
 // --- Wizard ----------------------------------------------------------------------------------
 
+void TQuorDBEditForm::ShowRecPanel() {
+    if (!RecPanel)
+        return;
+    // Over the title bar as it is now, its buttons at the right end.
+    if (TQuorTitleBar *bar = TitleBar())
+        RecPanel->setGeometry(bar->geometry());
+    const int border = RecPanel->BorderWidth();
+    for (QWidget *button : {static_cast<QWidget *>(BRecord.data()), static_cast<QWidget *>(BWizzard.data())})
+        if (button)
+            button->setGeometry(RecPanel->width() - border - 200, border, 200, qMax(10, RecPanel->height() - 2 * border));
+    RecPanel->show();
+    RecPanel->raise();
+}
+
 void TQuorDBEditForm::ShowRecMode() {
     QR_RecordMODE = true;
-    if (RecPanel) {
-        RecPanel->show();
-        RecPanel->raise();
-    }
+    ShowRecPanel();
     if (BRecord)
         BRecord->show();
     if (BWizzard)
@@ -436,10 +446,7 @@ void TQuorDBEditForm::ShowRecMode() {
 
 void TQuorDBEditForm::ShowPlayMode() {
     QR_PlayMODE = true;
-    if (RecPanel) {
-        RecPanel->show();
-        RecPanel->raise();
-    }
+    ShowRecPanel();
     if (BWizzard)
         BWizzard->show();
     if (BRecord)

@@ -167,6 +167,7 @@ protected:
 
 private:
     void MakeRecPanel();
+    void ShowRecPanel();
     void FirstShow();
     void PlaceOnFirstShow();
     void ToggleFullScreen();
