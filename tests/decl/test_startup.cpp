@@ -64,12 +64,15 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(programDir_.isValid() && scratch_.isValid());
         SetProgramDirOverride(programDir_.path());
+        // No dialog or window waits for a user: the main window shuts down as made.
+        qputenv("QRDECL_UNATTENDED", "1");
         SetVersionFile("24.072\n");
         TFakeFDSObj::Made.clear();
         EditionQRY = EditionQRX = false;
     }
     void TearDown() override {
         UnregisterFilingKind(QStringLiteral("SAF"));
+        qunsetenv("QRDECL_UNATTENDED");
         ClearProgramDirOverride();
         FormatSettings() = TFormatSettings::Run();
         ProgramSwitches().Reset();
@@ -438,7 +441,7 @@ TEST_F(Startup, ProgramEndsWithItsExitCode) {
     const QString program = QStringLiteral(QRX_BINARY_DIR "/bin/qrdecl");
     ASSERT_TRUE(QFileInfo(program).isExecutable()) << "build the qrdecl target first";
     TProcessOptions options;
-    options.environment = {{"QT_QPA_PLATFORM", "offscreen"}};
+    options.environment = {{"QT_QPA_PLATFORM", "offscreen"}, {"QRDECL_UNATTENDED", "1"}};
     options.timeoutMs = 60000;
 
     EXPECT_EQ(RunProcess(program, {Data(), "7", "2024"}, options).exitCode, 1);
