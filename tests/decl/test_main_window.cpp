@@ -394,6 +394,41 @@ TEST_F(MainWindow, NullPopupEmptiesAZeroAndTotalSumsTheColumn) {
     window_->Shutdown();
 }
 
+TEST_F(MainWindow, TreeRefusesExpandingAfterUploadAndSpaceSkipsNodesOfATestFiling) {
+    // "SAFTOpen.txt" beside the program lets the space key switch SAF-T nodes off.
+    QFile marker(ProgramDir() + "SAFTOpen.txt");
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    TScriptedMessageDlg dialogs;
+    Open(Saft);
+    ASSERT_TRUE(window_->XMLPartial);
+    QTreeWidgetItem *root = window_->Tree->topLevelItem(0);
+    QTreeWidgetItem *header = root->child(0);
+    ASSERT_NE(header, nullptr);
+    window_->Tree->setCurrentItem(header);
+    window_->Tree->setFocus();
+    QTest::keyClick(window_->Tree, Qt::Key_Space);
+    const TDECLRec &node = Node("HEADER");
+    EXPECT_TRUE(node.Skip);
+    EXPECT_EQ(header->foreground(0).color(), ToQColor(0x808080));
+    QTest::keyClick(window_->Tree, Qt::Key_Space);
+    EXPECT_FALSE(node.Skip);
+
+    // Once uploaded, no node opens.
+    TFDMemTable &status = *filing_->TblStatus;
+    status.Edit();
+    status.FieldByName("IDIncarcare")->SetAsString("5001");
+    status.Post();
+    window_->Tree->collapseItem(root);
+    dialogs.Answer(mrOk);
+    window_->Tree->expandItem(root);
+    EXPECT_FALSE(root->isExpanded());
+    ASSERT_EQ(dialogs.Calls().size(), 1);
+    EXPECT_EQ(dialogs.Calls()[0].text, "UPLOAD deja efectuat...");
+    EXPECT_EQ(dialogs.Calls()[0].caption, "Acces respins");
+    window_->Shutdown();
+}
+
 // ---- closing ----
 
 TEST_F(MainWindow, EscAsksTheCloseQuestionAndEveryCloseShutsDownOnce) {

@@ -5,6 +5,7 @@
 #include "core/text_modules.h"
 #include "decl/filing_kinds.h"
 #include "decl/filing_object.h"
+#include "decl/main_window.h"
 #include "platform/os/paths.h"
 #include "platform/widgets/program_switches.h"
 #include "platform/os/process.h"
@@ -64,15 +65,15 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(programDir_.isValid() && scratch_.isValid());
         SetProgramDirOverride(programDir_.path());
-        // No dialog or window waits for a user: the main window shuts down as made.
-        qputenv("QRDECL_UNATTENDED", "1");
+        // No window waits for a user: the main window shuts down as made, as its exit does.
+        previousRunner_ = SetMainWindowRunner([](TDECLFrm &window) { return window.Shutdown(); });
         SetVersionFile("24.072\n");
         TFakeFDSObj::Made.clear();
         EditionQRY = EditionQRX = false;
     }
     void TearDown() override {
         UnregisterFilingKind(QStringLiteral("SAF"));
-        qunsetenv("QRDECL_UNATTENDED");
+        SetMainWindowRunner(previousRunner_);
         ClearProgramDirOverride();
         FormatSettings() = TFormatSettings::Run();
         ProgramSwitches().Reset();
@@ -102,6 +103,7 @@ protected:
 
     QTemporaryDir programDir_;
     QTemporaryDir scratch_;
+    TMainWindowRunner previousRunner_;
 };
 
 // ---- command line and exit codes ----
