@@ -12,6 +12,7 @@
 #include "grids/string_grid.h"
 #include "platform/os/paths.h"
 #include "platform/widgets/message_box.h"
+#include "platform/widgets/timer.h"
 
 #include <QFileInfo>
 #include <QFrame>
@@ -65,10 +66,14 @@ TQuorDBCustomGrid::TQuorDBCustomGrid(QWidget *parent) : TCustomDBGrid(parent) {
     hintPanel_ = new THintPanel(viewport());
     hintPanel_->setFrameShape(QFrame::Box);
     hintPanel_->setLineWidth(1);
+    hintPanel_->setObjectName(QStringLiteral("WTXT"));
     hintPanel_->setAutoFillBackground(true);
     QPalette palette = hintPanel_->palette();
-    palette.setColor(QPalette::Window, ToQColor(0x80FF80));
+    palette.setColor(QPalette::Window, ToQColor(HintPanelColor));
     hintPanel_->setPalette(palette);
+    // The grid's own palette changes reach its children: the panel keeps its green.
+    hintPanel_->setStyleSheet(QStringLiteral("#WTXT { background-color: %1; border: 1px solid black; }")
+                                  .arg(ToQColor(HintPanelColor).name()));
     hintPanel_->hide();
     hintLabel_ = new THintLabel(hintPanel_);
     hintLabel_->setObjectName(QStringLiteral("Message"));
@@ -76,6 +81,11 @@ TQuorDBCustomGrid::TQuorDBCustomGrid(QWidget *parent) : TCustomDBGrid(parent) {
     hintFont.setBold(true);
     hintLabel_->setFont(hintFont);
     hintLabel_->move(12, 12);
+    hintLabel_->setTextFormat(Qt::PlainText);
+    mouse_.dragTimer = new TTimer(this);
+    mouse_.dragTimer->SetEnabled(false);
+    mouse_.dragTimer->SetInterval(DragScrollInterval);
+    connect(mouse_.dragTimer, &TTimer::OnTimer, this, [this] { DragScrollTick(); });
 
     SetOptions(Options() & ~TDBGridOptions(dgCancelOnExit));
     UpdateLineMetrics();
@@ -269,17 +279,6 @@ void TQuorDBCustomGrid::RefreshButtonClick() {
         OnRefreshButtonClick(this);
 }
 
-void TQuorDBCustomGrid::ShowCellHint(bool, int, int, int) {}
-
-void TQuorDBCustomGrid::HideCellHint(int KeepOnRow, int ARow) {
-    if (!hintPanel_ || !hintPanel_->isVisible())
-        return;
-    if (KeepOnRow != 0 && ARow == hintRow_)
-        return;
-    hintLabel_->setWordWrap(false);
-    hintPanel_->hide();
-}
-
 void TQuorDBCustomGrid::moveEvent(QMoveEvent *event) {
     TCustomDBGrid::moveEvent(event);
     Marks.DesignerMoved(this);
@@ -332,7 +331,9 @@ void TQuorDBCustomGrid::UpdateGridWidth() {
 void TQuorDBCustomGrid::LayoutChanged() {
     if (loading_)
         return;
+    const int before = Col();
     TCustomDBGrid::LayoutChanged();
+    CurrentColumnAfterLayout(before);
     UpdateLineMetrics();
     SetRowHeights();
 }
@@ -342,8 +343,8 @@ void TQuorDBCustomGrid::LayoutChanged() {
 void TQuorDBCustomGrid::ColumnGone(const TColumn *column) {
     if (column == sortedColumn_)
         sortedColumn_ = nullptr;
-    if (column == lastMouseDownColumn_)
-        lastMouseDownColumn_ = nullptr;
+    if (column == mouse_.lastMouseDownColumn)
+        mouse_.lastMouseDownColumn = nullptr;
 }
 
 void TQuorDBCustomGrid::SetSortedColumn(TQuorDBColumn *value) {
@@ -679,6 +680,7 @@ void TQuorDBCustomGrid::TopLeftChanged() {
     if (LeftCol() < FixedCols())
         SetLeftCol(FixedCols());
     TCustomDBGrid::TopLeftChanged();
+    FilterRowFollowsLeftCol();
 }
 
 void TQuorDBCustomGrid::CheckEmptyReadOnly() {

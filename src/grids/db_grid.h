@@ -16,6 +16,7 @@
 #include "core/colors.h"
 #include "data/data_sources.h"
 #include "grids/db_column.h"
+#include "grids/db_grid_mouse.h"
 #include "grids/grid_marks.h"
 #include "grids/string_grid.h"
 #include "platform/widgets/db_grid.h"
@@ -311,6 +312,30 @@ public:
     const TQuorDBPaintInplaceEvent &OnPaintInplaceEdit() const { return onPaintInplaceEdit_; }
     void SetOnPaintInplaceEdit(const TQuorDBPaintInplaceEvent &value);
 
+    // ---- pointer, hint panel and column fitting (db_grid_mouse.cpp, hint_panel.cpp,
+    // column_fitting.cpp) ----
+    // Shows Text in the hint panel near the cell (grid coordinates) whose rectangle is Rect.
+    void ShowHintPanel(int ACol, int ARow, const TRect &Rect, const QString &Text);
+    QFrame *HintPanel() const { return hintPanel_; }
+    int HintCol() const { return mouse_.hintCol; }
+    int HintRow() const { return mouse_.hintRow; }
+    // A double click on data (DataCol -1, DataRow -1 below the last row).
+    virtual void DataDblClick(int DataCol, int DataRow);
+    // Makes a grid column current; with Direction, hidden columns are skipped that way.
+    void MoveToColumn(int ACol, int Direction);
+    // Spreads the free width over the dynamic columns of the shown group.
+    void ExpandToGridWidth();
+    // The selector shows only while the columns up to it leave room.
+    void ShowHideSeparatorCol();
+    // Drag scrolling: its timer (tests tick it by emitting OnTimer) and whether it runs.
+    TTimer *DragScrollTimer() const { return mouse_.dragTimer; }
+    bool DragScrolling() const { return mouse_.startScrolling; }
+    // Whether the primary button is still down, as the drag timer asks; empty: the
+    // application's button state.
+    std::function<bool()> PrimaryButtonDown;
+    // Alt+F1 in the filter row: the condition editor for the current filter cell.
+    void FilterPopupPopup();
+
     bool Loading() const { return loading_; }
     // A column is being destroyed: the grid forgets it.
     void ColumnGone(const TColumn *column);
@@ -363,7 +388,11 @@ protected:
     bool WantsDialogKey(int Key, TShiftState Shift) const override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;
     void DblClick() override;
+    void ColWidthsChanged() override;
+    bool BeginColumnDrag(int &Origin, int &Destination, const QPoint &MousePt) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void DoExit() override;
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -431,7 +460,6 @@ private:
     bool originalROSet_ = false;
     bool originalRO_ = false;
     bool loading_ = false;
-    TColumn *lastMouseDownColumn_ = nullptr;
     TQuorDBPaintInplaceEvent onPaintInplaceEdit_;
     QPointer<TQuorStringGrid> filterGrid_;
     // the filter row's keys and local filter
@@ -445,7 +473,14 @@ private:
     std::unique_ptr<TQuorDBGridStateDataLink> stateLink_;
     QFrame *hintPanel_ = nullptr;  // WTXT
     QLabel *hintLabel_ = nullptr;  // MsgLabel
-    int hintRow_ = -1;
+    TGridMouseState mouse_;
+    // pointer paths (db_grid_mouse.cpp)
+    void DragScrollTick();
+    void StopDragScrolling();
+    bool OpenRecordAt(int ACol);
+    void CurrentColumnAfterLayout(int before);
+    void FilterRowFollowsLeftCol();
+    void GridFollowsFilterLeftCol();
 
     bool searchMode_ = false;
     QString searchText_;

@@ -573,74 +573,7 @@ bool TQuorDBCustomGrid::SelectCell(int ACol, int ARow) {
     return can;
 }
 
-// ---------------------------------------------------------------- mouse
-
-void TQuorDBCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    TDataSet *dataSet = GridDataSet();
-    if (dataSet && dataSet->ControlsDisabled())
-        return;
-    if (Button == TMouseButton::mbRight && TranslateControl(this)) {
-        TCustomDBGrid::MouseDown(Button, Shift, X, Y);
-        return;
-    }
-    const TGridCoord cell = MouseCoord(X, Y);
-    if (Button == TMouseButton::mbLeft && (Shift & ssDouble)) {
-        TCustomDBGrid::MouseDown(Button, Shift, X, Y);
-        return;
-    }
-    if (Button == TMouseButton::mbLeft && cell.Y >= TitleOffset() && searchMode_) {
-        EndSearch();
-        InvalidateGrid();
-    }
-    if (hasRefreshButton_ && Button == TMouseButton::mbLeft && cell.X == 0 && cell.Y == 0 && (Options() & dgIndicator)) {
-        refreshButtonState_ = rbsDown;
-        InvalidateCell(0, 0);
-    }
-    if (Button == TMouseButton::mbLeft && cell.Y >= 0 && cell.Y < TitleOffset())
-        lastMouseDownColumn_ = Columns()->Items(RawToDataColumn(cell.X));
-    const int recNoBefore = dataSet && dataSet->Active() ? dataSet->RecNo() : 0;
-    TCustomDBGrid::MouseDown(Button, Shift, X, Y);
-    if (MultiSelectField() >= 0 && dataSet && dataSet->Active()) {
-        if (Shift == TShiftState(ssRight)) {
-            ClearSelection();
-        } else if (Button == TMouseButton::mbLeft && cell.Y >= TitleOffset()) {
-            const TShiftState keys = Shift & (ssShift | ssCtrl | ssAlt);
-            if (keys == TShiftState(ssCtrl)) {
-                InvertRowSelected(DataSource());
-                InvalidateGrid();
-            } else if (keys == TShiftState(ssShift)) {
-                InvertRowsBetween(dataSet->RecNo(), recNoBefore);
-            }
-        }
-    }
-    ShowCellHint(false, X, cell.X, cell.Y);
-}
-
-void TQuorDBCustomGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    const TGridCoord cell = MouseCoord(X, Y);
-    if (refreshButtonState_ == rbsDown) {
-        refreshButtonState_ = rbsUp;
-        InvalidateCell(0, 0);
-        if (cell.X == 0 && cell.Y == 0)
-            RefreshButtonClick();
-    }
-    TCustomDBGrid::MouseUp(Button, Shift, X, Y);
-}
-
-void TQuorDBCustomGrid::TitleClick(TColumn *Column) {
-    if (Column == lastMouseDownColumn_) {
-        HideCellHint(0, 0);
-        if (auto *column = dynamic_cast<TQuorDBColumn *>(Column); column && column->Sortable())
-            SetSortedColumn(column);
-    }
-    TCustomDBGrid::TitleClick(Column);
-    if ((GridWorkingMods & gwmFocusOnTitleClick) && Column) {
-        SetCol(DataToRawColumn(Column->Index()));
-        ColEnter();
-    }
-}
-
-void TQuorDBCustomGrid::DblClick() { TCustomDBGrid::DblClick(); }
+// ---------------------------------------------------------------- focus
 
 void TQuorDBCustomGrid::DoExit() {
     if (searchMode_)

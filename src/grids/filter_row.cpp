@@ -80,6 +80,7 @@ void TQuorDBCustomGrid::SetFilterGrid(TQuorStringGrid *value) {
         filterGrid_->OnMouseDown = nullptr;
         filterGrid_->OnExit = nullptr;
         filterGrid_->OnEnter = nullptr;
+        filterGrid_->OnTopLeftChanged = nullptr;
     }
     filterGrid_ = value;
     if (!value)
@@ -91,6 +92,7 @@ void TQuorDBCustomGrid::SetFilterGrid(TQuorStringGrid *value) {
     };
     value->OnExit = [this](TCustomGrid *) { AddWizFilter(); };
     value->OnEnter = [](TCustomGrid *) {};
+    value->OnTopLeftChanged = [this](TCustomGrid *) { GridFollowsFilterLeftCol(); };
     value->SetOptions(value->Options() | goEditing | goAlwaysShowEditor);
     // No context menu and no drops: text reaches a cell only by keys and the checked paste.
     value->setContextMenuPolicy(Qt::NoContextMenu);
@@ -329,6 +331,9 @@ void TQuorDBCustomGrid::FilterGridKeyDown(int &Key, TShiftState Shift) {
         // Shift+Insert pastes: through the same check as Ctrl+V.
         QChar paste(22);
         FilterGridKeyPress(paste);
+        Key = 0;
+    } else if (Key == VK_F1 && Shift == TShiftState(ssAlt)) {
+        FilterPopupPopup();
         Key = 0;
     } else if (Key == VK_F3) {
         PostKeyToActiveWindow(Qt::Key_F3);

@@ -189,3 +189,37 @@ TEST_F(GridGallery, ReadOnlyAndLockedCells) {
     grid->InvalidateGrid();
     Save(Grab(), QStringLiteral("grid_hidden_text"), QStringLiteral("DENUMIRE mascata (Hidden); DATA cu text invizibil"));
 }
+
+TEST_F(GridGallery, HintPanel) {
+    Build();
+    grid->QuorColumn(1)->SetWidth(90);
+    table.First();
+    table.Next();
+    table.Edit();
+    table.FieldByName(QStringLiteral("DENUMIRE"))->SetAsString(QStringLiteral("Ionescu Impex Import Export SRL"));
+    table.Post();
+    table.Next();
+    table.Edit();
+    table.FieldByName(QStringLiteral("DENUMIRE"))->SetAsString(QStringLiteral("ALFA BETA\nsucursala Cluj"));
+    table.Post();
+    QApplication::processEvents();
+    Click(2, 2);
+    ASSERT_TRUE(grid->HintPanel()->isVisible());
+    Save(Grab(), QStringLiteral("grid_hint_wide"), QStringLiteral("Text mai lat decat coloana: panoul verde sub celula"));
+    Click(2, 3);
+    ASSERT_TRUE(grid->HintPanel()->isVisible());
+    Save(Grab(), QStringLiteral("grid_hint_lines"), QStringLiteral("Text pe doua randuri"));
+    const QRect title = grid->CellRect(2, 0).ToQRect();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(title.right() - 8, title.center().y()));
+    ASSERT_TRUE(grid->HintPanel()->isVisible());
+    Save(Grab(), QStringLiteral("grid_hint_notes"), QStringLiteral("Clic in zona notelor titlului DENUMIRE"));
+    grid->resize(300, 250);
+    table.First();
+    table.Edit();
+    table.FieldByName(QStringLiteral("DENUMIRE"))
+        ->SetAsString(QStringLiteral("Societatea Comerciala Popescu Ion si Asociatii Consultanta Fiscala SRL Bucuresti"));
+    table.Post();
+    Click(2, 1);
+    ASSERT_TRUE(grid->HintPanel()->isVisible());
+    Save(Grab(), QStringLiteral("grid_hint_wrapped"), QStringLiteral("Text prea lung pentru grila: randuri rupte"));
+}

@@ -1,0 +1,135 @@
+// Column fitting of the data grid: the free width spread over the dynamic columns, the
+// selector shown only while there is room for it, frozen data columns kept current-safe
+// after layout changes.
+
+#include "grids/column_fitting.h"
+
+#include "grids/db_grid.h"
+
+#include <cmath>
+
+void FitColumnWidths(int gridWidth, int fixDim, int lineWidth, std::vector<TFitColumn> &columns) {
+    int free = gridWidth - fixDim;
+    std::vector<TFitColumn *> growing;
+    for (TFitColumn &column : columns) {
+        if (!column.visible)
+            continue;
+        if (column.selector)
+            column.width = FitSelectorWidth;
+        else
+            column.width = std::max(column.width, FitMinColumnWidth);
+        free -= column.width + lineWidth;
+        if (column.grows)
+            growing.push_back(&column);
+    }
+    const int n = static_cast<int>(growing.size());
+    if (n == 0)
+        return;
+    // Rounded to the nearest, halves to even (the default rounding mode).
+    const int share = static_cast<int>(std::nearbyint(static_cast<double>(free) / n));
+    int rest = free - n * share;
+    if (share > 0) {
+        for (TFitColumn *column : growing) {
+            int grow = share;
+            if (rest > 0) {
+                ++grow;
+                --rest;
+            } else if (rest < 0) {
+                --grow;
+                ++rest;
+            }
+            column->width += grow;
+        }
+    } else {
+        for (TFitColumn *column : growing) {
+            if (column->width + share <= FitMinColumnWidth)
+                rest += share;
+            else
+                column->width += share;
+        }
+        bool moved = true;
+        while (rest != 0 && moved) {
+            moved = false;
+            for (TFitColumn *column : growing) {
+                if (rest == 0)
+                    break;
+                if (column->width <= FitMinColumnWidth)
+                    continue;
+                const int step = rest > 0 ? 1 : -1;
+                column->width += step;
+                rest -= step;
+                moved = true;
+            }
+        }
+    }
+    if (rest != 0 && !columns.empty()) {
+        // A grid too narrow for its columns keeps the last one readable rather than
+        // hiding it under a negative width.
+        TFitColumn &last = columns.back();
+        const int minimum = last.selector ? FitSelectorWidth : FitMinColumnWidth;
+        last.width = std::max(last.width + rest, minimum);
+    }
+}
+
+void TQuorDBCustomGrid::ExpandToGridWidth() {
+    auto InShownGroup = [this](const TQuorDBColumn *column) {
+        switch (SeparatorMode) {
+        case smsNone: return true;
+        case smsSecundare: return column->IsSecondary();
+        case smsTertiare: return column->IsTertiary();
+        case smsPrincipale: return !column->IsSecondary() && !column->IsTertiary();
+        }
+        return false;
+    };
+    if (CutExpand || (GridWorkingMods & gwmAutoResizeOnColChange))
+        return;
+    TMyDBGridColumns *columns = QuorColumns();
+    std::vector<TFitColumn> fit;
+    fit.reserve(columns->Count());
+    for (int i = 0; i < columns->Count(); ++i) {
+        const TQuorDBColumn *column = columns->QuorItems(i);
+        TFitColumn item;
+        item.width = column->Width();
+        item.visible = column->Visible();
+        item.selector = column->IsSelector();
+        item.grows = column->Visible() && column->DynamicWidth() && InShownGroup(column);
+        fit.push_back(item);
+    }
+    FitColumnWidths(width(), fixDim_, colLineWidth_, fit);
+    columns->BeginUpdate();
+    for (int i = 0; i < columns->Count(); ++i) {
+        TQuorDBColumn *column = columns->QuorItems(i);
+        if (column->Width() != fit[static_cast<size_t>(i)].width)
+            column->SetWidth(fit[static_cast<size_t>(i)].width);
+    }
+    columns->EndUpdate();
+    ShowHideSeparatorCol();
+}
+
+void TQuorDBCustomGrid::ShowHideSeparatorCol() {
+    TMyDBGridColumns *columns = QuorColumns();
+    if (separatorColumn_ <= 0 || separatorColumn_ >= columns->Count())
+        return;
+    int free = width() - fixDim_;
+    for (int i = 0; i <= separatorColumn_; ++i)
+        if (columns->Items(i)->Visible())
+            free -= columns->Items(i)->Width() + colLineWidth_;
+    TQuorDBColumn *selector = columns->QuorItems(separatorColumn_);
+    if (selector->Visible() != (free > 0))
+        selector->SetVisible(free > 0);
+}
+
+void TQuorDBCustomGrid::CurrentColumnAfterLayout(int before) {
+    if (!DataLink()->Active() || fixedDataCols_ <= 0 || ColCount() == 0)
+        return;
+    const int wanted = std::min(std::max(FixedCols(), before), ColCount() - 1);
+    if (wanted != Col())
+        SetCurCol(wanted);
+}
+
+void TQuorDBCustomGrid::ColWidthsChanged() {
+    const int before = Col();
+    TCustomDBGrid::ColWidthsChanged();
+    ResizeFilterColumns();
+    CurrentColumnAfterLayout(before);
+}
