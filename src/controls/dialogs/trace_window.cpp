@@ -6,6 +6,7 @@
 #include "controls/edits/choice_controls.h"
 #include "controls/edits/fmt_labels.h"
 #include "controls/edits/label.h"
+#include "controls/forms/action_recorder.h"
 #include "controls/forms/panel.h"
 #include "core/message_call.h"
 #include "core/persistence.h"
@@ -540,6 +541,8 @@ void TMsgHolder::closeEvent(QCloseEvent *event) {
         // Nothing may escape an event handler; the user hears of it and the window closes.
         QuorMessageDlgCall(QString::fromUtf8(error.what()), QString(), mtError, mbOK, mbOK);
     }
+    if (UIActionRecorder().TargetMemo() == MsgMemo)
+        UIActionRecorder().SetTargetMemo(nullptr);
     TQuorTitleForm::closeEvent(event);
 }
 
@@ -587,6 +590,7 @@ void ShowMsgHolder(TMsgHolderDblClick OnDblClickKMemo) {
     settings.InUse = true;
     window->PDate->SetCaption(DateTimeToStr(Now()));
     window->SetTransparency(settings.Transparency);
+    UIActionRecorder().SetTargetMemo(window->MsgMemo);
 
     int top = settings.Top;
     int left = settings.Left;
