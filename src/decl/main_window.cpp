@@ -269,7 +269,7 @@ long long LowestKey(TFDMemTable &table, long long floor) {
 
 // ---------------------------------------------------------------- creation
 
-TDECLFrm::TDECLFrm(QWidget *owner) : TQuorTitleForm(owner) {
+TDECLFrm::TDECLFrm(QWidget *owner) : TQuorDBEditForm(owner) {
     setObjectName(QStringLiteral("DECLFrm"));
     setWindowTitle(QStringLiteral("SaftFrm"));
     QFont font(QStringLiteral("Tahoma"));
@@ -658,11 +658,10 @@ TDECLObj *TDECLFrm::ActivePageObject() const {
 // ---------------------------------------------------------------- showing
 
 void TDECLFrm::DoShow() {
-    TQuorTitleForm::DoShow();
-    if (!readChildDone_) {
-        readChildDone_ = true;
+    TQuorDBEditForm::DoShow();
+    // The base reads it with the stored values; a form without a store still needs it.
+    if (!readChildDone_)
         ReadChild();
-    }
     QuorDBEditFormShow();
 }
 
@@ -868,7 +867,7 @@ void TDECLFrm::TabChange() {
     TQuorTabSheet *page = Tab->ActivePage();
     if (page) {
         for (TQuorDBGrid *grid : page->findChildren<TQuorDBGrid *>()) {
-            SpreadGridColumns(grid);
+            grid->ExpandToGridWidth();
             if (auto *table = qobject_cast<TFDMemTable *>(grid->DataSource() ? grid->DataSource()->DataSet() : nullptr)) {
                 table->SetFiltered(false);
                 table->CancelRange();
@@ -887,7 +886,7 @@ void TDECLFrm::PTabResize() {
 }
 
 void TDECLFrm::resizeEvent(QResizeEvent *event) {
-    TQuorTitleForm::resizeEvent(event);
+    TQuorDBEditForm::resizeEvent(event);
     if (isActiveWindow())
         TabChange();
 }
@@ -937,6 +936,7 @@ void TDECLFrm::closeEvent(QCloseEvent *event) {
         event->ignore();
         return;
     }
+    TQuorDBEditForm::closeEvent(event);
     Shutdown();
     event->accept();
 }
@@ -998,6 +998,9 @@ void TDECLFrm::BMinClick() {
 }
 
 void TDECLFrm::ReadChild() {
+    if (readChildDone_)
+        return;
+    readChildDone_ = true;
     BMaxClick();
     RealignChildren(this);
     int bott = (PBott->height() + PTop->height()) / 2;

@@ -13,7 +13,7 @@
 // Generation, validation, transmission and the viewers are separate pieces of work: their
 // handlers are declared here and defined in main_window_actions.cpp.
 
-#include "controls/forms/titled_form.h"
+#include "editforms/edit_form.h"
 #include "platform/data/memtable.h"
 
 #include <QPointer>
@@ -65,7 +65,7 @@ TDetailWindowHook SetDetailWindowHook(TDetailWindowHook hook);
 // Opens the detail window through the hook.
 void OpenDetailWindow(TDECLFrm &window, const TDetailRequest &request);
 
-class TDECLFrm : public TQuorTitleForm {
+class TDECLFrm : public TQuorDBEditForm {
     Q_OBJECT
 public:
     // Builds the window for CurrentDECL: pages from its node tree, the tree, the new-key
@@ -95,9 +95,10 @@ public:
                             const QString &MasterCodeField);
     // The display field of a lookup field (nothing in the program calls it).
     QString GetDisplayField(const QString &FieldName) const;
-    // Restores the window's own layout (maximized, bottom heights from "Defaults.Ini").
-    void ReadChild();
-    void WriteChild() {}
+    // Restores the window's own layout (maximized, bottom heights from "Defaults.Ini"); once,
+    // on the first show.
+    void ReadChild() override;
+    void WriteChild() override {}
     // Answers whether the window may close; asks when tables are modified.
     bool CloseQuery();
     // The end of the run; once. Answers the exit code (4 when the filing's own end failed).

@@ -148,40 +148,6 @@ QString LookupTableName(const QString &fieldName, const QString &alias) {
     return at < 0 ? QString() : fieldName.mid(at);
 }
 
-void SpreadGridColumns(TQuorDBGrid *grid) {
-    if (!grid)
-        return;
-    TMyDBGridColumns *columns = grid->QuorColumns();
-    int total = 0;
-    int stretchable = 0;
-    for (int i = 0; i < columns->Count(); ++i) {
-        TQuorDBColumn *column = columns->QuorItems(i);
-        if (!column->Visible())
-            continue;
-        total += column->Width();
-        if (!column->IsAutonumbering() && !column->IsSelector())
-            stretchable += column->Width();
-    }
-    // Indicator, lines and a scroll bar's worth of room.
-    const int available = grid->width() - IndicatorWidth - columns->Count() - 20;
-    const int extra = available - total;
-    if (extra <= 0 || stretchable <= 0)
-        return;
-    int given = 0;
-    TQuorDBColumn *last = nullptr;
-    for (int i = 0; i < columns->Count(); ++i) {
-        TQuorDBColumn *column = columns->QuorItems(i);
-        if (!column->Visible() || column->IsAutonumbering() || column->IsSelector())
-            continue;
-        const int add = int(qint64(extra) * column->Width() / stretchable);
-        column->SetWidth(column->Width() + add);
-        given += add;
-        last = column;
-    }
-    if (last)
-        last->SetWidth(last->Width() + extra - given);
-}
-
 TQuorDBGrid *TDECLFrm::CreateGrid(QMenu *aPopupMenu, const QString &ItemName, QObject *, QWidget *Parinte,
                                   TQuorDBDataSource *DS, std::function<void(TQuorDBGrid *)> aProcedure,
                                   const QString &) {
@@ -259,6 +225,8 @@ TQuorDBGrid *TDECLFrm::CreateGrid(QMenu *aPopupMenu, const QString &ItemName, QO
         column->SetWidth(50);
         column->SetSortable(true);
         column->SetReadOnly(false);
+        // The data columns share the page's free width.
+        column->SetDynamicWidth(true);
         column->Title()->SetCaption(GridColumnTitle(name, alias));
         bool lookup = false;
         if (name.startsWith(detailPrefix) && detailPrefix.size() > 3) {

@@ -45,5 +45,3 @@ QString GridColumnTitle(const QString &fieldName, const QString &alias);
 // The registry name a lookup field refers to: the field name from the alias on
 // ("CODEF_PARTY" gives "EF_PARTY"); empty when the alias does not occur.
 QString LookupTableName(const QString &fieldName, const QString &alias);
-// Spreads the visible columns over the grid's client width, keeping their proportions.
-void SpreadGridColumns(TQuorDBGrid *grid);
