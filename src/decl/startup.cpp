@@ -9,6 +9,8 @@
 #include "core/trace.h"
 #include "decl/filing_kinds.h"
 #include "decl/filing_object.h"
+#include "controls/forms/panel.h"
+#include "decl/main_window.h"
 #include "platform/data/fds_file.h"
 #include "platform/os/paths.h"
 #include "platform/os/process.h"
@@ -162,11 +164,15 @@ QCoreApplication *InitApplication(std::unique_ptr<QApplication> &owned) {
     return owned.get();
 }
 
-// Until the main window exists the run ends here, as its exit button ends it: the filing
-// object goes first (writing "StructErr.txt" and "STATUS.FDS"), then the options object.
-// Answers the exit code.
-int EndRun(std::unique_ptr<TDECL_FDSObj> filing) {
-    int code = 0;
+TMainWindowRunner &MainWindowRunner() {
+    static TMainWindowRunner runner;
+    return runner;
+}
+
+// The run ends here whichever way the window ended: the filing object goes (its end, writing
+// "StructErr.txt" and "STATUS.FDS", ran already when the window shut down), then the options
+// object. Answers the exit code.
+int EndRun(std::unique_ptr<TDECL_FDSObj> filing, int code) {
     try {
         filing->Close();
     } catch (const std::exception &error) {
@@ -303,16 +309,38 @@ int StartDeclProgram(int argc, char **argv) {
         return ExitFilingFailed;
     CurrentDECL = filing.get();
 
+    int code = 0;
     try {
         OptObj = new TOptObj;
         SetRunFormatSettings();
         CreateMainTextModules(app);
-        // The main window comes here: its version panel gets versionText, its UploadDisabled
-        // line.UploadDisabled(), and its message loop runs until its exit button.
+        auto window = std::make_unique<TDECLFrm>();
+        window->Ver->SetCaption(window->Ver->Caption() + versionText);
+        window->UploadDisabled = line.UploadDisabled();
+        code = MainWindowRunner() ? MainWindowRunner()(*window) : RunMainWindow(*window);
+        window.reset();
     } catch (...) {
         // A failure from here on ends the run quietly.
     }
-    return EndRun(std::move(filing));
+    return EndRun(std::move(filing), code);
+}
+
+int RunMainWindow(TDECLFrm &window) {
+    // Nobody is there to answer the window: it ends as its exit button ends it.
+    if (UnattendedRun())
+        return window.Shutdown();
+    SetMainForm(&window);
+    window.RunsMessageLoop = true;
+    window.show();
+    QCoreApplication::exec();
+    window.RunsMessageLoop = false;
+    SetMainForm(nullptr);
+    // The window's code, not the loop's: a loop ended another way still ends the filing.
+    return window.ShutDown() ? window.ExitCode() : window.Shutdown();
+}
+
+TMainWindowRunner SetMainWindowRunner(TMainWindowRunner runner) {
+    return std::exchange(MainWindowRunner(), std::move(runner));
 }
 
 bool UnattendedRun() { return !qEnvironmentVariableIsEmpty("QRDECL_UNATTENDED"); }

@@ -14,6 +14,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 // The schema code began with "QRY_" (classic edition) or "QRX_" (enterprise edition); both
@@ -70,6 +71,16 @@ bool OfferAutoCopy();
 // raised while the filing object is made or closed is reported and ends the run with
 // ExitFilingFailed.
 int StartDeclProgram(int argc, char **argv);
+
+class TDECLFrm;
+// Shows the main window and runs the message loop until the window shuts down; answers the
+// exit code. An unattended run shows nothing: the window shuts down at once, as its exit
+// button would end it.
+int RunMainWindow(TDECLFrm &window);
+// What the start-up does with the main window it made, in place of RunMainWindow (tests
+// drive the window and then shut it down). Answers the one it replaces.
+using TMainWindowRunner = std::function<int(TDECLFrm &window)>;
+TMainWindowRunner SetMainWindowRunner(TMainWindowRunner runner);
 
 // The environment variable QRDECL_UNATTENDED is set (scripts, the build's own checks): no
 // dialog waits for a user; messages still reach the trace, the error stream and the files.

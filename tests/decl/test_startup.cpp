@@ -5,6 +5,7 @@
 #include "core/text_modules.h"
 #include "decl/filing_kinds.h"
 #include "decl/filing_object.h"
+#include "decl/main_window.h"
 #include "platform/os/paths.h"
 #include "platform/widgets/program_switches.h"
 #include "platform/os/process.h"
@@ -64,12 +65,15 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(programDir_.isValid() && scratch_.isValid());
         SetProgramDirOverride(programDir_.path());
+        // No window waits for a user: the main window shuts down as made, as its exit does.
+        previousRunner_ = SetMainWindowRunner([](TDECLFrm &window) { return window.Shutdown(); });
         SetVersionFile("24.072\n");
         TFakeFDSObj::Made.clear();
         EditionQRY = EditionQRX = false;
     }
     void TearDown() override {
         UnregisterFilingKind(QStringLiteral("SAF"));
+        SetMainWindowRunner(previousRunner_);
         ClearProgramDirOverride();
         FormatSettings() = TFormatSettings::Run();
         ProgramSwitches().Reset();
@@ -99,6 +103,7 @@ protected:
 
     QTemporaryDir programDir_;
     QTemporaryDir scratch_;
+    TMainWindowRunner previousRunner_;
 };
 
 // ---- command line and exit codes ----
@@ -438,7 +443,7 @@ TEST_F(Startup, ProgramEndsWithItsExitCode) {
     const QString program = QStringLiteral(QRX_BINARY_DIR "/bin/qrdecl");
     ASSERT_TRUE(QFileInfo(program).isExecutable()) << "build the qrdecl target first";
     TProcessOptions options;
-    options.environment = {{"QT_QPA_PLATFORM", "offscreen"}};
+    options.environment = {{"QT_QPA_PLATFORM", "offscreen"}, {"QRDECL_UNATTENDED", "1"}};
     options.timeoutMs = 60000;
 
     EXPECT_EQ(RunProcess(program, {Data(), "7", "2024"}, options).exitCode, 1);

@@ -1,0 +1,1106 @@
+#include "decl/main_window.h"
+
+#include "controls/buttons/touch_buttons.h"
+#include "controls/edits/active_edits.h"
+#include "controls/edits/choice_controls.h"
+#include "controls/edits/label.h"
+#include "controls/forms/control_helpers.h"
+#include "controls/forms/panel.h"
+#include "controls/forms/tab_control.h"
+#include "controls/edits/tree_view.h"
+#include "core/ini_helpers.h"
+#include "core/message_call.h"
+#include "core/options.h"
+#include "core/text_modules.h"
+#include "core/trace.h"
+#include "core/utilities.h"
+#include "data/data_helpers.h"
+#include "data/data_sources.h"
+#include "decl/filing_object.h"
+#include "decl/startup.h"
+#include "decl/table_pages.h"
+#include "grids/db_grid.h"
+#include "grids/string_grid.h"
+#include "platform/data/database_error.h"
+#include "platform/data/field.h"
+#include "platform/data/mem_cursor.h"
+#include "platform/data/mem_storage.h"
+#include "platform/data/value_convert.h"
+#include "platform/os/paths.h"
+#include "platform/rtl/format_float.h"
+#include "platform/rtl/format_settings.h"
+#include "platform/widgets/align_layout.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QShortcut>
+#include <QStringDecoder>
+#include <QTextBrowser>
+#include <QTreeWidgetItem>
+
+#include <cstdio>
+#include <limits>
+
+namespace {
+
+constexpr TColor WindowColour = 0xCBC3C3;
+constexpr TColor DisabledNodeColour = 0x808080;
+constexpr int PageRole = Qt::UserRole + 1;
+constexpr int EnabledRole = Qt::UserRole + 2;
+const QString DefaultsIni = QStringLiteral("Defaults.Ini");
+
+TStructureViewerHook &StructureViewerHook() {
+    static TStructureViewerHook hook;
+    return hook;
+}
+
+TDetailWindowHook &DetailWindowHook() {
+    static TDetailWindowHook hook;
+    return hook;
+}
+
+QString Text(TmlText *text) { return text ? text->Text() : QString(); }
+
+QString Fill(QString pattern, const QStringList &values) {
+    for (const QString &value : values) {
+        const qsizetype at = pattern.indexOf(QLatin1String("%s"));
+        if (at < 0)
+            break;
+        pattern.replace(at, 2, value);
+    }
+    return pattern;
+}
+
+TModalResult Ask(const QString &text, TMsgDlgButtons buttons) {
+    return QuorMessageDlgCall(text, QString(), mtConfirmation, buttons, mbYes);
+}
+
+void ShowError(const QString &text) { QuorMessageDlgCall(text, QString(), mtError, mbOK, mbOK); }
+void ShowInfo(const QString &text) { QuorMessageDlgCall(text, QString(), mtInformation, mbOK, mbOK); }
+
+// Aligned children take their strips in the order of their places: made one after another
+// here, each is put after (top, left) or before (bottom, right) the ones made earlier, so the
+// window reads in the order it is built.
+void Place(QWidget *child, TAlign align) {
+    static int sequence = 0;
+    ++sequence;
+    constexpr int Far = 1000000;
+    switch (align) {
+    case alTop:
+        child->move(child->x(), 1000 + sequence);
+        break;
+    case alBottom:
+        child->move(child->x(), Far + sequence);
+        break;
+    case alLeft:
+        child->move(1000 + sequence, child->y());
+        break;
+    case alRight:
+        child->move(Far + sequence, child->y());
+        break;
+    default:
+        break;
+    }
+    SetAlign(child, align);
+}
+
+TPanel *MakePanel(QWidget *parent, const char *name, TAlign align, int extent, const QString &caption = {}) {
+    auto *panel = new TPanel(parent);
+    panel->setObjectName(QString::fromLatin1(name));
+    panel->SetCaption(caption);
+    panel->SetBevelOuter(bvNone);
+    panel->SetParentColor(true);
+    if (align == alTop || align == alBottom)
+        panel->resize(parent->width(), extent);
+    else if (align == alLeft || align == alRight)
+        panel->resize(extent, parent->height());
+    Place(panel, align);
+    return panel;
+}
+
+TQuorGlassButton *MakeButton(QWidget *parent, const char *name, const QString &caption, TAlign align, int width,
+                             const QString &hint = {}) {
+    auto *button = new TQuorGlassButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->SetCaption(caption);
+    button->resize(width, parent->height());
+    button->setToolTip(hint);
+    Place(button, align);
+    return button;
+}
+
+TLabel *MakeLabel(QWidget *parent, const QString &caption, TAlign align, int width) {
+    auto *label = new TLabel(parent);
+    label->SetCaption(caption);
+    label->resize(width, parent->height());
+    Place(label, align);
+    return label;
+}
+
+QLineEdit *MakeEdit(QWidget *parent, const char *name, TAlign align, int width, bool readOnly) {
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setReadOnly(readOnly);
+    edit->resize(width, 22);
+    Place(edit, align);
+    return edit;
+}
+
+TQuorActiveCombo *MakeEnvironmentCombo(QWidget *parent, const char *name) {
+    auto *combo = new TQuorActiveCombo(parent);
+    combo->setObjectName(QString::fromLatin1(name));
+    combo->addItems({QStringLiteral("TESTARE"), QStringLiteral("PRODUCTIE")});
+    combo->resize(110, 24);
+    SetAlign(combo, alClient);
+    return combo;
+}
+
+// A strip above the bottom panel that resizes it when dragged.
+class TBottomSplitter : public QWidget {
+public:
+    TBottomSplitter(QWidget *parent, QWidget *target) : QWidget(parent), target_(target) {
+        setObjectName(QStringLiteral("SplitterBott"));
+        setCursor(Qt::SplitVCursor);
+        resize(parent->width(), 4);
+        Place(this, alBottom);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override {
+        start_ = event->globalPosition().toPoint().y();
+        height_ = target_->height();
+    }
+    void mouseMoveEvent(QMouseEvent *event) override {
+        if (!(event->buttons() & Qt::LeftButton))
+            return;
+        const int h = height_ - (event->globalPosition().toPoint().y() - start_);
+        target_->resize(target_->width(), qMax(40, h));
+        RealignChildren(parentWidget());
+    }
+
+private:
+    QWidget *target_;
+    int start_ = 0;
+    int height_ = 0;
+};
+
+// Keeps the page control taller than its panel, so that its tabs stay out of sight.
+class TResizeWatcher : public QObject {
+public:
+    TResizeWatcher(QObject *parent, std::function<void()> onResize) : QObject(parent), onResize_(std::move(onResize)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Resize)
+            onResize_();
+        return false;
+    }
+
+private:
+    std::function<void()> onResize_;
+};
+
+// The tree's space key, seen before the tree handles it.
+class TTreeKeys : public QObject {
+public:
+    TTreeKeys(QObject *parent, std::function<void(QChar)> onKey) : QObject(parent), onKey_(std::move(onKey)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Space)
+            return false;
+        onKey_(u' ');
+        return true;
+    }
+
+private:
+    std::function<void(QChar)> onKey_;
+};
+
+}  // namespace
+
+TStructureViewerHook SetStructureViewerHook(TStructureViewerHook hook) {
+    return std::exchange(StructureViewerHook(), std::move(hook));
+}
+
+TDetailWindowHook SetDetailWindowHook(TDetailWindowHook hook) {
+    return std::exchange(DetailWindowHook(), std::move(hook));
+}
+
+void OpenDetailWindow(TDECLFrm &window, const TDetailRequest &request) {
+    if (DetailWindowHook())
+        DetailWindowHook()(window, request);
+}
+
+QString ElementOfKeyField(const QString &fieldName, const QString &alias) {
+    const qsizetype at = alias.isEmpty() ? -1 : fieldName.indexOf(alias);
+    if (at < 0)
+        return fieldName;
+    return fieldName.mid(at + alias.size() + 1);
+}
+
+long long LowestKey(TFDMemTable &table, long long floor) {
+    if (!table.Active() || table.FieldCount() == 0)
+        return floor;
+    long long lowest = floor;
+    const std::unique_ptr<TMemCursor> cursor = table.ReadingCursor();
+    const TMemStorage &storage = cursor->Storage();
+    for (const TRecordId id : storage.Natural().ids) {
+        const TValue &value = storage.Row(id).at(0);
+        TValue number;
+        if (value.IsNull() || !TryConvertValue(value, TFieldType::ftFloat, number) || !number.Is<double>())
+            continue;
+        const double key = number.Get<double>();
+        if (key < double(lowest))
+            lowest = static_cast<long long>(key);
+    }
+    return lowest;
+}
+
+// ---------------------------------------------------------------- creation
+
+TDECLFrm::TDECLFrm(QWidget *owner) : TQuorDBEditForm(owner) {
+    setObjectName(QStringLiteral("DECLFrm"));
+    setWindowTitle(QStringLiteral("SaftFrm"));
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSize(8);
+    setFont(font);
+    resize(1180, 760);
+    SetColor(WindowColour);
+
+    BuildTopBar();
+    BuildBottom();
+    BuildTop();
+    PopupNull = new QMenu(this);
+    PopupNull->setObjectName(QStringLiteral("PopupNull"));
+    DSStatus = new TQuorDBDataSource(this);
+    DSStatus->setObjectName(QStringLiteral("DSStatus"));
+
+    XMLPartial = ProgramFileExists(QStringLiteral("SAFTOpen.txt"));
+    if (CurrentDECL)
+        Cale = CurrentDECL->DECL_Cale;
+    BuildTablePages();
+    Tab->SetActivePage(Status);
+    BuildTree();
+    PrepareNewKeys();
+    if (CurrentDECL) {
+        SetCaption(CurrentDECL->DECL_Alias + QStringLiteral("/ Declaratia ") + CurrentDECL->DECL_Number +
+                   QStringLiteral(" (") + CurrentDECL->DECL_File + u')');
+        const QString &kind = CurrentDECL->DECL_Alias;
+        if (kind == QLatin1String("EF") || kind == QLatin1String("TR")) {
+            Tree->setCurrentItem(Tree->topLevelItem(0));
+            PMediu->hide();
+        } else {
+            Tree->expandItem(Tree->topLevelItem(0));
+        }
+    }
+    auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    esc->setContext(Qt::WindowShortcut);
+    connect(esc, &QShortcut::activated, this, [this] { BCloseClick(); });
+}
+
+TDECLFrm::~TDECLFrm() {
+    // The tables belong to the filing object and may outlive the window.
+    if (CurrentDECL) {
+        for (const auto &entry : CurrentDECL->TableVars) {
+            if (!entry.second)
+                continue;
+            entry.second->OnNewRecord = nullptr;
+            entry.second->BeforeInsert = nullptr;
+        }
+    }
+    DECLItems.clear();
+}
+
+void TDECLFrm::BuildTopBar() {
+    PTitlu = MakePanel(this, "PTitlu", alTop, 61);
+    PTitlu->SetBevelOuter(bvRaised);
+    BExport = MakeButton(PTitlu, "BExport", QStringLiteral("Generare#XML"), alLeft, 90);
+    BValid = MakeButton(PTitlu, "BValid", QStringLiteral("Validare#XML"), alLeft, 90);
+    BConfig = MakeButton(PTitlu, "BConfig", QStringLiteral("Descriere#structura"), alLeft, 100);
+    PMediu = MakePanel(PTitlu, "PMediu", alLeft, 130);
+    PMediu->SetBevelOuter(bvLowered);
+    TPanel *heading = MakePanel(PMediu, "PMediuTitlu", alTop, 20, QStringLiteral("Mediu de lucru"));
+    heading->SetFontColor(clNavy);
+    PMediu1 = MakePanel(PMediu, "PMediu1", alTop, 26, QStringLiteral("TESTARE"));
+    Testare1 = MakeEnvironmentCombo(PMediu1, "Testare1");
+    BConnect = MakeButton(PTitlu, "BConnect", QStringLiteral("Connect"), alLeft, 70);
+    BConnect->hide();
+
+    Panel21 = MakePanel(PTitlu, "Panel21", alRight, 40);
+    BMAx = MakeButton(Panel21, "BMAx", QString(), alTop, 40, QStringLiteral("Maximizare"));
+    BMAx->resize(40, 28);
+    BMin = MakeButton(Panel21, "BMin", QString(), alTop, 40, QStringLiteral("Dimensiunea initiala"));
+    BMin->resize(40, 28);
+    BMin->hide();
+    BClose = MakeButton(PTitlu, "BClose", QStringLiteral("Esc"), alRight, 70, QStringLiteral("Iesire#<Esc>"));
+    BSave = MakeButton(PTitlu, "BSave", QStringLiteral("Salveaza modificari#tabele de baza"), alRight, 150);
+    Panel15 = MakePanel(PTitlu, "Panel15", alRight, 180);
+    bAdd = MakeButton(Panel15, "bAdd", QString(), alLeft, 90);
+    bAdd->SetKind(mkPlusAdd);
+    bDel = MakeButton(Panel15, "bDel", QString(), alLeft, 90);
+    bDel->SetKind(mkMinusDel);
+    Ver = MakePanel(PTitlu, "Ver", alRight, 120, QStringLiteral("Versiune: "));
+    BHelp = MakeButton(PTitlu, "BHelp", QStringLiteral("Explicatii#BT-uri"), alRight, 90);
+    BHelp->hide();
+
+    connect(BExport, &TButtonControl::OnClick, this, [this] { BExportClick(); });
+    connect(BValid, &TButtonControl::OnClick, this, [this] { BValidClick(); });
+    connect(BConfig, &TButtonControl::OnClick, this, [this] { BConfigClick(); });
+    connect(BConnect, &TButtonControl::OnClick, this, [this] { BConnectClick(); });
+    connect(BClose, &TButtonControl::OnClick, this, [this] { BCloseClick(); });
+    connect(BSave, &TButtonControl::OnClick, this, [this] { BSaveClick(); });
+    connect(bAdd, &TButtonControl::OnClick, this, [this] { bAddClick(); });
+    connect(bDel, &TButtonControl::OnClick, this, [this] { bDelClick(); });
+    connect(BMAx, &TButtonControl::OnClick, this, [this] { BMaxClick(); });
+    connect(BMin, &TButtonControl::OnClick, this, [this] { BMinClick(); });
+}
+
+void TDECLFrm::BuildBottom() {
+    PBott = MakePanel(this, "PBott", alBottom, 162);
+    new TBottomSplitter(this, PBott);
+    Panel12 = MakePanel(PBott, "Panel12", alTop, 24);
+    MakeLabel(Panel12, QStringLiteral("Modal 1,2,3: tabele mari de jurnal prelucrate in pachete de cate"), alLeft, 360);
+    eCate = MakeEdit(Panel12, "eCate", alLeft, 80, false);
+    eCate->setText(QStringLiteral("100000"));
+    eCate->setAlignment(Qt::AlignCenter);
+    QFont bold = eCate->font();
+    bold.setBold(true);
+    eCate->setFont(bold);
+    MakeLabel(Panel12, QStringLiteral(" inregistrari"), alLeft, 80);
+    connect(eCate, &QLineEdit::textChanged, this, [this] { eCateChange(); });
+
+    PErrors = MakePanel(PBott, "PErrors", alBottom, 82);
+    BErrors = MakeButton(PErrors, "BErrors", QStringLiteral("Err"), alLeft, 40);
+    Panel1 = MakePanel(PErrors, "Panel1", alTop, 18);
+    MakeLabel(Panel1, QStringLiteral("   Erori frecvente   \u00BB\u00BB\u00BB"), alLeft, 130);
+    LUrl = MakeLabel(Panel1, QString(), alClient, 300);
+    LUrl->setObjectName(QStringLiteral("LUrl"));
+    LUrl->SetFontColor(clBlue);
+    LUrl->setCursor(Qt::PointingHandCursor);
+    Errors = new QPlainTextEdit(PErrors);
+    Errors->setObjectName(QStringLiteral("Errors"));
+    SetAlign(Errors, alClient);
+    connect(BErrors, &TButtonControl::OnClick, this, [this] { BErrorsClick(); });
+
+    BView = MakeButton(PBott, "BView", QStringLiteral("XML"), alLeft, 40);
+    WebBrowser = new QTextBrowser(PBott);
+    WebBrowser->setObjectName(QStringLiteral("WebBrowser"));
+    WebBrowser->setOpenLinks(false);
+    SetAlign(WebBrowser, alClient);
+    connect(BView, &TButtonControl::OnClick, this, [this] { BViewClick(); });
+}
+
+void TDECLFrm::BuildTop() {
+    PTop = MakePanel(this, "PTop", alClient, 0);
+    PDebug = MakePanel(PTop, "PDebug", alTop, 26);
+    TipXML = new TQuorActiveCombo(PDebug);
+    TipXML->setObjectName(QStringLiteral("TipXML"));
+    TipXML->addItems({QStringLiteral("     Native XML"), QStringLiteral("  VerySimple XML"),
+                      QStringLiteral("   Microsoft XML")});
+    TipXML->setCurrentIndex(0);
+    TipXML->setToolTip(QStringLiteral(
+        "Alegeti alt tip de XML in caz de probleme la generare.|Native e cel mai rapid, deci e de preferat"));
+    TipXML->resize(150, 22);
+    Place(TipXML, alLeft);
+    BTotal = MakeButton(PDebug, "BTotal", QStringLiteral("?"), alRight, 120);
+    MakeLabel(PDebug, QStringLiteral("Total coloana curenta :  "), alRight, 130);
+    connect(BTotal, &TButtonControl::OnClick, this, [this] { BTotalClick(); });
+
+    PTree = MakePanel(PTop, "PTree", alLeft, 351);
+    LDisable = MakePanel(PTree, "LDisable", alBottom, 150);
+    MakePanel(LDisable, "PRaportareTitlu", alTop, 18,
+              QStringLiteral("Raportare MODALA ( segmentare XML la nevoie )"));
+    MakePanel(LDisable, "PTestare", alBottom, 18,
+              QStringLiteral("Doar pentru testare: Apasa bara spatiu pentru nod ignorat  la generare XML"));
+    Raportare = new TQuorRadioGroup(LDisable);
+    Raportare->setObjectName(QStringLiteral("Raportare"));
+    Raportare->SetItems({QStringLiteral("( MasterFiles + GeneralLedgerEntries +  SourceDocuments )"),
+                         QStringLiteral("1. MasterFiles, 2.( GeneralLedgerEntries +  SourceDocuments )"),
+                         QStringLiteral("1.( MasterFiles +  GeneralLedgerEntries ), 2.SourceDocuments"),
+                         QStringLiteral("1. MasterFiles, 2.GeneralLedgerEntries, 3.SourceDocuments")});
+    Raportare->SetItemIndex(0);
+    SetAlign(Raportare, alClient);
+    Tree = new TQuorTreeView(PTree);
+    Tree->setObjectName(QStringLiteral("Tree"));
+    QFont treeFont(QStringLiteral("Tahoma"));
+    treeFont.setPixelSize(11);
+    treeFont.setBold(true);
+    Tree->setFont(treeFont);
+    SetAlign(Tree, alClient);
+    connect(Tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *node) { TreeChange(node); });
+    connect(Tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *node) {
+        bool allow = true;
+        TreeExpanding(node, allow);
+        if (!allow) {
+            const QSignalBlocker block(Tree);
+            Tree->collapseItem(node);
+        }
+    });
+    Tree->installEventFilter(new TTreeKeys(this, [this](QChar key) { TreeKeyPress(key); }));
+
+    PTab = MakePanel(PTop, "PTab", alClient, 0);
+    Tab = new TQuorTabCtrl32(PTab);
+    Tab->setObjectName(QStringLiteral("Tab"));
+    PTab->installEventFilter(new TResizeWatcher(this, [this] { PTabResize(); }));
+    connect(Tab, &TQuorTabCtrl32::OnChange, this, [this] { TabChange(); });
+
+    Status = new TQuorTabSheet(Tab);
+    Status->setObjectName(QStringLiteral("Status"));
+    Status->SetCaption(QStringLiteral("Status"));
+    Nuda = new TQuorTabSheet(Tab);
+    Nuda->setObjectName(QStringLiteral("Nuda"));
+    Nuda->SetCaption(QStringLiteral("Nuda"));
+    PWait = MakePanel(Nuda, "PWait", alNone, 0, QStringLiteral("Asteapta..."));
+    PWait->setGeometry(20, 20, 200, 40);
+    PWait->hide();
+    BuildStatusPage();
+}
+
+void TDECLFrm::BuildStatusPage() {
+    PTopEfact = MakePanel(Status, "PTopEfact", alTop, 64);
+    PInfoEFACT = MakePanel(PTopEfact, "PInfoEFACT", alLeft, 230);
+    TPanel *row1 = MakePanel(PInfoEFACT, "PIdIncarcare", alTop, 30);
+    MakeLabel(row1, QStringLiteral("ID incarcare"), alLeft, 90);
+    IDI = MakeEdit(row1, "IDI", alClient, 120, true);
+    TPanel *row2 = MakePanel(PInfoEFACT, "PDataIncarcare", alTop, 30);
+    MakeLabel(row2, QStringLiteral("Data incarcare"), alLeft, 90);
+    DDI = MakeEdit(row2, "DDI", alClient, 120, true);
+    PInfo4 = MakePanel(PTopEfact, "PInfo4", alLeft, 130);
+    MakePanel(PInfo4, "PInfo4Titlu", alTop, 20, QStringLiteral("Mediu de lucru"));
+    PMediu2 = MakePanel(PInfo4, "PMediu2", alTop, 26, QStringLiteral("TESTARE"));
+    Testare2 = MakeEnvironmentCombo(PMediu2, "Testare2");
+    PInfo1 = MakePanel(PTopEfact, "PInfo1", alLeft, 120);
+    MakePanel(PInfo1, "PInfo1Titlu", alTop, 20, QStringLiteral("Stare transmisie"));
+    BUpload = MakeButton(PInfo1, "BUpload", QStringLiteral("Upload XML"), alClient, 110);
+    PInfo5 = MakePanel(PTopEfact, "PInfo5", alLeft, 140);
+    MakePanel(PInfo5, "PInfo5Titlu", alTop, 20, QStringLiteral("Stare validare ANAF"));
+    BStare = MakeButton(PInfo5, "BStare", QStringLiteral("Stare validare ANAF"), alClient, 130);
+    Panel2 = MakePanel(PTopEfact, "Panel2", alClient, 0);
+    PDownLoad = MakePanel(Panel2, "PDownLoad", alRight, 260);
+    MakeLabel(PDownLoad, QStringLiteral("ID descarcare"), alTop, 20)->resize(140, 20);
+    TPanel *downloadRow = MakePanel(PDownLoad, "PIDD", alTop, 30);
+    BDownload = MakeButton(downloadRow, "BDownload", QStringLiteral("Download ANAF"), alRight, 110);
+    IDD = MakeEdit(downloadRow, "IDD", alClient, 140, true);
+    PDel = MakePanel(Panel2, "PDel", alRight, 200);
+    QuorGlassButton1 = MakeButton(PDel, "QuorGlassButton1",
+                                  QStringLiteral("Doar in situatie de AVARIE:#RESETARE stare transmisie"), alClient, 190);
+    PStergere = MakePanel(Panel2, "PStergere", alRight, 320);
+    MakeLabel(PStergere, QStringLiteral("UIT"), alTop, 20)->resize(180, 20);
+    TPanel *uitRow = MakePanel(PStergere, "PUIT", alTop, 30);
+    BStergere = MakeButton(uitRow, "BStergere", QStringLiteral("Stergere ANAF"), alRight, 110);
+    EUIT = MakeEdit(uitRow, "EUIT", alClient, 180, false);
+    PDelXML = MakePanel(Panel2, "PDelXML", alRight, 160);
+    QuorGlassButton2 = MakeButton(PDelXML, "QuorGlassButton2", QStringLiteral("Anulare XML eFactura#netrasmis"),
+                                  alClient, 150);
+    for (TPanel *hidden : {PDownLoad, PDel, PStergere, PDelXML})
+        hidden->hide();
+    PAfisare = MakePanel(Status, "PAfisare", alTop, 20, QStringLiteral("Raspuns primit de la ANAF"));
+    PAfisare->SetFontColor(clNavy);
+    WebBrowser1 = new QTextBrowser(Status);
+    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+    WebBrowser1->setOpenLinks(false);
+    SetAlign(WebBrowser1, alClient);
+
+    connect(BUpload, &TButtonControl::OnClick, this, [this] { BUploadClick(); });
+    connect(BStare, &TButtonControl::OnClick, this, [this] { BStareClick(); });
+    connect(BDownload, &TButtonControl::OnClick, this, [this] { BDownloadClick(); });
+    connect(BStergere, &TButtonControl::OnClick, this, [this] { BStergereClick(); });
+    connect(QuorGlassButton1, &TButtonControl::OnClick, this, [this] { QuorGlassButton1Click(); });
+    connect(QuorGlassButton2, &TButtonControl::OnClick, this, [this] { QuorGlassButton2Click(); });
+}
+
+// One page per node that holds a table, as many as the kind has.
+void TDECLFrm::BuildTablePages() {
+    if (!CurrentDECL)
+        return;
+    for (int i = 1; i <= CurrentDECL->CateDECL; ++i) {
+        const TDECLRec &node = CurrentDECL->DECLNivel[i];
+        if (node.Nod == QLatin1String("?"))
+            continue;
+        ++TabPageCount;
+        auto *page = new TQuorTabSheet(Tab);
+        page->setObjectName(tablePages_.isEmpty() ? QStringLiteral("Pg100")
+                                                  : QStringLiteral("Pg") + QString::number(100 + tablePages_.size()));
+        page->SetCaption(QString::number(tablePages_.size() + 1));
+        if (tablePages_.isEmpty())
+            page->setToolTip(QStringLiteral("Antet"));
+        SetComponentTag(page, node.Tag);
+        auto *filter = new TQuorStringGrid(page);
+        filter->setObjectName(QStringLiteral("Filtru") + QString::number(node.Tag));
+        filter->resize(page->width(), 20);
+        SetAlign(filter, alTop);
+        filter->hide();
+        tablePages_.append(page);
+    }
+    for (TQuorTabSheet *page : tablePages_) {
+        Tab->SetActivePage(page);
+        const int tag = ComponentTag(page);
+        TFDMemTable *table = TableOfTag(tag);
+        DECLItems[PadLeftNumber(tag, 3, u'0')] = std::make_unique<TDECLObj>(this, page, table, Cale);
+    }
+}
+
+void TDECLFrm::BuildTree() {
+    auto *root = new QTreeWidgetItem(Tree, {QStringLiteral("Status UPLOAD")});
+    root->setData(0, PageRole, QVariant::fromValue<QObject *>(Status));
+    root->setData(0, EnabledRole, true);
+    root->setForeground(0, ToQColor(clRed));
+    if (!CurrentDECL)
+        return;
+    const auto pageData = [this](QTreeWidgetItem *item, int tag) {
+        item->setData(0, EnabledRole, true);
+        if (TQuorTabSheet *page = PageForNode(tag)) {
+            item->setData(0, PageRole, QVariant::fromValue<QObject *>(page));
+            page->SetCaption(PadLeftNumber(tag, 2, u'0'));
+        }
+    };
+    for (int i = 1; i <= CurrentDECL->CateDECL; ++i) {
+        const TDECLRec &node = CurrentDECL->DECLNivel[i];
+        if (node.TagParinte != 0)
+            continue;
+        auto *top = new QTreeWidgetItem(root, {node.Alias.toUpper() + QStringLiteral(" <") + node.Nume + u'>'});
+        pageData(top, node.Tag);
+        for (int j = 1; j <= CurrentDECL->CateDECL; ++j) {
+            const TDECLRec &child = CurrentDECL->DECLNivel[j];
+            if (child.TagParinte != node.Tag)
+                continue;
+            auto *item = new QTreeWidgetItem(top, {PadLeftNumber(child.Tag, 2, u'0') + u'.' + child.Alias.toUpper() +
+                                                   QStringLiteral(" <") + child.Nume + u'>'});
+            pageData(item, child.Tag);
+        }
+    }
+}
+
+void TDECLFrm::PrepareNewKeys() {
+    if (!CurrentDECL)
+        return;
+    for (int i = 1; i <= CurrentDECL->CateDECL; ++i) {
+        TDECLRec &node = CurrentDECL->DECLNivel[i];
+        TFDMemTable *table = CurrentDECL->TableVars.Find(CurrentDECL->DECL_Alias + u'_' + node.Element);
+        if (!table)
+            continue;
+        node.NewCode = LowestKey(*table, -1000);
+        // The lowest key is taken again before every insert: another window (the detail
+        // window) may have added rows since.
+        table->BeforeInsert = [this](TDataSet *dataSet) {
+            auto *memTable = qobject_cast<TFDMemTable *>(dataSet);
+            if (!memTable || memTable->FieldCount() == 0)
+                return;
+            if (TDECLRec *rec = NodeOfKeyField(memTable->Fields(0)->FieldName()))
+                rec->NewCode = LowestKey(*memTable, std::min<long long>(rec->NewCode, -1000));
+        };
+        table->OnNewRecord = [this](TDataSet *dataSet) { NewRecord(dataSet); };
+    }
+}
+
+TDECLRec *TDECLFrm::NodeOfKeyField(const QString &fieldName) {
+    if (!CurrentDECL)
+        return nullptr;
+    const QString element = ElementOfKeyField(fieldName, CurrentDECL->DECL_Alias);
+    for (int i = 1; i <= CurrentDECL->CateDECL; ++i)
+        if (CurrentDECL->DECLNivel[i].Element.toUpper() == element)
+            return &CurrentDECL->DECLNivel[i];
+    return nullptr;
+}
+
+void TDECLFrm::NewRecord(TDataSet *table) {
+    if (!table || table->FieldCount() == 0)
+        Abort();
+    TDECLRec *rec = NodeOfKeyField(table->Fields(0)->FieldName());
+    if (!rec)
+        Abort();
+    rec->NewCode -= 1;
+    table->Fields(0)->SetAsLargeInt(rec->NewCode);
+    if (table->FieldCount() > 1 &&
+        table->Fields(1)->FieldName() == QStringLiteral("COD") + CurrentDECL->DECL_Alias + QStringLiteral("_MASTER"))
+        table->Fields(1)->SetAsLargeInt(0);
+}
+
+TFDMemTable *TDECLFrm::TableOfTag(int tag) {
+    if (!CurrentDECL)
+        return nullptr;
+    QString element;
+    TFDMemTable *table = CurrentDECL->TableByTag(tag, element);
+    if (!table)
+        ShowError(Fill(Text(Ml6 ? Ml6->mlNuGasescInS_treeFisierulStags : nullptr),
+                       {CurrentDECL->DECL_Alias, element, QString::number(tag)}));
+    return table;
+}
+
+TQuorTabSheet *TDECLFrm::PageForNode(int tag) const {
+    for (TQuorTabSheet *page : tablePages_)
+        if (ComponentTag(page) == tag)
+            return page;
+    return nullptr;
+}
+
+TQuorTabSheet *TDECLFrm::PageOfTag(int tag) const { return PageForNode(tag); }
+
+TDECLObj *TDECLFrm::ActivePageObject() const {
+    TQuorTabSheet *page = Tab->ActivePage();
+    if (!page || !tablePages_.contains(page))
+        return nullptr;
+    const auto found = DECLItems.find(PadLeftNumber(ComponentTag(page), 3, u'0'));
+    return found == DECLItems.end() ? nullptr : found->second.get();
+}
+
+// ---------------------------------------------------------------- showing
+
+void TDECLFrm::DoShow() {
+    TQuorDBEditForm::DoShow();
+    // The base reads it with the stored values; a form without a store still needs it.
+    if (!readChildDone_)
+        ReadChild();
+    QuorDBEditFormShow();
+}
+
+QString TDECLFrm::StatusText(const QString &field) const {
+    if (!CurrentDECL || !CurrentDECL->TblStatus || !CurrentDECL->TblStatus->Active())
+        return {};
+    TField *f = CurrentDECL->TblStatus->FindField(field);
+    return f ? f->AsString() : QString();
+}
+
+void TDECLFrm::QuorDBEditFormShow() {
+    if (ProgramFileExists(QStringLiteral("eFact_DUK.txt")))
+        isApi = 1;
+    else if (ProgramFileExists(QStringLiteral("eFact_API.txt")))
+        isApi = 3;
+    else
+        isApi = 2;
+    const int packet = ReadIniInteger(QStringLiteral("All"), QStringLiteral("QRDeclPakage"), 1000, DefaultsIni);
+    eCate->setText(QString::number(std::clamp(packet, 10, 500000)));
+    LUrl->SetCaption(ErrorsDocURL);
+    if (CurrentDECL) {
+        const int month = CurrentDECL->DECL_L;
+        PTitlu->SetCaption(IncludeTrailingPathDelimiter(CurrentDECL->DECL_Dir) + CurrentDECL->DECL_Skema +
+                           QStringLiteral("      ") + QString(MonthNames[month >= 0 && month <= 12 ? month : 0]) +
+                           u' ' + QString::number(CurrentDECL->DECL_A));
+    }
+    PDelXML->hide();
+    if (!tablePages_.isEmpty())
+        Tab->SetActivePage(tablePages_.first());
+    XMLIncarcat = false;
+    SetColor(WindowColour);
+    if (CurrentDECL && !CurrentDECL->StructErr.isEmpty())
+        ShowError(Fill(Text(Ml6 ? Ml6->mlEroriS : nullptr), {CurrentDECL->StructErr.join(u'#')}));
+    ArrangeForKind();
+    TabChange();
+    RefreshStatus();
+    const bool saft = CurrentDECL && CurrentDECL->DECL_Alias == QLatin1String("SAF");
+    if (saft) {
+        BValid->show();
+        PInfo1->hide();
+        PInfo5->hide();
+        BDownload->hide();
+        for (QLineEdit *edit : {IDI, DDI, IDD})
+            edit->setReadOnly(false);
+        LDisable->show();
+    } else {
+        LDisable->hide();
+    }
+    Panel12->setVisible(!LDisable->isHidden());
+    if (CurrentDECL && CurrentDECL->TblStatus)
+        DSStatus->SetDataSet(CurrentDECL->TblStatus.get());
+    if (StatusText(QStringLiteral("Stare")) == QLatin1String("nok"))
+        Errors->setPlainText(ReadANAFErrors());
+    if (saft && CurrentDECL->TblStatus && CurrentDECL->TblStatus->Active()) {
+        TFDMemTable &status = *CurrentDECL->TblStatus;
+        if (TField *mediu = status.FindField(QStringLiteral("TipMediu"))) {
+            try {
+                status.Edit();
+                mediu->SetAsInteger(CurrentDECL->MediuTestare() ? 1 : 2);
+                status.Post();
+            } catch (const std::exception &) {
+                if (status.State() == TDataSetState::dsEdit)
+                    status.Cancel();
+            }
+        }
+    }
+    ShowEnvironmentColours();
+    BHelp->hide();
+}
+
+void TDECLFrm::ShowEnvironmentColours() {
+    const QString mediu = StatusText(QStringLiteral("TipMediu"));
+    for (TPanel *panel : {PMediu1, PMediu2}) {
+        if (mediu == QLatin1String("1")) {
+            panel->SetFontColor(clBlack);
+        } else if (mediu == QLatin1String("2")) {
+            panel->SetFontColor(clRed);
+        } else {
+            panel->SetParentColor(false);
+            panel->SetColor(clRed);
+        }
+    }
+    const int index = mediu == QLatin1String("2") ? 1 : 0;
+    Testare1->setCurrentIndex(index);
+    Testare2->setCurrentIndex(index);
+}
+
+void TDECLFrm::ArrangeForKind() {
+    if (!CurrentDECL)
+        return;
+    const QString &kind = CurrentDECL->DECL_Alias;
+    const QString stare = StatusText(QStringLiteral("Stare"));
+    if (kind == QLatin1String("EF")) {
+        Tab->SetActivePage(Status);
+        BView->hide();
+        PDownLoad->show();
+        for (TQuorGlassButton *button : {BUpload, BStare, BDownload})
+            button->setEnabled(!UploadDisabled);
+        BExport->setVisible(stare == QLatin1String("XML") || stare == QLatin1String("nok"));
+        if (stare == QLatin1String("XML"))
+            PDelXML->show();
+        else
+            PDel->setVisible(ProgramFileExists(QStringLiteral("ResetEFact.dat")));
+        PStergere->hide();
+        BViewClick();
+        const QString errFile = Cale + CurrentDECL->DECL_File + QStringLiteral(".xml.err.txt");
+        const QString found = FindFileNoCase(Cale, CurrentDECL->DECL_File + QStringLiteral(".xml.err.txt"));
+        QFile file(found.isEmpty() ? errFile : found);
+        if (file.exists() && file.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = file.readAll();
+            QStringDecoder utf8(QStringDecoder::Utf8);
+            QString text = utf8(bytes);
+            if (utf8.hasError())
+                text = QString::fromLocal8Bit(bytes);
+            Errors->setPlainText(text.startsWith(QLatin1String("ok")) ? QStringLiteral("ok") : text);
+        }
+    } else if (kind == QLatin1String("TR")) {
+        Tab->SetActivePage(Status);
+        BView->hide();
+        BViewClick();
+        for (QWidget *hidden : std::initializer_list<QWidget *>{BValid, PInfo5, PDel, PDownLoad})
+            hidden->hide();
+        PStergere->show();
+        EUIT->setText(StatusText(QStringLiteral("UIT")));
+    }
+}
+
+void TDECLFrm::RefreshStatus() {
+    IDI->setText(StatusText(QStringLiteral("IDIncarcare")));
+    DDI->setText(StatusText(QStringLiteral("DataIncarcare")));
+    IDD->setText(StatusText(QStringLiteral("IDDescarcare")));
+    EUIT->setText(StatusText(QStringLiteral("UIT")));
+}
+
+// ---------------------------------------------------------------- tree and pages
+
+void TDECLFrm::TreeChange(QTreeWidgetItem *node) {
+    if (!node)
+        return;
+    auto *page = qobject_cast<TQuorTabSheet *>(node->data(0, PageRole).value<QObject *>());
+    if (page) {
+        Tab->SetActivePage(page);
+        TabChange();
+    } else if (Tree->indexOfTopLevelItem(node) == 0) {
+        Tab->SetActivePage(Status);
+    } else {
+        Tab->SetActivePage(Nuda);
+    }
+}
+
+void TDECLFrm::TreeExpanding(QTreeWidgetItem *, bool &allow) {
+    if (StatusText(QStringLiteral("IDIncarcare")).isEmpty())
+        return;
+    allow = false;
+    QuorMessageDlgCall(Text(Ml6 ? Ml6->mlUploadDejaEfectuat : nullptr), Text(Ml6 ? Ml6->mlAccesRespins : nullptr),
+                       mtInformation, mbOK, mbOK);
+}
+
+void TDECLFrm::SetNodeEnabled(QTreeWidgetItem *node, bool enabled) {
+    node->setData(0, EnabledRole, enabled);
+    node->setForeground(0, ToQColor(enabled ? clBlack : DisabledNodeColour));
+}
+
+void TDECLFrm::TreeKeyPress(QChar key) {
+    if (key != u' ' || !CurrentDECL || CurrentDECL->DECL_Alias != QLatin1String("SAF"))
+        return;
+    if (!XMLPartial && CurrentDECL->DECL_Number != QLatin1String("D406T"))
+        return;
+    QTreeWidgetItem *node = Tree->currentItem();
+    if (!node || node == Tree->topLevelItem(0))
+        return;
+    const auto skipTag = [](int tag, bool skip) {
+        for (int i = 1; i <= CurrentDECL->CateDECL; ++i)
+            if (CurrentDECL->DECLNivel[i].Tag == tag) {
+                CurrentDECL->DECLNivel[i].Skip = skip;
+                return;
+            }
+    };
+    const bool enabled = !node->data(0, EnabledRole).toBool();
+    SetNodeEnabled(node, enabled);
+    auto *page = qobject_cast<TQuorTabSheet *>(node->data(0, PageRole).value<QObject *>());
+    if (page) {
+        skipTag(ComponentTag(page), !enabled);
+    } else {
+        for (int i = 1; i <= CurrentDECL->CateDECL; ++i)
+            if (node->text(0).contains(CurrentDECL->DECLNivel[i].Nume)) {
+                CurrentDECL->DECLNivel[i].Skip = !enabled;
+                break;
+            }
+        for (int c = 0; c < node->childCount(); ++c) {
+            QTreeWidgetItem *child = node->child(c);
+            auto *childPage = qobject_cast<TQuorTabSheet *>(child->data(0, PageRole).value<QObject *>());
+            if (!childPage)
+                continue;
+            SetNodeEnabled(child, enabled);
+            skipTag(ComponentTag(childPage), !enabled);
+        }
+    }
+    Tree->viewport()->update();
+}
+
+void TDECLFrm::TabChange() {
+    TQuorTabSheet *page = Tab->ActivePage();
+    if (page) {
+        for (TQuorDBGrid *grid : page->findChildren<TQuorDBGrid *>()) {
+            grid->ExpandToGridWidth();
+            if (auto *table = qobject_cast<TFDMemTable *>(grid->DataSource() ? grid->DataSource()->DataSet() : nullptr)) {
+                table->SetFiltered(false);
+                table->CancelRange();
+            }
+        }
+    }
+    if (Tab->MiddleColor() != Color())
+        Tab->SetMiddleColor(Color());
+}
+
+// The page control is taller than its panel by its tab strip, which stays out of sight above:
+// pages are chosen through the tree only.
+void TDECLFrm::PTabResize() {
+    const int tabs = Tab->DisplayRect().top();
+    Tab->setGeometry(0, -tabs, PTab->width(), PTab->height() + tabs);
+}
+
+void TDECLFrm::resizeEvent(QResizeEvent *event) {
+    TQuorDBEditForm::resizeEvent(event);
+    if (isActiveWindow())
+        TabChange();
+}
+
+// ---------------------------------------------------------------- saving and closing
+
+void TDECLFrm::PostPendingEdits() {
+    for (const auto &entry : DECLItems)
+        if (entry.second->TBL)
+            PostIfEditing(entry.second->TBL);
+}
+
+void TDECLFrm::BSaveClick() {
+    if (!CurrentDECL)
+        return;
+    PostPendingEdits();
+    QString modified;
+    if (CurrentDECL->CheckModified(modified))  // true: nothing modified
+        return;
+    if (Ask(Fill(Text(Ml6->mlTabeleModificateSSalvezModificarile), {modified}), mbYes | mbNo) != mrYes)
+        return;
+    CurrentDECL->SaveModified();
+    ShowInfo(Text(Ml6->mlTableDone));
+}
+
+bool TDECLFrm::CloseQuery() {
+    if (!CurrentDECL)
+        return true;
+    PostPendingEdits();
+    QString modified;
+    if (CurrentDECL->CheckModified(modified))  // true: nothing modified
+        return true;
+    const TModalResult answer =
+        Ask(Fill(Text(Ml6->mlTabeleModificateSSalvezModificarile), {modified}), mbYes | mbNo | mbCancel);
+    if (answer == mrYes) {
+        CurrentDECL->SaveModified();
+        ShowInfo(Text(Ml6->mlTableDone));
+        return true;
+    }
+    return answer == mrNo;
+}
+
+void TDECLFrm::BCloseClick() { close(); }
+
+void TDECLFrm::closeEvent(QCloseEvent *event) {
+    if (!shutdown_ && !CloseQuery()) {
+        event->ignore();
+        return;
+    }
+    TQuorDBEditForm::closeEvent(event);
+    Shutdown();
+    event->accept();
+}
+
+int TDECLFrm::Shutdown() {
+    if (shutdown_)
+        return exitCode_;
+    shutdown_ = true;
+    WriteIniString(QStringLiteral("QRDECL"), QStringLiteral("PBott_Height"), QString::number(PBott->height()),
+                   DefaultsIni);
+    WriteIniString(QStringLiteral("QRDECL"), QStringLiteral("Errors_Height"), QString::number(PErrors->height()),
+                   DefaultsIni);
+    WriteIniString(QStringLiteral("All"), QStringLiteral("QRDeclPakage"), eCate->text(), DefaultsIni);
+    DECLItems.clear();
+    if (CurrentDECL) {
+        try {
+            CurrentDECL->Close();
+        } catch (const std::exception &error) {
+            const QString message = QString::fromUtf8(error.what());
+            TraceAlways(QStringLiteral("Eroare: "), message);
+            std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+            ShowError(message);
+            exitCode_ = ExitFilingFailed;
+        }
+    }
+    if (RunsMessageLoop)
+        QCoreApplication::exit(exitCode_);
+    return exitCode_;
+}
+
+// ---------------------------------------------------------------- maximizing and layout
+
+void TDECLFrm::BMaxClick() {
+    if (FMaximized)
+        return;
+    BufMaxWidth = width();
+    BufMaxHeight = height();
+    BufTop = y();
+    BufLeft = x();
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        setGeometry(screen->availableGeometry());
+    FMaximized = true;
+    BMAx->hide();
+    BMin->show();
+}
+
+void TDECLFrm::BMinClick() {
+    if (!FMaximized)
+        return;
+    if (width() == BufMaxWidth)
+        BufMaxWidth -= 100;
+    if (height() == BufMaxHeight)
+        BufMaxHeight -= 100;
+    setGeometry(BufLeft, BufTop, BufMaxWidth, BufMaxHeight);
+    FMaximized = false;
+    BMAx->show();
+    BMin->hide();
+}
+
+void TDECLFrm::ReadChild() {
+    if (readChildDone_)
+        return;
+    readChildDone_ = true;
+    BMaxClick();
+    RealignChildren(this);
+    int bott = (PBott->height() + PTop->height()) / 2;
+    int errors = bott / 2;
+    bott = ReadIniInteger(QStringLiteral("QRDECL"), QStringLiteral("PBott_Height"), bott, DefaultsIni);
+    errors = ReadIniInteger(QStringLiteral("QRDECL"), QStringLiteral("Errors_Height"), errors, DefaultsIni);
+    PBott->resize(PBott->width(), qMax(60, bott));
+    PErrors->resize(PErrors->width(), qMax(30, errors));
+    RealignChildren(this);
+    RealignChildren(PBott);
+}
+
+void TDECLFrm::BConfigClick() {
+    if (!CurrentDECL)
+        return;
+    if (StructureViewerHook())
+        StructureViewerHook()(*this, *CurrentDECL);
+    CurrentDECL->ReloadConfig();
+}
+
+void TDECLFrm::BConnectClick() {
+    if (CurrentDECL)
+        CurrentDECL->Connect(QStringLiteral("SAFT1"), QStringLiteral("SAFT2"));
+}
+
+// ---------------------------------------------------------------- rows and totals
+
+void TDECLFrm::bAddClick() {
+    TQuorTabSheet *page = Tab->ActivePage();
+    if (!page || !tablePages_.contains(page))
+        return;
+    if (Ask(Text(Ml6->mlAdaugInregistrareNoua), mbYes | mbNo) != mrYes)
+        return;
+    TFDMemTable *table = TableOfTag(ComponentTag(page));
+    if (!table)
+        return;
+    if (!table->IsEmpty() && table->FieldCount() > 0 && table->Fields(0)->AsString() == QLatin1String("0")) {
+        EnsureDataSetEdit(table);
+        return;
+    }
+    PostIfEditing(table);
+    table->Append();
+}
+
+void TDECLFrm::bDelClick() {
+    TQuorTabSheet *page = Tab->ActivePage();
+    if (!page || !tablePages_.contains(page))
+        return;
+    if (Ask(Text(Ml6->mlStergInregistrarea), mbYes | mbNo) != mrYes)
+        return;
+    TFDMemTable *table = TableOfTag(ComponentTag(page));
+    if (!table)
+        return;
+    PostIfEditing(table);
+    if (!table->IsEmpty()) {
+        table->Delete();
+        table->SetTag(-1);
+    }
+}
+
+void TDECLFrm::PopupNullPopup() {
+    try {
+        TDECLObj *page = ActivePageObject();
+        if (!page || !page->Grid)
+            return;
+        TField *field = page->Grid->SelectedField();
+        if (!field || field->AsString() != QLatin1String("0"))
+            return;
+        field->DataSet()->Edit();
+        field->Clear();
+    } catch (...) {
+    }
+}
+
+void TDECLFrm::BTotalClick() {
+    TQuorTabSheet *page = Tab->ActivePage();
+    TQuorDBGrid *grid = page ? page->findChild<TQuorDBGrid *>() : nullptr;
+    TDataSet *dataSet = grid && grid->DataSource() ? grid->DataSource()->DataSet() : nullptr;
+    TField *field = grid ? grid->SelectedField() : nullptr;
+    if (!dataSet || !field) {
+        BTotal->SetCaption(QStringLiteral("?"));
+        return;
+    }
+    double sum = 0;
+    dataSet->DisableControls();
+    try {
+        dataSet->First();
+        while (!dataSet->Eof()) {
+            if (!field->IsNull()) {
+                TValue number;
+                if (TryConvertValue(field->Value(), TFieldType::ftFloat, number) && number.Is<double>())
+                    sum += number.Get<double>();
+            }
+            dataSet->Next();
+        }
+        dataSet->First();
+    } catch (...) {
+        dataSet->EnableControls();
+        throw;
+    }
+    dataSet->EnableControls();
+    BTotal->SetCaption(FormatFloat(QStringLiteral("#,##0.##"), sum, FormatSettings()));
+}

@@ -1,0 +1,255 @@
+#pragma once
+// TDECLFrm: the one main window of a run. The filing's document tree on the left ("Status
+// UPLOAD" and its nodes), one page per tree node on the right holding the node's working table
+// in a data grid (TDECLObj, table_pages.h), and the status page of the transmission. The top
+// bar carries generation, validation, structure description, saving, the row buttons and the
+// exit; the bottom the XML preview and the errors memo.
+//
+// Closing: the exit button "Esc", the Esc key and the window's own close all go through the
+// close question (asked only when a table is modified: save / don't save / cancel) and then
+// through Shutdown(), which runs once: the "Defaults.Ini" keys, the page objects, then the
+// filing object's own end ("StructErr.txt", "STATUS.FDS").
+//
+// Generation, validation, transmission and the viewers are separate pieces of work: their
+// handlers are declared here and defined in main_window_actions.cpp.
+
+#include "editforms/edit_form.h"
+#include "platform/data/memtable.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <memory>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QTextBrowser;
+class QTreeWidgetItem;
+class QMenu;
+class QSplitter;
+class TDataSource;
+class TDECL_FDSObj;
+class TDECLFrm;
+class TDECLObj;
+class TLabel;
+class TPanel;
+class TQuorActiveCombo;
+class TQuorDBDataSource;
+class TQuorDBGrid;
+class TQuorGlassButton;
+class TQuorRadioGroup;
+class TQuorStringGrid;
+class TQuorTabCtrl32;
+class TQuorTabSheet;
+class TQuorTreeView;
+struct TDECLRec;
+
+// The structure viewer opened by "Descriere#structura"; none installed: nothing opens.
+using TStructureViewerHook = std::function<void(TDECLFrm &window, TDECL_FDSObj &filing)>;
+TStructureViewerHook SetStructureViewerHook(TStructureViewerHook hook);
+
+// The detail window opened by a grid's lookup button: the page object, the upper-cased
+// field name, its text ("?" when empty) and its value as integer. None installed: nothing
+// opens.
+struct TDetailRequest {
+    TDECLObj *Page = nullptr;
+    QString FldName;
+    QString Val;
+    long long Code = 0;
+    QString ColumnTitle;
+};
+using TDetailWindowHook = std::function<void(TDECLFrm &window, const TDetailRequest &request)>;
+TDetailWindowHook SetDetailWindowHook(TDetailWindowHook hook);
+// Opens the detail window through the hook.
+void OpenDetailWindow(TDECLFrm &window, const TDetailRequest &request);
+
+class TDECLFrm : public TQuorDBEditForm {
+    Q_OBJECT
+public:
+    // Builds the window for CurrentDECL: pages from its node tree, the tree, the new-key
+    // numbering of every node's table and the caption.
+    explicit TDECLFrm(QWidget *owner = nullptr);
+    ~TDECLFrm() override;
+
+    // ---- public state ----
+    bool UploadDisabled = false;
+    // Set by whoever runs the message loop: Shutdown() then ends it.
+    bool RunsMessageLoop = false;
+    bool XMLPartial = false;
+    bool XMLIncarcat = false;
+    bool FMaximized = false;
+    QString Cale;
+    int TabPageCount = 1;
+    int isApi = 2;
+    // Key: node tag as three digits ("007").
+    std::map<QString, std::unique_ptr<TDECLObj>> DECLItems;
+
+    // ---- operations ----
+    // The working table of a node tag; a missing one is told ("Nu gasesc in %s_TREE ...").
+    TFDMemTable *TableOfTag(int tag);
+    // The grid factory of the table pages and the detail window.
+    TQuorDBGrid *CreateGrid(QMenu *aPopupMenu, const QString &ItemName, QObject *FRM, QWidget *Parinte,
+                            TQuorDBDataSource *DS, std::function<void(TQuorDBGrid *)> aProcedure,
+                            const QString &MasterCodeField);
+    // The display field of a lookup field (nothing in the program calls it).
+    QString GetDisplayField(const QString &FieldName) const;
+    // Restores the window's own layout (maximized, bottom heights from "Defaults.Ini"); once,
+    // on the first show.
+    void ReadChild() override;
+    void WriteChild() override {}
+    // Answers whether the window may close; asks when tables are modified.
+    bool CloseQuery();
+    // The end of the run; once. Answers the exit code (4 when the filing's own end failed).
+    int Shutdown();
+    bool ShutDown() const { return shutdown_; }
+    int ExitCode() const { return exitCode_; }
+    // The page object of the active table page, or none.
+    TDECLObj *ActivePageObject() const;
+    // The page showing a node tag, or none.
+    TQuorTabSheet *PageOfTag(int tag) const;
+    // The status page's edits from the status row.
+    void RefreshStatus();
+
+    // ---- handlers of this window ----
+    void QuorDBEditFormShow();
+    void TreeChange(QTreeWidgetItem *node);
+    void TreeExpanding(QTreeWidgetItem *node, bool &allow);
+    void TreeKeyPress(QChar key);
+    void TabChange();
+    void PTabResize();
+    void BSaveClick();
+    void BCloseClick();
+    void BMaxClick();
+    void BMinClick();
+    void BConfigClick();
+    void BConnectClick();
+    void bAddClick();
+    void bDelClick();
+    void PopupNullPopup();
+    void BTotalClick();
+    // The new-record handler of every working table.
+    void NewRecord(TDataSet *table);
+
+    // ---- handlers of generation, validation and transmission (main_window_actions.cpp) ----
+    void BExportClick();
+    void BValidClick();
+    void BViewClick();
+    void BErrorsClick();
+    void BUploadClick();
+    void BStareClick();
+    void BDownloadClick();
+    void BStergereClick();
+    void QuorGlassButton1Click();
+    void QuorGlassButton2Click();
+    void LUrlClick();
+    void eCateChange();
+    // The authority's error messages of the last download.
+    QString ReadANAFErrors();
+
+    // ---- controls, named as the window's design names them ----
+    TPanel *PTitlu = nullptr;
+    TQuorGlassButton *BExport = nullptr;
+    TQuorGlassButton *BValid = nullptr;
+    TQuorGlassButton *BConfig = nullptr;
+    TPanel *PMediu = nullptr;
+    TPanel *PMediu1 = nullptr;
+    TQuorActiveCombo *Testare1 = nullptr;
+    TQuorGlassButton *BConnect = nullptr;
+    TQuorGlassButton *BClose = nullptr;
+    TQuorGlassButton *BSave = nullptr;
+    TPanel *Panel15 = nullptr;
+    TQuorGlassButton *bAdd = nullptr;
+    TQuorGlassButton *bDel = nullptr;
+    TPanel *Ver = nullptr;
+    TQuorGlassButton *BHelp = nullptr;
+    TPanel *Panel21 = nullptr;
+    TQuorGlassButton *BMAx = nullptr;
+    TQuorGlassButton *BMin = nullptr;
+    TPanel *PBott = nullptr;
+    QTextBrowser *WebBrowser = nullptr;
+    TQuorGlassButton *BView = nullptr;
+    TPanel *PErrors = nullptr;
+    QPlainTextEdit *Errors = nullptr;
+    TQuorGlassButton *BErrors = nullptr;
+    TPanel *Panel1 = nullptr;
+    TLabel *LUrl = nullptr;
+    TPanel *Panel12 = nullptr;
+    QLineEdit *eCate = nullptr;
+    TPanel *PTop = nullptr;
+    TPanel *PDebug = nullptr;
+    TQuorActiveCombo *TipXML = nullptr;
+    TQuorGlassButton *BTotal = nullptr;
+    TPanel *PTree = nullptr;
+    TQuorTreeView *Tree = nullptr;
+    TPanel *LDisable = nullptr;
+    TQuorRadioGroup *Raportare = nullptr;
+    TPanel *PTab = nullptr;
+    TQuorTabCtrl32 *Tab = nullptr;
+    TQuorTabSheet *Status = nullptr;
+    TQuorTabSheet *Nuda = nullptr;
+    TPanel *PWait = nullptr;
+    QMenu *PopupNull = nullptr;
+    TDataSource *DSStatus = nullptr;
+    // Status page.
+    TPanel *PTopEfact = nullptr;
+    TPanel *PInfoEFACT = nullptr;
+    QLineEdit *IDI = nullptr;
+    QLineEdit *DDI = nullptr;
+    TPanel *PInfo4 = nullptr;
+    TPanel *PMediu2 = nullptr;
+    TQuorActiveCombo *Testare2 = nullptr;
+    TPanel *PInfo1 = nullptr;
+    TQuorGlassButton *BUpload = nullptr;
+    TPanel *PInfo5 = nullptr;
+    TQuorGlassButton *BStare = nullptr;
+    TPanel *Panel2 = nullptr;
+    TPanel *PDownLoad = nullptr;
+    QLineEdit *IDD = nullptr;
+    TQuorGlassButton *BDownload = nullptr;
+    TPanel *PDel = nullptr;
+    TQuorGlassButton *QuorGlassButton1 = nullptr;
+    TPanel *PStergere = nullptr;
+    QLineEdit *EUIT = nullptr;
+    TQuorGlassButton *BStergere = nullptr;
+    TPanel *PDelXML = nullptr;
+    TQuorGlassButton *QuorGlassButton2 = nullptr;
+    TPanel *PAfisare = nullptr;
+    QTextBrowser *WebBrowser1 = nullptr;
+
+protected:
+    void DoShow() override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void BuildTopBar();
+    void BuildBottom();
+    void BuildTop();
+    void BuildStatusPage();
+    void BuildTablePages();
+    void BuildTree();
+    void PrepareNewKeys();
+    void ArrangeForKind();
+    void ShowEnvironmentColours();
+    QString StatusText(const QString &field) const;
+    // Page of a tag among pages 1 to TabPageCount.
+    TQuorTabSheet *PageForNode(int tag) const;
+    void SetNodeEnabled(QTreeWidgetItem *node, bool enabled);
+    void PostPendingEdits();
+    TDECLRec *NodeOfKeyField(const QString &fieldName);
+    void EndMessageLoop();
+
+    QList<TQuorTabSheet *> tablePages_;
+    bool shutdown_ = false;
+    bool readChildDone_ = false;
+    int exitCode_ = 0;
+};
+
+// Cuts everything up to and including the alias and the character after it from a key
+// field's name: "CODEF_INVOICELINE" with alias "EF" gives "INVOICELINE".
+QString ElementOfKeyField(const QString &fieldName, const QString &alias);
+// The smallest key (field 0) of a table, or `floor` when every key is higher; the table's
+// cursor does not move.
+long long LowestKey(TFDMemTable &table, long long floor);

@@ -1,0 +1,359 @@
+#include "decl/table_pages.h"
+
+#include "controls/forms/tab_control.h"
+#include "data/data_sources.h"
+#include "decl/main_window.h"
+#include "grids/db_grid.h"
+#include "grids/grid_layout.h"
+#include "grids/string_grid.h"
+#include "platform/data/field.h"
+#include "platform/rtl/format_settings.h"
+#include "platform/widgets/align_layout.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+constexpr TColor NullCellColor = 0xBEC3BE;
+constexpr TColor SelectorColor = 0xEEEEEE;
+constexpr TColor MandatoryLookupColor = 0xD9E0C5;
+constexpr TColor MandatoryColor = 0xD4D4D4;
+constexpr TColor OptionalColor = 0xC3C3C3;
+constexpr TColor GridFixedColor = 0xDBDBDB;
+
+QFont TahomaFont(bool bold = false) {
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    font.setBold(bold);
+    return font;
+}
+
+bool IsFractionField(TFieldType type) {
+    return type == TFieldType::ftFloat || type == TFieldType::ftBCD || type == TFieldType::ftFMTBcd ||
+           type == TFieldType::ftCurrency;
+}
+
+bool IsWholeNumberField(TFieldType type) {
+    return type == TFieldType::ftSmallint || type == TFieldType::ftInteger || type == TFieldType::ftLargeint;
+}
+
+bool IsDateField(TFieldType type) {
+    return type == TFieldType::ftDate || type == TFieldType::ftTime || type == TFieldType::ftDateTime ||
+           type == TFieldType::ftTimeStamp;
+}
+
+// The three columns the factory makes itself keep none of the layout's choices.
+void PlainFrameColumn(TQuorDBColumn *column) {
+    column->SetTranslateValue(false);
+    column->SetHidden(false);
+    column->SetUseZebraColor(false);
+    column->SetColBold(0);
+    column->SetTitluBold(0);
+    column->SetIsSecondary(false);
+    column->SetIsTertiary(false);
+    column->SetDynamicWidth(false);
+    column->Lockable = false;
+    column->SetCanSelect(true);
+    column->OldVisible = column->Visible();
+}
+
+void SetBoldFonts(TQuorDBColumn *column) {
+    TFont font = column->Font();
+    font.Font.setBold(true);
+    column->SetFont(font);
+    TFont title = column->Title()->Font();
+    title.Font.setBold(true);
+    column->Title()->SetFont(title);
+}
+
+// The lookup of a column that refers to a registered table: display its second field (and
+// third) unless they are references themselves; a second field that refers one level further
+// becomes the detail lookup.
+void SetLookup(TQuorDBColumn *column, const QString &fieldName, const QString &alias) {
+    TFDMemTable *table = CurrentDECL ? CurrentDECL->TableVars.Find(LookupTableName(fieldName, alias)) : nullptr;
+    if (!table || table->FieldCount() == 0) {
+        column->SetLookupField(fieldName);
+        column->SetLookupDisplay(fieldName);
+        return;
+    }
+    column->ExternalMemTable = table;
+    QStringList display;
+    if (table->FieldCount() > 1 && !table->Fields(1)->FieldName().startsWith(QLatin1String("COD")))
+        display << table->Fields(1)->FieldName();
+    if (table->FieldCount() > 2 && !table->Fields(2)->FieldName().startsWith(QLatin1String("COD")))
+        display << table->Fields(2)->FieldName();
+    column->SetLookupDisplay(display.join(u';'));
+    column->SetLookupField(table->Fields(0)->FieldName());
+    if (table->FieldCount() > 1 && table->Fields(1)->FieldName().startsWith(QLatin1String("COD"))) {
+        TFDMemTable *detail = CurrentDECL->TableVars.Find(LookupTableName(table->Fields(1)->FieldName(), alias));
+        if (detail && detail->FieldCount() > 1) {
+            column->ExternalMemDetail = detail;
+            QString shown = detail->Fields(1)->FieldName();
+            if (detail->FieldCount() > 2)
+                shown += u';' + detail->Fields(2)->FieldName();
+            column->LookupDisplayDetail = shown;
+            column->LookupFieldDetail = detail->Fields(0)->FieldName();
+        }
+    }
+}
+
+// Colours and bold fonts from the field dictionary; answers nothing when the field has no row.
+void ColourFromDictionary(TQuorDBColumn *column, const QString &itemName, bool lookup) {
+    if (!CurrentDECL || !CurrentDECL->TblFields || !CurrentDECL->TblFields->Active())
+        return;
+    const QString &alias = CurrentDECL->DECL_Alias;
+    const QString table = itemName.startsWith(alias) ? itemName : alias + u'_' + itemName;
+    TFDMemTable &fields = *CurrentDECL->TblFields;
+    if (!fields.FindKey({TValue(table + u'.' + column->FieldName())}))
+        return;
+    if (fields.Fields(3)->AsInteger() != 0) {
+        SetBoldFonts(column);
+        const QColor colour = ToQColor(lookup ? MandatoryLookupColor : MandatoryColor);
+        column->SetColor(colour);
+        if (lookup)
+            column->Title()->SetColor(colour);
+    } else {
+        column->SetColor(ToQColor(OptionalColor));
+    }
+}
+
+}  // namespace
+
+QString GridColumnTitle(const QString &fieldName, const QString &alias) {
+    QString title = fieldName;
+    if (title.startsWith(QLatin1String("COD"))) {
+        title.remove(0, 3);
+        if (!alias.isEmpty() && title.startsWith(alias)) {
+            title.remove(0, alias.size() + 1);
+        } else if (!alias.isEmpty()) {
+            const qsizetype at = title.indexOf(alias);
+            if (at >= 0)
+                title.truncate(at);
+        }
+    } else if (!alias.isEmpty() && title.startsWith(alias)) {
+        title.remove(0, alias.size() + 1);
+    }
+    title = title.toLower();
+    if (!title.isEmpty())
+        title[0] = title[0].toUpper();
+    return title;
+}
+
+QString LookupTableName(const QString &fieldName, const QString &alias) {
+    const qsizetype at = alias.isEmpty() ? -1 : fieldName.indexOf(alias);
+    return at < 0 ? QString() : fieldName.mid(at);
+}
+
+TQuorDBGrid *TDECLFrm::CreateGrid(QMenu *aPopupMenu, const QString &ItemName, QObject *, QWidget *Parinte,
+                                  TQuorDBDataSource *DS, std::function<void(TQuorDBGrid *)> aProcedure,
+                                  const QString &) {
+    auto *grid = new TQuorDBGrid(Parinte);
+    grid->setObjectName(QStringLiteral("Grid_") + ItemName);
+    grid->OnDrawACell = [](TQuorDBCustomGrid *, TCanvas *Canvas, const TRect &Rect, int, TColumn *Column,
+                           TGridDrawState, bool &Painted) {
+        TField *field = Column ? Column->Field() : nullptr;
+        if (!field || !field->IsNull())
+            return;
+        Canvas->Brush.Color = ToQColor(NullCellColor);
+        Canvas->Brush.Style = TBrushStyle::bsSolid;
+        Canvas->FillRect(Rect);
+        Painted = true;
+    };
+    if (aPopupMenu) {
+        grid->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(grid, &QWidget::customContextMenuRequested, this, [this] { PopupNullPopup(); });
+    }
+    grid->UseFilter = false;
+    grid->SetHasRefreshButton(false);
+    grid->AutoAppendOnMove = false;
+    grid->AllowedOps = TQuorDBAllowedOps(aoSearch);
+    grid->GridWorkingMods = {};
+    SetAlign(grid, alClient);
+    grid->setFrameShape(QFrame::NoFrame);
+    grid->SetFixedColor(ToQColor(GridFixedColor));
+    grid->SetFont(TFont{TahomaFont(), Qt::black});
+    grid->SetTitleFont(TFont{TahomaFont(), ToQColor(clWindowText)});
+    grid->SetOptions(TDBGridOptions(dgEditing) | dgAlwaysShowEditor | dgTitles | dgIndicator | dgColLines |
+                     dgRowLines | dgTabs | dgAlwaysShowSelection | dgConfirmDelete);
+    grid->SetReadOnly(false);
+
+    TDataSet *dataSet = DS ? DS->DataSet() : nullptr;
+    const QString alias = CurrentDECL ? CurrentDECL->DECL_Alias : QString();
+    const QString detailPrefix = QStringLiteral("DET") + (CurrentDECL ? CurrentDECL->PrefixNumeNod : QString());
+    const QString masterField = QStringLiteral("COD") + alias + QStringLiteral("_MASTER");
+    TMyDBGridColumns *columns = grid->QuorColumns();
+
+    TQuorDBColumn *number = columns->Add();
+    number->SetIsAutonumbering(true);
+    number->SetFieldName(QStringLiteral("Autonumbering"));
+    number->SetReadOnly(true);
+    number->Title()->SetCaption(QStringLiteral("#"));
+    number->Title()->SetAlignment(TAlignment::taCenter);
+    number->SetWidth(14);
+    number->InvisibleWidth = 14;
+    number->Separator = QStringLiteral(";");
+    number->LookupStyle = TQuorDBLookupColumnStyle::lcsView;
+    number->SetSortable(false);
+    number->SetDataType(0);
+    PlainFrameColumn(number);
+
+    const bool lookupButtons = static_cast<bool>(aProcedure);
+    QSet<TQuorDBColumn *> lookupColumns;
+    if (dataSet && dataSet->FieldCount() > 0) {
+        TQuorDBColumn *key = columns->Add();
+        key->SetFieldName(dataSet->Fields(0)->FieldName());
+        key->SetReadOnly(true);
+        key->Title()->SetCaption(QStringLiteral("Code"));
+        key->Title()->SetAlignment(TAlignment::taCenter);
+        key->SetWidth(50);
+        key->SetSortable(true);
+        key->SetAlignment(TAlignment::taRightJustify);
+        key->SetDataType(1);
+        PlainFrameColumn(key);
+    }
+    const QString numberChars = QStringLiteral("+-0123456789") + FormatSettings().DecimalSeparator;
+    for (int i = 1; dataSet && i < dataSet->FieldCount(); ++i) {
+        TField *field = dataSet->Fields(i);
+        const QString name = field->FieldName();
+        TQuorDBColumn *column = columns->Add();
+        column->SetFieldName(name);
+        column->Title()->SetAlignment(TAlignment::taCenter);
+        column->SetWidth(50);
+        column->SetSortable(true);
+        column->SetReadOnly(false);
+        // The data columns share the page's free width.
+        column->SetDynamicWidth(true);
+        column->Title()->SetCaption(GridColumnTitle(name, alias));
+        bool lookup = false;
+        if (name.startsWith(detailPrefix) && detailPrefix.size() > 3) {
+            column->Title()->SetCaption(QStringLiteral("det_") + name.mid(detailPrefix.size()).toLower());
+            column->SetQuorButtonStyle(TQuorDBColumnButtonStyle::cbsLookupOnly);
+            lookup = true;
+        } else if (name.startsWith(QLatin1String("COD")) && name != masterField) {
+            column->SetQuorButtonStyle(TQuorDBColumnButtonStyle::cbsLookupOnly);
+            SetLookup(column, name, alias);
+            lookup = true;
+        } else if (IsWholeNumberField(field->DataType())) {
+            column->SetAlignment(TAlignment::taRightJustify);
+            column->SetDataType(1);
+            column->SetDisplayFormat(QStringLiteral("###0"));
+        } else if (IsFractionField(field->DataType())) {
+            column->SetAlignment(TAlignment::taRightJustify);
+            column->SetDataType(1);
+            column->SetDisplayFormat(QStringLiteral("#,##0.#######"));
+            field->SetValidChars(numberChars);
+        } else if (IsDateField(field->DataType())) {
+            column->SetAlignment(TAlignment::taCenter);
+            column->SetDataType(2);
+            field->SetEditMask(QStringLiteral("99.99.9999"));
+        } else {
+            column->SetAlignment(TAlignment::taLeftJustify);
+        }
+        if (lookup)
+            lookupColumns.insert(column);
+    }
+    if (lookupButtons && !lookupColumns.isEmpty())
+        grid->OnEditButtonClick = [aProcedure](TCustomDBGrid *sender) {
+            aProcedure(static_cast<TQuorDBGrid *>(sender));
+        };
+
+    TQuorDBColumn *selector = columns->Add();
+    selector->SetFieldName(QStringLiteral("Selectie"));
+    selector->SetReadOnly(true);
+    selector->Title()->SetAlignment(TAlignment::taCenter);
+    selector->Title()->SetCaption(QString());
+    selector->SetWidth(14);
+    selector->InvisibleWidth = 14;
+    selector->Separator = QStringLiteral(";");
+    selector->SetIsSelector(true);
+    PlainFrameColumn(selector);
+
+    grid->SetDataSource(DS);
+    grid->InitForLoaded();
+    for (int i = 0; i < columns->Count(); ++i) {
+        if (columns->QuorItems(i)->IsSelector()) {
+            grid->SetSeparatorColumn(i);
+            grid->SeparatorMode = smsPrincipale;
+            break;
+        }
+    }
+    GridLayout(grid)->InitRunTimeConfig(QString(), QString(), QStringLiteral("G_") + ItemName);
+
+    for (int i = 0; i < columns->Count(); ++i) {
+        TQuorDBColumn *column = columns->QuorItems(i);
+        if (column->IsSelector())
+            column->SetColor(ToQColor(SelectorColor));
+        else if (!column->IsAutonumbering())
+            ColourFromDictionary(column, ItemName, lookupColumns.contains(column));
+    }
+    // The filter row: the string grid the page holds at its top.
+    try {
+        for (QObject *child : Parinte->children())
+            if (auto *filter = qobject_cast<TQuorStringGrid *>(child))
+                grid->SetFilterGrid(filter);
+    } catch (...) {
+    }
+    grid->SkipFocus = true;
+    return grid;
+}
+
+QString TDECLFrm::GetDisplayField(const QString &FieldName) const {
+    if (!CurrentDECL)
+        return FieldName;
+    TFDMemTable *table = CurrentDECL->TableVars.Find(LookupTableName(FieldName, CurrentDECL->DECL_Alias));
+    if (table && table->FieldCount() > 1)
+        return table->Fields(1)->FieldName();
+    return FieldName;
+}
+
+// ---------------------------------------------------------------- the page object
+
+TDECLObj::TDECLObj(TDECLFrm *aFRM, TQuorTabSheet *aPag, TFDMemTable *aTbl, const QString &aCale)
+    : TBL(aTbl), Pag(aPag), Cale(aCale), FRM(aFRM) {
+    SAFTIndex = aPag ? aPag->property("Tag").toInt() : 0;
+    if (CurrentDECL) {
+        for (int i = 1; i <= CurrentDECL->CateDECL; ++i) {
+            if (CurrentDECL->DECLNivel[i].Tag == SAFTIndex) {
+                Rec = CurrentDECL->DECLNivel[i];
+                break;
+            }
+        }
+        Fisier = Cale + CurrentDECL->DECL_Alias + u'_' + Rec.Element + QStringLiteral(".FDS");
+    }
+    DS = std::make_unique<TQuorDBDataSource>();
+    DS->SetAutoEdit(true);
+    DS->SetTag(SAFTIndex);
+    DS->SetDataSet(TBL);
+    DS->SetOnDataChange([this](TDataSource *, TField *field) {
+        if (field && TBL)
+            TBL->SetTag(-1);
+    });
+    // A state change sounds the system's beep.
+    DS->SetOnStateChange([](TDataSource *) { QApplication::beep(); });
+    if (FRM && Pag)
+        Grid = FRM->CreateGrid(FRM->PopupNull, Rec.Element, FRM, Pag, DS.get(),
+                               [this](TQuorDBGrid *grid) { MyEditButtonClick(grid); }, QString());
+}
+
+TDECLObj::~TDECLObj() {
+    delete Grid.data();
+    DS.reset();
+}
+
+void TDECLObj::MyEditButtonClick(TQuorDBGrid *Sender) {
+    TField *field = Sender ? Sender->SelectedField() : nullptr;
+    if (!field || !FRM)
+        return;
+    TDetailRequest request;
+    request.Page = this;
+    request.FldName = field->FieldName().toUpper();
+    request.Val = field->AsString().isEmpty() ? QStringLiteral("?") : field->AsString();
+    request.Code = field->IsNull() ? 0 : static_cast<long long>(field->AsFloat());
+    TQuorDBColumn *column = Sender->QuorColumn(Sender->SelectedIndex());
+    request.ColumnTitle = column ? column->Title()->Caption() : request.FldName;
+    OpenDetailWindow(*FRM, request);
+}

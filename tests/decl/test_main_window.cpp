@@ -1,0 +1,522 @@
+// The main window on the sample filings, offscreen, driven by real keys and clicks, with the
+// user's answers to its questions scripted.
+
+#include "decl/main_window.h"
+
+#include "controls/buttons/touch_buttons.h"
+#include "controls/edits/tree_view.h"
+#include "controls/forms/panel.h"
+#include "controls/forms/tab_control.h"
+#include "controls/themes/image_source.h"
+#include "core/persistence.h"
+#include "core/text_modules.h"
+#include "data/data_sources.h"
+#include "decl/filing_kinds.h"
+#include "decl/filing_object.h"
+#include "decl/startup.h"
+#include "decl/table_pages.h"
+#include "efactura/efactura_filing.h"
+#include "etransport/etransport_filing.h"
+#include "grids/db_grid.h"
+#include "platform/data/field.h"
+#include "platform/os/ini_file.h"
+#include "platform/os/paths.h"
+#include "platform/rtl/format_float.h"
+#include "platform/rtl/format_settings.h"
+#include "platform/ui/seams.h"
+#include "platform/widgets/inplace_edit.h"
+#include "platform/widgets/program_switches.h"
+#include "saft/saft_filing_object.h"
+#include "support/gallery.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidgetItem>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+struct TSample {
+    const char *folder;
+    const char *kind;
+    const char *schema;
+};
+constexpr TSample EFactura{"efactura-invoice", "EF", "FIRMA"};
+constexpr TSample Saft{"saft-monthly", "SAF", "FIRMA"};
+constexpr TSample ETransport{"etransport-notificare-v2", "TR", "TRANSCOM"};
+
+void CopyFolder(const QString &from, const QString &to) {
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + u'/' + QDir(from).relativeFilePath(file);
+        QDir().mkpath(QFileInfo(target).path());
+        ASSERT_TRUE(QFile::copy(file, target)) << target.toStdString();
+    }
+}
+
+QString Tr(const char *text) { return QString::fromUtf8(text); }
+
+class MainWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        RegisterSaftKind();
+        RegisterEFacturaKind();
+        RegisterETransportKind();
+    }
+    void SetUp() override {
+        ASSERT_TRUE(programDir_.isValid() && scratch_.isValid());
+        SetProgramDirOverride(programDir_.path());
+        SetRunFormatSettings();
+        ProgramSwitches().Reset();
+        ProgramSwitches().InteractiveMode = true;
+        CreateFrameworkTextModules();
+        CreateMainTextModules(QCoreApplication::instance());
+        CreateImageSource(1);
+    }
+    void TearDown() override {
+        window_.reset();
+        CurrentDECL = nullptr;
+        filing_.reset();
+        FreeImageSource();
+        ProgramSwitches().Reset();
+        ClearProgramDirOverride();
+    }
+
+    QString Data() const { return scratch_.filePath(QStringLiteral("data")); }
+    QString Period(const TSample &sample) const {
+        return Data() + u'/' + Tr(sample.schema) + QStringLiteral("/2024_03/");
+    }
+
+    // The sample's filing and its window, shown and active.
+    void Open(const TSample &sample) {
+        CopyFolder(QStringLiteral(QRX_BINARY_DIR "/examples/") + Tr(sample.folder), Data());
+        ConfigDir = Data() + u'/' + Tr(sample.kind) + QStringLiteral("_CONFIG/");
+        QDir().mkpath(ConfigDir);
+        filing_ = FilingKindFactory(Tr(sample.kind))(
+            {Data(), QStringLiteral("3"), QStringLiteral("2024"), Tr(sample.schema), Tr(sample.kind), QString(), 1});
+        CurrentDECL = filing_.get();
+        window_ = std::make_unique<TDECLFrm>();
+        window_->show();
+        window_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+        QApplication::processEvents();
+    }
+
+    // The node whose element is `element`.
+    const TDECLRec &Node(const QString &element) const {
+        for (int i = 1; i <= filing_->CateDECL; ++i)
+            if (filing_->DECLNivel[i].Element.compare(element, Qt::CaseInsensitive) == 0)
+                return filing_->DECLNivel[i];
+        ADD_FAILURE() << "no node " << element.toStdString();
+        return filing_->DECLNivel[1];
+    }
+    TDECLObj *PageObject(const QString &element) const {
+        const auto found = window_->DECLItems.find(QString::number(Node(element).Tag).rightJustified(3, u'0'));
+        return found == window_->DECLItems.end() ? nullptr : found->second.get();
+    }
+    // Chooses the node's tree entry, as a click on it does.
+    TDECLObj *ShowPage(const QString &element) {
+        TDECLObj *page = PageObject(element);
+        EXPECT_NE(page, nullptr);
+        if (!page)
+            return nullptr;
+        QTreeWidgetItemIterator it(window_->Tree);
+        for (; *it; ++it)
+            if ((*it)->text(0).contains(u'<' + Node(element).Nume + u'>')) {
+                window_->Tree->setCurrentItem(*it);
+                break;
+            }
+        EXPECT_EQ(window_->Tab->ActivePage(), page->Pag);
+        QApplication::processEvents();
+        return page;
+    }
+    void ClickCell(TQuorDBGrid *grid, const QString &field, int row) {
+        TQuorDBColumn *column = grid->GetColumnByFieldName(field);
+        ASSERT_NE(column, nullptr) << field.toStdString();
+        const int col = column->Index() + 1;  // after the indicator
+        grid->SetLeftCol(col);
+        QApplication::processEvents();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(col, row).ToQRect().center());
+    }
+    void Type(const QString &text) {
+        for (const QChar ch : text)
+            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+    }
+    // The first row's NOTE of a table file on disk.
+    static QString SavedNote(const QString &file) {
+        TFDMemTable table;
+        table.LoadFromFile(file);
+        table.First();
+        return table.FieldByName("NOTE")->AsString();
+    }
+    static long long Key(TDataSet *table) { return static_cast<long long>(table->Fields(0)->AsFloat()); }
+
+    QTemporaryDir programDir_;
+    QTemporaryDir scratch_;
+    std::unique_ptr<TDECL_FDSObj> filing_;
+    std::unique_ptr<TDECLFrm> window_;
+};
+
+// ---- pages and tree ----
+
+TEST_F(MainWindow, EachKindGetsOnePagePerTableNodeAndItsTree) {
+    for (const TSample &sample : {EFactura, Saft, ETransport}) {
+        SCOPED_TRACE(sample.kind);
+        TScriptedMessageDlg dialogs;
+        Open(sample);
+        // As many pages as the kind has table nodes; each shows its node's table.
+        int tableNodes = 0;
+        int treeEntries = 1;
+        for (int i = 1; i <= filing_->CateDECL; ++i) {
+            const TDECLRec &node = filing_->DECLNivel[i];
+            if (node.TagParinte == 0)
+                ++treeEntries;
+            else
+                for (int j = 1; j <= filing_->CateDECL; ++j)
+                    if (filing_->DECLNivel[j].Tag == node.TagParinte && filing_->DECLNivel[j].TagParinte == 0)
+                        ++treeEntries;
+            if (node.Nod == QLatin1String("?"))
+                continue;
+            ++tableNodes;
+            TDECLObj *page = PageObject(node.Element);
+            ASSERT_NE(page, nullptr) << node.Element.toStdString();
+            QString element;
+            EXPECT_EQ(page->TBL, filing_->TableByTag(node.Tag, element));
+            ASSERT_TRUE(page->Grid);
+            EXPECT_EQ(page->Grid->DataSource()->DataSet(), page->TBL);
+            EXPECT_EQ(page->Pag->Caption(), QString::number(node.Tag).rightJustified(2, u'0'));
+        }
+        EXPECT_EQ(int(window_->DECLItems.size()), tableNodes);
+        EXPECT_EQ(window_->Tab->PageCount(), tableNodes + 2);
+        EXPECT_EQ(window_->TabPageCount, tableNodes + 1);
+        // Root, the top nodes and their children; nothing deeper.
+        ASSERT_EQ(window_->Tree->topLevelItemCount(), 1);
+        EXPECT_EQ(window_->Tree->topLevelItem(0)->text(0), "Status UPLOAD");
+        int entries = 0;
+        for (QTreeWidgetItemIterator it(window_->Tree); *it; ++it)
+            ++entries;
+        EXPECT_EQ(entries, treeEntries);
+        EXPECT_TRUE(window_->GetCaption().startsWith(Tr(sample.kind) + "/ Declaratia "));
+        // e-Factura and e-Transport open on the status page, SAF-T on its first table page.
+        const bool onStatus = QLatin1String(sample.kind) != QLatin1String("SAF");
+        EXPECT_EQ(window_->Tab->ActivePage() == window_->Status, onStatus);
+        EXPECT_EQ(window_->LDisable->isVisible(), !onStatus);
+        EXPECT_EQ(window_->PStergere->isVisible(), QLatin1String(sample.kind) == QLatin1String("TR"));
+        EXPECT_EQ(dialogs.Unexpected(), 0) << dialogs.Texts().join(u'|').toStdString();
+        // The offscreen screen is small: the picture shows the window at a desktop's size.
+        window_->BMinClick();
+        window_->resize(1280, 860);
+        QApplication::processEvents();
+        Save(window_->grab().toImage(), QStringLiteral("decl_main_window_") + Tr(sample.kind) + ".png");
+        window_->Shutdown();
+        window_.reset();
+        CurrentDECL = nullptr;
+        filing_.reset();
+        QDir(Data()).removeRecursively();
+    }
+}
+
+TEST_F(MainWindow, GridFactoryTurnsTheTableIntoTitledLookupAndNumberColumns) {
+    EXPECT_EQ(GridColumnTitle("CODEF_PARTY", "EF"), "Party");
+    EXPECT_EQ(GridColumnTitle("A_SCHEMEID", "EF"), "A_schemeid");
+    EXPECT_EQ(GridColumnTitle("EF_NAME", "EF"), "Name");
+    EXPECT_EQ(GridColumnTitle("CODBUYEREF_PARTY", "EF"), "Buyer");
+    EXPECT_EQ(LookupTableName("CODEF_PARTY", "EF"), "EF_PARTY");
+
+    TScriptedMessageDlg dialogs;
+    Open(EFactura);
+    TDECLObj *page = ShowPage("INVOICELINE");
+    ASSERT_NE(page, nullptr);
+    TQuorDBGrid *grid = page->Grid;
+    TMyDBGridColumns *columns = grid->QuorColumns();
+    ASSERT_EQ(columns->Count(), page->TBL->FieldCount() + 2);
+    EXPECT_TRUE(columns->QuorItems(0)->IsAutonumbering());
+    EXPECT_EQ(columns->QuorItems(0)->Title()->Caption(), "#");
+    EXPECT_EQ(columns->QuorItems(1)->Title()->Caption(), "Code");
+    EXPECT_TRUE(columns->QuorItems(1)->ReadOnly());
+    EXPECT_TRUE(columns->QuorItems(columns->Count() - 1)->IsSelector());
+    EXPECT_EQ(grid->SeparatorColumn(), columns->Count() - 1);
+
+    TQuorDBColumn *item = grid->GetColumnByFieldName("CODEF_ITEM");
+    EXPECT_EQ(item->QuorButtonStyle(), TQuorDBColumnButtonStyle::cbsLookupOnly);
+    EXPECT_EQ(item->ExternalMemTable, filing_->TableVars.Find("EF_ITEM"));
+    EXPECT_EQ(item->LookupField(), filing_->TableVars.Find("EF_ITEM")->Fields(0)->FieldName());
+    TQuorDBColumn *detail = grid->GetColumnByFieldName("DETEF_ALLOWANCECHARGE");
+    EXPECT_EQ(detail->Title()->Caption(), "det_allowancecharge");
+    EXPECT_EQ(detail->QuorButtonStyle(), TQuorDBColumnButtonStyle::cbsLookupOnly);
+    TQuorDBColumn *amount = grid->GetColumnByFieldName("0_LINEEXTENSIONAMOUNT");
+    EXPECT_EQ(amount->DisplayFormat(), "#,##0.#######");
+    EXPECT_EQ(amount->Alignment(), TAlignment::taRightJustify);
+    // Only digits, signs and the run's decimal separator go into a number.
+    TField *amountField = page->TBL->FieldByName("0_LINEEXTENSIONAMOUNT");
+    EXPECT_TRUE(amountField->IsValidChar(u','));
+    EXPECT_FALSE(amountField->IsValidChar(u'.'));
+    EXPECT_FALSE(amountField->IsValidChar(u'E'));
+    // The field dictionary colours what it knows; the selector keeps its own grey.
+    EXPECT_EQ(FromQColor(columns->QuorItems(columns->Count() - 1)->Color()), TColor(0xEEEEEE));
+    int coloured = 0;
+    for (int i = 2; i < columns->Count() - 1; ++i) {
+        const TColor colour = FromQColor(columns->QuorItems(i)->Color());
+        coloured += colour == 0xD4D4D4 || colour == 0xD9E0C5 || colour == 0xC3C3C3;
+    }
+    EXPECT_GT(coloured, 0);
+
+    // The lookup button opens the detail window through its hook, on the selected field.
+    QList<TDetailRequest> opened;
+    const TDetailWindowHook previous =
+        SetDetailWindowHook([&](TDECLFrm &, const TDetailRequest &request) { opened.append(request); });
+    ClickCell(grid, "CODEF_ITEM", 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+    SetDetailWindowHook(previous);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].FldName, "CODEF_ITEM");
+    EXPECT_EQ(opened[0].Page, page);
+    window_->BMinClick();
+    window_->resize(1280, 860);
+    QApplication::processEvents();
+    window_->TabChange();
+    Save(window_->grab().toImage(), "decl_main_window_table_page.png");
+    window_->Shutdown();
+}
+
+// ---- editing, keys, saving ----
+
+TEST_F(MainWindow, AnEditedCellMarksItsTableAndSaveWritesIt) {
+    TScriptedMessageDlg dialogs;
+    Open(EFactura);
+    TDECLObj *page = ShowPage("INVOICELINE");
+    ASSERT_NE(page, nullptr);
+    ClickCell(page->Grid, "NOTE", 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    Type("Nota noua");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    page->TBL->First();
+    EXPECT_EQ(page->TBL->FieldByName("NOTE")->AsString(), "Nota noua");
+    EXPECT_LT(page->TBL->Tag(), 0);
+
+    dialogs.Answer(mrYes);
+    dialogs.Answer(mrOk);
+    QTest::mouseClick(window_->BSave, Qt::LeftButton, {}, window_->BSave->rect().center());
+    ASSERT_EQ(dialogs.Calls().size(), 2);
+    EXPECT_TRUE(dialogs.Calls()[0].text.startsWith("Tabele modificate:#")) << dialogs.Calls()[0].text.toStdString();
+    EXPECT_EQ(dialogs.Calls()[1].text, "TABLE Done...");
+    EXPECT_EQ(page->TBL->Tag(), 0);
+    EXPECT_EQ(SavedNote(Period(EFactura) + "EF_INVOICELINE.FDS"), "Nota noua");
+    window_->Shutdown();
+}
+
+TEST_F(MainWindow, NewRowsTakeKeysBelowEveryKeyInUse) {
+    TScriptedMessageDlg dialogs;
+    Open(EFactura);
+    TDECLObj *page = ShowPage("INVOICELINE");
+    ASSERT_NE(page, nullptr);
+    TFDMemTable *table = page->TBL;
+    const int rows = table->RecordCount();
+
+    dialogs.Answer(mrYes);
+    QTest::mouseClick(window_->bAdd, Qt::LeftButton, {}, window_->bAdd->rect().center());
+    EXPECT_EQ(dialogs.Calls().value(0).text, "Adaug inregistrare noua?");
+    EXPECT_EQ(Key(table), -1001);
+    table->Post();
+    // Another window (the detail window) adds a row with its own key: the next one goes below.
+    table->Append();
+    table->Fields(0)->SetAsLargeInt(-1005);
+    table->Post();
+    dialogs.Answer(mrYes);
+    QTest::mouseClick(window_->bAdd, Qt::LeftButton, {}, window_->bAdd->rect().center());
+    EXPECT_EQ(Key(table), -1006);
+    table->Post();
+    EXPECT_EQ(table->RecordCount(), rows + 3);
+    // Refused: nothing added.
+    dialogs.Answer(mrNo);
+    QTest::mouseClick(window_->bAdd, Qt::LeftButton, {}, window_->bAdd->rect().center());
+    EXPECT_EQ(table->RecordCount(), rows + 3);
+
+    // Delete: the current row goes and the table is marked.
+    table->SetTag(0);
+    table->Last();
+    const long long last = Key(table);
+    dialogs.Answer(mrYes);
+    QTest::mouseClick(window_->bDel, Qt::LeftButton, {}, window_->bDel->rect().center());
+    EXPECT_EQ(dialogs.Calls().last().text, "Sterg inregistrarea?");
+    EXPECT_EQ(table->RecordCount(), rows + 2);
+    EXPECT_FALSE(table->Locate(table->Fields(0)->FieldName(), TValue(last)));
+    EXPECT_LT(table->Tag(), 0);
+
+    // A table whose key names no node refuses new rows silently.
+    EXPECT_EQ(ElementOfKeyField("CODEF_INVOICELINE", "EF"), "INVOICELINE");
+    EXPECT_EQ(dialogs.Unexpected(), 0);
+    window_->Shutdown();
+}
+
+TEST_F(MainWindow, NullPopupEmptiesAZeroAndTotalSumsTheColumn) {
+    TScriptedMessageDlg dialogs;
+    Open(EFactura);
+    TDECLObj *page = ShowPage("INVOICELINE");
+    ASSERT_NE(page, nullptr);
+    TFDMemTable *table = page->TBL;
+    table->First();
+    double expected = 0;
+    for (; !table->Eof(); table->Next())
+        expected += table->FieldByName("0_LINEEXTENSIONAMOUNT")->AsFloat();
+    table->First();
+    ClickCell(page->Grid, "0_LINEEXTENSIONAMOUNT", 1);
+    QTest::mouseClick(window_->BTotal, Qt::LeftButton, {}, window_->BTotal->rect().center());
+    EXPECT_EQ(window_->BTotal->Caption(), FormatFloat("#,##0.##", expected, FormatSettings()));
+
+    for (const char *text : {"0", "00"}) {
+        table->First();
+        table->Edit();
+        table->FieldByName("ACCOUNTINGCOST")->SetAsString(QString::fromLatin1(text));
+        table->Post();
+        ClickCell(page->Grid, "ACCOUNTINGCOST", 1);
+        // The right button's context-menu request, as the platform sends it after the press.
+        const QPoint at =
+            page->Grid->CellRect(page->Grid->GetColumnByFieldName("ACCOUNTINGCOST")->Index() + 1, 1).ToQRect().center();
+        QTest::mouseClick(page->Grid->viewport(), Qt::RightButton, {}, at);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, page->Grid->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(page->Grid->viewport(), &menu);
+        QApplication::processEvents();
+        EXPECT_EQ(table->FieldByName("ACCOUNTINGCOST")->IsNull(), QLatin1String(text) == QLatin1String("0")) << text;
+        if (table->State() == TDataSetState::dsEdit)
+            table->Post();
+    }
+    window_->Shutdown();
+}
+
+TEST_F(MainWindow, TreeRefusesExpandingAfterUploadAndSpaceSkipsNodesOfATestFiling) {
+    // "SAFTOpen.txt" beside the program lets the space key switch SAF-T nodes off.
+    QFile marker(ProgramDir() + "SAFTOpen.txt");
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    TScriptedMessageDlg dialogs;
+    Open(Saft);
+    ASSERT_TRUE(window_->XMLPartial);
+    QTreeWidgetItem *root = window_->Tree->topLevelItem(0);
+    QTreeWidgetItem *header = root->child(0);
+    ASSERT_NE(header, nullptr);
+    window_->Tree->setCurrentItem(header);
+    window_->Tree->setFocus();
+    QTest::keyClick(window_->Tree, Qt::Key_Space);
+    const TDECLRec &node = Node("HEADER");
+    EXPECT_TRUE(node.Skip);
+    EXPECT_EQ(header->foreground(0).color(), ToQColor(0x808080));
+    QTest::keyClick(window_->Tree, Qt::Key_Space);
+    EXPECT_FALSE(node.Skip);
+
+    // Once uploaded, no node opens.
+    TFDMemTable &status = *filing_->TblStatus;
+    status.Edit();
+    status.FieldByName("IDIncarcare")->SetAsString("5001");
+    status.Post();
+    window_->Tree->collapseItem(root);
+    dialogs.Answer(mrOk);
+    window_->Tree->expandItem(root);
+    EXPECT_FALSE(root->isExpanded());
+    ASSERT_EQ(dialogs.Calls().size(), 1);
+    EXPECT_EQ(dialogs.Calls()[0].text, "UPLOAD deja efectuat...");
+    EXPECT_EQ(dialogs.Calls()[0].caption, "Acces respins");
+    window_->Shutdown();
+}
+
+// ---- closing ----
+
+TEST_F(MainWindow, EscAsksTheCloseQuestionAndEveryCloseShutsDownOnce) {
+    struct Case {
+        TModalResult answer;
+        bool closes;
+        bool saved;
+    };
+    for (const Case c : {Case{mrCancel, false, false}, Case{mrNo, true, false}, Case{mrYes, true, true}}) {
+        SCOPED_TRACE(c.answer);
+        TScriptedMessageDlg dialogs;
+        Open(EFactura);
+        TDECLObj *page = ShowPage("INVOICELINE");
+        ASSERT_NE(page, nullptr);
+        page->TBL->First();
+        page->TBL->Edit();
+        page->TBL->FieldByName("NOTE")->SetAsString("schimbat");  // left in edit: Esc posts it
+        dialogs.Answer(c.answer);
+        if (c.saved)
+            dialogs.Answer(mrOk);
+        QTest::keyClick(window_.get(), Qt::Key_Escape);
+        QApplication::processEvents();
+        ASSERT_GE(dialogs.Calls().size(), 1);
+        EXPECT_EQ(dialogs.Calls()[0].buttons, TMsgDlgButtons(mbYes | mbNo | mbCancel));
+        EXPECT_EQ(window_->ShutDown(), c.closes);
+        EXPECT_EQ(window_->isVisible(), !c.closes);
+        const QString period = Period(EFactura);
+        EXPECT_EQ(QFileInfo::exists(period + "StructErr.txt"), c.closes);
+        EXPECT_EQ(SavedNote(period + "EF_INVOICELINE.FDS") == "schimbat", c.saved);
+        if (c.closes) {
+            TMemIniFile ini(ProgramDir() + "Defaults.Ini");
+            EXPECT_EQ(ini.ReadString("All", "QRDeclPakage", ""), window_->eCate->text());
+            EXPECT_FALSE(ini.ReadString("QRDECL", "PBott_Height", "").isEmpty());
+            // Once: a second close asks nothing and writes nothing again.
+            QFile::remove(period + "StructErr.txt");
+            window_->close();
+            window_->Shutdown();
+            EXPECT_FALSE(QFileInfo::exists(period + "StructErr.txt"));
+        } else {
+            dialogs.Answer(mrNo);
+            window_->BClose->Click();
+            EXPECT_TRUE(window_->ShutDown());
+        }
+        EXPECT_EQ(dialogs.Unexpected(), 0);
+        window_.reset();
+        CurrentDECL = nullptr;
+        filing_.reset();
+        QDir(Data()).removeRecursively();
+    }
+}
+
+TEST_F(MainWindow, ClosingWithoutChangesAsksNothing) {
+    TScriptedMessageDlg dialogs;
+    Open(ETransport);
+    window_->BClose->Click();
+    EXPECT_TRUE(window_->ShutDown());
+    EXPECT_TRUE(dialogs.Calls().isEmpty()) << dialogs.Texts().join(u'|').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(Period(ETransport) + "StructErr.txt"));
+}
+
+// ---- the start-up ----
+
+TEST_F(MainWindow, StartUpRunsTheWindowOnTheFilingAndEndsThroughItsShutdown) {
+    CopyFolder(QStringLiteral(QRX_BINARY_DIR "/examples/") + Tr(EFactura.folder), Data());
+    QFile version(ProgramDir() + "VersiuneQRX.txt");
+    ASSERT_TRUE(version.open(QIODevice::WriteOnly));
+    version.write("24.072\n");
+    version.close();
+    QStringList seen;
+    const TMainWindowRunner previous = SetMainWindowRunner([&](TDECLFrm &window) {
+        seen << window.Ver->Caption() << (window.UploadDisabled ? "disabled" : "enabled")
+             << QString::number(window.DECLItems.size());
+        return window.Shutdown();
+    });
+    TScriptedMessageDlg dialogs;
+    QByteArray args[] = {"qrdecl", Data().toLocal8Bit(), "3", "2024", "QRX_FIRMA", "EF", "", "auto"};
+    char *argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(),
+                    args[4].data(), args[5].data(), args[6].data(), args[7].data(), nullptr};
+    EXPECT_EQ(StartDeclProgram(8, argv), 0);
+    SetMainWindowRunner(previous);
+    ASSERT_EQ(seen.size(), 3);
+    EXPECT_EQ(seen[0], "Versiune: 24.072");
+    EXPECT_EQ(seen[1], "disabled");
+    EXPECT_GT(seen[2].toInt(), 1);
+    EXPECT_EQ(CurrentDECL, nullptr);
+    EXPECT_TRUE(QFileInfo::exists(Period(EFactura) + "StructErr.txt"));
+    TMemIniFile ini(ProgramDir() + "Defaults.Ini");
+    EXPECT_FALSE(ini.ReadString("QRDECL", "Errors_Height", "").isEmpty());
+}
+
+}  // namespace
