@@ -91,8 +91,9 @@ TEST_F(StructureViewer, ShowsTheThreeTablesReadOnly) {
         for (int i = 0; i < p.Grid->QuorColumns()->Count(); ++i) {
             TQuorDBColumn *column = p.Grid->QuorColumn(i);
             EXPECT_TRUE(column->Sortable());
-            if (column->Visible())
+            if (column->Visible()) {
                 EXPECT_GE(column->Width(), 100);
+            }
             EXPECT_EQ(column->Visible(), column->FieldName() != "TipFD") << column->FieldName().toStdString();
         }
     }

@@ -86,8 +86,9 @@ TEST_F(EditFormTest, CalculatorOnlyOnAPlainSizeableDynamicForm) {
         form->SetBorderStyle(c.border);
         form->show();
         EXPECT_EQ(form->Calculator() != nullptr, c.calculator) << c.tag << " " << c.dynamic << " " << c.border;
-        if (form->Calculator())
+        if (form->Calculator()) {
             EXPECT_TRUE(form->Calculator()->CompPanel->Hidden()) << "the strip starts folded";
+        }
     }
 }
 

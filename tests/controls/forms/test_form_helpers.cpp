@@ -36,7 +36,7 @@ public:
         return list;
     }
     QAction *OptionByNumber(int number) override {
-        return number >= 1 && number <= actions.size() ? actions[number - 1].get() : nullptr;
+        return number >= 1 && number <= int(actions.size()) ? actions[number - 1].get() : nullptr;
     }
     QAction *OptionByName(const QString &name) override {
         for (auto &a : actions)
