@@ -8,9 +8,53 @@
 
 #include <cmath>
 
+int ShareOutWidth(const std::vector<int *> &widths, int free, int floor) {
+    const int n = static_cast<int>(widths.size());
+    if (n == 0)
+        return free;
+    // Rounded to the nearest, halves to even (the default rounding mode).
+    const int share = static_cast<int>(std::nearbyint(static_cast<double>(free) / n));
+    int rest = free - n * share;
+    if (share > 0) {
+        for (int *width : widths) {
+            int grow = share;
+            if (rest > 0) {
+                ++grow;
+                --rest;
+            } else if (rest < 0) {
+                --grow;
+                ++rest;
+            }
+            *width += grow;
+        }
+        return rest;
+    }
+    for (int *width : widths) {
+        if (*width + share <= floor)
+            rest += share;
+        else
+            *width += share;
+    }
+    bool moved = true;
+    while (rest != 0 && moved) {
+        moved = false;
+        for (int *width : widths) {
+            if (rest == 0)
+                break;
+            if (*width <= floor)
+                continue;
+            const int step = rest > 0 ? 1 : -1;
+            *width += step;
+            rest -= step;
+            moved = true;
+        }
+    }
+    return rest;
+}
+
 void FitColumnWidths(int gridWidth, int fixDim, int lineWidth, std::vector<TFitColumn> &columns) {
     int free = gridWidth - fixDim;
-    std::vector<TFitColumn *> growing;
+    std::vector<int *> growing;
     for (TFitColumn &column : columns) {
         if (!column.visible)
             continue;
@@ -20,48 +64,11 @@ void FitColumnWidths(int gridWidth, int fixDim, int lineWidth, std::vector<TFitC
             column.width = std::max(column.width, FitMinColumnWidth);
         free -= column.width + lineWidth;
         if (column.grows)
-            growing.push_back(&column);
+            growing.push_back(&column.width);
     }
-    const int n = static_cast<int>(growing.size());
-    if (n == 0)
+    if (growing.empty())
         return;
-    // Rounded to the nearest, halves to even (the default rounding mode).
-    const int share = static_cast<int>(std::nearbyint(static_cast<double>(free) / n));
-    int rest = free - n * share;
-    if (share > 0) {
-        for (TFitColumn *column : growing) {
-            int grow = share;
-            if (rest > 0) {
-                ++grow;
-                --rest;
-            } else if (rest < 0) {
-                --grow;
-                ++rest;
-            }
-            column->width += grow;
-        }
-    } else {
-        for (TFitColumn *column : growing) {
-            if (column->width + share <= FitMinColumnWidth)
-                rest += share;
-            else
-                column->width += share;
-        }
-        bool moved = true;
-        while (rest != 0 && moved) {
-            moved = false;
-            for (TFitColumn *column : growing) {
-                if (rest == 0)
-                    break;
-                if (column->width <= FitMinColumnWidth)
-                    continue;
-                const int step = rest > 0 ? 1 : -1;
-                column->width += step;
-                rest -= step;
-                moved = true;
-            }
-        }
-    }
+    const int rest = ShareOutWidth(growing, free, FitMinColumnWidth);
     if (rest != 0 && !columns.empty()) {
         // A grid too narrow for its columns keeps the last one readable rather than
         // hiding it under a negative width.

@@ -14,6 +14,12 @@ struct TFitColumn {
     bool grows = false;  // dynamic width and in the shown group
 };
 
+// Shares `free` pixels out among `widths`, in order: each takes the share rounded to the
+// nearest (halves to even) and the rounding rest goes a pixel at a time. A negative share is
+// not taken by a column it would bring to `floor` or below; what is left then moves a pixel
+// at a time over the columns wider than `floor`. Returns what could not be shared.
+int ShareOutWidth(const std::vector<int *> &widths, int free, int floor);
+
 // Visible columns take their minimum width; the width left of gridWidth - fixDim (after each
 // visible column and its line) is shared out among the growing ones, in column order, the
 // rounding rest one pixel at a time; what cannot be shared goes to the last column, which

@@ -2,6 +2,7 @@
 // recorder lines and the data links.
 
 #include "grids/db_grid.h"
+#include "grids/column_fitting.h"
 
 #include "controls/edits/active_edits.h"
 #include "controls/forms/control_helpers.h"
@@ -466,43 +467,16 @@ void TQuorDBCustomGrid::ShowHideSecundaryColls() {
         }
     }
     if (!stretch.empty()) {
-        const int n = static_cast<int>(stretch.size());
-        const int share = static_cast<int>(std::nearbyint(static_cast<double>(free) / n));
-        int rest = free - n * share;
-        if (share > 0) {
-            for (TQuorDBColumn *column : stretch) {
-                int grow = share;
-                if (rest > 0) {
-                    ++grow;
-                    --rest;
-                } else if (rest < 0) {
-                    --grow;
-                    ++rest;
-                }
-                column->SetWidth(column->Width() + grow);
-            }
-        } else {
-            for (TQuorDBColumn *column : stretch) {
-                if (column->Width() + share >= 5)
-                    column->SetWidth(column->Width() + share);
-                else
-                    rest += share;
-            }
-            bool changed = true;
-            while (rest != 0 && changed) {
-                changed = false;
-                for (TQuorDBColumn *column : stretch) {
-                    if (rest == 0)
-                        break;
-                    if (column->Width() <= 4)
-                        continue;
-                    const int step = rest > 0 ? 1 : -1;
-                    column->SetWidth(column->Width() + step);
-                    rest -= step;
-                    changed = true;
-                }
-            }
-        }
+        // The group switch lets a column go down to 5 pixels.
+        std::vector<int> widths;
+        for (TQuorDBColumn *column : stretch)
+            widths.push_back(column->Width());
+        std::vector<int *> shares;
+        for (int &width : widths)
+            shares.push_back(&width);
+        const int rest = ShareOutWidth(shares, free, 4);
+        for (std::size_t i = 0; i < stretch.size(); ++i)
+            stretch[i]->SetWidth(widths[i]);
         if (rest != 0 && columns->Count() > 0) {
             TColumn *last = columns->Items(columns->Count() - 1);
             last->SetWidth(last->Width() + rest);

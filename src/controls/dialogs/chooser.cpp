@@ -23,13 +23,7 @@ TChooseFrm *&TheChooser() {
     return chooser;
 }
 
-TPanel *MakePanel(QWidget *parent, const QString &name) {
-    auto *panel = new TPanel(parent);
-    panel->setObjectName(name);
-    panel->SetBevelOuter(bvNone);
-    panel->SetBevelInner(bvNone);
-    return panel;
-}
+TPanel *MakePanel(QWidget *parent, const QString &name) { return NewFlatPanel(parent, name, false); }
 
 QSize ScreenSize() {
     const QScreen *screen = QGuiApplication::primaryScreen();

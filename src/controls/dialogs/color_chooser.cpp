@@ -48,14 +48,7 @@ QString FieldName(int col) { return QStringLiteral("C%1").arg(col + 1); }
 
 QString SixHex(TColor color) { return QStringLiteral("%1").arg(color & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper(); }
 
-TPanel *MakePanel(QWidget *parent, const QString &name) {
-    auto *panel = new TPanel(parent);
-    panel->setObjectName(name);
-    panel->SetBevelOuter(bvNone);
-    panel->SetBevelInner(bvNone);
-    panel->SetParentColor(true);
-    return panel;
-}
+TPanel *MakePanel(QWidget *parent, const QString &name) { return NewFlatPanel(parent, name, true); }
 
 TQuorGlassButton *MakeButton(QWidget *parent, const QString &name, TQuorButtonKind kind, const QString &hint) {
     auto *button = new TQuorGlassButton(parent, kind);

@@ -42,14 +42,7 @@ int MainFormHeight() {
     return main ? main->height() : ScreenSize().height();
 }
 
-TPanel *MakePanel(QWidget *parent, const QString &name) {
-    auto *panel = new TPanel(parent);
-    panel->setObjectName(name);
-    panel->SetBevelOuter(bvNone);
-    panel->SetBevelInner(bvNone);
-    panel->SetParentColor(true);
-    return panel;
-}
+TPanel *MakePanel(QWidget *parent, const QString &name) { return NewFlatPanel(parent, name, true); }
 
 TQuorNiceButton *MakeButton(QWidget *parent, const QString &name, TQuorButtonKind kind, const QString &hint) {
     auto *button = new TQuorNiceButton(parent, kind);

@@ -54,14 +54,7 @@ QSize ScreenSize() {
     return screen ? screen->availableGeometry().size() : QSize(1024, 768);
 }
 
-TPanel *MakePanel(QWidget *parent, const QString &name) {
-    auto *panel = new TPanel(parent);
-    panel->setObjectName(name);
-    panel->SetBevelOuter(bvNone);
-    panel->SetBevelInner(bvNone);
-    panel->SetParentColor(true);
-    return panel;
-}
+TPanel *MakePanel(QWidget *parent, const QString &name) { return NewFlatPanel(parent, name, true); }
 
 TQuorGlassButton *MakeButton(QWidget *parent, const QString &name, TQuorButtonKind kind, const QString &caption) {
     auto *button = new TQuorGlassButton(parent, kind);

@@ -41,13 +41,7 @@ TAccelPanelServices &ServicesOrNone() {
     return Services() ? *Services() : none;
 }
 
-TPanel *MakePanel(QWidget *parent, const QString &name) {
-    auto *panel = new TPanel(parent);
-    panel->setObjectName(name);
-    panel->SetBevelOuter(bvNone);
-    panel->SetBevelInner(bvNone);
-    return panel;
-}
+TPanel *MakePanel(QWidget *parent, const QString &name) { return NewFlatPanel(parent, name, false); }
 
 TQuorGlassButton *MakeButton(QWidget *parent, const QString &name, TQuorButtonKind kind, const QString &caption,
                              TModalResult result) {

@@ -142,3 +142,13 @@ bool TPanel::event(QEvent *event) {
         TakeParentColor();
     return QFrame::event(event);
 }
+
+TPanel *NewFlatPanel(QWidget *parent, const QString &name, bool parentColor) {
+    auto *panel = new TPanel(parent);
+    panel->setObjectName(name);
+    panel->SetBevelOuter(bvNone);
+    panel->SetBevelInner(bvNone);
+    if (parentColor)
+        panel->SetParentColor(true);
+    return panel;
+}

@@ -67,5 +67,9 @@ private:
     bool parentColor_ = false;
 };
 
+// A named panel without bevels, the building block of the dialogs' layouts; with
+// parentColor it takes its parent's colour.
+TPanel *NewFlatPanel(QWidget *parent, const QString &name, bool parentColor);
+
 // Draws a bevel of `width` pixels just inside `rect` and shrinks `rect` by it.
 void DrawBevel(QPainter &painter, QRect &rect, TBevelCut cut, int width);
