@@ -448,6 +448,23 @@ TEST_F(MainWindowActions, RetriesWaitOnTheInjectedClockAndAskEveryTenthTry) {
     window_->Shutdown();
 }
 
+TEST_F(MainWindowActions, GenerationErrorsHeadTheErrorsMemo) {
+    TDialogAnswers dialogs;
+    Open(EFactura, {{"Stare", "XML"}});
+    // The output folder is taken by a file: the writer cannot save.
+    QFile blocker(Period() + "blocked");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    filing_->XML_Path = blocker.fileName();
+    Click(window_->BExport);
+    EXPECT_TRUE(dialogs.Take().contains("Nu gasesc fisierul: #" + Xml()));
+    const QString memo = window_->Errors->toPlainText();
+    EXPECT_TRUE(memo.startsWith("Generare XML:\n")) << memo.toStdString();
+    EXPECT_TRUE(memo.contains("Eroare la salvare")) << memo.toStdString();
+    EXPECT_TRUE(memo.contains("XML-ul nu a putut fi validat.")) << memo.toStdString();
+    window_->Shutdown();
+}
+
 // ---- SAF-T ----
 
 TEST_F(MainWindowActions, SaftIsGeneratedInSegmentsAndJoined) {
