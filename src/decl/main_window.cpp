@@ -289,10 +289,12 @@ TDECLFrm::TDECLFrm(QWidget *owner) : TQuorDBEditForm(owner) {
     XMLPartial = ProgramFileExists(QStringLiteral("SAFTOpen.txt"));
     if (CurrentDECL)
         Cale = CurrentDECL->DECL_Cale;
+    RememberWriterIndexes();
     BuildTablePages();
     Tab->SetActivePage(Status);
     BuildTree();
     PrepareNewKeys();
+    SetUpActions();
     if (CurrentDECL) {
         SetCaption(CurrentDECL->DECL_Alias + QStringLiteral("/ Declaratia ") + CurrentDECL->DECL_Number +
                    QStringLiteral(" (") + CurrentDECL->DECL_File + u')');
@@ -787,13 +789,6 @@ void TDECLFrm::ArrangeForKind() {
         PStergere->show();
         EUIT->setText(StatusText(QStringLiteral("UIT")));
     }
-}
-
-void TDECLFrm::RefreshStatus() {
-    IDI->setText(StatusText(QStringLiteral("IDIncarcare")));
-    DDI->setText(StatusText(QStringLiteral("DataIncarcare")));
-    IDD->setText(StatusText(QStringLiteral("IDDescarcare")));
-    EUIT->setText(StatusText(QStringLiteral("UIT")));
 }
 
 // ---------------------------------------------------------------- tree and pages

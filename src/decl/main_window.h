@@ -10,8 +10,8 @@
 // through Shutdown(), which runs once: the "Defaults.Ini" keys, the page objects, then the
 // filing object's own end ("StructErr.txt", "STATUS.FDS").
 //
-// Generation, validation, transmission and the viewers are separate pieces of work: their
-// handlers are declared here and defined in main_window_actions.cpp.
+// Generation and validation are defined in main_window_generation.cpp, the transmission
+// actions in main_window_transmission.cpp.
 
 #include "editforms/edit_form.h"
 #include "platform/data/memtable.h"
@@ -31,6 +31,7 @@ class QMenu;
 class QSplitter;
 class TDataSource;
 class TDECL_FDSObj;
+class TTransmissionClient;
 class TDECLFrm;
 class TDECLObj;
 class TLabel;
@@ -145,8 +146,27 @@ public:
     void QuorGlassButton2Click();
     void LUrlClick();
     void eCateChange();
+    void ErrorsDblClick();
     // The authority's error messages of the last download.
     QString ReadANAFErrors();
+    void ResetTableIndexes();
+    // Joins the SAF-T segment files; answers the cause when the join failed.
+    QString MergeSegments();
+    void ValidateAfterGenerate();
+    bool DeleteFileRetry(const QString &fileName);
+    bool WaitForFile(const QString &fileName);
+    void LoadTextRetry(QStringList &lines, const QString &fileName);
+    void ShowResponse(const QString &text);
+    void ApplyEFacturaResult(TTransmissionClient &client, bool unused);
+    void ApplyETransportResult(TTransmissionClient &client, bool deletion);
+    // The status row from "STATUS.FDS" again; an unreadable file leaves the row in memory.
+    bool ReloadStatus();
+    // Writes the status row to "STATUS.FDS"; false (told) when it could not be written.
+    bool SaveStatus();
+    // The environment chosen in a status combo, saved at once.
+    void EnvironmentChosen(int index);
+    // The folder of this run's work copies ("WEB$.xml"), private to the user.
+    static QString WorkFolder();
 
     // ---- controls, named as the window's design names them ----
     TPanel *PTitlu = nullptr;
@@ -241,6 +261,14 @@ private:
     TDECLRec *NodeOfKeyField(const QString &fieldName);
     void EndMessageLoop();
 
+    // Wiring of the generation and transmission controls (main_window_actions.cpp).
+    void SetUpActions();
+    // Before the pages: their lookup columns switch tables to their key index.
+    void RememberWriterIndexes();
+    // After an upload: the status row to disk, then the table files deleted.
+    void SaveStatusThenDeleteTables();
+    // The index each working table had when the window was made: the one its writer reads by.
+    std::map<TFDMemTable *, QString> writerIndexes_;
     QList<TQuorTabSheet *> tablePages_;
     bool shutdown_ = false;
     bool readChildDone_ = false;

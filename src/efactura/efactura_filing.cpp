@@ -1,4 +1,5 @@
 #include "efactura/efactura_filing.h"
+#include "efactura/service_client.h"
 #include "efactura/ubl_names.h"
 
 #include "core/message_call.h"
@@ -321,4 +322,7 @@ bool TEFactFDSObj::ReferencesByValue(const QString &ReferredTable) const {
     return ReferredTable == u"EF_TAXCATEGORY";
 }
 
-void RegisterEFacturaKind() { RegisterFilingKind(QStringLiteral("EF"), FilingFactoryOf<TEFactFDSObj>()); }
+void RegisterEFacturaKind() {
+    RegisterFilingKind(QStringLiteral("EF"), FilingFactoryOf<TEFactFDSObj>());
+    RegisterEFacturaTransmissionClient();
+}

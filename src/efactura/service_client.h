@@ -88,3 +88,7 @@ std::unique_ptr<TFDMemTable> NewEFacturaMessageList();
 // Registers TEFactura as the client the validation of a filing uses. The program calls it
 // in main(), next to the registration of the filing kinds.
 void RegisterEFacturaValidationClient();
+
+// The client the main window's transmission actions use for the kind "EF"; registered with
+// the kind.
+void RegisterEFacturaTransmissionClient();

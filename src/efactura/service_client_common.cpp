@@ -1,4 +1,6 @@
 #include "efactura/service_client_common.h"
+
+#include "decl/transmission_client.h"
 #include "core/utilities.h"
 
 #include "core/ini_helpers.h"
@@ -104,7 +106,7 @@ void SplitSerieCertif(const QString &text, QString &token, QString &serial) {
         serial.remove(0, 1);
 }
 
-bool IsServiceId(const QString &id) { return !id.isEmpty() && id.size() <= 20 && AllAscii(id, false); }
+bool IsServiceId(const QString &id) { return IsServiceIdForm(id); }
 
 const QTimeZone &AuthorityTimeZone() {
     static const QTimeZone zone = [] {

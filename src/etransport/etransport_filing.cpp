@@ -1,4 +1,5 @@
 #include "etransport/etransport_filing.h"
+#include "etransport/service_client.h"
 
 #include "decl/filing_kinds.h"
 #include "etransport/catalogue.h"
@@ -288,4 +289,7 @@ QStringList TETranspFDSObj::TextLengthProblems() const {
     return problems;
 }
 
-void RegisterETransportKind() { RegisterFilingKind(QStringLiteral("TR"), FilingFactoryOf<TETranspFDSObj>()); }
+void RegisterETransportKind() {
+    RegisterFilingKind(QStringLiteral("TR"), FilingFactoryOf<TETranspFDSObj>());
+    RegisterETransportTransmissionClient();
+}

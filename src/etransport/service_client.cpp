@@ -1,5 +1,7 @@
 #include "etransport/service_client.h"
 
+#include "decl/transmission_client.h"
+
 #include "core/trace.h"
 #include "platform/data/field.h"
 #include "platform/data/value.h"
@@ -15,16 +17,7 @@ namespace {
 const QString NoFile = QStringLiteral("Nu exista fisierul ");
 const QString InvalidId = QStringLiteral("ID invalid: ");
 
-// The UIT as the service forms it: letters and digits, at most 20.
-bool IsUit(const QString &uit) {
-    if (uit.isEmpty() || uit.size() > 20)
-        return false;
-    for (const QChar c : uit) {
-        if (!((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')))
-            return false;
-    }
-    return true;
-}
+bool IsUit(const QString &uit) { return IsUitForm(uit); }
 
 // The second notice version is the one whose root element is in the ":declaratie:v2" namespace.
 bool IsSecondVersion(const QByteArray &xml) {

@@ -63,3 +63,7 @@ private:
 
 // The message list table GetListaMesaje hands back.
 std::unique_ptr<TFDMemTable> NewETransportMessageList();
+
+// The client the main window's transmission actions use for the kind "TR"; registered with
+// the kind.
+void RegisterETransportTransmissionClient();

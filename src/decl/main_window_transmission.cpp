@@ -1,0 +1,575 @@
+// The status page's actions: upload, state query and download of e-Factura, upload and
+// deletion notice of e-Transport, the two local resets of e-Factura, and the status row they
+// keep in "STATUS.FDS".
+
+#include "decl/main_window.h"
+
+#include "controls/buttons/touch_buttons.h"
+#include "controls/edits/active_edits.h"
+#include "controls/forms/panel.h"
+#include "core/ini_helpers.h"
+#include "core/message_call.h"
+#include "core/program_folders.h"
+#include "core/text_modules.h"
+#include "decl/filing_object.h"
+#include "decl/status_table.h"
+#include "decl/transmission_client.h"
+#include "platform/data/field.h"
+#include "platform/os/paths.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QStringDecoder>
+#include <QTextBrowser>
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+namespace {
+
+QString M(TmlText *text) { return text ? text->Text() : QString(); }
+
+QString Fill(QString pattern, const QString &value) {
+    const qsizetype at = pattern.indexOf(QLatin1String("%s"));
+    if (at >= 0)
+        pattern.replace(at, 2, value);
+    return pattern;
+}
+
+QString Shown(QString fileName) { return fileName.replace(QLatin1String("\\\\"), QLatin1String("\\")); }
+
+TModalResult Ask(const QString &text, TMsgDlgType type, const QString &caption = {}) {
+    return QuorMessageDlgCall(text, caption, type, mbYes | mbNo, mbYes);
+}
+void ShowError(const QString &text) { QuorMessageDlgCall(text, QString(), mtError, mbOK, mbOK); }
+
+// The hourglass while a client works.
+struct TBusyCursor {
+    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+TField *StatusField(const QString &name) {
+    if (!CurrentDECL || !CurrentDECL->TblStatus || !CurrentDECL->TblStatus->Active())
+        return nullptr;
+    return CurrentDECL->TblStatus->FindField(name);
+}
+
+void SetText(const QString &name, const QString &value) {
+    if (TField *field = StatusField(name)) {
+        if (value.isEmpty())
+            field->Clear();
+        else
+            field->SetAsString(value);
+    }
+}
+
+void SetNull(const QString &name) {
+    if (TField *field = StatusField(name))
+        field->Clear();
+}
+
+// Runs `change` on the status row between Edit and Post; the row is left alone on failure.
+bool ChangeStatusRow(const std::function<void()> &change) {
+    if (!CurrentDECL || !CurrentDECL->TblStatus || !CurrentDECL->TblStatus->Active())
+        return false;
+    TFDMemTable &status = *CurrentDECL->TblStatus;
+    try {
+        if (status.IsEmpty())
+            status.Append();
+        else
+            status.Edit();
+        change();
+        status.Post();
+        return true;
+    } catch (const std::exception &e) {
+        if (status.State() != TDataSetState::dsBrowse)
+            status.Cancel();
+        ShowError(QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+void UpdateCurrentStateCode() {
+    if (TField *stare = StatusField(QStringLiteral("Stare")))
+        CurrentStateCode = StareToIndex(stare->AsString());
+}
+
+std::unique_ptr<TTransmissionClient> MakeClient(const QString &kind) {
+    auto client = CreateTransmissionClient(kind);
+    if (!client) {
+        ShowError(QStringLiteral("Clientul serviciului ANAF lipseste pentru ") + kind);
+        return nullptr;
+    }
+    client->InitParams(CurrentDECL->TblStatus.get(), CurrentDECL->FExtern, CurrentDECL->CreditNote,
+                       CurrentDECL->AutoFactura);
+    return client;
+}
+
+// Deletes the folder of an earlier download; an id of another form names no folder of ours.
+void DeleteDownloadFolder(const QString &folder, const QString &id) {
+    if (IsServiceIdForm(id))
+        DeleteFolderTree(folder + id);
+}
+
+QString ReadFile(const QString &fileName, bool &ok) {
+    QFile file(ResolveExistingFileNoCase(fileName));
+    ok = file.open(QIODevice::ReadOnly);
+    if (!ok)
+        return {};
+    const QByteArray bytes = file.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(bytes);
+    if (utf8.hasError())
+        text = QString::fromLocal8Bit(bytes);
+    return text;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the status row
+
+bool TDECLFrm::ReloadStatus() {
+    if (!CurrentDECL || !CurrentDECL->TblStatus)
+        return false;
+    const QString file = FindFileNoCase(CurrentDECL->DECL_Cale, QStringLiteral("STATUS.FDS"));
+    if (file.isEmpty())
+        return false;
+    try {
+        // Tried first on the side, so that a file another process holds keeps the row we have.
+        TFDMemTable probe;
+        probe.LoadFromFile(file);
+        CurrentDECL->TblStatus->LoadFromFile(file);
+        CurrentDECL->TblStatus->First();
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool TDECLFrm::SaveStatus() {
+    if (!CurrentDECL || !CurrentDECL->TblStatus || !CurrentDECL->TblStatus->Active())
+        return false;
+    try {
+        CurrentDECL->TblStatus->SaveToFile(StatusFileName(CurrentDECL->DECL_Cale));
+        return true;
+    } catch (const std::exception &e) {
+        ShowError(QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+void TDECLFrm::RefreshStatus() {
+    IDI->setText(StatusText(QStringLiteral("IDIncarcare")));
+    DDI->setText(StatusText(QStringLiteral("DataIncarcare")));
+    IDD->setText(StatusText(QStringLiteral("IDDescarcare")));
+    EUIT->setText(StatusText(QStringLiteral("UIT")));
+    const bool empty = !CurrentDECL || !CurrentDECL->TblStatus || !CurrentDECL->TblStatus->Active() ||
+                       CurrentDECL->TblStatus->IsEmpty();
+    if (empty) {
+        BUpload->SetCaption(QStringLiteral("netransmisa..."));
+        PMediu2->SetCaption(QString());
+        BStare->SetCaption(QString());
+    } else {
+        BStare->SetCaption(StatusText(QStringLiteral("Stare")));
+        PMediu2->SetCaption(StatusText(QStringLiteral("TipMediu")) == QLatin1String("2") ? QStringLiteral("productie")
+                                                                                          : QStringLiteral("testare"));
+        if (!StatusText(QStringLiteral("IDIncarcare")).isEmpty())
+            BUpload->SetCaption(QStringLiteral("transmisa"));
+        ShowResponse(StatusText(QStringLiteral("Mesaje")));
+    }
+    // The cancel belongs to e-Factura.
+    const bool eFactura = CurrentDECL && CurrentDECL->DECL_Alias == QLatin1String("EF");
+    PDelXML->setVisible(eFactura && StatusText(QStringLiteral("IDIncarcare")).isEmpty());
+}
+
+void TDECLFrm::ShowResponse(const QString &text) {
+    const bool xml = text.startsWith(QLatin1String("<?xml"));
+    if (!Cale.isEmpty()) {
+        try {
+            AtomicWriteFile(Cale + QStringLiteral("Raspuns.") + (xml ? QStringLiteral("xml") : QStringLiteral("html")),
+                            text.toUtf8());
+        } catch (const std::exception &) {
+            // the answer is still shown
+        }
+    }
+    // The answer is shown as text or simple HTML: no script runs and nothing is fetched.
+    if (xml)
+        WebBrowser1->setPlainText(text);
+    else
+        WebBrowser1->setHtml(text);
+}
+
+QString TDECLFrm::ReadANAFErrors() {
+    const QString id = StatusText(QStringLiteral("IDIncarcare"));
+    if (!IsServiceIdForm(id))
+        return {};
+    bool ok = false;
+    const QByteArray bytes = ReadFile(Cale + id + QStringLiteral(".XML"), ok).toUtf8();
+    if (!ok)
+        return {};
+    QString result;
+    xmlDocPtr doc = xmlReadMemory(bytes.constData(), static_cast<int>(bytes.size()), nullptr, "UTF-8",
+                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (!doc)
+        return result;
+    xmlNodePtr root = xmlDocGetRootElement(doc);
+    if (root && xmlStrcmp(root->name, BAD_CAST "header") == 0) {
+        bool seen = false;
+        for (xmlNodePtr node = root->children; node; node = node->next) {
+            if (node->type != XML_ELEMENT_NODE)
+                continue;
+            if (!seen && xmlStrcmp(node->name, BAD_CAST "Error") != 0)
+                continue;
+            seen = true;
+            xmlChar *message = xmlGetProp(node, BAD_CAST "errorMessage");
+            result += QString::fromUtf8(message ? reinterpret_cast<const char *>(message) : "") + QStringLiteral("\r\n");
+            xmlFree(message);
+        }
+    }
+    xmlFreeDoc(doc);
+    return result;
+}
+
+// ---------------------------------------------------------------- results into the row
+
+void TDECLFrm::ApplyEFacturaResult(TTransmissionClient &client, bool) {
+    bool uploaded = false;
+    ChangeStatusRow([&] {
+        switch (client.LastOperation) {
+        case TTransmissionOp::Upload:
+            if (client.OpSucceded) {
+                DeleteDownloadFolder(Cale, StatusText(QStringLiteral("IDDescarcare")));
+                SetText(QStringLiteral("IDIncarcare"), client.index_incarcare);
+                SetNull(QStringLiteral("IDDescarcare"));
+                if (TField *date = StatusField(QStringLiteral("DataIncarcare"))) {
+                    if (client.DataRaspuns.isValid())
+                        date->SetAsDateTime(client.DataRaspuns);
+                    else
+                        date->Clear();
+                }
+                SetText(QStringLiteral("Stare"), QStringLiteral("in prelucrare"));
+                SetText(QStringLiteral("Mesaje"), client.ResponseText);
+                uploaded = true;
+            } else {
+                SetText(QStringLiteral("Mesaje"), client.MesajEroare);
+            }
+            break;
+        case TTransmissionOp::Stare:
+            if (client.OpSucceded) {
+                SetText(QStringLiteral("IDDescarcare"), client.id_Descarcare);
+                SetText(QStringLiteral("Stare"), client.Stare);
+                SetText(QStringLiteral("Mesaje"), client.ResponseText);
+            } else {
+                SetText(QStringLiteral("Mesaje"), client.MesajEroare);
+            }
+            break;
+        case TTransmissionOp::Download:
+            // A rejected invoice stays "nok": it is corrected and generated again.
+            if (client.OpSucceded) {
+                if (StatusText(QStringLiteral("Stare")).compare(QLatin1String("nok"), Qt::CaseInsensitive) != 0)
+                    SetText(QStringLiteral("Stare"), QStringLiteral("downloaded"));
+            } else {
+                SetText(QStringLiteral("Mesaje"), client.MesajEroare);
+            }
+            break;
+        }
+    });
+    UpdateCurrentStateCode();
+    if (uploaded)
+        SaveStatusThenDeleteTables();
+}
+
+// The table files go only once the status with the new upload id is on disk; when it cannot
+// be written, the row goes to the rescue copy and every file stays.
+void TDECLFrm::SaveStatusThenDeleteTables() {
+    if (SaveStatus()) {
+        CurrentDECL->DeleteFDSS();
+        return;
+    }
+    try {
+        SaveErrFDS(*CurrentDECL->TblStatus, CurrentDECL->DECL_File);
+    } catch (const std::exception &e) {
+        ShowError(QString::fromUtf8(e.what()));
+    }
+    ChangeStatusRow([] { SetText(QStringLiteral("Stare"), QStringLiteral("Err.FDS")); });
+}
+
+void TDECLFrm::ApplyETransportResult(TTransmissionClient &client, bool deletion) {
+    if (deletion) {
+        ChangeStatusRow([] {
+            for (const char *name : {"IDIncarcare", "IDDescarcare", "DataIncarcare", "UIT", "Stare"})
+                SetNull(QString::fromLatin1(name));
+            SetText(QStringLiteral("Mesaje"), QStringLiteral("UIT deleted..."));
+        });
+        return;
+    }
+    if (client.LastOperation != TTransmissionOp::Upload)
+        return;
+    bool uploaded = false;
+    ChangeStatusRow([&] {
+        if (client.OpSucceded) {
+            DeleteDownloadFolder(Cale, StatusText(QStringLiteral("IDDescarcare")));
+            SetText(QStringLiteral("IDIncarcare"), client.index_incarcare);
+            SetNull(QStringLiteral("IDDescarcare"));
+            if (TField *date = StatusField(QStringLiteral("DataIncarcare"))) {
+                if (client.DataRaspuns.isValid())
+                    date->SetAsDateTime(client.DataRaspuns);
+                else
+                    date->Clear();
+            }
+            SetText(QStringLiteral("Stare"), client.UIT.isEmpty() ? QStringLiteral("nok") : QStringLiteral("downloaded"));
+            SetText(QStringLiteral("Mesaje"), client.ResponseText);
+            if (StatusText(QStringLiteral("UIT")).isEmpty())
+                SetText(QStringLiteral("UIT"), client.UIT);
+            uploaded = true;
+        } else {
+            SetText(QStringLiteral("Mesaje"), client.MesajEroare);
+            SetText(QStringLiteral("Stare"), QStringLiteral("nok"));
+        }
+    });
+    if (uploaded)
+        SaveStatusThenDeleteTables();
+}
+
+// ---------------------------------------------------------------- actions
+
+void TDECLFrm::BUploadClick() {
+    if (!CurrentDECL)
+        return;
+    const QString kind = CurrentDECL->DECL_Alias;
+    const QString xml = Cale + CurrentDECL->DECL_File + QStringLiteral(".xml");
+    if (kind != QLatin1String("TR")) {
+        ReloadStatus();
+        UpdateCurrentStateCode();
+        RefreshStatus();
+        if ((TestAsProduction || StatusText(QStringLiteral("TipMediu")) == QLatin1String("2")) &&
+            StatusText(QStringLiteral("Stare")) != QLatin1String("XML")) {
+            ShowError(M(Ml6->mlFacturaAFostIncarcata));
+            return;
+        }
+    } else if (!StatusText(QStringLiteral("UIT")).isEmpty()) {
+        if (Ask(M(Ml6->mlFacturaAFostIncarcataincarciDateNoiPentruCorectie), mtWarning) != mrYes)
+            return;
+        bool read = false;
+        const QString text = ReadFile(xml, read);
+        if (read && !text.contains(QLatin1String("<corectie uit="))) {
+            ShowError(M(Ml6->mlAcestXmlNuEsteDeCorectie));
+            return;
+        }
+    }
+    if (!FileExistsNoCase(xml)) {
+        ShowError(Fill(M(Ml6->mlNuGasescs), Shown(xml)));
+        return;
+    }
+    auto client = MakeClient(kind == QLatin1String("TR") ? kind : QStringLiteral("EF"));
+    if (!client)
+        return;
+    {
+        TBusyCursor busy;
+        const bool ok = client->UploadFactura(ResolveExistingFileNoCase(xml));
+        ShowResponse(ok ? client->ResponseText : client->MesajEroare);
+    }
+    if (kind == QLatin1String("TR"))
+        ApplyETransportResult(*client, false);
+    else
+        ApplyEFacturaResult(*client, false);
+    // After a successful upload the row is on disk already, before the table files went.
+    if (StatusText(QStringLiteral("Stare")) != QLatin1String("Err.FDS"))
+        SaveStatus();
+    RefreshStatus();
+}
+
+void TDECLFrm::BStareClick() {
+    if (!CurrentDECL)
+        return;
+    ReloadStatus();
+    UpdateCurrentStateCode();
+    RefreshStatus();
+    if (StatusText(QStringLiteral("Stare")) == QLatin1String("Err.FDS")) {
+        const QString copy = ProgramSubfolder(QStringLiteral("Err_FDS")) + CurrentDECL->DECL_File + QStringLiteral(".FDS");
+        if (QFile::exists(copy)) {
+            try {
+                CurrentDECL->TblStatus->LoadFromFile(copy);
+                CurrentDECL->TblStatus->First();
+                CurrentDECL->TblStatus->SaveToFile(StatusFileName(CurrentDECL->DECL_Cale));
+                QFile::remove(copy);
+            } catch (const std::exception &) {
+                ChangeStatusRow([] { SetText(QStringLiteral("Stare"), QStringLiteral("Err.FDS")); });
+            }
+        }
+    }
+    const QString stare = StatusText(QStringLiteral("Stare"));
+    if ((TestAsProduction || StatusText(QStringLiteral("TipMediu")) == QLatin1String("2")) &&
+        stare != QLatin1String("in prelucrare")) {
+        ShowError(Fill(M(Ml6->mlStareaFacturaEstes), stare));
+        return;
+    }
+    auto client = MakeClient(QStringLiteral("EF"));
+    if (!client)
+        return;
+    {
+        TBusyCursor busy;
+        // The upload id as the status file holds it; the client refuses one of another form.
+        const bool ok = client->GetStareMesaj(StatusText(QStringLiteral("IDIncarcare")));
+        ShowResponse(ok || !client->ResponseText.isEmpty() ? client->ResponseText : client->MesajEroare);
+    }
+    ApplyEFacturaResult(*client, false);
+    SaveStatus();
+    if (!client->id_Descarcare.isEmpty() && client->Stare != QLatin1String("ok")) {
+        {
+            TBusyCursor busy;
+            client->DownloadFactura(CurrentDECL->DECL_Cale, StatusText(QStringLiteral("IDIncarcare")),
+                                    client->id_Descarcare);
+        }
+        ApplyEFacturaResult(*client, false);
+        Errors->setPlainText(ReadANAFErrors());
+        // The state after the automatic download lasts as well.
+        SaveStatus();
+    }
+    BStare->SetCaption(StatusText(QStringLiteral("Stare")));
+    RefreshStatus();
+}
+
+void TDECLFrm::BDownloadClick() {
+    if (!CurrentDECL)
+        return;
+    ReloadStatus();
+    UpdateCurrentStateCode();
+    RefreshStatus();
+    const QString idDescarcare = StatusText(QStringLiteral("IDDescarcare"));
+    if (idDescarcare.isEmpty()) {
+        ShowError(M(Ml6->mlNuExistaIdDescarcare));
+        return;
+    }
+    auto client = MakeClient(QStringLiteral("EF"));
+    if (!client)
+        return;
+    bool ok = false;
+    {
+        TBusyCursor busy;
+        ok = client->DownloadFactura(CurrentDECL->DECL_Cale, StatusText(QStringLiteral("IDIncarcare")), idDescarcare);
+    }
+    if (ok) {
+        ApplyEFacturaResult(*client, false);
+        QuorMessageDlgCall(Fill(M(Ml6->mlArhivaAFostDescarcataInFolderuls), Shown(CurrentDECL->DECL_Cale)), QString(),
+                           mtInformation, mbOK, mbOK);
+    } else {
+        QuorMessageDlgCall(M(Ml6->mlNuAmReusitDescarcareaReaspunsuluiAnaf), QString(), mtWarning, mbOK, mbOK);
+    }
+    BStare->SetCaption(StatusText(QStringLiteral("Stare")));
+    SaveStatus();
+}
+
+void TDECLFrm::BStergereClick() {
+    if (!CurrentDECL)
+        return;
+    const QString uit = StatusText(QStringLiteral("UIT"));
+    if (uit.isEmpty()) {
+        ShowError(M(Ml6->mlFacturaNuAFostIncarcatanuAiCeSterge));
+        return;
+    }
+    if (Ask(M(Ml6->mlCodulUitNuVaMaiFiValabilsigurStergiDinBazaDeDateAnaf), mtWarning) != mrYes)
+        return;
+    const QString xml = Cale + CurrentDECL->DECL_File + QStringLiteral(".xml");
+    if (!FileExistsNoCase(xml)) {
+        ShowError(Fill(M(Ml6->mlNuGasescs), Shown(xml)));
+        return;
+    }
+    bool read = false;
+    QString text = ReadFile(xml, read);
+    // The notice is sent from a file of its own: the filing's XML stays as it was generated.
+    const QString notice = Cale + CurrentDECL->DECL_File + QStringLiteral("_stergere.xml");
+    const qsizetype start = text.indexOf(QLatin1String("<notificare"));
+    if (start >= 0) {
+        // The UIT goes into an attribute: only as the service forms it.
+        if (!IsUitForm(uit)) {
+            ShowError(M(Ml6->mlXmlStergereIncorectnuPotSterge) + QStringLiteral("#UIT: ") + uit);
+            return;
+        }
+        const QString closing = QStringLiteral("</notificare>");
+        const qsizetype end = text.indexOf(closing, start);
+        if (end < 0) {
+            ShowError(M(Ml6->mlXmlStergereIncorectnuPotSterge));
+            return;
+        }
+        text.replace(start, end + closing.size() - start, QStringLiteral("<stergere uit=\"") + uit + QStringLiteral("\"/>"));
+    } else if (!text.contains(QLatin1String("stergere uit="))) {
+        ShowError(M(Ml6->mlXmlStergereIncorectnuPotSterge));
+        return;
+    }
+    try {
+        AtomicWriteFile(notice, text.toUtf8());
+    } catch (const std::exception &e) {
+        ShowError(QString::fromUtf8(e.what()));
+        return;
+    }
+    auto client = MakeClient(QStringLiteral("TR"));
+    if (!client)
+        return;
+    bool ok = false;
+    {
+        TBusyCursor busy;
+        ok = client->UploadFactura(notice);
+    }
+    if (ok) {
+        ShowResponse(client->ResponseText);
+        ApplyETransportResult(*client, true);
+        // The row without its UIT must outlast the run: saved before the exit.
+        SaveStatus();
+        Shutdown();
+        close();
+        return;
+    }
+    ShowResponse(client->MesajEroare);
+    SaveStatus();
+    RefreshStatus();
+}
+
+// ---------------------------------------------------------------- local resets
+
+void TDECLFrm::QuorGlassButton1Click() {
+    if (QuorMessageDlgCall(
+            M(Ml6->mlAtentieaceastaOptiuneNuStergeFacturaDinSpveaTrebuieFolositaDoarInCazuriSpecialeInCareTransmisiaTrebuieReluatafacturaVaFiPregatitaPentruONouaGenerareDeXmlsigurResetezStareaSiIdIncarcare),
+            M(Ml6->mlPericolDeDublareTransmisieInSpv), mtConfirmation, mbYes | mbNo, mbNo) != mrYes)
+        return;
+    const bool changed = ChangeStatusRow([] {
+        for (const char *name : {"IDIncarcare", "IDDescarcare", "DataIncarcare", "Mesaje"})
+            SetNull(QString::fromLatin1(name));
+        SetText(QStringLiteral("Stare"), QStringLiteral("XML"));
+    });
+    ProgramFileExists(QStringLiteral("ResetEFact.dat"), true);
+    // The reset lasts: written at once, so no later reload brings the old state back.
+    if (changed && SaveStatus())
+        UpdateCurrentStateCode();
+    RefreshStatus();
+}
+
+void TDECLFrm::QuorGlassButton2Click() {
+    if (QuorMessageDlgCall(QStringLiteral("Stergi XML eFactura generat?"), QString(), mtConfirmation, mbYes | mbNo,
+                           mbNo) != mrYes)
+        return;
+    const bool changed = ChangeStatusRow([] {
+        for (const char *name : {"IDIncarcare", "IDDescarcare", "DataIncarcare", "Mesaje"})
+            SetNull(QString::fromLatin1(name));
+        SetText(QStringLiteral("Stare"), QStringLiteral("?"));
+    });
+    if (changed && SaveStatus())
+        UpdateCurrentStateCode();
+    RefreshStatus();
+}
+
+void TDECLFrm::EnvironmentChosen(int index) {
+    const bool changed = ChangeStatusRow([index] {
+        if (TField *mediu = StatusField(QStringLiteral("TipMediu")))
+            mediu->SetAsInteger(index == 1 ? 2 : 1);
+    });
+    if (changed)
+        SaveStatus();
+    const QSignalBlocker block1(Testare1);
+    const QSignalBlocker block2(Testare2);
+    Testare1->setCurrentIndex(index);
+    Testare2->setCurrentIndex(index);
+    RefreshStatus();
+}

@@ -1,0 +1,570 @@
+// The main window's generation, validation and transmission, end to end: the sample filings
+// opened offscreen, the user's answers scripted, the authority's fake service over TLS, the
+// fake Java validator, the clock and sleeper fixed. The generated files are checked against
+// the authority's schemas and rule sets.
+
+#include "decl/main_window.h"
+
+#include "controls/buttons/touch_buttons.h"
+#include "controls/edits/active_edits.h"
+#include "controls/edits/choice_controls.h"
+#include "controls/edits/tree_view.h"
+#include "controls/forms/panel.h"
+#include "controls/forms/tab_control.h"
+#include "controls/themes/image_source.h"
+#include "core/ini_helpers.h"
+#include "core/persistence.h"
+#include "core/text_modules.h"
+#include "decl/filing_kinds.h"
+#include "decl/filing_object.h"
+#include "decl/startup.h"
+#include "decl/status_table.h"
+#include "decl/stored_form.h"
+#include "decl/table_pages.h"
+#include "efactura/efactura_filing.h"
+#include "efactura/service_client.h"
+#include "efactura/efactura_validators.h"
+#include "etransport/etransport_filing.h"
+#include "fakes/fake_anaf/fake_service_settings.h"
+#include "fakes/fake_java_setup.h"
+#include "grids/db_grid.h"
+#include "platform/data/field.h"
+#include "platform/os/paths.h"
+#include "platform/rtl/format_settings.h"
+#include "platform/ui/seams.h"
+#include "platform/widgets/program_switches.h"
+#include "saft/saft_filing_object.h"
+#include "support/gallery.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTreeWidgetItem>
+#include <gtest/gtest.h>
+
+#include <libxml/parser.h>
+#include <libxml/xmlschemas.h>
+
+#include <memory>
+
+namespace {
+
+struct TSample {
+    const char *folder;
+    const char *kind;
+    const char *schema;
+};
+constexpr TSample EFactura{"efactura-invoice", "EF", "FIRMA"};
+constexpr TSample Saft{"saft-monthly", "SAF", "FIRMA"};
+constexpr TSample ETransport{"etransport-notificare-v2", "TR", "TRANSCOM"};
+
+const QString Serial = QStringLiteral("0A1B2C3D");
+const QString ReferenceRoot = QStringLiteral(QRX_SOURCE_DIR "/../shared/reference/");
+
+QString Tr(const char *text) { return QString::fromUtf8(text); }
+
+void CopyFolder(const QString &from, const QString &to) {
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + u'/' + QDir(from).relativeFilePath(file);
+        QDir().mkpath(QFileInfo(target).path());
+        QFile::remove(target);
+        ASSERT_TRUE(QFile::copy(file, target)) << target.toStdString();
+    }
+}
+
+QByteArray ReadAll(const QString &fileName) {
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The schema's complaints about a document; empty when it is valid.
+QStringList XsdErrors(const QString &xsd, const QByteArray &xml) {
+    QStringList errors;
+    xmlSchemaParserCtxtPtr parser = xmlSchemaNewParserCtxt(xsd.toUtf8().constData());
+    xmlSchemaPtr schema = parser ? xmlSchemaParse(parser) : nullptr;
+    if (!schema) {
+        if (parser)
+            xmlSchemaFreeParserCtxt(parser);
+        return {QStringLiteral("cannot read the schema ") + xsd};
+    }
+    xmlSchemaValidCtxtPtr valid = xmlSchemaNewValidCtxt(schema);
+    xmlSchemaSetValidStructuredErrors(
+        valid,
+        [](void *context, xmlError *error) {
+            static_cast<QStringList *>(context)->append(QString::fromUtf8(error->message).trimmed() +
+                                                        QStringLiteral(" (line ") + QString::number(error->line) +
+                                                        u')');
+        },
+        &errors);
+    xmlDocPtr doc = xmlReadMemory(xml.constData(), static_cast<int>(xml.size()), nullptr, nullptr, XML_PARSE_NONET);
+    if (!doc)
+        errors << QStringLiteral("not well-formed");
+    else if (xmlSchemaValidateDoc(valid, doc) != 0 && errors.isEmpty())
+        errors << QStringLiteral("invalid");
+    if (doc)
+        xmlFreeDoc(doc);
+    xmlSchemaFreeValidCtxt(valid);
+    xmlSchemaFree(schema);
+    xmlSchemaFreeParserCtxt(parser);
+    return errors;
+}
+
+// Answers every dialog: Yes where Yes is offered, OK otherwise, or what a text was scripted
+// to get; records the texts.
+class TDialogAnswers {
+public:
+    TDialogAnswers() {
+        previous_ = SetMessageDlgHook([this](const TMessageDlgCall &call) {
+            texts_ << call.text;
+            for (const auto &[start, answer] : scripted_)
+                if (call.text.startsWith(start))
+                    return answer;
+            return call.buttons.testFlag(mbYes) ? mrYes : mrOk;
+        });
+    }
+    ~TDialogAnswers() { SetMessageDlgHook(previous_); }
+    void Script(const QString &start, TModalResult answer) { scripted_.append({start, answer}); }
+    QStringList Take() { return std::exchange(texts_, {}); }
+
+private:
+    QList<QPair<QString, TModalResult>> scripted_;
+    QStringList texts_;
+    TMessageDlgHook previous_;
+};
+
+class MainWindowActions : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        RegisterSaftKind();
+        RegisterEFacturaKind();
+        RegisterETransportKind();
+        RegisterEFacturaValidationClient();
+    }
+    void SetUp() override {
+        ASSERT_TRUE(programDir_.isValid() && scratch_.isValid());
+        SetProgramDirOverride(programDir_.path());
+        SetRunFormatSettings();
+        ProgramSwitches().Reset();
+        ProgramSwitches().InteractiveMode = true;
+        CreateFrameworkTextModules();
+        CreateMainTextModules(QCoreApplication::instance());
+        CreateImageSource(1);
+        java_ = std::make_unique<TFakeJava>(scratch_.filePath(QStringLiteral("java")));
+        java_->SetResults("ok");
+        QFile jar(ProgramDir() + QStringLiteral("DUKIntegrator.jar"));
+        ASSERT_TRUE(jar.open(QIODevice::WriteOnly));
+        WriteIniString(QStringLiteral("DECLARATII"), QStringLiteral("caleJava"), java_->BinFolder(),
+                       QStringLiteral("Defaults.Ini"));
+        QDir().mkpath(scratch_.filePath(QStringLiteral("certs")));
+        QDir().mkpath(scratch_.filePath(QStringLiteral("service")));
+        service_ = std::make_unique<TFakeAnafService>(scratch_.filePath(QStringLiteral("service")));
+        service_->Pki().MakeClientCertificate(scratch_.filePath(QStringLiteral("certs")), QStringLiteral("firma"), Serial,
+                                              TCertificateFormat::PemSplit);
+        SetServiceSettings(FakeServiceSettings(*service_, scratch_.filePath(QStringLiteral("certs"))));
+    }
+    void TearDown() override {
+        window_.reset();
+        CurrentDECL = nullptr;
+        filing_.reset();
+        SetServiceSettings(TServiceSettings());
+        FreeImageSource();
+        ProgramSwitches().Reset();
+        ClearProgramDirOverride();
+    }
+
+    QString Data() const { return scratch_.filePath(QStringLiteral("data")); }
+    QString Period() const { return Data() + u'/' + Tr(sample_.schema) + QStringLiteral("/2024_03/"); }
+    QString Xml() const { return Period() + filing_->DECL_File + QStringLiteral(".XML"); }
+
+    // The status row on disk, with the credentials of the fake service and `fields` over them.
+    void WriteStatus(const QList<QPair<QString, QString>> &fields) {
+        auto status = LoadStatusTable(Period());
+        status->Edit();
+        status->FieldByName("SERIE_CERTIF")->SetAsString(QStringLiteral("/") + Serial);
+        status->FieldByName("CIF")->SetAsString(QStringLiteral("12345678"));
+        for (const auto &[name, value] : fields) {
+            if (value.isEmpty())
+                status->FieldByName(name)->Clear();
+            else
+                status->FieldByName(name)->SetAsString(value);
+        }
+        status->Post();
+        status->SaveToFile(StatusFileName(Period()));
+    }
+    QString DiskStatus(const char *field) const {
+        TFDMemTable status;
+        status.LoadFromFile(StatusFileName(Period()));
+        status.First();
+        return status.FieldByName(QString::fromLatin1(field))->AsString();
+    }
+    QString Status(const char *field) const {
+        return filing_->TblStatus->FieldByName(QString::fromLatin1(field))->AsString();
+    }
+
+    // The sample's filing with the status row given, and its window shown.
+    void Open(const TSample &sample, const QList<QPair<QString, QString>> &status = {}) {
+        sample_ = sample;
+        CopyFolder(QStringLiteral(QRX_BINARY_DIR "/examples/") + Tr(sample.folder), Data());
+        ConfigDir = Data() + u'/' + Tr(sample.kind) + QStringLiteral("_CONFIG/");
+        QDir().mkpath(ConfigDir);
+        QDir().mkpath(Period());
+        WriteStatus(status);
+        filing_ = FilingKindFactory(Tr(sample.kind))(
+            {Data(), QStringLiteral("3"), QStringLiteral("2024"), Tr(sample.schema), Tr(sample.kind), QString(), 1});
+        CurrentDECL = filing_.get();
+        window_ = std::make_unique<TDECLFrm>();
+        window_->show();
+        window_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+        QApplication::processEvents();
+    }
+
+    void Click(TQuorGlassButton *button) {
+        ASSERT_TRUE(button->isVisible() && button->isEnabled()) << button->objectName().toStdString();
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        QApplication::processEvents();
+    }
+    // The status page as the user sees it after an action.
+    void Shot(const QString &name) {
+        if (window_->ShutDown())
+            return;
+        window_->Tab->SetActivePage(window_->Status);
+        QApplication::processEvents();
+        Save(window_->grab().toImage(), QStringLiteral("decl_actions_") + name + QStringLiteral(".png"));
+    }
+    int RequestsTo(const QString &part) const {
+        int count = 0;
+        for (const TRecordedRequest &request : service_->Requests())
+            count += request.Path.contains(part) ? 1 : 0;
+        return count;
+    }
+
+    QTemporaryDir programDir_;
+    QTemporaryDir scratch_;
+    TFixedClock clock_{QDateTime(QDate(2024, 3, 20), QTime(10, 0))};
+    std::unique_ptr<TFakeJava> java_;
+    std::unique_ptr<TFakeAnafService> service_;
+    TSample sample_ = EFactura;
+    std::unique_ptr<TDECL_FDSObj> filing_;
+    std::unique_ptr<TDECLFrm> window_;
+};
+
+// ---- e-Factura ----
+
+TEST_F(MainWindowActions, InvoiceIsEditedGeneratedWithEachEngineValidatedAndSent) {
+    TDialogAnswers dialogs;
+    // An earlier download's folder, and an id in the status file that would reach outside.
+    QDir().mkpath(Data() + QStringLiteral("/FIRMA/victim"));
+    Open(EFactura, {{"Stare", "XML"}, {"IDDescarcare", "../victim"}});
+
+    // A cell edited in its grid and saved.
+    TDECLObj *page = nullptr;
+    for (const auto &entry : window_->DECLItems)
+        if (entry.second->TBL == filing_->TableByName(QStringLiteral("EF_INVOICELINE")))
+            page = entry.second.get();
+    ASSERT_NE(page, nullptr);
+    page->TBL->First();
+    page->TBL->Edit();
+    page->TBL->FieldByName("NOTE")->SetAsString(QStringLiteral("Nota noua"));
+    page->TBL->Post();
+    Click(window_->BSave);
+    EXPECT_EQ(dialogs.Take().last(), "TABLE Done...");
+
+    // A lookup column switched the tax categories to their key index: the writer still finds
+    // them by rate.
+    filing_->TableByName(QStringLiteral("EF_TAXCATEGORY"))->SetIndexName(QStringLiteral("CODEF_TAXCATEGORY"));
+    const QString rules = scratch_.filePath(QStringLiteral("rules"));
+    QDir().mkpath(rules);
+    const char *engines[] = {"native", "verysimple", "msxml"};
+    for (int engine = 0; engine < 3; ++engine) {
+        SCOPED_TRACE(engines[engine]);
+        window_->TipXML->setCurrentIndex(engine);
+        Click(window_->BExport);
+        const QStringList asked = dialogs.Take();
+        EXPECT_EQ(asked, QStringList({"Generez fisier XML?", "Done..."}));
+        ASSERT_TRUE(QFile::exists(Xml()));
+        const QString plain = LoadUnscrambledXML(Xml());
+        EXPECT_TRUE(plain.contains("Nota noua"));
+        EXPECT_TRUE(plain.contains("<cac:ClassifiedTaxCategory>"));
+        EXPECT_TRUE(plain.contains("<cac:TaxCategory>"));
+        const QStringList errors = UblSchemaErrors(plain.toUtf8(), QStringLiteral("Invoice"));
+        EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+        QFile copy(rules + u'/' + QString::fromLatin1(engines[engine]) + QStringLiteral(".xml"));
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        copy.write(plain.toUtf8());
+        // Validated at once through the service; its verdict heads the errors memo.
+        EXPECT_TRUE(window_->Errors->toPlainText().startsWith("Validare ok!"))
+            << window_->Errors->toPlainText().toStdString();
+    }
+    EXPECT_EQ(RequestsTo("/FCTEL/rest/validare/"), 3);
+    if (SaxonAvailable()) {
+        QString error;
+        const auto reports = CiusRoReports(rules, error);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        for (const TRuleReport &report : reports)
+            EXPECT_TRUE(report.fatal.isEmpty()) << report.file.toStdString() << ": " << report.fatal.join(' ').toStdString();
+    }
+    // The preview shows the plain text from this run's own folder.
+    window_->BViewClick();
+    EXPECT_TRUE(window_->WebBrowser->toPlainText().contains("<cbc:CustomizationID>"));
+    EXPECT_TRUE(QFile::exists(TDECLFrm::WorkFolder() + "WEB$.xml"));
+    EXPECT_FALSE(QFile::exists(ProgramDir() + "WEB$.xml"));
+    Shot("ef_generated");
+
+    Click(window_->BUpload);
+    EXPECT_EQ(Status("IDIncarcare"), "5001");
+    EXPECT_EQ(Status("Stare"), "in prelucrare");
+    EXPECT_EQ(DiskStatus("IDIncarcare"), "5001");
+    EXPECT_EQ(DiskStatus("Stare"), "in prelucrare");
+    EXPECT_EQ(CurrentStateCode, 2);
+    EXPECT_FALSE(QFile::exists(Period() + "EF_HEADER.FDS"));
+    EXPECT_TRUE(QDir(Data() + QStringLiteral("/FIRMA/victim")).exists());
+    EXPECT_EQ(window_->BUpload->Caption(), "transmisa");
+    Shot("ef_uploaded");
+
+    Click(window_->BStare);
+    EXPECT_EQ(Status("Stare"), "ok");
+    EXPECT_EQ(DiskStatus("IDDescarcare"), "3001");
+    EXPECT_EQ(RequestsTo("/FCTEL/rest/descarcare"), 0);  // "ok": nothing downloaded by itself
+    Shot("ef_state_ok");
+
+    Click(window_->BDownload);
+    EXPECT_TRUE(dialogs.Take().contains(QStringLiteral("Arhiva a fost descarcata in folderul:#") + Period()));
+    EXPECT_EQ(DiskStatus("Stare"), "downloaded");
+    EXPECT_TRUE(QFile::exists(Period() + "5001.xml"));
+    Shot("ef_downloaded");
+    // With its tables gone, nothing can be generated again.
+    window_->BExportClick();
+    EXPECT_EQ(dialogs.Take(), QStringList({"Fisierele FDS au fost sterse de UPLOAD!#Nu ai date sa generezi XML nou!"}));
+    window_->Shutdown();
+}
+
+TEST_F(MainWindowActions, RejectedInvoiceIsDownloadedAtOnceStaysNokAndMayBeGeneratedAgain) {
+    TDialogAnswers dialogs;
+    Open(EFactura, {{"Stare", "in prelucrare"}, {"IDIncarcare", "5001"}, {"TipMediu", "2"}});
+    service_->Script(QStringLiteral("/FCTEL/rest/stareMesaj"),
+                     {200, "application/xml",
+                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<header xmlns=\"mfp:anaf:dgti:efactura:stareMesajFactura:v1\" stare=\"nok\" "
+                      "id_descarcare=\"3002\"/>",
+                      false});
+    service_->SetArchive({{"5001.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<header xmlns=\"mfp:anaf:dgti:"
+                                       "efactura:raspunsValidareFisier:v1\" Index_incarcare=\"5001\">"
+                                       "<Error errorMessage=\"E1 cota gresita\"/><Error errorMessage=\"E2 lipsa CIF\"/>"
+                                       "</header>\n"},
+                          {"semnatura_5001.xml", "<?xml version=\"1.0\"?>\n<Signature/>\n"}});
+    Click(window_->BStare);
+    EXPECT_EQ(RequestsTo("/FCTEL/rest/descarcare"), 1) << Status("Mesaje").toStdString();
+    EXPECT_EQ(Status("Stare"), "nok");
+    EXPECT_EQ(DiskStatus("Stare"), "nok");  // the state after the automatic download is kept
+    EXPECT_EQ(DiskStatus("IDDescarcare"), "3002");
+    EXPECT_EQ(window_->Errors->toPlainText(), "E1 cota gresita\nE2 lipsa CIF\n");
+    Shot("ef_state_nok");
+
+    // In production a rejected invoice may be generated again.
+    dialogs.Take();
+    dialogs.Script(QStringLiteral("Generez fisier XML?"), mrNo);
+    window_->BExportClick();
+    EXPECT_EQ(dialogs.Take(), QStringList({"Generez fisier XML?"}));
+    window_->Shutdown();
+}
+
+TEST_F(MainWindowActions, UploadKeepsTheTablesWhenTheStatusCannotBeSaved) {
+    TDialogAnswers dialogs;
+    Open(EFactura, {{"Stare", "XML"}});
+    Click(window_->BExport);
+    ASSERT_TRUE(QFile::exists(Xml()));
+    // Another program holds the status file's name: it can be neither read nor replaced.
+    ASSERT_TRUE(QFile::remove(StatusFileName(Period())));
+    QDir().mkpath(Period() + "STATUS.FDS/busy");
+    dialogs.Take();
+    Click(window_->BUpload);
+    EXPECT_EQ(RequestsTo("/FCTEL/rest/upload"), 1);
+    EXPECT_TRUE(QFile::exists(Period() + "EF_HEADER.FDS"));
+    EXPECT_EQ(Status("Stare"), "Err.FDS");
+    TFDMemTable rescue;
+    rescue.LoadFromFile(ProgramDir() + "Err_FDS/" + filing_->DECL_File + ".FDS");
+    rescue.First();
+    EXPECT_EQ(rescue.FieldByName("IDIncarcare")->AsString(), "5001");
+    EXPECT_EQ(rescue.FieldByName("Stare")->AsString(), "in prelucrare");
+    QDir(Period() + "STATUS.FDS").removeRecursively();
+    window_->Shutdown();
+}
+
+TEST_F(MainWindowActions, LocalResetsAndTheEnvironmentAreSavedAtOnce) {
+    TDialogAnswers dialogs;
+    QFile marker(ProgramDir() + "ResetEFact.dat");
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    Open(EFactura, {{"Stare", "in prelucrare"}, {"IDIncarcare", "5001"}, {"TipMediu", "1"}});
+    ASSERT_TRUE(window_->PDel->isVisible());
+
+    emit window_->Testare2->activated(1);
+    EXPECT_EQ(DiskStatus("TipMediu"), "2");
+    EXPECT_EQ(window_->Testare1->currentIndex(), 1);
+
+    Click(window_->QuorGlassButton1);
+    EXPECT_TRUE(dialogs.Take().first().startsWith("ATENTIE!#Aceasta optiune nu sterge factura din SPV!"));
+    EXPECT_EQ(DiskStatus("Stare"), "XML");
+    EXPECT_EQ(DiskStatus("IDIncarcare"), "");
+    EXPECT_FALSE(QFile::exists(marker.fileName()));
+    // A reload, as before every action, no longer brings the old state back.
+    window_->ReloadStatus();
+    EXPECT_EQ(Status("Stare"), "XML");
+    ASSERT_TRUE(window_->PDelXML->isVisible());
+    Shot("ef_reset");
+
+    Click(window_->QuorGlassButton2);
+    EXPECT_EQ(dialogs.Take(), QStringList({"Stergi XML eFactura generat?"}));
+    EXPECT_EQ(DiskStatus("Stare"), "?");
+    window_->Shutdown();
+}
+
+TEST_F(MainWindowActions, RetriesWaitOnTheInjectedClockAndAskEveryTenthTry) {
+    TDialogAnswers dialogs;
+    Open(EFactura);
+    dialogs.Take();
+    const QString missing = Period() + "F.xml.err.txt";
+    dialogs.Script(QStringLiteral("Nu gasesc#"), mrNo);
+    EXPECT_FALSE(window_->WaitForFile(missing));
+    EXPECT_EQ(clock_.SleptMs(), 10000);
+    EXPECT_EQ(dialogs.Take(), QStringList({"Nu gasesc#" + missing + "##Mai caut?"}));
+
+    EXPECT_TRUE(window_->DeleteFileRetry(Period() + "absent.txt"));
+
+    QStringList lines;
+    dialogs.Script(QStringLiteral("Nu pot deschide#"), mrNo);
+    window_->LoadTextRetry(lines, missing);
+    EXPECT_EQ(lines, QStringList({"Nu pot deschide " + missing}));
+    window_->Shutdown();
+}
+
+TEST_F(MainWindowActions, GenerationErrorsHeadTheErrorsMemo) {
+    TDialogAnswers dialogs;
+    Open(EFactura, {{"Stare", "XML"}});
+    // The output folder is taken by a file: the writer cannot save.
+    QFile blocker(Period() + "blocked");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    filing_->XML_Path = blocker.fileName();
+    Click(window_->BExport);
+    EXPECT_TRUE(dialogs.Take().contains("Nu gasesc fisierul: #" + Xml()));
+    const QString memo = window_->Errors->toPlainText();
+    EXPECT_TRUE(memo.startsWith("Generare XML:\n")) << memo.toStdString();
+    EXPECT_TRUE(memo.contains("Eroare la salvare")) << memo.toStdString();
+    EXPECT_TRUE(memo.contains("XML-ul nu a putut fi validat.")) << memo.toStdString();
+    window_->Shutdown();
+}
+
+// ---- SAF-T ----
+
+TEST_F(MainWindowActions, SaftIsGeneratedInSegmentsAndJoined) {
+    TDialogAnswers dialogs;
+    Open(Saft);
+    const QString base = Period() + filing_->DECL_File;
+    // Leftovers of an earlier run in three segments.
+    for (const char *suffix : {"_1", "_2", "_3"}) {
+        QFile stale(base + suffix + ".XML");
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+        stale.write("<stale/>\n");
+    }
+    window_->eCate->setText(QStringLiteral("10"));
+    for (const int mode : {1, 2, 3}) {
+        SCOPED_TRACE(mode);
+        window_->Raportare->SetItemIndex(mode);
+        Click(window_->BExport);
+        EXPECT_EQ(dialogs.Take(), QStringList({"Generez fisier XML?", "Done..."}));
+        const QByteArray joined = ReadAll(base + ".XML");
+        ASSERT_FALSE(joined.isEmpty());
+        EXPECT_FALSE(joined.contains("<stale/>"));
+        EXPECT_EQ(joined.count("<nsSAFT:TotalSegmentsInsequence>"), 1);
+        EXPECT_TRUE(joined.contains("<nsSAFT:TotalSegmentsInsequence>1</nsSAFT:TotalSegmentsInsequence>"));
+        EXPECT_EQ(joined.count("<nsSAFT:MasterFiles>"), 1);
+        EXPECT_EQ(joined.count("<nsSAFT:GeneralLedgerEntries>"), 1);
+        EXPECT_EQ(joined.count("<nsSAFT:SourceDocuments>"), 1);
+        EXPECT_EQ(joined.count("</nsSAFT:AuditFile>"), 1);
+        EXPECT_FALSE(QFile::exists(base + "_" + QString::number(mode + 1) + ".XML") && mode < 3 &&
+                     ReadAll(base + "_" + QString::number(mode + 1) + ".XML").contains("<stale/>"));
+        // The schema names the test namespace.
+        QByteArray checked = joined;
+        checked.replace("\"mfp:anaf:dgti:d406:declaratie:v1\"", "\"mfp:anaf:dgti:d406t:declaratie:v1\"");
+        const QStringList errors = XsdErrors(ReferenceRoot + "saft/Ro_SAFT_Schema_v248_20231121.xsd", checked);
+        EXPECT_TRUE(errors.isEmpty()) << errors.mid(0, 5).join('\n').toStdString();
+        EXPECT_TRUE(window_->Errors->toPlainText().startsWith("Validare ok!"))
+            << window_->Errors->toPlainText().toStdString();
+    }
+    EXPECT_EQ(JournalPacketSize, 10);
+    Shot("saft_segments");
+
+    // A join that cannot be made says why.
+    for (const char *suffix : {"", "_1"})
+        QFile::remove(base + suffix + ".XML");
+    EXPECT_TRUE(window_->MergeSegments().contains(filing_->DECL_File + "_1.XML"));
+    window_->Shutdown();
+}
+
+// ---- e-Transport ----
+
+TEST_F(MainWindowActions, TransportNoticeIsSentThenWithdrawnByADeletionNotice) {
+    TDialogAnswers dialogs;
+    Open(ETransport);
+    // A UIT of the form the schema gives it.
+    service_->Script(QStringLiteral("/ETRANSPORT/ws/v1/upload/ETRANSP/"),
+                     {200, "application/json",
+                      "{\"dateResponse\":\"202403151230\",\"ExecutionStatus\":0,\"index_incarcare\":6001,"
+                      "\"UIT\":\"4CDEFHJKLMNPQR12\",\"trace_id\":\"c3d4\"}",
+                      false});
+    Click(window_->BExport);
+    EXPECT_EQ(dialogs.Take(), QStringList({"Generez fisier XML?", "Done..."}));
+    const QByteArray notice = ReadAll(Xml());
+    ASSERT_TRUE(notice.contains("<notificare"));
+    const QStringList errors = XsdErrors(ReferenceRoot + "etransport/schema_ETR_v2.xsd", notice);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_TRUE(java_->Runs().isEmpty());  // never validated
+
+    Click(window_->BUpload);
+    EXPECT_EQ(Status("UIT"), "4CDEFHJKLMNPQR12");
+    EXPECT_EQ(DiskStatus("Stare"), "downloaded");
+    EXPECT_EQ(DiskStatus("IDIncarcare"), "6001");
+    EXPECT_FALSE(QFile::exists(Period() + "TR_HEADER.FDS"));
+    EXPECT_EQ(window_->EUIT->text(), "4CDEFHJKLMNPQR12");
+    Shot("tr_uploaded");
+
+    dialogs.Take();
+    Click(window_->BStergere);
+    EXPECT_EQ(dialogs.Take(), QStringList({"Codul UIT nu va mai fi valabil!##Sigur stergi din baza de date ANAF?"}));
+    const QByteArray sent = service_->LastRequest().Body;
+    EXPECT_TRUE(sent.contains("<stergere uit=\"4CDEFHJKLMNPQR12\"/>")) << sent.toStdString();
+    EXPECT_FALSE(sent.contains("<notificare"));
+    const QStringList deletionErrors = XsdErrors(ReferenceRoot + "etransport/schema_ETR_v2.xsd", sent);
+    EXPECT_TRUE(deletionErrors.isEmpty()) << deletionErrors.join('\n').toStdString();
+    EXPECT_EQ(ReadAll(Xml()), notice);  // the filing's XML stays as generated
+    EXPECT_EQ(DiskStatus("UIT"), "");
+    EXPECT_EQ(DiskStatus("Mesaje"), "UIT deleted...");
+    EXPECT_TRUE(window_->ShutDown());  // the program ends after a deletion
+}
+
+TEST_F(MainWindowActions, DeletionRefusesAUitOfAnotherForm) {
+    TDialogAnswers dialogs;
+    Open(ETransport, {{"UIT", "AB\"/><x y=\""}});
+    Click(window_->BExport);
+    dialogs.Take();
+    window_->BStergereClick();
+    const QStringList asked = dialogs.Take();
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_TRUE(asked[1].startsWith("XML stergere incorect!#Nu pot sterge!"));
+    EXPECT_TRUE(service_->Requests().isEmpty());
+    EXPECT_FALSE(window_->ShutDown());
+    window_->Shutdown();
+}
+
+}  // namespace
