@@ -12,7 +12,8 @@
 //                                  ".FDS" of the period folder into a table), then the window
 //                                  opened as the program opens it (open_s: the filing object
 //                                  made from those files, filing_s, then the window built,
-//                                  shown and painted, window_s); ratio = open_s / tables_s
+//                                  shown and painted, window_s); ratio = open_s / tables_s;
+//                                  checks_s: the filing's own checks, timed again apart
 //   saft_main_window/scroll_large  one page down on the general ledger's page and its repaint
 //   saft_main_window/scroll_sample the same on the sample SAF-T filing; ratio = large / sample
 //
@@ -174,6 +175,10 @@ void BM_Open(benchmark::State &state) {
         state.counters["window_s"] = seconds - filingSeconds;
         state.counters["ratio"] = seconds / tableSeconds;
         state.PauseTiming();
+        // The filing's checks alone (they run again here, outside the timing), a part of filing_s.
+        start = Clock::now();
+        benchmark::DoNotOptimize(opened.filing->CheckBeforeGeneration());
+        state.counters["checks_s"] = SecondsSince(start);
         opened.Reset();
         malloc_trim(0);
         state.ResumeTiming();
