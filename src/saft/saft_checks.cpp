@@ -87,8 +87,8 @@ long long WholeNumber(const TValue &value) {
 bool IsLinkColumn(const QString &column) { return column.startsWith(u"COD") || column.startsWith(u"DET"); }
 
 // A value the writer writes: a link that is not 0, any other value that is not empty.
-bool Filled(const QString &column, const TValue &value) {
-    if (IsLinkColumn(column))
+bool Filled(bool linkColumn, const TValue &value) {
+    if (linkColumn)
         return WholeNumber(value) != 0;
     if (value.IsNull())
         return false;
@@ -184,24 +184,39 @@ QStringList TSAFTFDSObj::CheckBeforeGeneration() {
             if (!IsDetailTable(rows))
                 continue;
             const QString link = QStringLiteral("DET") + nameOf(child);
-            std::map<long long, QStringList> parents;
-            for (int parent = 0; parent < SaftTableCount; ++parent) {
-                const TTableData &p = *data[static_cast<std::size_t>(parent)];
-                const int det = ColumnIndex(p, link);
-                if (det < 0)
-                    continue;
-                std::set<long long> keys;
-                for (const TRow &row : p.rows)
+            std::vector<std::pair<int, int>> parentColumns;  // (parent table, its link column)
+            for (int parent = 0; parent < SaftTableCount; ++parent)
+                if (const int det = ColumnIndex(*data[static_cast<std::size_t>(parent)], link); det >= 0)
+                    parentColumns.emplace_back(parent, det);
+            // A key shared by two parent tables needs two of them; most children have one.
+            if (parentColumns.size() < 2)
+                continue;
+            // (key, parent table) of every parent row that has children, once each.
+            std::vector<std::pair<long long, int>> keyed;
+            for (const auto &[parent, det] : parentColumns)
+                for (const TRow &row : data[static_cast<std::size_t>(parent)]->rows)
                     if (WholeNumber(row[static_cast<std::size_t>(det)]) != 0)
-                        keys.insert(WholeNumber(row[0]));
-                for (const long long key : keys)
-                    parents[key] << nameOf(parent);
+                        keyed.emplace_back(WholeNumber(row[0]), parent);
+            std::sort(keyed.begin(), keyed.end());
+            keyed.erase(std::unique(keyed.begin(), keyed.end()), keyed.end());
+            std::map<long long, QStringList> shared;
+            for (std::size_t i = 0; i < keyed.size();) {
+                std::size_t end = i;
+                while (end < keyed.size() && keyed[end].first == keyed[i].first)
+                    ++end;
+                if (end - i > 1)
+                    for (std::size_t k = i; k < end; ++k)
+                        shared[keyed[i].first] << nameOf(keyed[k].second);
+                i = end;
             }
+            if (shared.empty())
+                continue;
             std::set<long long> masters;
             for (const TRow &row : rows.rows)
-                masters.insert(WholeNumber(row[1]));
-            for (const auto &[key, tables] : parents)
-                if (tables.size() > 1 && masters.count(key))
+                if (const long long master = WholeNumber(row[1]); shared.count(master))
+                    masters.insert(master);
+            for (const auto &[key, tables] : shared)
+                if (masters.count(key))
                     out.Add(QStringLiteral("Cheia %1 este in %2: randurile %3 cu CODSAF_MASTER %1 s-ar scrie sub fiecare")
                                 .arg(key)
                                 .arg(tables.join(QStringLiteral(" si ")), nameOf(child)));
@@ -217,7 +232,7 @@ QStringList TSAFTFDSObj::CheckBeforeGeneration() {
             if (!IsDetailTable(rows))
                 continue;
             const QString reference = QStringLiteral("COD") + nameOf(target);
-            std::set<long long> referred;
+            std::vector<long long> referred;
             for (int t = 0; t < SaftTableCount; ++t) {
                 const TTableData &from = *data[static_cast<std::size_t>(t)];
                 const int column = t == target ? -1 : ColumnIndex(from, reference);
@@ -225,12 +240,17 @@ QStringList TSAFTFDSObj::CheckBeforeGeneration() {
                     continue;
                 for (const TRow &row : from.rows)
                     if (const long long value = WholeNumber(row[static_cast<std::size_t>(column)]); value != 0)
-                        referred.insert(value);
+                        referred.push_back(value);
             }
+            // Nothing refers to most detail tables: their rows need no look.
+            if (referred.empty())
+                continue;
+            std::sort(referred.begin(), referred.end());
+            referred.erase(std::unique(referred.begin(), referred.end()), referred.end());
             std::map<long long, std::vector<long long>> byMaster;
             for (const TRow &row : rows.rows) {
                 const long long master = WholeNumber(row[1]);
-                if (referred.count(master))
+                if (std::binary_search(referred.begin(), referred.end(), master))
                     byMaster[master].push_back(WholeNumber(row[0]));
             }
             for (auto &[master, keys] : byMaster) {
@@ -282,13 +302,27 @@ QStringList TSAFTFDSObj::CheckBeforeGeneration() {
         for (const TExclusive &group : ExclusiveColumns()) {
             const TTableData &rows = *data[static_cast<std::size_t>(group.Table)];
             std::vector<int> columns;
-            for (const char16_t *name : group.Columns)
-                columns.push_back(ColumnIndex(rows, QString::fromUtf16(name)));
+            QStringList names;
+            std::vector<bool> links;
+            for (const char16_t *name : group.Columns) {
+                names << QString::fromUtf16(name);
+                columns.push_back(ColumnIndex(rows, names.back()));
+                links.push_back(IsLinkColumn(names.back()));
+            }
+            const auto filledAt = [&](const TRow &row, std::size_t i) {
+                return columns[i] >= 0 && Filled(links[i], row[static_cast<std::size_t>(columns[i])]);
+            };
             for (const TRow &row : rows.rows) {
+                // Counted first: the names are listed only for the rare row that has two.
+                int count = 0;
+                for (std::size_t i = 0; i < columns.size(); ++i)
+                    count += filledAt(row, i) ? 1 : 0;
+                if (count < 2)
+                    continue;
                 QStringList filled;
                 for (std::size_t i = 0; i < columns.size(); ++i)
-                    if (columns[i] >= 0 && Filled(QString::fromUtf16(group.Columns[i]), row[static_cast<std::size_t>(columns[i])]))
-                        filled << QString::fromUtf16(group.Columns[i]);
+                    if (filledAt(row, i))
+                        filled << names[static_cast<qsizetype>(i)];
                 if (filled.size() > 1)
                     out.Add(QStringLiteral("%1, randul %2: coloanele %3 sunt completate impreuna; D406 primeste numai una dintre ele")
                                 .arg(nameOf(group.Table))

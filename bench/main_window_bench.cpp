@@ -1,0 +1,316 @@
+// The main window on a large SAF-T (D406) filing: N general-ledger lines (default 1,000,000),
+// built by the generation benchmark's filing builder and saved as the filing's table files.
+//
+//   bench_main_window_bench [--lines=N] [benchmark flags]
+//   (medians: --benchmark_repetitions=3 --benchmark_report_aggregates_only=true)
+//
+// Goals: opening the window (loading the table files, building the window, showing it) costs at
+// most 1.3x loading the table files alone; scrolling the general ledger's page costs about what
+// it costs on the sample filing.
+//
+//   saft_main_window/open          in each run first the table files alone (tables_s: every
+//                                  ".FDS" of the period folder into a table), then the window
+//                                  opened as the program opens it (open_s: the filing object
+//                                  made from those files, filing_s, then the window built,
+//                                  shown and painted, window_s); ratio = open_s / tables_s;
+//                                  checks_s: the filing's own checks, timed again apart
+//   saft_main_window/scroll_large  one page down on the general ledger's page and its repaint
+//   saft_main_window/scroll_sample the same on the sample SAF-T filing; ratio = large / sample
+//
+// Each run makes a new filing object; freeing the previous one is outside the timing.
+
+#include "bench_args.h"
+#include "controls/edits/tree_view.h"
+#include "controls/forms/tab_control.h"
+#include "controls/themes/image_source.h"
+#include "core/persistence.h"
+#include "core/text_modules.h"
+#include "decl/main_window.h"
+#include "decl/table_pages.h"
+#include "grids/db_grid.h"
+#include "platform/os/large_pages.h"
+#include "platform/os/paths.h"
+#include "platform/rtl/format_settings.h"
+#include "platform/widgets/program_switches.h"
+#include "saft_filing.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QTreeWidgetItemIterator>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <malloc.h>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+const QString Schema = QStringLiteral("FIRMA");
+
+void CopyFolder(const QString &from, const QString &to) {
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + u'/' + QDir(from).relativeFilePath(file);
+        QDir().mkpath(QFileInfo(target).path());
+        if (!QFile::copy(file, target))
+            throw std::runtime_error("cannot copy " + file.toStdString());
+    }
+}
+
+std::unique_ptr<TSAFTFDSObj> LoadFiling(const QString &data) {
+    ConfigDir = data + QStringLiteral("/SAF_CONFIG/");
+    QDir().mkpath(ConfigDir);
+    return TDECL_FDSObj::Create<TSAFTFDSObj>(data, QStringLiteral("3"), QStringLiteral("2024"), Schema,
+                                             QStringLiteral("SAF"), QString(), 1);
+}
+
+// A filing and its window, freed window first.
+struct TOpened {
+    std::unique_ptr<TSAFTFDSObj> filing;
+    std::unique_ptr<TDECLFrm> window;
+
+    void Reset() {
+        window.reset();
+        CurrentDECL = nullptr;
+        filing.reset();
+    }
+    ~TOpened() { Reset(); }
+};
+
+void Open(TOpened &opened, const QString &data) {
+    opened.filing = LoadFiling(data);
+    CurrentDECL = opened.filing.get();
+    opened.window = std::make_unique<TDECLFrm>();
+    opened.window->show();
+    QApplication::processEvents();
+}
+
+struct TFixture {
+    QTemporaryDir dir;
+    QString large;   // data folder of the large filing
+    QString sample;  // data folder of the sample
+    QString period;  // its period folder, where its table files are
+    long long lines = 0;
+
+    explicit TFixture(int lineCount) {
+        SetProgramDirOverride(dir.filePath(QStringLiteral("program")) + u'/');
+        QDir().mkpath(dir.filePath(QStringLiteral("program")));
+        large = dir.filePath(QStringLiteral("large"));
+        sample = dir.filePath(QStringLiteral("sample"));
+        {
+            std::unique_ptr<TSAFTFDSObj> filing = LoadFiling(large);
+            lines = saft_bench::FillFiling(*filing, saft_bench::ShapeForLines(lineCount));
+            filing->SaveFDSAll({}, {});
+            period = filing->DECL_Cale;
+        }
+        CopyFolder(QStringLiteral(QRX_BINARY_DIR "/examples/saft-monthly"), sample);
+    }
+};
+
+std::optional<TFixture> &Shared() {
+    static std::optional<TFixture> fixture;
+    return fixture;
+}
+
+TFixture &Fixture(int lineCount) {
+    if (!Shared())
+        Shared().emplace(lineCount);
+    return *Shared();
+}
+
+// Every table file of the period folder, each loaded into a table of its own: what the filing
+// object reads before it builds anything.
+std::vector<std::unique_ptr<TFDMemTable>> LoadTableFiles(const QString &folder) {
+    std::vector<std::unique_ptr<TFDMemTable>> tables;
+    QDirIterator it(folder, {QStringLiteral("*.FDS")}, QDir::Files);
+    while (it.hasNext()) {
+        tables.push_back(std::make_unique<TFDMemTable>());
+        tables.back()->LoadFromFile(it.next());
+    }
+    if (tables.empty())
+        throw std::runtime_error("no table files in " + folder.toStdString());
+    return tables;
+}
+
+// In each run, first the table files alone, then, after they are freed, the window opened as
+// the program opens it: the filing object made from the same files, the window built, shown
+// and painted. ratio = open / table files, both from the same run.
+void BM_Open(benchmark::State &state) {
+    TFixture &fx = Fixture(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        auto start = Clock::now();
+        std::vector<std::unique_ptr<TFDMemTable>> tables = LoadTableFiles(fx.period);
+        const double tableSeconds = SecondsSince(start);
+        tables.clear();
+        malloc_trim(0);  // both halves start on memory given back to the system
+        TOpened opened;
+        start = Clock::now();
+        opened.filing = LoadFiling(fx.large);
+        const double filingSeconds = SecondsSince(start);
+        CurrentDECL = opened.filing.get();
+        opened.window = std::make_unique<TDECLFrm>();
+        opened.window->show();
+        QApplication::processEvents();
+        const double seconds = SecondsSince(start);
+        state.SetIterationTime(seconds);
+        state.counters["open_s"] = seconds;
+        state.counters["tables_s"] = tableSeconds;
+        state.counters["filing_s"] = filingSeconds;
+        state.counters["window_s"] = seconds - filingSeconds;
+        state.counters["ratio"] = seconds / tableSeconds;
+        state.PauseTiming();
+        // The filing's checks alone (they run again here, outside the timing), a part of filing_s.
+        start = Clock::now();
+        benchmark::DoNotOptimize(opened.filing->CheckBeforeGeneration());
+        state.counters["checks_s"] = SecondsSince(start);
+        opened.Reset();
+        malloc_trim(0);
+        state.ResumeTiming();
+    }
+    state.counters["lines"] = static_cast<double>(fx.lines);
+}
+
+// The general ledger's page, chosen in the tree as a user does. Its journals, transactions and
+// lines are reached from it through its detail column.
+TQuorDBGrid *ShowLedgerPage(TDECLFrm &window, TSAFTFDSObj &filing) {
+    TDECLObj *ledger = nullptr;
+    for (const auto &entry : window.DECLItems)
+        if (entry.second->TBL == filing.SAF_GENERALLEDGERENTRIES())
+            ledger = entry.second.get();
+    if (!ledger || !ledger->Grid)
+        throw std::runtime_error("no general ledger page");
+    for (QTreeWidgetItemIterator it(window.Tree); *it && window.Tab->ActivePage() != ledger->Pag; ++it)
+        window.Tree->setCurrentItem(*it);
+    if (window.Tab->ActivePage() != ledger->Pag)
+        throw std::runtime_error("the tree does not lead to the general ledger page");
+    QApplication::processEvents();
+    return ledger->Grid;
+}
+
+void Key(QWidget *target, int key, Qt::KeyboardModifiers modifiers = {}) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(target, &release);
+}
+
+// One page down (back to the top at the end) and the repaint of what it shows.
+void BM_Scroll(benchmark::State &state, bool largeFiling) {
+    TFixture &fx = Fixture(static_cast<int>(state.range(0)));
+    TOpened opened;
+    Open(opened, largeFiling ? fx.large : fx.sample);
+    opened.window->BMinClick();
+    opened.window->resize(1280, 860);
+    QApplication::processEvents();
+    TQuorDBGrid *grid = ShowLedgerPage(*opened.window, *opened.filing);
+    TDataSet *table = grid->DataSource()->DataSet();
+    QImage picture(grid->viewport()->size(), QImage::Format_ARGB32);
+    long long steps = 0;
+    for (auto _ : state) {
+        if (table->Eof())
+            Key(grid, Qt::Key_Home, Qt::ControlModifier);
+        else
+            Key(grid, Qt::Key_PageDown);
+        grid->viewport()->render(&picture);
+        benchmark::DoNotOptimize(picture.constBits());
+        ++steps;
+    }
+    state.counters["rows"] = static_cast<double>(table->RecordCount());
+    state.counters["steps"] = static_cast<double>(steps);
+}
+
+// The median aggregate when repetitions made one, else the median of the runs.
+double MedianOf(const std::vector<benchmark::BenchmarkReporter::Run> &runs) {
+    std::vector<double> times;
+    for (const auto &run : runs) {
+        if (run.run_type == benchmark::BenchmarkReporter::Run::RT_Aggregate && run.aggregate_name == "median")
+            return run.GetAdjustedRealTime();
+        if (run.run_type == benchmark::BenchmarkReporter::Run::RT_Iteration)
+            times.push_back(run.GetAdjustedRealTime());
+    }
+    if (times.empty())
+        return 0;
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// Prints the scrolling ratio once both scrolling runs are known.
+class TRatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            const std::string &name = run.run_name.function_name;
+            if (name.find("scroll_large") != std::string::npos)
+                large_.push_back(run);
+            else if (name.find("scroll_sample") != std::string::npos)
+                sample_.push_back(run);
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const double large = MedianOf(large_), sample = MedianOf(sample_);
+        if (large > 0 && sample > 0)
+            std::printf("scroll ratio (large / sample, medians): %.2f\n", large / sample);
+    }
+
+private:
+    std::vector<Run> large_, sample_;
+};
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    RestartWithLargePages(argc, argv);  // as the program does
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
+                                                                     : qgetenv("QT_QPA_PLATFORM"));
+    const int count = TakeCountArgument(argc, argv, "--lines=", 1000000, 50);
+    QApplication app(argc, argv);
+    SetRunFormatSettings();
+    ProgramSwitches().Reset();
+    CreateFrameworkTextModules();
+    CreateMainTextModules(&app);
+    CreateImageSource(1);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RegisterBenchmark("saft_main_window/open", BM_Open)
+        ->Arg(count)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("saft_main_window/scroll_large", [](benchmark::State &s) { BM_Scroll(s, true); })
+        ->Arg(count)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("saft_main_window/scroll_sample", [](benchmark::State &s) { BM_Scroll(s, false); })
+        ->Arg(count)
+        ->Unit(benchmark::kMillisecond);
+    TRatioReporter reporter;
+    try {
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    benchmark::Shutdown();
+    Shared().reset();
+    FreeImageSource();
+    ClearProgramDirOverride();
+    return 0;
+}
