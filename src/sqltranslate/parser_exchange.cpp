@@ -8,7 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QStandardPaths>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -39,9 +39,9 @@ void RemoveQuietly(const QString &fileName) { QFile::remove(fileName); }
 }  // namespace
 
 TSocketParserExchange::TSocketParserExchange(const QString &folder)
-    : folder_(folder.isEmpty() ? DefaultExchangeFolder() : folder),
-      requestKey_(QString::number(QCoreApplication::applicationPid())),
-      PeerUid(::getuid()) {
+    : PeerUid(::getuid()),
+      folder_(folder.isEmpty() ? DefaultExchangeFolder() : folder),
+      requestKey_(QString::number(QCoreApplication::applicationPid())) {
     auto timer = std::make_shared<QElapsedTimer>();
     timer->start();
     MonotonicMs = [timer] { return timer->elapsed(); };
@@ -49,13 +49,18 @@ TSocketParserExchange::TSocketParserExchange(const QString &folder)
 }
 
 QString TSocketParserExchange::DefaultExchangeFolder() {
-    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    // The user's runtime folder; without one, a folder of our own in the temporary folder
+    // (PrepareFolder makes it 0700 like the rest).
+    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (runtime.isEmpty())
         runtime = QDir::tempPath() + QStringLiteral("/runtime-") + QString::number(::getuid());
     return runtime + QStringLiteral("/OraToPGServer");
 }
 
 bool TSocketParserExchange::PrepareFolder(const QString &folder, QString &error) {
+    const QByteArray parent = QFile::encodeName(QFileInfo(folder).absolutePath());
+    // A missing runtime folder is made ours only; an existing one stays as it is.
+    ::mkdir(parent.constData(), 0700);
     const QByteArray path = QFile::encodeName(folder);
     if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
         error = QStringLiteral("Dosarul de schimb %1 nu poate fi creat: %2")

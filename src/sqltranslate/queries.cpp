@@ -24,7 +24,7 @@ QString RownumLimit(const QString &pgWhere) {
     compact = compact.toUpper();
     if (!compact.startsWith(QStringLiteral("ROWNUM")))
         return QString();
-    for (const QString op : {QStringLiteral("<="), QStringLiteral(">="), QStringLiteral(">"), QStringLiteral("="),
+    for (const QString &op : {QStringLiteral("<="), QStringLiteral(">="), QStringLiteral(">"), QStringLiteral("="),
                              QStringLiteral("<")}) {
         const QStringList pieces = compact.split(op);
         if (pieces.size() != 2)

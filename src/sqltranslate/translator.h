@@ -18,6 +18,7 @@
 #include <stdexcept>
 
 class TFDMemTable;
+class QObject;
 class QProgressBar;
 
 using TXmlNode = pugi::xml_node;

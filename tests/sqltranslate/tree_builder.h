@@ -161,13 +161,13 @@ inline QString OrderItem(const E &key, const QString &order = QStringLiteral("no
 }
 
 struct Query {
-    QStringList columns;  // ResultColumn()
-    QStringList from;     // Table(), SubqueryTable(), Join()
-    std::optional<E> where;
-    QList<E> groupBy;
-    std::optional<E> having;
-    QStringList orderBy;  // OrderItem()
-    QStringList into;     // target names
+    QStringList columns {};  // ResultColumn()
+    QStringList from {};     // Table(), SubqueryTable(), Join()
+    std::optional<E> where {};
+    QList<E> groupBy {};
+    std::optional<E> having {};
+    QStringList orderBy {};  // OrderItem()
+    QStringList into {};     // target names
     bool distinct = false;
     bool forUpdate = false;
     bool parenthesised = false;
