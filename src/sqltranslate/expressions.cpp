@@ -1,35 +1,16 @@
 // Expression rendering: operators, comparisons, names, literals, CASE and the small forms.
 
 #include "sqltranslate/translator.h"
-
-#include <QRegularExpression>
+#include "sqltranslate/text_helpers.h"
 
 namespace {
+
+using namespace sqltranslate;
 
 const QString kSimpleName = QStringLiteral("simple_object_name_t");
 const QString kConstant = QStringLiteral("simple_constant_t");
 
 QString ExprType(TXmlNode node) { return TOracleToPostGre::GetAttributeText(node, QStringLiteral("expr_type")); }
-
-QString WithoutBlanks(const QString &text) {
-    QString out = text;
-    out.remove(QRegularExpression(QStringLiteral("\\s")));
-    return out;
-}
-
-bool IsIntegerLiteral(const QString &text) {
-    bool ok = false;
-    text.trimmed().toLongLong(&ok);
-    return ok;
-}
-
-// Replaces the first occurrence of `what` (letter case ignored).
-QString ReplaceFirstNoCase(const QString &text, const QString &what, const QString &with) {
-    const qsizetype at = text.indexOf(what, 0, Qt::CaseInsensitive);
-    if (at < 0)
-        return text;
-    return text.left(at) + with + text.mid(at + what.size());
-}
 
 // Sets the flag for the scope's lifetime, and clears it on the way out, also on failure.
 class TLeftSideScope {

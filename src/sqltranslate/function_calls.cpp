@@ -2,23 +2,13 @@
 // them (result parameter first, missing arguments NULL); Oracle built-ins are rewritten.
 
 #include "sqltranslate/translator.h"
+#include "sqltranslate/text_helpers.h"
 
 #include "platform/data/memtable.h"
 
 namespace {
 
-QString ReplaceFirstNoCase(const QString &text, const QString &what, const QString &with) {
-    const qsizetype at = text.indexOf(what, 0, Qt::CaseInsensitive);
-    if (at < 0)
-        return text;
-    return text.left(at) + with + text.mid(at + what.size());
-}
-
-bool IsIntegerLiteral(const QString &text) {
-    bool ok = false;
-    text.trimmed().toLongLong(&ok);
-    return ok;
-}
+using namespace sqltranslate;
 
 // DECODE(x, v1, r1, v2, r2, ..., default) as a CASE.
 QString DecodeAsCase(const QStringList &args) {
@@ -165,11 +155,11 @@ bool TOracleToPostGre::InlineGlobalGetter(const QString &resolvedName, QString &
     return true;
 }
 
-QString TOracleToPostGre::FunctionArguments(TXmlNode call, const QString &upperName, QStringList &pgArguments,
-                                            TStringResult &text) {
+bool TOracleToPostGre::FunctionArguments(TXmlNode call, const QString &upperName, QStringList &pgArguments,
+                                         TStringResult &text) {
     const TXmlNode args = Child(Child(call, QStringLiteral("generic_function")), QStringLiteral("functionArgs"));
     if (!args)
-        return QString();
+        return false;
     text += QStringLiteral("(");
     bool first = true;
     for (TXmlNode argument : ListFrom(args, QStringLiteral("expression"))) {
@@ -188,7 +178,7 @@ QString TOracleToPostGre::FunctionArguments(TXmlNode call, const QString &upperN
         text.PG += pg;
         first = false;
     }
-    return QStringLiteral("(");
+    return true;
 }
 
 TStringResult TOracleToPostGre::GetFunctionCallExpression(TXmlNode node, bool statementForm) {
@@ -214,7 +204,7 @@ TStringResult TOracleToPostGre::GetFunctionCallExpression(TXmlNode node, bool st
 
     if (type == QStringLiteral("unknown_t") || type == QStringLiteral("chr_t")) {
         QStringList args;
-        const bool hasArguments = !FunctionArguments(call, upperName, args, result).isEmpty();
+        const bool hasArguments = FunctionArguments(call, upperName, args, result);
         if (hasArguments) {
             result.Ora += QLatin1Char(')');
             if (upperName == QStringLiteral("STRAGG3200")) {

@@ -1,17 +1,11 @@
 // Queries: SELECT with its clauses, set operations and the WITH list.
 
 #include "sqltranslate/translator.h"
-
-#include <QRegularExpression>
+#include "sqltranslate/text_helpers.h"
 
 namespace {
 
-QString ReplaceFirstNoCase(const QString &text, const QString &what, const QString &with) {
-    const qsizetype at = text.indexOf(what, 0, Qt::CaseInsensitive);
-    if (at < 0)
-        return text;
-    return text.left(at) + with + text.mid(at + what.size());
-}
+using namespace sqltranslate;
 
 QString FirmSchemaCondition(const QString &column) {
     return QStringLiteral(" and upper(%1) = upper(current_setting('PKG_GLOBALS.FIRMANAME', true))").arg(column);
@@ -19,9 +13,7 @@ QString FirmSchemaCondition(const QString &column) {
 
 // The LIMIT/OFFSET that a WHERE made of one ROWNUM condition becomes; empty when it is not one.
 QString RownumLimit(const QString &pgWhere) {
-    QString compact = pgWhere;
-    compact.remove(QRegularExpression(QStringLiteral("\\s")));
-    compact = compact.toUpper();
+    const QString compact = WithoutBlanks(pgWhere).toUpper();
     if (!compact.startsWith(QStringLiteral("ROWNUM")))
         return QString();
     for (const QString &op : {QStringLiteral("<="), QStringLiteral(">="), QStringLiteral(">"), QStringLiteral("="),

@@ -172,8 +172,8 @@ private:
     TStringResult GetJoinedTable(TXmlNode joined);
     TStringResult GetJoinedSide(TXmlNode side);
     TStringResult GetOrderByItems(TXmlNode orderBy);
-    QString FunctionArguments(TXmlNode call, const QString &upperName, QStringList &pgArguments,
-                              TStringResult &text);
+    // Appends the argument list of an ordinary call to `text`; false when it has none.
+    bool FunctionArguments(TXmlNode call, const QString &upperName, QStringList &pgArguments, TStringResult &text);
 
     std::unique_ptr<TParserExchange> exchange_;
     QString xmlText_;
