@@ -1,0 +1,48 @@
+// The walk of a statement list and the choice of a renderer by the statement's "type".
+
+#include "sqltranslate/translator.h"
+
+#include <QHash>
+
+namespace {
+
+using TStatementRenderer = void (TOracleToPostGre::*)(TXmlNode);
+
+// Statement kinds with a renderer; any other "type" becomes a comment line. A new kind is one
+// line here.
+const QHash<QString, TStatementRenderer> &StatementRenderers() {
+    static const QHash<QString, TStatementRenderer> renderers {
+        {QStringLiteral("sstselect"), &TOracleToPostGre::PerformSelectStmt},
+    };
+    return renderers;
+}
+
+}  // namespace
+
+void TOracleToPostGre::ParcurgeStatements(TXmlNode aNode) {
+    for (TXmlNode statement : ListFrom(aNode, QStringLiteral("statement")))
+        PerformStmt(statement, true);
+}
+
+void TOracleToPostGre::PerformStmt(TXmlNode aNode, bool inCreatePackageBody) {
+    Q_UNUSED(inCreatePackageBody)  // only the variable declarations read it
+    const QString type = GetAttributeText(aNode, QStringLiteral("type"));
+    const auto found = StatementRenderers().constFind(type);
+    if (found == StatementRenderers().constEnd()) {
+        AddLine(QStringLiteral("--<") + type + QStringLiteral(">"));
+        return;
+    }
+    (this->*found.value())(aNode);
+}
+
+void TOracleToPostGre::AddStatementEntry(const TStringResult &statement) {
+    FOraOutput << statement.Ora + QLatin1Char(';');
+    FPGOutput << statement.PG + QLatin1Char(';');
+}
+
+void TOracleToPostGre::PerformSelectStmt(TXmlNode aNode) {
+    const TXmlNode select = Child(aNode, QStringLiteral("select_statement"));
+    if (!select)
+        return;
+    AddStatementEntry(AnalizaSelect(select));
+}
