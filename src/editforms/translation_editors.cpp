@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QResizeEvent>
 #include <QShowEvent>
 
 namespace {
@@ -107,14 +108,48 @@ TQuorNiceButton *MakeButton(QWidget *parent, const QString &name, TQuorButtonKin
     return button;
 }
 
+// The lowest bottom edge of the top-aligned children so far: a new top strip goes under it.
+int TopStripsBottom(QWidget *parent) {
+    int bottom = 0;
+    for (QWidget *child : parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (child->isVisibleTo(parent) && child->y() < parent->height() / 2)
+            bottom = qMax(bottom, child->geometry().bottom() + 1);
+    return bottom;
+}
+
 TPanel *MakeBar(QWidget *parent, const QString &name, TAlign align, int height) {
     auto *bar = new TPanel(parent);
     bar->setObjectName(name);
     bar->SetBevelOuter(bvNone);
     bar->SetBevelInner(bvNone);
-    bar->setGeometry(0, 0, parent->width(), height);
+    int top = TopStripsBottom(parent);
+    if (align == alBottom) {
+        // Above the bottom strips so far.
+        top = parent->height();
+        for (QWidget *child : parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (child != bar && child->y() >= parent->height() / 2)
+                top = qMin(top, child->y());
+        top -= height;
+    }
+    bar->setGeometry(0, top, parent->width(), height);
     SetAlign(bar, align);
     return bar;
+}
+
+// OK and cancel at the right end of a button bar.
+void PlaceRightButtons(TPanel *bar, TQuorNiceButton *ok, TQuorNiceButton *cancel) {
+    auto *right = new TPanel(bar);
+    right->setObjectName(bar->objectName() + QStringLiteral("Dreapta"));
+    right->SetBevelOuter(bvNone);
+    right->SetBevelInner(bvNone);
+    right->setGeometry(bar->width() - 220, 0, 220, bar->height());
+    SetAlign(right, alRight);
+    ok->setParent(right);
+    cancel->setParent(right);
+    ok->setGeometry(4, 5, 100, 30);
+    cancel->setGeometry(112, 5, 100, 30);
+    ok->show();
+    cancel->show();
 }
 
 QPlainTextEdit *MakeMemo(QWidget *parent, const QString &name) {
@@ -151,11 +186,10 @@ TFrmQuorTrad::TFrmQuorTrad(QWidget *owner) : TQuorDBEditForm(owner) {
     BTrad = MakeButton(buttons, QStringLiteral("BTrad"), mkOK, QStringLiteral("Lexicon"), mrNone);
     BCancel = MakeButton(buttons, QStringLiteral("BCancel"), mkCancel, QStringLiteral("Renunt"), mrCancel);
     BTrad->setGeometry(8, 5, 100, 30);
-    BOk->setGeometry(240, 5, 100, 30);
-    BCancel->setGeometry(348, 5, 100, 30);
+    PlaceRightButtons(buttons, BOk, BCancel);
     Memo = MakeMemo(this, QStringLiteral("Memo"));
     Memo->setReadOnly(true);
-    Memo->setGeometry(0, 0, 460, 110);
+    Memo->setGeometry(0, TopStripsBottom(this), 460, 110);
     SetAlign(Memo, alTop);
     MemoT = MakeMemo(this, QStringLiteral("MemoT"));
     SetAlign(MemoT, alClient);
@@ -189,17 +223,18 @@ TFrmTradGrid::TFrmTradGrid(QWidget *owner) : TQuorDBEditForm(owner) {
     BCancel = MakeButton(buttons, QStringLiteral("BCancel"), mkCancel, QStringLiteral("Renunt"), mrCancel);
     BTrad->setGeometry(8, 5, 100, 30);
     BGenLex->setGeometry(116, 5, 110, 30);
-    BOk->setGeometry(400, 5, 100, 30);
-    BCancel->setGeometry(508, 5, 100, 30);
+    PlaceRightButtons(buttons, BOk, BCancel);
     TPanel *lists = MakeBar(this, QStringLiteral("PListe"), alBottom, 130);
     auto *label = new TLabel(lists);
     label->setObjectName(QStringLiteral("LListe"));
     label->SetCaption(QStringLiteral("Lista de alegere valori din coloana curenta"));
-    label->setGeometry(6, 2, 400, 18);
+    label->setGeometry(6, 0, 400, 20);
+    SetAlign(label, alTop);
     Memo = MakeMemo(lists, QStringLiteral("Memo"));
-    Memo->setGeometry(4, 22, 300, 104);
+    Memo->setGeometry(0, 20, 300, 110);
+    SetAlign(Memo, alLeft);
     MemoT = MakeMemo(lists, QStringLiteral("MemoT"));
-    MemoT->setGeometry(312, 22, 300, 104);
+    SetAlign(MemoT, alClient);
     Grid = new TQuorDBGrid(this);
     Grid->setObjectName(QStringLiteral("Grid"));
     SetAlign(Grid, alClient);
@@ -216,6 +251,12 @@ TFrmTradGrid::TFrmTradGrid(QWidget *owner) : TQuorDBEditForm(owner) {
 }
 
 TFrmTradGrid::~TFrmTradGrid() { Grid->SetDataSource(nullptr); }
+
+void TFrmTradGrid::resizeEvent(QResizeEvent *event) {
+    TQuorDBEditForm::resizeEvent(event);
+    // The Romanian and the translated list share the width.
+    Memo->resize(Memo->parentWidget()->width() / 2, Memo->height());
+}
 
 QString TFrmTradGrid::ColumnField(int index) const {
     TColumn *column = GridOrig->Columns()->Items(index);
@@ -399,15 +440,15 @@ TQuorTradTextFrm::TQuorTradTextFrm(QWidget *owner) : TQuorDBEditForm(owner) {
     BCancel = MakeButton(buttons, QStringLiteral("BCancel"), mkCancel, QStringLiteral("Renunt"), mrCancel);
     BTrad->setGeometry(8, 5, 100, 30);
     BGenLex->setGeometry(116, 5, 110, 30);
-    BOk->setGeometry(500, 5, 100, 30);
-    BCancel->setGeometry(608, 5, 100, 30);
+    PlaceRightButtons(buttons, BOk, BCancel);
     TPanel *memos = MakeBar(this, QStringLiteral("PMemo"), alBottom, 110);
     Memo = new TQuorDBActiveMemo(memos);
     Memo->setObjectName(QStringLiteral("Memo"));
-    Memo->setGeometry(4, 4, 350, 102);
+    Memo->setGeometry(0, 0, 360, 110);
+    SetAlign(Memo, alLeft);
     MemoT = new TQuorDBActiveMemo(memos);
     MemoT->setObjectName(QStringLiteral("MemoT"));
-    MemoT->setGeometry(362, 4, 350, 102);
+    SetAlign(MemoT, alClient);
     Grid = new TQuorDBGrid(this);
     Grid->setObjectName(QStringLiteral("Grid"));
     SetAlign(Grid, alClient);
@@ -452,6 +493,11 @@ TQuorTradTextFrm::TQuorTradTextFrm(QWidget *owner) : TQuorDBEditForm(owner) {
     connect(BGenLex, &TButtonControl::OnClick, this, [] { GenerateLexicon(); });
 }
 
+void TQuorTradTextFrm::resizeEvent(QResizeEvent *event) {
+    TQuorDBEditForm::resizeEvent(event);
+    Memo->resize(Memo->parentWidget()->width() / 2, Memo->height());
+}
+
 TQuorTradTextFrm::~TQuorTradTextFrm() {
     Grid->SetDataSource(nullptr);
     Memo->SetDataSource(nullptr);
@@ -484,7 +530,9 @@ void TQuorTradTextFrm::Prepare() {
     for (QObject *component : components) {
         StepProgress(QStringLiteral("Parcurgere componente"));
         const QString name = component->objectName();
-        if (auto *text = qobject_cast<TmlText *>(component)) {
+        if (qobject_cast<TQuorTitleBar *>(component)) {
+            continue;  // it shows the form's caption, which has its row
+        } else if (auto *text = qobject_cast<TmlText *>(component)) {
             AddRow(name, component, TradPropText, text->Text());
         } else if (qobject_cast<TQuorDBCustomGrid *>(component)) {
             AddRow(name, component, TradTypeGrid, name);

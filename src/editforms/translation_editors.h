@@ -74,6 +74,9 @@ public:
     std::unique_ptr<TFDMemTable> CD;
     std::unique_ptr<TFDMemTable> CDP;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     QString ColumnField(int index) const;
     bool Translatable(int index) const;
@@ -103,6 +106,9 @@ public:
     TQuorNiceButton *BGenLex = nullptr;
     TQuorNiceButton *BCancel = nullptr;
     std::unique_ptr<TFDMemTable> CD;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void AddRow(const QString &Name, QObject *Obj, int Type, const QString &Text);

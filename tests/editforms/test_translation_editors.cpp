@@ -41,7 +41,7 @@ public:
         resize(520, 300);
         auto *top = new TPanel(this);
         top->setObjectName(QStringLiteral("PSus"));
-        top->setGeometry(0, 0, 520, 40);
+        top->setGeometry(0, TitleBar()->geometry().bottom() + 1, 520, 40);
         SetAlign(top, alTop);
         LTitlu = new TLabel(top);
         LTitlu->setObjectName(QStringLiteral("LTitlu"));
@@ -175,8 +175,13 @@ TEST_F(TranslationEditorsTest, TextEditorChangesATranslationThatShowsOnTheNextOp
         return mrOk;
     });
     EXPECT_TRUE(TranslateControl(form->TitleBar()));
-    // The numeric label has no row; the grid has one that opens its own editor.
-    EXPECT_EQ(rows, QStringList({"BSalvez/1|Salvez|Save", "BSalvez/2|Salvez modificarile|Salvez modificarile",
+    // The numeric label has no row; the grid has one that opens its own editor; the edit
+    // form's own wizard buttons are texts of the form too.
+    EXPECT_EQ(rows, QStringList({"BRecord/1|STOP RecordMode|STOP RecordMode",
+                                 "BRecord/2|STOP WIZZARD RECORD#< F7 >|STOP WIZZARD RECORD#< F7 >",
+                                 "BSalvez/1|Salvez|Save", "BSalvez/2|Salvez modificarile|Salvez modificarile",
+                                 "BWizzard/1|STOP PlayMode|STOP PlayMode",
+                                 "BWizzard/2|STOP WIZZARD PLAY#< F8 >|STOP WIZZARD PLAY#< F8 >",
                                  "FrmProba/1|Facturi emise|Issued invoices", "GridFacturi/4|Press to translate|",
                                  "LTitlu/1|Lista facturilor|Invoice list"}));
     EXPECT_EQ(form->LTitlu->Caption(), "List of invoices");
