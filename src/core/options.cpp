@@ -2,6 +2,7 @@
 
 #include "core/ini_helpers.h"
 #include "core/lexicon.h"
+#include "core/translation.h"
 #include "core/message_call.h"
 #include "core/module_kind.h"
 #include "core/text_modules.h"
@@ -125,7 +126,8 @@ TTimeFrmSettings &TimeFrmSettings() {
 }
 
 TOptObj::TOptObj() {
-    CurrentLang = ReadIniString(QStringLiteral("QRX"), QStringLiteral("LANG"), QStringLiteral("RO"), DefaultsIni).toUpper();
+    // The code names a folder: only two or three letters are taken, anything else is Romanian.
+    CurrentLang = LanguageFolderCode(ReadIniString(QStringLiteral("QRX"), QStringLiteral("LANG"), QStringLiteral("RO"), DefaultsIni));
     TranslationOn = CurrentLang != QLatin1String("RO");
     LexiconOn = TranslationOn && ProgramFileExists(QStringLiteral("Traducere.dat"));
     if (LexiconOn)

@@ -11,6 +11,7 @@
 #include "decl/filing_object.h"
 #include "controls/forms/panel.h"
 #include "decl/main_window.h"
+#include "editforms/translation_editors.h"
 #include "platform/data/fds_file.h"
 #include "platform/os/paths.h"
 #include "platform/os/process.h"
@@ -314,6 +315,8 @@ int StartDeclProgram(int argc, char **argv) {
         OptObj = new TOptObj;
         SetRunFormatSettings();
         CreateMainTextModules(app);
+        // With another language: forms and text modules read its translation files.
+        InstallTranslation();
         auto window = std::make_unique<TDECLFrm>();
         window->Ver->SetCaption(window->Ver->Caption() + versionText);
         window->UploadDisabled = line.UploadDisabled();

@@ -11,6 +11,7 @@
 // TQuorDBGrid is the same class; TQuorStringGrid (string_grid.h) is the plain grid.
 
 #include "controls/dialogs/find_text.h"
+#include "controls/forms/base_form.h"
 #include "controls/forms/control_helpers.h"
 #include "controls/themes/image_source.h"
 #include "core/colors.h"
@@ -500,10 +501,13 @@ private:
     std::unique_ptr<TGridMarks> marks_;
 };
 
-class TQuorDBGrid : public TQuorDBCustomGrid {
+class TQuorDBGrid : public TQuorDBCustomGrid, public IQuorTranslated {
     Q_OBJECT
 public:
     using TQuorDBCustomGrid::TQuorDBCustomGrid;
+    // Column titles and pick lists from the form's translation file ("<grid>.Title.<field>",
+    // "<grid>.PickList.<field>"; grid_translation.cpp).
+    void Translate(TTranslationReader &Reader) override;
 };
 
 // The grid's data link: the commit of an open cell (BeforeUpdateData, the platform's write,

@@ -8,6 +8,7 @@
 #include "controls/forms/titled_form.h"
 #include "controls/themes/themes.h"
 #include "core/lexicon.h"
+#include "controls/forms/qa_marks.h"
 #include "core/shared_records.h"
 #include "core/text_modules.h"
 #include "core/trace.h"
@@ -320,16 +321,7 @@ void PrefixActionCaptions(IQuorMainWindow &window) {
         action->setEnabled(true);
         action->setText(QAUnverifiedPrefix + plainOf(action));
     }
-    QString folder = qa.Folder;
-    if (!folder.endsWith(u'/') && !folder.endsWith(u'\\'))
-        folder += u'/';
-    QFile file(folder + QStringLiteral("PGActions") + (window.Kind() == mListe ? QStringLiteral("LST") : QString()) +
-               QStringLiteral(".txt"));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return;
-    QTextStream in(&file);
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
+    for (const QString &line : ReadQAFile(QAFileName(window.Kind()))) {
         const qsizetype open = line.indexOf(u'[');
         const qsizetype close = open < 0 ? -1 : line.indexOf(u']', open + 1);
         if (close < 0)

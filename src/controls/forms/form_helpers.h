@@ -30,10 +30,16 @@ struct TActionBarItem {
     bool SubItem = false;
 };
 
-// Program-wide values of the QA side: the switch and the folder of the QA files.
+// Program-wide values of the QA side (controls/forms/qa_marks.h). Nothing in the filing
+// program turns the switch on.
 struct TQuorQASettings {
     bool On = false;
+    // The folder of the QA files; empty: the setting "QAFolder" of [QRX] in "Defaults.Ini",
+    // "Z:\PostGre\" by default (QAFolder()).
     QString Folder;
+    bool TesterDefault = false;     // the tester check box's initial state
+    QString UserName = QStringLiteral("?");  // the name in QA lines and locks
+    QString DoneMark = QStringLiteral("...Done");
 };
 TQuorQASettings &QuorQASettings();
 // The caption prefix of an option without a QA line.

@@ -1,0 +1,275 @@
+// The translation editors on a real form: the form made in English from its translation file,
+// the text editor and the grid editor reached by the right click, each writing the language's
+// file so that the next opening shows the change, and the one-property dialog.
+
+#include "editforms/translation_editors.h"
+
+#include "controls/buttons/buttons.h"
+#include "controls/edits/label.h"
+#include "controls/forms/control_helpers.h"
+#include "controls/forms/panel.h"
+#include "core/lexicon.h"
+#include "core/persistence.h"
+#include "core/text_modules.h"
+#include "core/translation.h"
+#include "editforms/db_controls.h"
+#include "grids/db_column.h"
+#include "grids/db_grid.h"
+#include "platform/data/memtable.h"
+#include "platform/os/paths.h"
+#include "platform/rtl/format_settings.h"
+#include "platform/ui/seams.h"
+#include "platform/widgets/align_layout.h"
+#include "platform/widgets/program_switches.h"
+#include "support/gallery.h"
+#include "support/translation_files.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A small form with a label, a numeric label, a button and a grid of invoices.
+class TFrmProba : public TQuorDBEditForm {
+public:
+    TFrmProba() {
+        setObjectName(QStringLiteral("FrmProba"));
+        setWindowTitle(QStringLiteral("Facturi emise"));
+        SetCaption(QStringLiteral("Facturi emise"));
+        resize(520, 300);
+        auto *top = new TPanel(this);
+        top->setObjectName(QStringLiteral("PSus"));
+        top->setGeometry(0, TitleBar()->geometry().bottom() + 1, 520, 40);
+        SetAlign(top, alTop);
+        LTitlu = new TLabel(top);
+        LTitlu->setObjectName(QStringLiteral("LTitlu"));
+        LTitlu->SetCaption(QStringLiteral("Lista facturilor"));
+        LTitlu->setGeometry(8, 10, 200, 20);
+        LNumar = new TLabel(top);
+        LNumar->setObjectName(QStringLiteral("LNumar"));
+        LNumar->SetCaption(QStringLiteral("2024"));
+        LNumar->setGeometry(220, 10, 60, 20);
+        BSalvez = new TQuorNiceButton(top, mkOK);
+        BSalvez->setObjectName(QStringLiteral("BSalvez"));
+        BSalvez->SetCaption(QStringLiteral("Salvez"));
+        BSalvez->setToolTip(QStringLiteral("Salvez modificarile"));
+        BSalvez->setGeometry(400, 5, 110, 30);
+        table.FieldDefs().Add(QStringLiteral("AUTONUMBERING"), TFieldType::ftInteger);
+        table.FieldDefs().Add(QStringLiteral("CLIENT"), TFieldType::ftWideString, 60);
+        table.FieldDefs().Add(QStringLiteral("STARE"), TFieldType::ftWideString, 10);
+        table.CreateDataSet();
+        table.AppendRecord({1, QStringLiteral("Popescu SRL"), QStringLiteral("D")});
+        table.AppendRecord({2, QStringLiteral("Ionescu SA"), QStringLiteral("N")});
+        table.First();
+        source.SetDataSet(&table);
+        Grid = new TQuorDBGrid(this);
+        Grid->setObjectName(QStringLiteral("GridFacturi"));
+        SetAlign(Grid, alClient);
+        const struct {
+            const char *field, *title;
+            int width;
+        } columns[] = {{"AUTONUMBERING", "Nr", 40}, {"CLIENT", "Client", 220}, {"STARE", "Stare", 120}};
+        for (const auto &c : columns) {
+            TColumn *column = Grid->Columns()->Add();
+            column->SetFieldName(QString::fromLatin1(c.field));
+            column->Title()->SetCaption(QString::fromLatin1(c.title));
+            column->SetWidth(c.width);
+        }
+        Grid->Columns()->Items(2)->SetPickList({QStringLiteral("D==Deschisa"), QStringLiteral("N==Inchisa")});
+        Grid->SetDataSource(&source);
+    }
+    ~TFrmProba() override { Grid->SetDataSource(nullptr); }
+
+    TLabel *LTitlu = nullptr;
+    TLabel *LNumar = nullptr;
+    TQuorNiceButton *BSalvez = nullptr;
+    TQuorDBGrid *Grid = nullptr;
+    TFDMemTable table;
+    TQuorDBDataSource source;
+};
+
+class TranslationEditorsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetRunFormatSettings();
+        ASSERT_TRUE(scratch.isValid());
+        SetProgramDirOverride(scratch.path());
+        oldConfigDir = ConfigDir;
+        ConfigDir = scratch.path() + "/";
+        CurrentLang = QStringLiteral("EN");
+        TranslationOn = true;
+        LexiconOn = true;
+        LocalLexicon = new TQuorLexicon(QString(), QStringLiteral("LexiconLocal_EN"), true, false);
+        InstallTranslation();
+        WriteTranslationFile("RO", "FrmProba",
+                             {{"FrmProba", 1, "Facturi emise"}, {"LTitlu", 1, "Lista facturilor"}, {"BSalvez", 1, "Salvez"},
+                              {"BSalvez", 2, "Salvez modificarile"}, {"GridFacturi.Title.CLIENT", 1, "Client"},
+                              {"GridFacturi.Title.STARE", 1, "Stare"},
+                              {"GridFacturi.PickList.STARE", 3, "D==Deschisa\nN==Inchisa"}});
+        WriteTranslationFile("EN", "FrmProba",
+                             {{"FrmProba", 1, "Issued invoices"}, {"LTitlu", 1, "Invoice list"}, {"BSalvez", 1, "Save"},
+                              {"GridFacturi.Title.CLIENT", 1, "Customer"},
+                              {"GridFacturi.PickList.STARE", 3, "D==Open\nN==Closed"}});
+    }
+    void TearDown() override {
+        SetShowTranslationEditor(nullptr);
+        SetTranslationReaderFactory(nullptr);
+        SetTranslateControlHook(nullptr);
+        TQuorPersistenceTrad::Finalize();
+        delete LocalLexicon;
+        LocalLexicon = nullptr;
+        CurrentLang = QStringLiteral("RO");
+        TranslationOn = false;
+        LexiconOn = false;
+        ConfigDir = oldConfigDir;
+        ClearProgramDirOverride();
+    }
+    static std::unique_ptr<TFrmProba> OpenForm() {
+        auto form = std::make_unique<TFrmProba>();
+        form->show();
+        QApplication::processEvents();
+        return form;
+    }
+    static QString Lexicon(const QString &romanian) { return LocalLexicon->Find(romanian, QStringLiteral("?")); }
+
+    QTemporaryDir scratch;
+    QString oldConfigDir;
+};
+
+TEST_F(TranslationEditorsTest, AFormOpensInTheLanguageOfItsFile) {
+    auto form = OpenForm();
+    EXPECT_EQ(form->windowTitle(), "Issued invoices");
+    EXPECT_EQ(form->LTitlu->Caption(), "Invoice list");
+    EXPECT_EQ(form->BSalvez->Caption(), "Save");
+    EXPECT_EQ(form->BSalvez->toolTip(), "Salvez modificarile");
+    EXPECT_EQ(form->Grid->Columns()->Items(1)->Title()->Caption(), "Customer");
+    EXPECT_EQ(form->Grid->Columns()->Items(2)->Title()->Caption(), "Stare");
+    EXPECT_EQ(form->Grid->Columns()->Items(2)->PickList(), QStringList({"D==Open", "N==Closed"}));
+    Save(form->grab().toImage(), QStringLiteral("translation_form_en.png"));
+
+    // Back in Romanian nothing is read.
+    TranslationOn = false;
+    auto romanian = OpenForm();
+    EXPECT_EQ(romanian->LTitlu->Caption(), "Lista facturilor");
+}
+
+TEST_F(TranslationEditorsTest, TextEditorChangesATranslationThatShowsOnTheNextOpening) {
+    auto form = OpenForm();
+    QStringList rows;
+    SetShowTranslationEditor([&rows](TQuorDBEditForm *shown) {
+        auto *editor = static_cast<TQuorTradTextFrm *>(shown);
+        editor->resize(720, 420);
+        editor->show();
+        QApplication::processEvents();
+        TFDMemTable &cd = *editor->CD;
+        for (cd.First(); !cd.Eof(); cd.Next())
+            rows.append(cd.FieldByName("Name")->AsString() + u'/' + cd.FieldByName("Type")->AsString() + u'|' +
+                        cd.FieldByName("Text")->AsString() + u'|' + cd.FieldByName("Trad")->AsString());
+        EXPECT_TRUE(cd.FindKey({QStringLiteral("LTitlu")}));
+        Save(editor->grab().toImage(), QStringLiteral("translation_text_editor.png"));
+        cd.Edit();
+        cd.FieldByName("Trad")->SetAsString("List of invoices");
+        cd.Post();
+        return mrOk;
+    });
+    EXPECT_TRUE(TranslateControl(form->TitleBar()));
+    // The numeric label has no row; the grid has one that opens its own editor; the edit
+    // form's own wizard buttons are texts of the form too.
+    EXPECT_EQ(rows, QStringList({"BRecord/1|STOP RecordMode|STOP RecordMode",
+                                 "BRecord/2|STOP WIZZARD RECORD#< F7 >|STOP WIZZARD RECORD#< F7 >",
+                                 "BSalvez/1|Salvez|Save", "BSalvez/2|Salvez modificarile|Salvez modificarile",
+                                 "BWizzard/1|STOP PlayMode|STOP PlayMode",
+                                 "BWizzard/2|STOP WIZZARD PLAY#< F8 >|STOP WIZZARD PLAY#< F8 >",
+                                 "FrmProba/1|Facturi emise|Issued invoices", "GridFacturi/4|Press to translate|",
+                                 "LTitlu/1|Lista facturilor|Invoice list"}));
+    EXPECT_EQ(form->LTitlu->Caption(), "List of invoices");
+    EXPECT_EQ(Lexicon("Lista facturilor"), "List of invoices");
+    EXPECT_EQ(Lexicon("Salvez"), "?");  // unchanged rows teach nothing
+    auto again = OpenForm();
+    EXPECT_EQ(again->LTitlu->Caption(), "List of invoices");
+}
+
+TEST_F(TranslationEditorsTest, GridEditorTranslatesTitlesAndPickListsButNotTheNumbering) {
+    auto form = OpenForm();
+    SetShowTranslationEditor([](TQuorDBEditForm *shown) {
+        auto *editor = static_cast<TFrmTradGrid *>(shown);
+        editor->show();
+        QApplication::processEvents();
+        TFDMemTable &cd = *editor->CD;
+        cd.SetRecNo(1);
+        EXPECT_EQ(cd.FieldByName("CLIENT")->AsString(), "Client");
+        EXPECT_EQ(cd.FieldByName("AUTONUMBERING")->AsString(), "");
+        cd.SetRecNo(2);
+        EXPECT_EQ(cd.FieldByName("CLIENT")->AsString(), "Customer");
+        EXPECT_EQ(cd.FieldByName("STARE")->AsString(), "Stare");
+        EXPECT_TRUE(editor->Grid->Columns()->Items(0)->ReadOnly());
+        editor->SelectColumn("STARE");
+        EXPECT_EQ(editor->Memo->toPlainText(), "D==Deschisa\nN==Inchisa");
+        EXPECT_EQ(editor->MemoT->toPlainText(), "D==Open\nN==Closed");
+        Save(editor->grab().toImage(), QStringLiteral("translation_grid_editor.png"));
+        cd.Edit();
+        cd.FieldByName("STARE")->SetAsString("State");
+        cd.Post();
+        editor->MemoT->setPlainText("D==Opened\nN==Closed");
+        return mrOk;
+    });
+    EXPECT_TRUE(TranslateControl(form->Grid));
+    EXPECT_EQ(form->Grid->Columns()->Items(2)->Title()->Caption(), "State");
+    EXPECT_EQ(form->Grid->Columns()->Items(2)->PickList(), QStringList({"D==Opened", "N==Closed"}));
+    EXPECT_EQ(Lexicon("Stare"), "State");
+    EXPECT_EQ(Lexicon("Client"), "?");
+    const QStringList stored = TranslationRows("EN", "FrmProba");
+    EXPECT_TRUE(stored.contains("GridFacturi.Title.STARE/1=State"));
+    EXPECT_TRUE(stored.contains("GridFacturi.PickList.STARE/3=D==Opened\nN==Closed"));
+    EXPECT_TRUE(stored.filter("AUTONUMBERING").isEmpty());
+    auto again = OpenForm();
+    EXPECT_EQ(again->Grid->Columns()->Items(2)->Title()->Caption(), "State");
+}
+
+TEST_F(TranslationEditorsTest, ObjectDialogShowsTheRomanianTextAndWritesOnOkOnly) {
+    auto form = OpenForm();
+    QString name, romanian, shownText;
+    TModalResult answer = mrCancel;
+    SetShowTranslationEditor([&](TQuorDBEditForm *shown) {
+        auto *dialog = static_cast<TFrmQuorTrad *>(shown);
+        name = dialog->PName->Caption();
+        romanian = dialog->Memo->toPlainText();
+        shownText = dialog->MemoT->toPlainText();
+        dialog->show();
+        QApplication::processEvents();
+        Save(dialog->grab().toImage(), QStringLiteral("translation_object_dialog.png"));
+        dialog->MemoT->setPlainText("List");
+        return answer;
+    });
+    EXPECT_TRUE(TranslateControl(form->LTitlu));
+    EXPECT_EQ(name, "LTitlu.Caption");
+    EXPECT_EQ(romanian, "Lista facturilor");
+    EXPECT_EQ(shownText, "Invoice list");
+    EXPECT_EQ(form->LTitlu->Caption(), "Invoice list");
+    answer = mrOk;
+    EXPECT_TRUE(TranslateControl(form->LTitlu));
+    EXPECT_EQ(form->LTitlu->Caption(), "List");
+    EXPECT_TRUE(TranslationRows("EN", "FrmProba").contains("LTitlu/1=List"));
+    EXPECT_EQ(Lexicon("Lista facturilor"), "List");
+
+    // Without the lexicon switch the right click is an ordinary click.
+    LexiconOn = false;
+    EXPECT_FALSE(TranslateControl(form->LTitlu));
+}
+
+TEST_F(TranslationEditorsTest, LexiconButtonFillsTranslationsFromTheLanguagesLexicon) {
+    WriteLexiconFile("RO", "Lexicon_EN", {{"SALVEZMODIFICARILE", "Save the changes"}});
+    auto form = OpenForm();
+    SetShowTranslationEditor([](TQuorDBEditForm *shown) {
+        auto *editor = static_cast<TQuorTradTextFrm *>(shown);
+        editor->BTrad->click();
+        return mrOk;
+    });
+    EXPECT_TRUE(TranslateControl(form->TitleBar()));
+    EXPECT_EQ(form->BSalvez->toolTip(), "Save the changes");
+    EXPECT_EQ(Lexicon("Salvez modificarile"), "Save the changes");
+}
+
+}  // namespace
