@@ -10,6 +10,7 @@
 #include "decl/filing_kinds.h"
 #include "decl/filing_object.h"
 #include "controls/forms/panel.h"
+#include "decl/detail_window.h"
 #include "decl/main_window.h"
 #include "platform/data/fds_file.h"
 #include "platform/os/paths.h"
@@ -314,6 +315,7 @@ int StartDeclProgram(int argc, char **argv) {
         OptObj = new TOptObj;
         SetRunFormatSettings();
         CreateMainTextModules(app);
+        InstallDetailWindow();
         auto window = std::make_unique<TDECLFrm>();
         window->Ver->SetCaption(window->Ver->Caption() + versionText);
         window->UploadDisabled = line.UploadDisabled();
