@@ -103,7 +103,7 @@ TDECLDetFrm::TDECLDetFrm(QWidget *owner) : TQuorDBEditForm(owner) {
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSize(8);
     setFont(font);
-    resize(900, 420);
+    resize(1000, 420);
 
     Panel21 = MakePanel(this, "Panel21", alTop, 0);
     Panel21->hide();
@@ -112,24 +112,24 @@ TDECLDetFrm::TDECLDetFrm(QWidget *owner) : TQuorDBEditForm(owner) {
     PTitlu->SetBevelOuter(bvRaised);
     PTitlu->SetFontColor(clRed);
     BChoose = MakeButton(PTitlu, "BChoose", QStringLiteral("Alege inregistrare"), alLeft, 140);
+    // Right-aligned strips line up left to right in the order they are made.
+    Panel15 = MakePanel(PTitlu, "Panel15", alRight, 100);
+    bAdd = MakeButton(Panel15, "bAdd", QString(), alLeft, 50);
+    bAdd->SetKind(mkPlusAdd);
+    bDel = MakeButton(Panel15, "bDel", QString(), alLeft, 50);
+    bDel->SetKind(mkMinusDel);
+    BSave = MakeButton(PTitlu, "BSave", QStringLiteral("Salveaza modificari#tabela curenta"), alRight, 130);
+    BClose = MakeButton(PTitlu, "BClose", QStringLiteral("Esc"), alRight, 60, QStringLiteral("Iesire#<Esc>"));
     BMAx = MakeButton(PTitlu, "BMAx", QString(), alRight, 36, QStringLiteral("Maximizare"));
     BMin = MakeButton(PTitlu, "BMin", QString(), alRight, 36, QStringLiteral("Dimensiunea initiala"));
     BMin->hide();
-    BClose = MakeButton(PTitlu, "BClose", QStringLiteral("Esc"), alRight, 60, QStringLiteral("Iesire#<Esc>"));
-    BSave = MakeButton(PTitlu, "BSave", QStringLiteral("Salveaza modificari#tabela curenta"), alRight, 140);
-    Panel15 = MakePanel(PTitlu, "Panel15", alRight, 160);
-    bAdd = MakeButton(Panel15, "bAdd", QString(), alLeft, 80);
-    bAdd->SetKind(mkPlusAdd);
-    bDel = MakeButton(Panel15, "bDel", QString(), alLeft, 80);
-    bDel->SetKind(mkMinusDel);
     GFilter = new TQuorStringGrid(PGrid);
     GFilter->setObjectName(QStringLiteral("GFilter"));
     GFilter->resize(PGrid->width(), 20);
     Place(GFilter, alTop);
     PDebug = MakePanel(PGrid, "PDebug", alBottom, 24);
+    MakePanel(PDebug, "PTotal", alRight, 140, QStringLiteral("Total coloana curenta :  "));
     BTotal = MakeButton(PDebug, "BTotal", QStringLiteral("?"), alRight, 120);
-    auto *total = MakePanel(PDebug, "PTotal", alRight, 140, QStringLiteral("Total coloana curenta :  "));
-    Q_UNUSED(total);
     PopupNull = new QMenu(this);
     PopupNull->setObjectName(QStringLiteral("PopupNull"));
 
@@ -313,6 +313,7 @@ void TDECLDetFrm::NewRow(TDataSet *dataSet, long long key) {
         return;
     }
     dataSet->Fields(0)->SetAsLargeInt(key);
+    TBL->SetTag(-1);
     try {
         if (!MasterTBL || MasterTBL->IsEmpty())
             throw std::runtime_error("no master row");

@@ -179,7 +179,7 @@ protected:
         return window;
     }
     void Picture(TDECLDetFrm *window, const QString &name) {
-        window->resize(900, 360);
+        window->resize(1000, 360);
         QApplication::processEvents();
         window->Grid->ExpandToGridWidth();
         QApplication::processEvents();
