@@ -60,7 +60,7 @@ struct TDECLRec {
     QString Alias;       // caption in the main window's tree
     QString Element;     // the table is PrefixNumeNod + Element; "?" is a grouping node
     QString Nod;         // element name of each row; "?" for grouping nodes
-    int NewCode = 0;     // key of the next new row
+    long long NewCode = 0;  // key of the next new row
     bool Skip = false;   // left out of the output by the user
 };
 

@@ -19,6 +19,8 @@
 #include "decl/filing_object.h"
 #include "decl/startup.h"
 #include "decl/table_pages.h"
+#include "editforms/db_buttons.h"
+#include "editforms/db_controls.h"
 #include "grids/db_grid.h"
 #include "grids/string_grid.h"
 #include "platform/data/database_error.h"
@@ -125,9 +127,10 @@ TPanel *MakePanel(QWidget *parent, const char *name, TAlign align, int extent, c
     return panel;
 }
 
-TQuorGlassButton *MakeButton(QWidget *parent, const char *name, const QString &caption, TAlign align, int width,
-                             const QString &hint = {}) {
-    auto *button = new TQuorGlassButton(parent);
+template <typename TButton = TQuorGlassButton>
+TButton *MakeButton(QWidget *parent, const char *name, const QString &caption, TAlign align, int width,
+                    const QString &hint = {}) {
+    auto *button = new TButton(parent);
     button->setObjectName(QString::fromLatin1(name));
     button->SetCaption(caption);
     button->resize(width, parent->height());
@@ -153,10 +156,14 @@ QLineEdit *MakeEdit(QWidget *parent, const char *name, TAlign align, int width, 
     return edit;
 }
 
-TQuorActiveCombo *MakeEnvironmentCombo(QWidget *parent, const char *name) {
-    auto *combo = new TQuorActiveCombo(parent);
+// The status field TipMediu: 1 test, 2 production.
+TQuorDBActiveCombo *MakeEnvironmentCombo(QWidget *parent, const char *name, TDataSource *source) {
+    auto *combo = new TQuorDBActiveCombo(parent);
     combo->setObjectName(QString::fromLatin1(name));
-    combo->addItems({QStringLiteral("TESTARE"), QStringLiteral("PRODUCTIE")});
+    combo->SetTranslateValue(true);
+    combo->SetItems({QStringLiteral("1==TESTARE"), QStringLiteral("2==PRODUCTIE")});
+    combo->SetDataSource(source);
+    combo->SetDataField(QStringLiteral("TipMediu"));
     combo->resize(110, 24);
     SetAlign(combo, alClient);
     return combo;
@@ -267,6 +274,24 @@ long long LowestKey(TFDMemTable &table, long long floor) {
     return lowest;
 }
 
+TNewKeyHandlers BindNewKeys(TFDMemTable *table, std::function<long long *()> counter,
+                            std::function<void(TDataSet *, long long key)> fill) {
+    TNewKeyHandlers previous{table->BeforeInsert, table->OnNewRecord};
+    // The rows are read before the insert: reading them during it would post the new row.
+    table->BeforeInsert = [table, counter](TDataSet *) {
+        if (long long *next = counter(); next && table->FieldCount() > 0)
+            *next = LowestKey(*table, *next);
+    };
+    table->OnNewRecord = [counter, fill](TDataSet *dataSet) {
+        long long *next = dataSet && dataSet->FieldCount() > 0 ? counter() : nullptr;
+        if (!next)
+            Abort();
+        *next -= 1;
+        fill(dataSet, *next);
+    };
+    return previous;
+}
+
 // ---------------------------------------------------------------- creation
 
 TDECLFrm::TDECLFrm(QWidget *owner) : TQuorDBEditForm(owner) {
@@ -278,13 +303,14 @@ TDECLFrm::TDECLFrm(QWidget *owner) : TQuorDBEditForm(owner) {
     resize(1180, 760);
     SetColor(WindowColour);
 
+    // The environment combos are bound to the status row through it.
+    DSStatus = new TQuorDBDataSource(this);
+    DSStatus->setObjectName(QStringLiteral("DSStatus"));
     BuildTopBar();
     BuildBottom();
     BuildTop();
     PopupNull = new QMenu(this);
     PopupNull->setObjectName(QStringLiteral("PopupNull"));
-    DSStatus = new TQuorDBDataSource(this);
-    DSStatus->setObjectName(QStringLiteral("DSStatus"));
 
     XMLPartial = ProgramFileExists(QStringLiteral("SAFTOpen.txt"));
     if (CurrentDECL)
@@ -335,7 +361,7 @@ void TDECLFrm::BuildTopBar() {
     TPanel *heading = MakePanel(PMediu, "PMediuTitlu", alTop, 20, QStringLiteral("Mediu de lucru"));
     heading->SetFontColor(clNavy);
     PMediu1 = MakePanel(PMediu, "PMediu1", alTop, 26, QStringLiteral("TESTARE"));
-    Testare1 = MakeEnvironmentCombo(PMediu1, "Testare1");
+    Testare1 = MakeEnvironmentCombo(PMediu1, "Testare1", DSStatus);
     BConnect = MakeButton(PTitlu, "BConnect", QStringLiteral("Connect"), alLeft, 70);
     BConnect->hide();
 
@@ -348,9 +374,9 @@ void TDECLFrm::BuildTopBar() {
     BClose = MakeButton(PTitlu, "BClose", QStringLiteral("Esc"), alRight, 70, QStringLiteral("Iesire#<Esc>"));
     BSave = MakeButton(PTitlu, "BSave", QStringLiteral("Salveaza modificari#tabele de baza"), alRight, 150);
     Panel15 = MakePanel(PTitlu, "Panel15", alRight, 180);
-    bAdd = MakeButton(Panel15, "bAdd", QString(), alLeft, 90);
+    bAdd = MakeButton<TQuorDBGlassButton>(Panel15, "bAdd", QString(), alLeft, 90);
     bAdd->SetKind(mkPlusAdd);
-    bDel = MakeButton(Panel15, "bDel", QString(), alLeft, 90);
+    bDel = MakeButton<TQuorDBGlassButton>(Panel15, "bDel", QString(), alLeft, 90);
     bDel->SetKind(mkMinusDel);
     Ver = MakePanel(PTitlu, "Ver", alRight, 120, QStringLiteral("Versiune: "));
     BHelp = MakeButton(PTitlu, "BHelp", QStringLiteral("Explicatii#BT-uri"), alRight, 90);
@@ -481,7 +507,7 @@ void TDECLFrm::BuildStatusPage() {
     PInfo4 = MakePanel(PTopEfact, "PInfo4", alLeft, 130);
     MakePanel(PInfo4, "PInfo4Titlu", alTop, 20, QStringLiteral("Mediu de lucru"));
     PMediu2 = MakePanel(PInfo4, "PMediu2", alTop, 26, QStringLiteral("TESTARE"));
-    Testare2 = MakeEnvironmentCombo(PMediu2, "Testare2");
+    Testare2 = MakeEnvironmentCombo(PMediu2, "Testare2", DSStatus);
     PInfo1 = MakePanel(PTopEfact, "PInfo1", alLeft, 120);
     MakePanel(PInfo1, "PInfo1Titlu", alTop, 20, QStringLiteral("Stare transmisie"));
     BUpload = MakeButton(PInfo1, "BUpload", QStringLiteral("Upload XML"), alClient, 110);
@@ -593,16 +619,13 @@ void TDECLFrm::PrepareNewKeys() {
         if (!table)
             continue;
         node.NewCode = LowestKey(*table, -1000);
-        // The lowest key is taken again before every insert: another window (the detail
-        // window) may have added rows since.
-        table->BeforeInsert = [this](TDataSet *dataSet) {
-            auto *memTable = qobject_cast<TFDMemTable *>(dataSet);
-            if (!memTable || memTable->FieldCount() == 0)
-                return;
-            if (TDECLRec *rec = NodeOfKeyField(memTable->Fields(0)->FieldName()))
-                rec->NewCode = LowestKey(*memTable, std::min<long long>(rec->NewCode, -1000));
-        };
-        table->OnNewRecord = [this](TDataSet *dataSet) { NewRecord(dataSet); };
+        BindNewKeys(
+            table,
+            [this, table]() -> long long * {
+                TDECLRec *rec = table->FieldCount() > 0 ? NodeOfKeyField(table->Fields(0)->FieldName()) : nullptr;
+                return rec ? &rec->NewCode : nullptr;
+            },
+            [this](TDataSet *dataSet, long long key) { NewRecord(dataSet, key); });
     }
 }
 
@@ -616,14 +639,8 @@ TDECLRec *TDECLFrm::NodeOfKeyField(const QString &fieldName) {
     return nullptr;
 }
 
-void TDECLFrm::NewRecord(TDataSet *table) {
-    if (!table || table->FieldCount() == 0)
-        Abort();
-    TDECLRec *rec = NodeOfKeyField(table->Fields(0)->FieldName());
-    if (!rec)
-        Abort();
-    rec->NewCode -= 1;
-    table->Fields(0)->SetAsLargeInt(rec->NewCode);
+void TDECLFrm::NewRecord(TDataSet *table, long long key) {
+    table->Fields(0)->SetAsLargeInt(key);
     if (table->FieldCount() > 1 &&
         table->Fields(1)->FieldName() == QStringLiteral("COD") + CurrentDECL->DECL_Alias + QStringLiteral("_MASTER"))
         table->Fields(1)->SetAsLargeInt(0);
@@ -746,9 +763,6 @@ void TDECLFrm::ShowEnvironmentColours() {
             panel->SetColor(clRed);
         }
     }
-    const int index = mediu == QLatin1String("2") ? 1 : 0;
-    Testare1->setCurrentIndex(index);
-    Testare2->setCurrentIndex(index);
 }
 
 void TDECLFrm::ArrangeForKind() {

@@ -37,6 +37,8 @@ class TDECLObj;
 class TLabel;
 class TPanel;
 class TQuorActiveCombo;
+class TQuorDBActiveCombo;
+class TQuorDBGlassButton;
 class TQuorDBDataSource;
 class TQuorDBGrid;
 class TQuorGlassButton;
@@ -130,8 +132,8 @@ public:
     void bDelClick();
     void PopupNullPopup();
     void BTotalClick();
-    // The new-record handler of every working table.
-    void NewRecord(TDataSet *table);
+    // The new-record step of every working table: field 0 takes the new key, a master link 0.
+    void NewRecord(TDataSet *table, long long key);
 
     // ---- handlers of generation, validation and transmission (main_window_actions.cpp) ----
     void BExportClick();
@@ -175,13 +177,13 @@ public:
     TQuorGlassButton *BConfig = nullptr;
     TPanel *PMediu = nullptr;
     TPanel *PMediu1 = nullptr;
-    TQuorActiveCombo *Testare1 = nullptr;
+    TQuorDBActiveCombo *Testare1 = nullptr;
     TQuorGlassButton *BConnect = nullptr;
     TQuorGlassButton *BClose = nullptr;
     TQuorGlassButton *BSave = nullptr;
     TPanel *Panel15 = nullptr;
-    TQuorGlassButton *bAdd = nullptr;
-    TQuorGlassButton *bDel = nullptr;
+    TQuorDBGlassButton *bAdd = nullptr;
+    TQuorDBGlassButton *bDel = nullptr;
     TPanel *Ver = nullptr;
     TQuorGlassButton *BHelp = nullptr;
     TPanel *Panel21 = nullptr;
@@ -219,7 +221,7 @@ public:
     QLineEdit *DDI = nullptr;
     TPanel *PInfo4 = nullptr;
     TPanel *PMediu2 = nullptr;
-    TQuorActiveCombo *Testare2 = nullptr;
+    TQuorDBActiveCombo *Testare2 = nullptr;
     TPanel *PInfo1 = nullptr;
     TQuorGlassButton *BUpload = nullptr;
     TPanel *PInfo5 = nullptr;
@@ -281,3 +283,15 @@ QString ElementOfKeyField(const QString &fieldName, const QString &alias);
 // The smallest key (field 0) of a table, or `floor` when every key is higher; the table's
 // cursor does not move.
 long long LowestKey(TFDMemTable &table, long long floor);
+
+// The numbering of new rows, one rule for the table pages and the detail window: before every
+// insert the counter drops to the lowest key in use (rows another window added count too) and
+// the new row takes the counter minus one, so no two windows give the same key. `counter`
+// answers the counter to use, or none to refuse the row (silently); `fill` writes the key into
+// the new row. Answers the table's handlers it replaced.
+struct TNewKeyHandlers {
+    TDataSet::TDataSetNotify BeforeInsert;
+    TDataSet::TDataSetNotify OnNewRecord;
+};
+TNewKeyHandlers BindNewKeys(TFDMemTable *table, std::function<long long *()> counter,
+                            std::function<void(TDataSet *, long long key)> fill);

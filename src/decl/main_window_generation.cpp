@@ -2,6 +2,7 @@
 // the XML preview and the errors memo.
 
 #include "decl/main_window.h"
+#include "editforms/db_controls.h"
 
 #include "controls/buttons/touch_buttons.h"
 #include "controls/dialogs/input_boxes.h"

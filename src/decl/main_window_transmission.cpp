@@ -3,6 +3,7 @@
 // keep in "STATUS.FDS".
 
 #include "decl/main_window.h"
+#include "editforms/db_controls.h"
 
 #include "controls/buttons/touch_buttons.h"
 #include "controls/edits/active_edits.h"

@@ -10,7 +10,9 @@
 #include "decl/filing_kinds.h"
 #include "decl/filing_object.h"
 #include "controls/forms/panel.h"
+#include "decl/detail_window.h"
 #include "decl/main_window.h"
+#include "decl/structure_viewer.h"
 #include "editforms/translation_editors.h"
 #include "platform/data/fds_file.h"
 #include "platform/os/paths.h"
@@ -317,6 +319,8 @@ int StartDeclProgram(int argc, char **argv) {
         CreateMainTextModules(app);
         // With another language: forms and text modules read its translation files.
         InstallTranslation();
+        InstallDetailWindow();
+        InstallStructureViewer();
         auto window = std::make_unique<TDECLFrm>();
         window->Ver->SetCaption(window->Ver->Caption() + versionText);
         window->UploadDisabled = line.UploadDisabled();

@@ -9,6 +9,7 @@
 #include "data/data_sources.h"
 #include "decl/config_tables.h"
 #include "decl/filing_object.h"
+#include "decl/main_window.h"
 #include "grids/db_column.h"
 #include "grids/db_grid.h"
 #include "grids/string_grid.h"
@@ -330,3 +331,16 @@ void TFrmViewConfig::ReleaseLocks() {
         RemoveOwnLock(page);
     }
 }
+
+void ShowStructureViewer(TDECLFrm &window, TDECL_FDSObj &filing) {
+    auto viewer = std::make_unique<TFrmViewConfig>(&window);
+    try {
+        viewer->Init(&filing);
+    } catch (const EComputerName &error) {
+        ShowMessage(QString::fromLatin1(error.what()), QString(), mtError);
+        return;
+    }
+    viewer->ShowModal();
+}
+
+void InstallStructureViewer() { SetStructureViewerHook(ShowStructureViewer); }

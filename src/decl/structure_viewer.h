@@ -95,3 +95,8 @@ private:
 
     std::array<TPage, PageCount> pages_;
 };
+
+class TDECLFrm;
+// The main window's structure button: the viewer made, shown modally and freed.
+void ShowStructureViewer(TDECLFrm &window, TDECL_FDSObj &filing);
+void InstallStructureViewer();

@@ -15,6 +15,7 @@
 #include "decl/filing_object.h"
 #include "decl/startup.h"
 #include "decl/table_pages.h"
+#include "editforms/db_buttons.h"
 #include "efactura/efactura_filing.h"
 #include "etransport/etransport_filing.h"
 #include "grids/db_grid.h"

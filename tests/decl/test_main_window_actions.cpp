@@ -21,6 +21,7 @@
 #include "decl/status_table.h"
 #include "decl/stored_form.h"
 #include "decl/table_pages.h"
+#include "editforms/db_controls.h"
 #include "efactura/efactura_filing.h"
 #include "efactura/service_client.h"
 #include "efactura/efactura_validators.h"

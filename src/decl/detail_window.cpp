@@ -1,0 +1,596 @@
+#include "decl/detail_window.h"
+
+#include "controls/buttons/buttons.h"
+#include "controls/dialogs/pick_list.h"
+#include "controls/forms/panel.h"
+#include "controls/forms/tab_control.h"
+#include "controls/themes/themes.h"
+#include "core/message_call.h"
+#include "core/text_modules.h"
+#include "data/data_helpers.h"
+#include "data/data_sources.h"
+#include "decl/filing_object.h"
+#include "decl/table_pages.h"
+#include "grids/db_column.h"
+#include "grids/db_grid.h"
+#include "grids/string_grid.h"
+#include "platform/data/field.h"
+#include "platform/data/memtable.h"
+#include "platform/data/value_convert.h"
+#include "platform/rtl/format_float.h"
+#include "platform/rtl/format_settings.h"
+#include "platform/widgets/align_layout.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QResizeEvent>
+#include <QScreen>
+
+namespace {
+
+QString Text(TmlText *text) { return text ? text->Text() : QString(); }
+
+void ShowError(const QString &text) { QuorMessageDlgCall(text, QString(), mtError, mbOK, mbOK); }
+
+void MasterError() { ShowError(Text(Ml6 ? Ml6->mlNuPotActualizaInregistrareaMaster : nullptr)); }
+
+// Aligned children take their strips in the order of their places: each one made is put after
+// (top, left) or before (bottom, right) the ones made earlier.
+void Place(QWidget *child, TAlign align) {
+    static int sequence = 0;
+    ++sequence;
+    constexpr int Far = 1000000;
+    if (align == alTop)
+        child->move(child->x(), 1000 + sequence);
+    else if (align == alBottom)
+        child->move(child->x(), Far + sequence);
+    else if (align == alLeft)
+        child->move(1000 + sequence, child->y());
+    else if (align == alRight)
+        child->move(Far + sequence, child->y());
+    SetAlign(child, align);
+}
+
+TPanel *MakePanel(QWidget *parent, const char *name, TAlign align, int extent, const QString &caption = {}) {
+    auto *panel = new TPanel(parent);
+    panel->setObjectName(QString::fromLatin1(name));
+    panel->SetCaption(caption);
+    panel->SetBevelOuter(bvNone);
+    panel->SetParentColor(true);
+    if (align == alTop || align == alBottom)
+        panel->resize(parent->width(), extent);
+    else if (align == alLeft || align == alRight)
+        panel->resize(extent, parent->height());
+    Place(panel, align);
+    return panel;
+}
+
+TQuorGlassButton *MakeButton(QWidget *parent, const char *name, const QString &caption, TAlign align, int width,
+                             const QString &hint = {}) {
+    auto *button = new TQuorGlassButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->SetCaption(caption);
+    button->resize(width, parent->height());
+    button->setToolTip(hint);
+    Place(button, align);
+    return button;
+}
+
+long long KeyOf(TDataSet *dataSet) {
+    if (!dataSet || dataSet->IsEmpty() || dataSet->FieldCount() == 0 || dataSet->Fields(0)->IsNull())
+        return 0;
+    return dataSet->Fields(0)->AsLargeInt();
+}
+
+long long FieldCode(TField *field) {
+    if (!field || field->IsNull())
+        return 0;
+    TValue number;
+    if (!TryConvertValue(field->Value(), TFieldType::ftFloat, number) || !number.Is<double>())
+        return 0;
+    return static_cast<long long>(number.Get<double>());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the window
+
+TDECLDetFrm::TDECLDetFrm(QWidget *owner) : TQuorDBEditForm(owner) {
+    setObjectName(QStringLiteral("DECLDetFrm"));
+    setWindowTitle(QStringLiteral("Detaliu"));
+    SetCaption(QStringLiteral("Detaliu"));
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSize(8);
+    setFont(font);
+    resize(1000, 420);
+
+    Panel21 = MakePanel(this, "Panel21", alTop, 0);
+    Panel21->hide();
+    PGrid = MakePanel(this, "PGrid", alClient, 0);
+    PTitlu = MakePanel(PGrid, "PTitlu", alTop, 50);
+    PTitlu->SetBevelOuter(bvRaised);
+    PTitlu->SetFontColor(clRed);
+    BChoose = MakeButton(PTitlu, "BChoose", QStringLiteral("Alege inregistrare"), alLeft, 140);
+    // Right-aligned strips line up left to right in the order they are made.
+    Panel15 = MakePanel(PTitlu, "Panel15", alRight, 100);
+    bAdd = MakeButton(Panel15, "bAdd", QString(), alLeft, 50);
+    bAdd->SetKind(mkPlusAdd);
+    bDel = MakeButton(Panel15, "bDel", QString(), alLeft, 50);
+    bDel->SetKind(mkMinusDel);
+    BSave = MakeButton(PTitlu, "BSave", QStringLiteral("Salveaza modificari#tabela curenta"), alRight, 130);
+    BClose = MakeButton(PTitlu, "BClose", QStringLiteral("Esc"), alRight, 60, QStringLiteral("Iesire#<Esc>"));
+    BMAx = MakeButton(PTitlu, "BMAx", QString(), alRight, 36, QStringLiteral("Maximizare"));
+    BMin = MakeButton(PTitlu, "BMin", QString(), alRight, 36, QStringLiteral("Dimensiunea initiala"));
+    BMin->hide();
+    GFilter = new TQuorStringGrid(PGrid);
+    GFilter->setObjectName(QStringLiteral("GFilter"));
+    GFilter->resize(PGrid->width(), 20);
+    Place(GFilter, alTop);
+    PDebug = MakePanel(PGrid, "PDebug", alBottom, 24);
+    MakePanel(PDebug, "PTotal", alRight, 140, QStringLiteral("Total coloana curenta :  "));
+    BTotal = MakeButton(PDebug, "BTotal", QStringLiteral("?"), alRight, 120);
+    PopupNull = new QMenu(this);
+    PopupNull->setObjectName(QStringLiteral("PopupNull"));
+
+    connect(bAdd, &TButtonControl::OnClick, this, [this] { bAddClick(); });
+    connect(bDel, &TButtonControl::OnClick, this, [this] { bDelClick(); });
+    connect(BSave, &TButtonControl::OnClick, this, [this] { BSaveClick(); });
+    connect(BChoose, &TButtonControl::OnClick, this, [this] { BChooseClick(); });
+    connect(BClose, &TButtonControl::OnClick, this, [this] { BCloseClick(); });
+    connect(BMAx, &TButtonControl::OnClick, this, [this] { BMaxClick(); });
+    connect(BMin, &TButtonControl::OnClick, this, [this] { BMinClick(); });
+    connect(BTotal, &TButtonControl::OnClick, this, [this] { BTotalClick(); });
+}
+
+TDECLDetFrm::~TDECLDetFrm() {
+    Detach();
+    MasterTBL = nullptr;
+    FRM = nullptr;
+    Pag = nullptr;
+    delete Grid.data();
+    delete DS;
+    DS = nullptr;
+}
+
+void TDECLDetFrm::Detach() {
+    if (!attached_ || !TBL)
+        return;
+    attached_ = false;
+    // The main window's numbering and marks come back: its pages keep adding rows.
+    TBL->BeforeInsert = previousKeys_.BeforeInsert;
+    TBL->OnNewRecord = previousKeys_.OnNewRecord;
+    TBL->AfterPost = previousAfterPost_;
+    TBL->AfterDelete = previousAfterDelete_;
+}
+
+bool TDECLDetFrm::Init(int aNivel, TDECLFrm *aFRM, TQuorTabSheet *aPag, const QString &aCale,
+                       const QString &aFldName, const QString &aVal, long long aCod, TFDMemTable *aMasterTBL) {
+    Nivel = aNivel;
+    if (Nivel >= 1 && Nivel <= 9)
+        SetColor(FormsPalette()[Nivel - 1]);
+    DS = new TQuorDBDataSource();
+    DS->SetAutoEdit(true);
+    FRM = aFRM;
+    Pag = aPag;
+    Cale = aCale;
+    FldName = aFldName.toUpper();
+    MasterTBL = aMasterTBL;
+    Val = aVal;
+    code_ = aCod;
+
+    const QString alias = CurrentDECL ? CurrentDECL->DECL_Alias : QString();
+    const qsizetype at = alias.isEmpty() ? -1 : FldName.indexOf(alias + u'_');
+    TblName = at < 0 ? FldName : FldName.mid(at);
+    Fisier = Cale + TblName + QStringLiteral(".FDS");
+    SaveName = TblName;
+    TBL = CurrentDECL ? CurrentDECL->TableVars.Find(TblName) : nullptr;
+
+    IsDetaliu = FldName.startsWith(QStringLiteral("DET") + alias);
+    QString masterKeyField;
+    if (IsDetaliu) {
+        masterKeyField = MasterTBL && MasterTBL->FieldCount() > 0 ? MasterTBL->Fields(0)->FieldName() : QString();
+        filter_ = QStringLiteral("COD") + alias + QStringLiteral("_MASTER=") + QString::number(KeyOf(MasterTBL));
+    } else {
+        filter_ = QStringLiteral("COD") + TblName + u'=' + QString::number(aCod);
+    }
+    if (!TBL || !TBL->Active() || TBL->FieldCount() == 0) {
+        ShowError(QString(Text(Ml6 ? Ml6->mlNuGasescFisierulS : nullptr)).replace(QLatin1String("%s"), TblName));
+        TBL = nullptr;
+        return false;
+    }
+
+    NewCod = LowestKey(*TBL, static_cast<long long>(Nivel) * -1000);
+    PostIfEditing(TBL);
+    TBL->SetFilter(filter_);
+    TBL->SetFiltered(true);
+    previousKeys_ = BindNewKeys(
+        TBL, [this] { return &NewCod; }, [this](TDataSet *dataSet, long long key) { NewRow(dataSet, key); });
+    previousAfterPost_ = TBL->AfterPost;
+    previousAfterDelete_ = TBL->AfterDelete;
+    TBL->AfterPost = [this](TDataSet *dataSet) {
+        TBL->SetTag(-1);
+        if (previousAfterPost_)
+            previousAfterPost_(dataSet);
+    };
+    TBL->AfterDelete = [this](TDataSet *dataSet) {
+        TBL->SetTag(-1);
+        if (previousAfterDelete_)
+            previousAfterDelete_(dataSet);
+    };
+    attached_ = true;
+
+    // A reference to a row that is missing: the row is made again under the master's code.
+    if (!IsDetaliu && aCod != 0 && TBL->IsEmpty()) {
+        restoringReference_ = true;
+        try {
+            TBL->Append();
+            TBL->Post();
+        } catch (...) {
+            restoringReference_ = false;
+            TBL->Cancel();
+            throw;
+        }
+        restoringReference_ = false;
+    }
+
+    GFilter->setVisible(IsDetaliu);
+    DS->SetDataSet(TBL);
+    DS->SetOnDataChange([this](TDataSource *, TField *field) {
+        if (field && TBL)
+            TBL->SetTag(-1);
+    });
+    Grid = FRM ? FRM->CreateGrid(PopupNull, TblName, FRM, PGrid, DS,
+                                 [this](TQuorDBGrid *grid) { DeeperDrillDown(grid); }, masterKeyField)
+               : nullptr;
+    if (Grid) {
+        Grid->setObjectName(QStringLiteral("Grid"));
+        // The factory's popup reaches the main window's handler: this window answers its own.
+        Grid->disconnect(FRM);
+        Grid->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(Grid.data(), &QWidget::customContextMenuRequested, this, [this] { PopupNullPopup(); });
+        Grid->OnDataDblClick = [this](TQuorDBCustomGrid *, int, int) {
+            if (TBL && TBL->IsEmpty() && (Grid->Options() & dgRowSelect))
+                bAddClick();
+        };
+    }
+
+    BChoose->setVisible(!IsDetaliu);
+    if (!IsDetaliu) {
+        if (aCod == 0) {
+            ShowNoReference();
+        } else {
+            bAdd->setEnabled(false);
+            bDel->setEnabled(true);
+        }
+    }
+    if (Grid)
+        Grid->setFocus();
+    return true;
+}
+
+void TDECLDetFrm::SetRowSelect(bool rowSelect) {
+    if (!Grid)
+        return;
+    TDBGridOptions options = Grid->Options();
+    if (rowSelect) {
+        options &= ~TDBGridOptions(dgEditing);
+        options &= ~TDBGridOptions(dgAlwaysShowEditor);
+        options |= dgRowSelect;
+    } else {
+        options |= dgEditing;
+        options |= dgAlwaysShowEditor;
+        options &= ~TDBGridOptions(dgRowSelect);
+    }
+    Grid->SetOptions(options);
+}
+
+void TDECLDetFrm::ShowNoReference() {
+    SetRowSelect(true);
+    bAdd->setEnabled(true);
+    bDel->setEnabled(false);
+    PTitlu->SetCaption(NoDetailCaption);
+}
+
+void TDECLDetFrm::ShowReference(long long key) {
+    bAdd->setEnabled(false);
+    bDel->setEnabled(true);
+    filter_ = QStringLiteral("COD") + TblName + u'=' + QString::number(key);
+    TBL->SetFilter(filter_);
+    SetRowSelect(false);
+    PTitlu->SetCaption(QString());
+}
+
+void TDECLDetFrm::MarkMaster() {
+    if (MasterTBL)
+        MasterTBL->SetTag(-1);
+}
+
+// The new row: its key, and the master row that now leads to it.
+void TDECLDetFrm::NewRow(TDataSet *dataSet, long long key) {
+    if (restoringReference_) {
+        dataSet->Fields(0)->SetAsLargeInt(code_);
+        return;
+    }
+    dataSet->Fields(0)->SetAsLargeInt(key);
+    TBL->SetTag(-1);
+    try {
+        if (!MasterTBL || MasterTBL->IsEmpty())
+            throw std::runtime_error("no master row");
+        TField *masterField = MasterTBL->FieldByName(FldName);
+        if (IsDetaliu) {
+            if (dataSet->FieldCount() > 1)
+                dataSet->Fields(1)->SetAsLargeInt(KeyOf(MasterTBL));
+            EnsureDataSetEdit(MasterTBL);
+            masterField->SetAsLargeInt(FieldCode(masterField) + 1);
+        } else {
+            EnsureDataSetEdit(MasterTBL);
+            masterField->SetAsLargeInt(key);
+            code_ = key;
+        }
+        MarkMaster();
+    } catch (const std::exception &) {
+        MasterError();
+    }
+}
+
+// ---------------------------------------------------------------- buttons
+
+void TDECLDetFrm::bAddClick() {
+    if (!TBL)
+        return;
+    try {
+        if (IsDetaliu)
+            PostIfEditing(TBL);
+        TBL->Append();
+        if (!IsDetaliu) {
+            bAdd->setEnabled(false);
+            TBL->Post();
+            ShowReference(NewCod);
+            bDel->setEnabled(true);
+        }
+    } catch (const std::exception &) {
+        MasterError();
+    }
+}
+
+void TDECLDetFrm::bDelClick() {
+    if (!TBL)
+        return;
+    if (QuorMessageDlgCall(Text(Ml6->mlStergInregistrarea), QString(), mtConfirmation, mbYes | mbNo, mbYes) != mrYes)
+        return;
+    try {
+        PostIfEditing(TBL);
+        if (TBL->IsEmpty())
+            return;
+        if (!MasterTBL || MasterTBL->IsEmpty())
+            throw std::runtime_error("no master row");
+        TField *masterField = MasterTBL->FieldByName(FldName);
+        EnsureDataSetEdit(MasterTBL);
+        if (IsDetaliu) {
+            masterField->SetAsLargeInt(FieldCode(masterField) - 1);
+        } else {
+            masterField->Clear();
+            code_ = 0;
+            ShowNoReference();
+        }
+        MarkMaster();
+        TBL->Delete();
+    } catch (const std::exception &) {
+        MasterError();
+    }
+}
+
+void TDECLDetFrm::BChooseClick() {
+    if (!TBL || IsDetaliu)
+        return;
+    try {
+        PostIfEditing(TBL);
+        const long long shown = KeyOf(TBL);
+        TQuorListDlg list;
+        list.SetSorted(false);
+        QFont bold = list.GridFont();
+        bold.setBold(true);
+        list.SetGridFont(bold);
+        int selected = -1;
+        QList<long long> keys;
+        TBL->SetFiltered(false);
+        TBL->DisableControls();
+        try {
+            for (TBL->First(); !TBL->Eof(); TBL->Next()) {
+                QStringList parts;
+                for (int i = 0; i < 3; ++i)
+                    parts << (i < TBL->FieldCount() ? TBL->Fields(i)->AsString() : QString());
+                const long long key = KeyOf(TBL);
+                auto *item = new TQuorDBListDlgItem(parts.join(u'/'));
+                item->Cod = key;
+                list.Add(item);
+                if (key == shown && selected < 0)
+                    selected = keys.size();
+                keys.append(key);
+            }
+        } catch (...) {
+            TBL->SetFiltered(true);
+            TBL->EnableControls();
+            throw;
+        }
+        TBL->SetFiltered(true);
+        TBL->EnableControls();
+        list.SetSelectedIndex(selected);
+        const int chosen = list.Execute(BChoose);
+        const long long key = chosen >= 0 && chosen < keys.size() ? keys.at(chosen) : shown;
+        if (key == 0)
+            return;
+        if (!MasterTBL || MasterTBL->IsEmpty())
+            throw std::runtime_error("no master row");
+        bAdd->setEnabled(false);
+        EnsureDataSetEdit(MasterTBL);
+        MasterTBL->FieldByName(FldName)->SetAsLargeInt(key);
+        MarkMaster();
+        code_ = key;
+        ShowReference(key);
+    } catch (const std::exception &) {
+        MasterError();
+    }
+}
+
+void TDECLDetFrm::BSaveClick() {
+    if (!TBL || TBL->Tag() >= 0)
+        return;
+    if (QuorMessageDlgCall(Text(Ml6->mlSalvezModificarile), QString(), mtConfirmation, mbYes | mbNo, mbYes) != mrYes)
+        return;
+    PostIfEditing(TBL);
+    TBL->SaveToFile(Fisier);
+    TBL->SetTag(0);
+}
+
+void TDECLDetFrm::BCloseClick() { close(); }
+
+void TDECLDetFrm::BMaxClick() {
+    if (FMaximized)
+        return;
+    BufMaxWidth = width();
+    BufMaxHeight = height();
+    BufTop = y();
+    BufLeft = x();
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        setGeometry(QRect(QPoint(0, 0), screen->size()));
+    FMaximized = true;
+    BMAx->hide();
+    BMin->show();
+}
+
+void TDECLDetFrm::BMinClick() {
+    if (!FMaximized)
+        return;
+    if (width() == BufMaxWidth)
+        BufMaxWidth -= 100;
+    if (height() == BufMaxHeight)
+        BufMaxHeight -= 100;
+    setGeometry(BufLeft, BufTop, BufMaxWidth, BufMaxHeight);
+    FMaximized = false;
+    BMAx->show();
+    BMin->hide();
+}
+
+void TDECLDetFrm::PopupNullPopup() {
+    try {
+        TField *field = Grid ? Grid->SelectedField() : nullptr;
+        if (!field || field->AsString() != QLatin1String("0"))
+            return;
+        field->DataSet()->Edit();
+        field->Clear();
+    } catch (...) {
+    }
+}
+
+void TDECLDetFrm::BTotalClick() {
+    TDataSet *dataSet = Grid && Grid->DataSource() ? Grid->DataSource()->DataSet() : nullptr;
+    TField *field = Grid ? Grid->SelectedField() : nullptr;
+    if (!dataSet || !field) {
+        BTotal->SetCaption(QStringLiteral("?"));
+        return;
+    }
+    double sum = 0;
+    dataSet->DisableControls();
+    try {
+        for (dataSet->First(); !dataSet->Eof(); dataSet->Next()) {
+            TValue number;
+            if (!field->IsNull() && TryConvertValue(field->Value(), TFieldType::ftFloat, number) &&
+                number.Is<double>())
+                sum += number.Get<double>();
+        }
+        dataSet->First();
+    } catch (...) {
+        dataSet->EnableControls();
+        throw;
+    }
+    dataSet->EnableControls();
+    BTotal->SetCaption(FormatFloat(QStringLiteral("#,##0.##"), sum, FormatSettings()));
+}
+
+// ---------------------------------------------------------------- window events
+
+void TDECLDetFrm::DoShow() {
+    TQuorDBEditForm::DoShow();
+    RealignChildren(this);
+    if (Grid)
+        Grid->ExpandToGridWidth();
+}
+
+void TDECLDetFrm::resizeEvent(QResizeEvent *event) {
+    TQuorDBEditForm::resizeEvent(event);
+    if (Grid && isVisible())
+        Grid->ExpandToGridWidth();
+}
+
+bool TDECLDetFrm::CloseQuery() {
+    if (TBL) {
+        PostIfEditing(TBL);
+        TBL->SetFiltered(false);
+        TBL->SetFilter(QString());
+    }
+    if (Grid)
+        Grid->CalcelAllFilters();
+    return true;
+}
+
+void TDECLDetFrm::closeEvent(QCloseEvent *event) {
+    if (!CloseQuery()) {
+        event->ignore();
+        return;
+    }
+    TQuorDBEditForm::closeEvent(event);
+}
+
+void TDECLDetFrm::DeeperDrillDown(TQuorDBGrid *grid) {
+    RunDrillDown(Nivel + 1, FRM, nullptr, Cale, grid, TBL, QStringLiteral(" - "));
+}
+
+// ---------------------------------------------------------------- opening
+
+namespace {
+
+void RunDetail(int level, TDECLFrm *frm, TQuorTabSheet *pag, const QString &cale, const QString &fldName,
+               const QString &val, long long code, const QString &title, TFDMemTable *master, const QString &joiner,
+               TQuorDBGrid *grid) {
+    auto window = std::make_unique<TDECLDetFrm>();
+    if (!window->Init(level, frm, pag, cale, fldName, val, code, master))
+        return;
+    window->SetCaption(window->GetCaption() + joiner + title + QStringLiteral(" = ") + val + u';');
+    window->ShowModal();
+    if (TFDMemTable *table = window->TBL) {
+        PostIfEditing(table);
+        table->SetFiltered(false);
+    }
+    window.reset();
+    if (grid) {
+        if (TQuorDBColumn *column = grid->QuorColumn(grid->SelectedIndex()))
+            column->ClearLookupCache();
+        grid->InvalidateGrid();
+    }
+}
+
+}  // namespace
+
+void RunDrillDown(int level, TDECLFrm *frm, TQuorTabSheet *pag, const QString &cale, TQuorDBGrid *grid,
+                  TFDMemTable *master, const QString &joiner) {
+    TField *field = grid ? grid->SelectedField() : nullptr;
+    if (!field)
+        return;
+    const QString fldName = field->FieldName().toUpper();
+    const QString val = field->AsString().isEmpty() ? QStringLiteral("?") : field->AsString();
+    TQuorDBColumn *column = grid->QuorColumn(grid->SelectedIndex());
+    const QString title = column ? column->Title()->Caption() : fldName;
+    RunDetail(level, frm, pag, cale, fldName, val, FieldCode(field), title, master, joiner, grid);
+}
+
+void ShowDetailWindow(TDECLFrm &window, const TDetailRequest &request) {
+    TDECLObj *page = request.Page;
+    RunDetail(2, &window, page ? page->Pag : nullptr, page ? page->Cale : window.Cale, request.FldName, request.Val,
+              request.Code, request.ColumnTitle, page ? page->TBL : nullptr, QStringLiteral(" "),
+              page ? page->Grid.data() : nullptr);
+}
+
+void InstallDetailWindow() { SetDetailWindowHook(ShowDetailWindow); }

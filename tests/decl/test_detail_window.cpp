@@ -1,0 +1,498 @@
+// The detail window on the sample e-Factura filing, offscreen, driven by real keys and clicks,
+// with the user's answers scripted: detail and reference drill-downs, keys per level, choosing,
+// saving and the deeper levels.
+
+#include "decl/detail_window.h"
+
+#include "controls/buttons/buttons.h"
+#include "controls/dialogs/pick_list.h"
+#include "controls/forms/panel.h"
+#include "controls/forms/tab_control.h"
+#include "controls/modal_answer.h"
+#include "controls/themes/image_source.h"
+#include "controls/themes/themes.h"
+#include "core/persistence.h"
+#include "core/text_modules.h"
+#include "data/data_sources.h"
+#include "decl/filing_kinds.h"
+#include "decl/filing_object.h"
+#include "decl/main_window.h"
+#include "decl/table_pages.h"
+#include "editforms/db_buttons.h"
+#include "editforms/db_controls.h"
+#include "efactura/efactura_filing.h"
+#include "grids/db_column.h"
+#include "grids/db_grid.h"
+#include "grids/grid_cell_text.h"
+#include "grids/string_grid.h"
+#include "platform/data/field.h"
+#include "platform/os/paths.h"
+#include "platform/rtl/format_settings.h"
+#include "platform/ui/seams.h"
+#include "platform/widgets/program_switches.h"
+#include "support/gallery.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidgetItem>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+void CopyFolder(const QString &from, const QString &to) {
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + u'/' + QDir(from).relativeFilePath(file);
+        QDir().mkpath(QFileInfo(target).path());
+        ASSERT_TRUE(QFile::copy(file, target)) << target.toStdString();
+    }
+}
+
+void Click(QWidget *button) { QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center()); }
+
+long long Key(TDataSet *table) { return table->Fields(0)->AsLargeInt(); }
+
+// The visible detail window of a level.
+TDECLDetFrm *DetailWindow(int level) {
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *window = qobject_cast<TDECLDetFrm *>(widget); window && window->isVisible() && window->Nivel == level)
+            return window;
+    return nullptr;
+}
+
+// Runs `act` on the detail window of the level once it shows (modally), then closes it.
+void WhenDetailShown(int level, std::function<void(TDECLDetFrm *)> act, int triesLeft = 300) {
+    QTimer::singleShot(10, [act = std::move(act), level, triesLeft] {
+        TDECLDetFrm *window = DetailWindow(level);
+        if (!window) {
+            if (triesLeft > 0)
+                WhenDetailShown(level, act, triesLeft - 1);
+            else
+                ADD_FAILURE() << "no detail window of level " << level;
+            return;
+        }
+        window->activateWindow();
+        QApplication::processEvents();
+        act(window);
+        if (window->isVisible())
+            Click(window->BClose);
+    });
+}
+
+class DetailWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { RegisterEFacturaKind(); }
+    void SetUp() override {
+        ASSERT_TRUE(programDir_.isValid() && scratch_.isValid());
+        SetProgramDirOverride(programDir_.path());
+        SetRunFormatSettings();
+        ProgramSwitches().Reset();
+        ProgramSwitches().InteractiveMode = true;
+        CreateFrameworkTextModules();
+        CreateMainTextModules(QCoreApplication::instance());
+        CreateImageSource(1);
+        previousHook_ = SetDetailWindowHook(ShowDetailWindow);
+
+        const QString data = scratch_.filePath(QStringLiteral("data"));
+        CopyFolder(QStringLiteral(QRX_BINARY_DIR "/examples/efactura-invoice"), data);
+        period_ = data + QStringLiteral("/FIRMA/2024_03/");
+        ConfigDir = data + QStringLiteral("/EF_CONFIG/");
+        QDir().mkpath(ConfigDir);
+        filing_ = FilingKindFactory(QStringLiteral("EF"))(
+            {data, QStringLiteral("3"), QStringLiteral("2024"), QStringLiteral("FIRMA"), QStringLiteral("EF"),
+             QString(), 1});
+        CurrentDECL = filing_.get();
+        window_ = std::make_unique<TDECLFrm>();
+        window_->show();
+        window_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        if (window_)
+            window_->Shutdown();
+        window_.reset();
+        CurrentDECL = nullptr;
+        filing_.reset();
+        SetDetailWindowHook(previousHook_);
+        FreeImageSource();
+        ProgramSwitches().Reset();
+        ClearProgramDirOverride();
+    }
+
+    TFDMemTable *Table(const char *name) const { return filing_->TableVars.Find(QString::fromLatin1(name)); }
+
+    TDECLObj *ShowPage(const QString &element) {
+        for (int i = 1; i <= filing_->CateDECL; ++i) {
+            const TDECLRec &node = filing_->DECLNivel[i];
+            if (node.Element.compare(element, Qt::CaseInsensitive) != 0)
+                continue;
+            const auto found = window_->DECLItems.find(QString::number(node.Tag).rightJustified(3, u'0'));
+            if (found == window_->DECLItems.end())
+                break;
+            window_->Tab->SetActivePage(found->second->Pag);
+            window_->TabChange();
+            QApplication::processEvents();
+            return found->second.get();
+        }
+        ADD_FAILURE() << "no page " << element.toStdString();
+        return nullptr;
+    }
+    static void ClickCell(TQuorDBGrid *grid, const QString &field, int row) {
+        TQuorDBColumn *column = grid->GetColumnByFieldName(field);
+        ASSERT_NE(column, nullptr) << field.toStdString();
+        const int col = column->Index() + 1;  // after the indicator
+        grid->SetLeftCol(col);
+        QApplication::processEvents();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(col, row).ToQRect().center());
+    }
+    // Where the grid's keys go: its editor when it has one.
+    static QWidget *Keys(TQuorDBGrid *grid) {
+        QWidget *focus = QApplication::focusWidget();
+        return focus && grid->isAncestorOf(focus) ? focus : grid;
+    }
+    // The lookup button of the cell, as Ctrl+Enter presses it.
+    static void PressLookup(TQuorDBGrid *grid, const QString &field, int row) {
+        ClickCell(grid, field, row);
+        QTest::keyClick(Keys(grid), Qt::Key_Return, Qt::ControlModifier);
+    }
+    // A window at level 2 on the master's current row, not modal.
+    std::unique_ptr<TDECLDetFrm> Open(TDECLObj *page, const QString &field, int level = 2,
+                                      TFDMemTable *master = nullptr) {
+        master = master ? master : page->TBL;
+        auto window = std::make_unique<TDECLDetFrm>();
+        TField *masterField = master->FieldByName(field);
+        const long long code = masterField->IsNull() ? 0 : masterField->AsLargeInt();
+        if (!window->Init(level, window_.get(), page ? page->Pag : nullptr, period_, field, masterField->AsString(),
+                          code, master))
+            return nullptr;
+        window->show();
+        QApplication::processEvents();
+        return window;
+    }
+    void Picture(TDECLDetFrm *window, const QString &name) {
+        window->resize(1000, 360);
+        QApplication::processEvents();
+        window->Grid->ExpandToGridWidth();
+        QApplication::processEvents();
+        Save(window->grab().toImage(), name);
+    }
+
+    QTemporaryDir programDir_;
+    QTemporaryDir scratch_;
+    QString period_;
+    std::unique_ptr<TDECL_FDSObj> filing_;
+    std::unique_ptr<TDECLFrm> window_;
+    TDetailWindowHook previousHook_;
+};
+
+// ---- detail drill-down ----
+
+TEST_F(DetailWindow, DetailShowsTheMasterRowsDetailsAndAddingOrDeletingMovesItsCounter) {
+    TScriptedMessageDlg dialogs;
+    TDECLObj *page = ShowPage("TAXTOTAL");
+    ASSERT_NE(page, nullptr);
+    TFDMemTable *master = page->TBL;
+    TFDMemTable *details = Table("EF_TAXSUBTOTAL");
+    master->First();
+    const long long counter = master->FieldByName("DETEF_TAXSUBTOTAL")->AsLargeInt();
+
+    // Through the page's lookup button: the window opens modally on the master row's details.
+    int shownRows = -1;
+    QString caption;
+    bool filterRow = false;
+    WhenDetailShown(2, [&](TDECLDetFrm *window) {
+        shownRows = window->TBL->RecordCount();
+        caption = window->GetCaption();
+        filterRow = window->GFilter->isVisible();
+        EXPECT_FALSE(window->BChoose->isVisible());
+        EXPECT_EQ(window->TBL, details);
+        Picture(window, "decl_detail_window_detail.png");
+        // A new detail: key below -2000, linked to the master, the master's counter up.
+        Click(window->bAdd);
+        EXPECT_EQ(Key(details), -2001);
+        EXPECT_EQ(details->FieldByName("CODEF_MASTER")->AsLargeInt(), Key(master));
+        EXPECT_EQ(master->FieldByName("DETEF_TAXSUBTOTAL")->AsLargeInt(), counter + 1);
+        details->Post();
+        EXPECT_EQ(details->RecordCount(), 3);
+        // Deleting it: the counter down again.
+        dialogs.Answer(mrYes);
+        Click(window->bDel);
+        EXPECT_EQ(master->FieldByName("DETEF_TAXSUBTOTAL")->AsLargeInt(), counter);
+        EXPECT_EQ(details->RecordCount(), 2);
+    });
+    PressLookup(page->Grid, "DETEF_TAXSUBTOTAL", 1);
+    EXPECT_EQ(shownRows, 2) << "the two subtotals of the master row";
+    EXPECT_TRUE(caption.startsWith("Detaliu det_taxsubtotal = ")) << caption.toStdString();
+    EXPECT_TRUE(filterRow);
+    EXPECT_EQ(dialogs.Texts(), QStringList{"Sterg inregistrarea?"});
+    // Closed: the table is whole again and marked changed, as is the master.
+    EXPECT_FALSE(details->Filtered());
+    EXPECT_EQ(details->RecordCount(), 2);
+    EXPECT_LT(details->Tag(), 0);
+    EXPECT_LT(master->Tag(), 0);
+}
+
+// ---- references ----
+
+TEST_F(DetailWindow, ReferenceWithoutValueOffersANewRowThatTheMasterTakes) {
+    TScriptedMessageDlg dialogs;
+    TDECLObj *page = ShowPage("INVOICELINE");
+    ASSERT_NE(page, nullptr);
+    page->TBL->First();
+    ASSERT_TRUE(page->TBL->FieldByName("CODEF_ORDERLINEREFERENCE")->IsNull());
+    std::unique_ptr<TDECLDetFrm> window = Open(page, "CODEF_ORDERLINEREFERENCE");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->PTitlu->Caption(), "Detaliu inexistent! Genereaza un detaliu...");
+    EXPECT_TRUE(window->bAdd->isEnabled());
+    EXPECT_FALSE(window->bDel->isEnabled());
+    EXPECT_TRUE(window->BChoose->isVisible());
+    EXPECT_FALSE(window->GFilter->isVisible());
+    EXPECT_TRUE(window->Grid->Options() & dgRowSelect);
+    EXPECT_FALSE(window->Grid->Options() & dgEditing);
+    EXPECT_EQ(window->TBL->RecordCount(), 0);
+    Picture(window.get(), "decl_detail_window_reference_empty.png");
+
+    // A double click on the empty grid adds, as the button does.
+    QTest::mouseDClick(window->Grid->viewport(), Qt::LeftButton, {}, window->Grid->viewport()->rect().center());
+    ASSERT_EQ(window->TBL->RecordCount(), 1);
+    EXPECT_EQ(Key(window->TBL), -2001);
+    EXPECT_EQ(page->TBL->FieldByName("CODEF_ORDERLINEREFERENCE")->AsLargeInt(), -2001);
+    EXPECT_TRUE(window->PTitlu->Caption().isEmpty());
+    EXPECT_FALSE(window->bAdd->isEnabled());
+    EXPECT_TRUE(window->bDel->isEnabled());
+    EXPECT_TRUE(window->Grid->Options() & dgEditing);
+    EXPECT_LT(window->TBL->Tag(), 0);
+    EXPECT_LT(page->TBL->Tag(), 0);
+
+    // Deleting the reference clears the master's field and offers a new row again.
+    dialogs.Answer(mrYes);
+    window->TBL->SetTag(0);
+    Click(window->bDel);
+    EXPECT_TRUE(page->TBL->FieldByName("CODEF_ORDERLINEREFERENCE")->IsNull());
+    EXPECT_EQ(window->PTitlu->Caption(), "Detaliu inexistent! Genereaza un detaliu...");
+    EXPECT_TRUE(window->bAdd->isEnabled());
+    EXPECT_LT(window->TBL->Tag(), 0) << "a delete marks the table";
+    window->close();
+    EXPECT_EQ(dialogs.Unexpected(), 0);
+}
+
+TEST_F(DetailWindow, MissingReferencedRowIsMadeUnderTheMastersCodeAndTheMasterStays) {
+    TScriptedMessageDlg dialogs;
+    TDECLObj *page = ShowPage("INVOICELINE");
+    ASSERT_NE(page, nullptr);
+    TFDMemTable *items = Table("EF_ITEM");
+    const int rows = items->RecordCount();
+    page->TBL->First();
+    page->TBL->Edit();
+    page->TBL->FieldByName("CODEF_ITEM")->SetAsLargeInt(77);
+    page->TBL->Post();
+    std::unique_ptr<TDECLDetFrm> window = Open(page, "CODEF_ITEM");
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(items->RecordCount(), 1);
+    EXPECT_EQ(Key(items), 77);
+    EXPECT_EQ(page->TBL->FieldByName("CODEF_ITEM")->AsLargeInt(), 77);
+    EXPECT_FALSE(window->bAdd->isEnabled());
+    EXPECT_TRUE(window->bDel->isEnabled());
+    EXPECT_LT(items->Tag(), 0);
+    window->close();
+    EXPECT_EQ(items->RecordCount(), rows + 1);
+    EXPECT_EQ(dialogs.Unexpected(), 0);
+}
+
+TEST_F(DetailWindow, ChooseListsEveryRowWithTheShownOnePreselected) {
+    TScriptedMessageDlg dialogs;
+    TDECLObj *page = ShowPage("INVOICELINE");
+    ASSERT_NE(page, nullptr);
+    TFDMemTable *items = Table("EF_ITEM");
+    page->TBL->First();
+    ASSERT_EQ(page->TBL->FieldByName("CODEF_ITEM")->AsLargeInt(), 1);
+    std::unique_ptr<TDECLDetFrm> window = Open(page, "CODEF_ITEM");
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(items->RecordCount(), 1);
+    Picture(window.get(), "decl_detail_window_reference.png");
+
+    QStringList listed;
+    int preselected = -1;
+    WhenShown<TQuorListDialogFrm>([&](TQuorListDialogFrm *list) {
+        for (int i = 0; i < list->Dlg->Count(); ++i)
+            listed << list->Dlg->Items(i)->Display;
+        preselected = list->Grid->Row();
+        QTest::keyClick(list->Grid, Qt::Key_Down);
+        QTest::keyClick(list->Grid, Qt::Key_Return);
+    });
+    Click(window->BChoose);
+    ASSERT_EQ(listed.size(), 3) << "every row, not only the one shown";
+    EXPECT_TRUE(listed[0].startsWith("1/")) << listed[0].toStdString();
+    EXPECT_EQ(preselected, 0);
+    EXPECT_EQ(page->TBL->FieldByName("CODEF_ITEM")->AsLargeInt(), 2);
+    ASSERT_EQ(items->RecordCount(), 1);
+    EXPECT_EQ(Key(items), 2);
+    EXPECT_LT(page->TBL->Tag(), 0);
+
+    // Closing the list without a choice keeps the row shown.
+    WhenShown<TQuorListDialogFrm>([](TQuorListDialogFrm *list) { QTest::keyClick(list->Grid, Qt::Key_Escape); });
+    Click(window->BChoose);
+    EXPECT_EQ(page->TBL->FieldByName("CODEF_ITEM")->AsLargeInt(), 2);
+    window->close();
+    EXPECT_EQ(dialogs.Unexpected(), 0);
+}
+
+// ---- keys ----
+
+TEST_F(DetailWindow, KeysStartBelowTheLevelAndNeverMeetTheMainPagesKeys) {
+    TScriptedMessageDlg dialogs;
+    // The allowances and charges have their page and are details of the invoice lines too.
+    TDECLObj *page = ShowPage("ALLOWANCECHARGE");
+    ASSERT_NE(page, nullptr);
+    TFDMemTable *charges = page->TBL;
+    // The main page first: -1001.
+    dialogs.Answer(mrYes);
+    Click(window_->bAdd);
+    EXPECT_EQ(Key(charges), -1001);
+    charges->Post();
+
+    // A detail of an invoice line: the window's first key is -2001.
+    TDECLObj *lines = ShowPage("INVOICELINE");
+    lines->TBL->First();
+    {
+        std::unique_ptr<TDECLDetFrm> window = Open(lines, "DETEF_ALLOWANCECHARGE");
+        ASSERT_NE(window, nullptr);
+        Click(window->bAdd);
+        EXPECT_EQ(Key(charges), -2001);
+        charges->Post();
+        window->close();
+    }
+    // Back on the main page: below the window's key, with the page's own numbering back.
+    ShowPage("ALLOWANCECHARGE");
+    dialogs.Answer(mrYes);
+    Click(window_->bAdd);
+    EXPECT_EQ(Key(charges), -2002);
+    charges->Post();
+    // A second window continues below every key in use.
+    lines->TBL->First();
+    {
+        std::unique_ptr<TDECLDetFrm> window = Open(lines, "DETEF_ALLOWANCECHARGE");
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->TBL->RecordCount(), 1) << "the line's one charge";
+        Click(window->bAdd);
+        EXPECT_EQ(Key(charges), -2003);
+        charges->Post();
+        window->close();
+    }
+
+    // Level 3: a reference without value opened from a level-2 window's table starts at -3001.
+    TFDMemTable *subtotals = Table("EF_TAXSUBTOTAL");
+    subtotals->First();
+    subtotals->Edit();
+    subtotals->FieldByName("CODEF_TAXCATEGORY")->Clear();
+    subtotals->Post();
+    std::unique_ptr<TDECLDetFrm> deeper = Open(nullptr, "CODEF_TAXCATEGORY", 3, subtotals);
+    ASSERT_NE(deeper, nullptr);
+    Click(deeper->bAdd);
+    EXPECT_EQ(Key(deeper->TBL), -3001);
+    EXPECT_EQ(subtotals->FieldByName("CODEF_TAXCATEGORY")->AsLargeInt(), -3001);
+    deeper->close();
+    EXPECT_EQ(dialogs.Unexpected(), 0);
+}
+
+// ---- saving, deeper levels ----
+
+TEST_F(DetailWindow, SaveWritesTheWholeTableAndDeeperDrillDownOpensFromTheWindowsGrid) {
+    TScriptedMessageDlg dialogs;
+    TDECLObj *page = ShowPage("INVOICELINE");
+    ASSERT_NE(page, nullptr);
+    TFDMemTable *items = Table("EF_ITEM");
+    const int rows = items->RecordCount();
+    QString deeperCaption;
+    int deeperRows = -1;
+    WhenDetailShown(2, [&](TDECLDetFrm *window) {
+        // Nothing changed: saving asks nothing.
+        Click(window->BSave);
+        EXPECT_TRUE(dialogs.Calls().isEmpty());
+        // A posted change marks the table; saving writes it.
+        items->Edit();
+        items->FieldByName("NAME")->SetAsString("Ciment alb");
+        items->Post();
+        EXPECT_LT(items->Tag(), 0);
+        // The item's tax category, one level deeper.
+        WhenDetailShown(3, [&](TDECLDetFrm *deeper) {
+            deeperCaption = deeper->GetCaption();
+            deeperRows = deeper->TBL->RecordCount();
+            EXPECT_EQ(deeper->MasterTBL, items);
+            EXPECT_EQ(deeper->Color(), FormsPalette()[2]);
+        });
+        PressLookup(window->Grid, "CODEF_CLASSIFIEDTAXCATEGORY", 1);
+        EXPECT_FALSE(Table("EF_CLASSIFIEDTAXCATEGORY")->Filtered());
+        dialogs.Answer(mrYes);
+        Click(window->BSave);
+        EXPECT_EQ(items->Tag(), 0);
+    });
+    page->TBL->First();
+    PressLookup(page->Grid, "CODEF_ITEM", 1);
+    EXPECT_TRUE(deeperCaption.startsWith("Detaliu - Classifiedtaxcategory = 1;")) << deeperCaption.toStdString();
+    EXPECT_EQ(deeperRows, 1);
+    EXPECT_EQ(dialogs.Texts(), QStringList{"Salvez modificarile?"});
+    EXPECT_FALSE(items->Filtered());
+    // The file holds every row of the table, not only the one the window showed.
+    TFDMemTable saved;
+    saved.LoadFromFile(period_ + "EF_ITEM.FDS");
+    EXPECT_EQ(saved.RecordCount(), rows);
+    saved.First();
+    EXPECT_EQ(saved.FieldByName("NAME")->AsString(), "Ciment alb");
+}
+
+TEST_F(DetailWindow, MissingTableIsToldAndNothingOpens) {
+    TScriptedMessageDlg dialogs({mrOk});
+    TDECLObj *page = ShowPage("INVOICELINE");
+    ASSERT_NE(page, nullptr);
+    auto window = std::make_unique<TDECLDetFrm>();
+    EXPECT_FALSE(window->Init(2, window_.get(), page->Pag, period_, "CODEF_NOSUCHTABLE", "?", 0, page->TBL));
+    EXPECT_EQ(dialogs.Texts(), QStringList{"Nu gasesc fisierul: #EF_NOSUCHTABLE"});
+}
+
+// ---- the main window's data-aware controls and lookups ----
+
+TEST_F(DetailWindow, MainWindowEnvironmentCombosFollowTheStatusRowAndLookupsShowTheirRows) {
+    EXPECT_NE(qobject_cast<TQuorDBGlassButton *>(window_->bAdd), nullptr);
+    EXPECT_NE(qobject_cast<TQuorDBGlassButton *>(window_->bDel), nullptr);
+    for (TQuorDBActiveCombo *combo : {window_->Testare1, window_->Testare2}) {
+        EXPECT_EQ(combo->DataSource(), window_->DSStatus);
+        EXPECT_EQ(combo->DataField(), "TipMediu");
+        EXPECT_EQ(combo->Items(), (QStringList{"TESTARE", "PRODUCTIE"}));
+    }
+    TFDMemTable *status = filing_->TblStatus.get();
+    status->Edit();
+    status->FieldByName("TipMediu")->SetAsInteger(2);
+    status->Post();
+    EXPECT_EQ(window_->Testare2->currentText(), "PRODUCTIE");
+    status->Edit();
+    status->FieldByName("TipMediu")->SetAsInteger(1);
+    status->Post();
+    EXPECT_EQ(window_->Testare2->currentText(), "TESTARE");
+
+    // The item and price of an invoice line show their rows, not "?".
+    TDECLObj *page = ShowPage("INVOICELINE");
+    ASSERT_NE(page, nullptr);
+    page->TBL->First();
+    TQuorDBColumn *item = page->Grid->GetColumnByFieldName("CODEF_ITEM");
+    TQuorDBColumn *price = page->Grid->GetColumnByFieldName("CODEF_PRICE");
+    EXPECT_EQ(item->CellLookupText(page->TBL->FieldByName("CODEF_ITEM")),
+              "Ciment pentru betoane si mortare, sac de 40 kg;Ciment Portland CEM II/A-LL 42,5R sac 40 kg");
+    EXPECT_EQ(price->CellLookupText(page->TBL->FieldByName("CODEF_PRICE")), "RON;32,5");
+    window_->BMinClick();
+    window_->resize(1280, 860);
+    QApplication::processEvents();
+    window_->TabChange();
+    Save(window_->grab().toImage(), "decl_main_window_invoice_lines_lookups.png");
+}
+
+}  // namespace
