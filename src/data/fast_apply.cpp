@@ -12,6 +12,12 @@ enum class TPhase { Deleted, Inserted, Modified };
 
 bool PgMode() { return ProgramSwitches().PostgreSQLMode; }
 
+// A table or field name that reaches the statement: a plain identifier, quoted.
+QString Name(const QString &name, bool pg) {
+    CheckSqlIdentifier(name);
+    return QuoteIdentifier(name, pg);
+}
+
 void AppendJsonString(QString &out, const QString &text) {
     out += u'"';
     for (const QChar c : text) {
@@ -69,10 +75,10 @@ QString ParamList(int count) {
 }
 
 TStatements OracleStatements(const QString &admin, const QString &table, const QStringList &fields) {
-    const QString name = QuoteIdentifier(admin, false) + u'.' + QuoteIdentifier(table, false);
+    const QString name = Name(admin, false) + u'.' + Name(table, false);
     QStringList quoted;
     for (const QString &f : fields)
-        quoted << QuoteIdentifier(f, false);
+        quoted << Name(f, false);
     const int n = static_cast<int>(fields.size());
     TStatements s;
     s.deleted = QStringLiteral("DELETE FROM ") + name + QStringLiteral(" WHERE ") + quoted.front() + QStringLiteral(" = :P0");
@@ -84,12 +90,12 @@ TStatements OracleStatements(const QString &admin, const QString &table, const Q
 }
 
 TStatements PgStatements(const QString &table, const QStringList &fields) {
-    const QString name = QuoteIdentifier(table, true);
+    const QString name = Name(table, true);
     const QString rows = QStringLiteral("json_populate_recordset(NULL::") + name + QStringLiteral(", CAST(:P0 AS json))");
     QStringList quoted, fromJson;
     for (const QString &f : fields) {
-        quoted << QuoteIdentifier(f, true);
-        fromJson << QStringLiteral("j.") + QuoteIdentifier(f, true);
+        quoted << Name(f, true);
+        fromJson << QStringLiteral("j.") + Name(f, true);
     }
     TStatements s;
     s.deleted = QStringLiteral("DELETE FROM ") + name + QStringLiteral(" WHERE ") + quoted.front() +

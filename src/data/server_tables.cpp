@@ -1,5 +1,7 @@
 #include "data/server_tables.h"
 
+#include "core/message_call.h"
+#include "core/text_modules.h"
 #include "core/trace.h"
 #include "data/connections.h"
 #include "data/fast_apply.h"
@@ -41,6 +43,13 @@ void ReadQuorDBTableMarkers(const QString &programFolder) {
 namespace {
 
 bool PgMode() { return ProgramSwitches().PostgreSQLMode; }
+
+// A (schema-qualified) table name that reaches a statement: plain identifiers, quoted.
+QString TableIdentifier(const QString &name, bool pg) {
+    for (const QString &part : name.split(u'.'))
+        CheckSqlIdentifier(part);
+    return QuoteQualifiedName(name, pg);
+}
 
 bool Editable(TQuorDBNetState state) {
     return state == TQuorDBNetState::dsNetInsert || state == TQuorDBNetState::dsNetEdit;
@@ -182,7 +191,7 @@ void TQuorDBTable::Open() {
     const bool pg = PgMode();
     if (!pg && !tableName_.contains(u'.'))
         tableName_ = connection->Admin() + u'.' + tableName_;
-    SetSQL(QStringLiteral("SELECT * FROM ") + QuoteQualifiedName(tableName_, pg));
+    SetSQL(QStringLiteral("SELECT * FROM ") + TableIdentifier(tableName_, pg));
     if (!connection->Connected())
         connection->SetConnected(true);
     LoadProcParams();
@@ -786,7 +795,7 @@ void TQuorDBMasterTable::ClearDetails() {
     if (pg) {
         ServerStep([&] {
             ForEachDetail([&](TQuorDBDetailTable &d) {
-                const QString sql = QStringLiteral("DELETE FROM ") + QuoteQualifiedName(d.TableName(), true);
+                const QString sql = QStringLiteral("DELETE FROM ") + TableIdentifier(d.TableName(), true);
                 TraceSqlText(sql);
                 connection.Executor().Execute(sql);
             });
@@ -795,7 +804,7 @@ void TQuorDBMasterTable::ClearDetails() {
     }
     QString block = QStringLiteral("Begin\r");
     ForEachDetail([&](TQuorDBDetailTable &d) {
-        block += QStringLiteral("Delete FROM ") + QuoteQualifiedName(d.TableName(), false) + QStringLiteral(";\r");
+        block += QStringLiteral("Delete FROM ") + TableIdentifier(d.TableName(), false) + QStringLiteral(";\r");
     });
     block += QStringLiteral("End;");
     connection.ExecuteDirect(block, true);
@@ -996,4 +1005,56 @@ void TQuorDBDetailTable::RefreshData() {
         TQuorDBTable::RefreshData();
     } catch (const std::exception &) {
     }
+}
+
+// ================================================================ prompts
+
+namespace {
+QString PromptText(TmlText *text, const char16_t *fallback) {
+    return MLCtrl32 && text ? text->Text() : QString::fromUtf16(fallback);
+}
+}  // namespace
+
+bool AskPostChanges(TQuorDBTable *Table) {
+    auto *master = qobject_cast<TQuorDBMasterTable *>(Table);
+    if (!master)
+        return false;
+    if (!master->GlobalChanged())
+        return true;
+    const TModalResult answer = QuorMessageDlgCall(
+        PromptText(MLCtrl32 ? MLCtrl32->mlObiectulAFostModificatScriemModificarileInBazaDeDate : nullptr,
+                   u"Obiectul a fost modificat !#Scriem modificarile in baza de date ?"),
+        QString(), mtConfirmation, mbYes | mbNo | mbCancel);
+    if (answer == mrYes) {
+        master->NetPost();
+        return true;
+    }
+    if (answer == mrNo) {
+        master->NetCancel();
+        return true;
+    }
+    return false;
+}
+
+bool AskCancelChanges(TQuorDBTable *Table) {
+    auto *master = qobject_cast<TQuorDBMasterTable *>(Table);
+    if (!master)
+        return false;
+    if (!master->GlobalChanged()) {
+        master->NetCancel();
+        return true;
+    }
+    bool yes = false;
+    if (ProgramSwitches().RestrictedMode || master->SkipCancelMess) {
+        yes = true;
+        master->SkipCancelMess = false;
+    } else {
+        yes = QuorMessageDlgCall(PromptText(MLCtrl32 ? MLCtrl32->mlObiectulAFostModificatRenuntiLaModificarileFacute : nullptr,
+                                            u"Obiectul a fost modificat !#Renunti la modificarile facute ?"),
+                                 QString(), mtConfirmation, mbYes | mbNo) == mrYes;
+    }
+    if (!yes)
+        return false;
+    master->NetCancel();
+    return true;
 }

@@ -348,3 +348,8 @@ private:
     int nextKey_ = 0;
     friend class TQuorDBMasterTable;
 };
+
+// The save and drop prompts of a document (the navigator asks them before it leaves or
+// cancels one). False for anything that is not a master table.
+bool AskPostChanges(TQuorDBTable *Table);
+bool AskCancelChanges(TQuorDBTable *Table);

@@ -8,6 +8,7 @@
 #include "data/fast_apply.h"
 #include "data/server_tables.h"
 #include "data/server_texts.h"
+#include "platform/ui/seams.h"
 #include "platform/widgets/program_switches.h"
 #include "support/postgres_server.h"
 #include "support/recording_executor.h"
@@ -257,6 +258,42 @@ TEST_F(PgServerTableTest, PgNewDocumentSavesLinesBeforeTheHeader) {
     doc.master.Close();
     EXPECT_EQ(doc.master.NetState(), TQuorDBNetState::dsNetInactive);
     EXPECT_FALSE(doc.lines.Active());
+}
+
+TEST_F(PgServerTableTest, PgSaveAndDropPromptsAskOnlyAboutAChangedDocument) {
+    auto one = Connect();
+    TDocument doc(*one);
+    doc.master.Open();
+    QStringList asked;
+    TModalResult answer = mrNo;
+    const TMessageDlgHook previous = SetMessageDlgHook([&](const TMessageDlgCall &call) {
+        asked << call.text;
+        return answer;
+    });
+    EXPECT_TRUE(AskPostChanges(&doc.master));
+    EXPECT_FALSE(AskPostChanges(&doc.lines)) << "only a document's header asks";
+    EXPECT_TRUE(asked.isEmpty());
+
+    doc.master.NetEdit();
+    doc.master.FieldByName(QStringLiteral("nrdoc"))->SetAsString(QStringLiteral("SCHIMBAT"));
+    EXPECT_TRUE(AskPostChanges(&doc.master));  // No: the changes are dropped
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("Scriem modificarile")));
+    EXPECT_EQ(doc.master.NetState(), TQuorDBNetState::dsNetBrowse);
+    EXPECT_EQ(S(doc.master.FieldByName(QStringLiteral("nrdoc"))->AsString()), "F-1");
+
+    doc.master.NetEdit();
+    doc.lines.Edit();
+    doc.lines.FieldByName(QStringLiteral("cant"))->SetAsInteger(1);
+    doc.lines.Post();
+    EXPECT_FALSE(AskCancelChanges(&doc.master)) << "a changed line counts as a change of the document";
+    EXPECT_EQ(doc.master.NetState(), TQuorDBNetState::dsNetEdit);
+    doc.master.SkipCancelMess = true;
+    EXPECT_TRUE(AskCancelChanges(&doc.master));
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_FALSE(doc.master.SkipCancelMess);
+    EXPECT_EQ(doc.master.NetState(), TQuorDBNetState::dsNetBrowse);
+    SetMessageDlgHook(previous);
 }
 
 TEST_F(PgServerTableTest, PgFastApplyWritesManyRowsInBatchesAndStopsAtAFailedPhase) {
