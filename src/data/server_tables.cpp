@@ -195,6 +195,7 @@ void TQuorDBTable::Open() {
     if (!connection->Connected())
         connection->SetConnected(true);
     LoadProcParams();
+    AddFieldsFromEvent();
     TQuorDBSQLTable::Open();
     if (OnCreateIndex)
         OnCreateIndex(this);
@@ -204,6 +205,42 @@ void TQuorDBTable::Open() {
         NetRefresh();
     DoAfterNetOpen();
     AfterLoad();
+}
+
+void TQuorDBTable::AddFieldsFromEvent() {
+    if (!OnAddFields)
+        return;
+    for (int k = FieldCount() - 1; k >= 0; --k)
+        if (Fields(k)->IsCalculated())
+            RemoveField(Fields(k));
+    TFieldDefList list;
+    OnAddFields(list);
+    // The owner's calculated fields; the server's columns keep their default fields.
+    for (const TFieldDefData &def : list.Items()) {
+        switch (def.type) {
+        case TFieldType::ftString:
+        case TFieldType::ftWideString:
+            AddField(def.name, TFieldType::ftString, def.size, TFieldKind::fkCalculated);
+            break;
+        case TFieldType::ftSmallint:
+        case TFieldType::ftInteger:
+            AddField(def.name, TFieldType::ftInteger, 0, TFieldKind::fkCalculated);
+            break;
+        case TFieldType::ftFloat:
+            AddField(def.name, TFieldType::ftFloat, 0, TFieldKind::fkCalculated);
+            break;
+        case TFieldType::ftDate:
+        case TFieldType::ftDateTime:
+        case TFieldType::ftTimeStamp:
+            AddField(def.name, TFieldType::ftDateTime, 0, TFieldKind::fkCalculated);
+            break;
+        case TFieldType::ftFMTBcd:
+            AddField(def.name, TFieldType::ftFMTBcd, def.size, TFieldKind::fkCalculated)->SetPrecision(def.precision);
+            break;
+        default:
+            break;
+        }
+    }
 }
 
 void TQuorDBTable::Close() {

@@ -12,6 +12,7 @@
 // Every value reaches the server bound; table and field names are checked identifiers.
 
 #include "data/auto_numbering.h"
+#include "data/field_classes.h"
 #include "data/queries.h"
 #include "data/stored_procs.h"
 #include "data/table_clones.h"
@@ -67,7 +68,7 @@ public:
     using TNetStateChangeEvent = std::function<void(TQuorDBTable *, TQuorDBNetState oldState, TQuorDBNetState state)>;
     using TRemotePostRecord = std::function<void(TQuorDBTable *, TQuorDBStoredProc *, int &lastId)>;
     using TRemoteRefreshRecord = std::function<void(TQuorDBTable *, int lastId)>;
-    using TQuorDBAddFieldsEvent = std::function<void(std::vector<TFieldDefData> &fieldList)>;
+    using TQuorDBAddFieldsEvent = std::function<void(TFieldDefList &fieldList)>;
 
     explicit TQuorDBTable(QObject *owner = nullptr);
     ~TQuorDBTable() override;
@@ -217,6 +218,9 @@ protected:
     bool refreshing_ = false;
 
 private:
+    // The owner's calculated fields (OnAddFields), made before each open.
+    void AddFieldsFromEvent();
+
     TQuorDBNetState netState_ = TQuorDBNetState::dsNetInactive;
     int level_ = -1;
     QString tableName_;

@@ -150,6 +150,12 @@ TEST_F(PgServerTableTest, PgEditLockPostAndCancelWithTwoSessions) {
         EXPECT_TRUE(e.Message().startsWith(QString::fromLatin1(RecordLockedByOtherText))) << S(e.Message());
     }
     EXPECT_EQ(b.master.NetState(), TQuorDBNetState::dsNetBrowse);
+    try {
+        a.master.NetDelete();
+        FAIL() << "a record locked for editing was deleted";
+    } catch (const EDatabaseError &e) {
+        EXPECT_EQ(S(e.Message()), "Record Locked");
+    }
 
     a.master.FieldByName(QStringLiteral("obs"))->SetAsString(Hostile);
     a.lines.First();
@@ -252,6 +258,13 @@ TEST_F(PgServerTableTest, PgNewDocumentSavesLinesBeforeTheHeader) {
     doc.master.NetCancel();
     EXPECT_EQ(doc.master.NetState(), TQuorDBNetState::dsNetBrowse);
     EXPECT_EQ(S(One(QStringLiteral("SELECT count(*) FROM s1.doc"))), "3");
+
+    // Deleting the saved document removes it with its lines and its row in the list.
+    ASSERT_EQ(doc.view.CrtRecCod(), id);
+    doc.master.NetDelete();
+    EXPECT_EQ(S(One(QStringLiteral("SELECT count(*) FROM s1.doc"))), "2");
+    EXPECT_EQ(S(One(QStringLiteral("SELECT count(*) FROM s1.docline WHERE coddoc = %1").arg(id))), "0");
+    EXPECT_EQ(doc.view.list.RecordCount(), 2);
 
     doc.master.NetFirst();
     EXPECT_EQ(doc.master.FieldByName(QStringLiteral("coddoc"))->AsInteger(), 1);
@@ -356,7 +369,19 @@ TEST_F(PgServerTableTest, PgLinesAreRenumberedAndClonesSurviveAReload) {
     auto one = Connect();
     TDocument doc(*one);
     doc.lines.SetAutoNumberingFieldName(QStringLiteral("nrcrt"));
+    doc.lines.OnAddFields = [](TFieldDefList &list) {
+        list.AddField(QStringLiteral("VALOARE"), TFieldType::ftFMTBcd, 2, 15);
+        list.AddField(QStringLiteral("POZA"), TFieldType::ftBlob, 0, 0);  // not a kind the table adds
+    };
+    doc.lines.OnCalcFields = [](TDataSet *lines) {
+        lines->FieldByName(QStringLiteral("VALOARE"))
+            ->SetAsFloat(lines->FieldByName(QStringLiteral("cant"))->AsFloat() * lines->FieldByName(QStringLiteral("pret"))->AsFloat());
+    };
     doc.master.Open();
+    ASSERT_NE(doc.lines.FindField(QStringLiteral("VALOARE")), nullptr);
+    EXPECT_TRUE(doc.lines.FindField(QStringLiteral("VALOARE"))->IsCalculated());
+    EXPECT_EQ(doc.lines.FindField(QStringLiteral("POZA")), nullptr);
+    EXPECT_EQ(doc.lines.FieldByName(QStringLiteral("VALOARE"))->AsFloat(), 50.0);
     doc.lines.Clone()->SetFilter(QStringLiteral("articol = 'Surub'"));
     doc.lines.Clone()->SetFiltered(true);
     ASSERT_EQ(doc.lines.Clone()->RecordCount(), 1);
@@ -376,6 +401,9 @@ TEST_F(PgServerTableTest, PgLinesAreRenumberedAndClonesSurviveAReload) {
     EXPECT_EQ(S(doc.lines.Clone()->Filter()), "articol = 'Surub'");
     EXPECT_TRUE(doc.lines.Clone()->Filtered());
     EXPECT_EQ(doc.lines.Clone()->RecordCount(), 2) << "the clone follows the reloaded rows";
+    doc.master.Close();
+    doc.master.Open();
+    EXPECT_EQ(doc.lines.FieldCount(), 7) << "six columns and one calculated field, also after reopening";
 }
 
 TEST_F(PgServerTableTest, PgConfigurationFilesAreStoredOnlyWithAConnection) {
@@ -491,6 +519,18 @@ TEST_F(ServerTableTextTest, OracleInsertOnlyRunsNoDeleteOrUpdate) {
     table.NetUpdateRecord();
     ASSERT_EQ(rec->statements.size(), 1u);
     EXPECT_EQ(S(rec->statements[0].sql), "INSERT INTO \"QX\".\"TMP_DOC\" VALUES (:P0,:P1,:P2)");
+
+    // With MaxCachedChanges 3 the third posted row writes all three at once.
+    QuorDBTableSwitches().OldCommitUpdate = true;  // so that the cache empties after a write
+    table.CommitUpdates();
+    table.MaxCachedChanges = 3;
+    rec->statements.clear();
+    for (long long code = 10; code < 13; ++code) {
+        EXPECT_TRUE(rec->statements.empty()) << code;
+        table.AppendRecord({TValue(code), TValue(QStringLiteral("y")), TValue()});
+    }
+    EXPECT_EQ(rec->arraySizes.back(), 3u);
+    EXPECT_FALSE(table.UpdatesPending());
 }
 
 TEST_F(ServerTableTextTest, OracleProcedureNamesAndPostgresLockArguments) {
