@@ -129,6 +129,7 @@ public:
                 Execute(phase, rows, start, end);
             } catch (const std::exception &e) {
                 ok = false;
+                lastError_ = QString::fromUtf8(e.what());
                 const QString key = table_.Active() && !table_.IsEmpty() ? table_.Fields(0)->AsString() : QString();
                 TraceMsg(QStringLiteral("Eroare Apply updates"),
                          fields_.front() + QStringLiteral(" : ") + key + QStringLiteral("...") + QString::fromUtf8(e.what()));
@@ -200,6 +201,10 @@ private:
         return out;
     }
 
+public:
+    QString lastError_;
+
+private:
     TQuorDBTable &table_;
     TQuorSQLConnection &connection_;
     bool pg_;
@@ -258,7 +263,7 @@ bool FastApplyCachedUpdates(TQuorDBTable *Table) {
     }
 }
 
-bool ApplyOneCachedChange(TQuorDBTable *Table, const TChangeEntry &change) {
+bool ApplyOneCachedChange(TQuorDBTable *Table, const TChangeEntry &change, QString *error) {
     const TRow *row = change.status == TUpdateStatus::usDeleted ? change.original : change.current;
     if (!Table || !row)
         return change.status == TUpdateStatus::usUnmodified;
@@ -267,8 +272,13 @@ bool ApplyOneCachedChange(TQuorDBTable *Table, const TChangeEntry &change) {
                                                                       : TPhase::Modified;
     try {
         TApplier applier(*Table);
-        return applier.RunPhase(phase, {row});
-    } catch (const std::exception &) {
+        const bool ok = applier.RunPhase(phase, {row});
+        if (!ok && error)
+            *error = applier.lastError_;
+        return ok;
+    } catch (const std::exception &e) {
+        if (error)
+            *error = QString::fromUtf8(e.what());
         return false;
     }
 }

@@ -24,5 +24,5 @@ QString FastApplyTableName(const TQuorDBTable &table);
 // phase counts as failed; later phases do not run. Returns true when it failed.
 bool FastApplyCachedUpdates(TQuorDBTable *Table);
 // One logged change through the same statements (the apply without key fields); false
-// when the server refused it.
-bool ApplyOneCachedChange(TQuorDBTable *Table, const TChangeEntry &change);
+// when the server refused it, with the server's message in `error`.
+bool ApplyOneCachedChange(TQuorDBTable *Table, const TChangeEntry &change, QString *error = nullptr);

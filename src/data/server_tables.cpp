@@ -9,6 +9,7 @@
 #include "data/sql_markers.h"
 #include "data/user_rights.h"
 #include "platform/data/scope_exit.h"
+#include "platform/data/value_convert.h"
 #include "platform/widgets/program_switches.h"
 
 #include <QFileInfo>
@@ -524,7 +525,28 @@ void TQuorDBTable::NetUpdateRecord() {
         clones_.ResyncClones();
 }
 
-bool TQuorDBTable::ApplyChange(const TChangeEntry &change) { return ApplyOneCachedChange(this, change); }
+bool TQuorDBTable::ApplyChange(const TChangeEntry &change) {
+    QString error;
+    if (ApplyOneCachedChange(this, change, &error))
+        return true;
+    // The row is left in the cache (cancelled for this apply) and the user is told which one.
+    const TRow *row = change.current ? change.current : change.original;
+    const QString key = row && !row->empty() && !row->front().IsNull() && FieldCount() > 0
+                            ? ValueToString(row->front())
+                            : QString();
+    QString text = MLCtrl32 && MLCtrl32->mlEroareApplyupdatesSSS ? MLCtrl32->mlEroareApplyupdatesSSS->Text()
+                                                                 : QStringLiteral("Eroare ApplyUpdates ## %s : %s ... %s");
+    qsizetype at = 0;
+    for (const QString &part : {FieldCount() > 0 ? Fields(0)->FieldName() : QString(), key, error}) {
+        at = text.indexOf(QStringLiteral("%s"), at);
+        if (at < 0)
+            break;
+        text.replace(at, 2, part);
+        at += part.size();
+    }
+    QuorMessageDlgCall(text, QString(), mtError, mbOK);
+    return false;
+}
 
 void TQuorDBTable::Post() {
     TQuorDBSQLTable::Post();

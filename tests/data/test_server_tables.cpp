@@ -363,6 +363,19 @@ TEST_F(PgServerTableTest, PgFastApplyWritesManyRowsInBatchesAndStopsAtAFailedPha
     EXPECT_EQ(one->Query(QStringLiteral("SELECT count(*) FROM tmp_docline WHERE cant = -7 OR codline = 5001")).rows[0][0],
               TValue(0LL));
     EXPECT_TRUE(table.UpdatesPending()) << "the changes stay for the next try";
+
+    // Without key fields the rows go one by one; the refused one is named to the user.
+    table.KeyFields.clear();
+    QStringList shown;
+    const TMessageDlgHook previous = SetMessageDlgHook([&](const TMessageDlgCall &call) {
+        shown << call.text;
+        return mrOk;
+    });
+    EXPECT_THROW(table.NetUpdateRecord(), EDatabaseError);
+    SetMessageDlgHook(previous);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Eroare ApplyUpdates ## codline : 5001 ... "))) << S(shown[0]);
+    EXPECT_EQ(one->Query(QStringLiteral("SELECT count(*) FROM tmp_docline WHERE cant = -7")).rows[0][0], TValue(0LL));
 }
 
 TEST_F(PgServerTableTest, PgLinesAreRenumberedAndClonesSurviveAReload) {
