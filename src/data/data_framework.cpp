@@ -4,7 +4,9 @@
 #include "data/database_errors.h"
 #include "data/field_classes.h"
 #include "data/queries.h"
+#include "data/server_tables.h"
 #include "data/server_texts.h"
+#include "platform/os/paths.h"
 #include "data/stored_procs.h"
 #include "data/user_rights.h"
 #include "platform/widgets/program_switches.h"
@@ -34,6 +36,7 @@ void LoadRightsFromServer(qint64 userCode, TFDMemTable &rows) {
 void StartDataFramework() {
     RegisterQRDateTimeField();
     InstallDatabaseErrorHandler();
+    ReadQuorDBTableMarkers(ProgramDir());
     SetUserRightsLoader(LoadRightsFromServer);
 }
 

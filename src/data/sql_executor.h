@@ -67,6 +67,12 @@ public:
 
     // One statement (or a block) without rows.
     virtual void Execute(const QString &sql, const TSqlParams &params = {}) = 0;
+    // One statement executed once over arrays of values (one set of parameters per element):
+    // array DML. A client without array binding runs the elements one by one.
+    virtual void ExecuteArray(const QString &sql, const std::vector<TSqlParams> &rows) {
+        for (const TSqlParams &row : rows)
+            Execute(sql, row);
+    }
     // The rows of a query, all fetched.
     virtual TTableData Query(const QString &sql, const TSqlParams &params = {}) = 0;
 

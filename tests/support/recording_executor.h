@@ -36,6 +36,15 @@ public:
     void Disconnect() override { connected_ = false; }
     bool Connected() const override { return connected_; }
     void Execute(const QString &sql, const TSqlParams &params = {}) override { Record(sql, params); }
+    // One recorded statement per array execution, with the first element's values; the
+    // array's size goes to arraySizes.
+    std::vector<std::size_t> arraySizes;
+    std::vector<std::vector<TSqlParams>> arrays;
+    void ExecuteArray(const QString &sql, const std::vector<TSqlParams> &rows) override {
+        arraySizes.push_back(rows.size());
+        arrays.push_back(rows);
+        Record(sql, rows.empty() ? TSqlParams{} : rows.front());
+    }
     TTableData Query(const QString &sql, const TSqlParams &params = {}) override {
         Record(sql, params);
         if (answers.empty())

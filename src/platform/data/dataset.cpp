@@ -599,6 +599,7 @@ void TDataSet::Edit() {
     CheckBrowseMode();
     if (!CanModify())
         DatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+    CheckCanEdit(false);
     DoEvent(BeforeEdit);
     RunWithErrorEvent(OnEditError, [this] {
         editId_ = CurrentId();
@@ -618,6 +619,7 @@ void TDataSet::InsertOrAppend(bool append) {
     CheckBrowseMode();
     if (!CanModify())
         DatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+    CheckCanEdit(true);
     DoEvent(BeforeInsert);
     DoEvent(BeforeScroll);
     TRecordSource *source = Source();
@@ -637,6 +639,7 @@ void TDataSet::InsertOrAppend(bool append) {
     SetState(TDataSetState::dsInsert);
     try {
         RecalcEditRecord();
+        InitNewRecord();
         DoEvent(OnNewRecord);
     } catch (...) {
         editBuf_.clear();

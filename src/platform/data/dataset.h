@@ -211,6 +211,10 @@ protected:
     // Key-setting state (memory table): leaves dsSetKey keeping or dropping the key.
     virtual void PostKeyBuffer(bool commit);
     virtual TRow *KeyBuffer();
+    // Before the data set enters edit or insert state: a subclass may refuse (raise).
+    virtual void CheckCanEdit(bool inserting) {}
+    // A new record's own values, before OnNewRecord (a detail's temporary key).
+    virtual void InitNewRecord() {}
 
     // Whether a record passes Filter and OnFilterRecord.
     bool RecordAccepted(TRecordId id);

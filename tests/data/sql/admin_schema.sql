@@ -30,5 +30,13 @@ CREATE SEQUENCE quoradmin.seq_qrxcfg_codcfg START 500;
 CREATE FUNCTION quoradmin.pkg_list_utils_get_seq_nextval(p_owner text, p_sequence text) RETURNS bigint
 LANGUAGE sql AS $$ SELECT nextval(format('%I.%I', lower(p_owner), lower(p_sequence))::regclass) $$;
 
+-- Configuration files and their assignment to users.
+CREATE TABLE quoradmin.qrxcfg (codcfg integer PRIMARY KEY, modul integer, tip integer, fname text, doc bytea);
+CREATE TABLE quoradmin.cfg_user (coduser bigint, codcfg integer);
+CREATE FUNCTION quoradmin.pkg_userfirme_set_cfg_user(p_user numeric, p_cfg numeric) RETURNS void
+LANGUAGE sql AS $$ INSERT INTO quoradmin.cfg_user VALUES (p_user, p_cfg) $$;
+CREATE FUNCTION quoradmin.pkg_userfirme_set_cfg_user_all(p_cfg numeric) RETURNS void
+LANGUAGE sql AS $$ INSERT INTO quoradmin.cfg_user VALUES (-1, p_cfg) $$;
+
 GRANT USAGE ON SCHEMA quoradmin TO PUBLIC;
 GRANT SELECT ON ALL TABLES IN SCHEMA quoradmin TO PUBLIC;

@@ -9,6 +9,12 @@ CREATE PROCEDURE s1.create_qr_temps() LANGUAGE plpgsql AS $$
 BEGIN
     CREATE TEMP TABLE IF NOT EXISTS tmp_selectie (cod bigint, marcat int);
     CREATE TEMP TABLE IF NOT EXISTS tmp_parteneri (codpart bigint, den_part varchar(60));
+    -- The entity DOC's temporary tables (entity_schema.sql).
+    CREATE TEMP TABLE IF NOT EXISTS tmp_doc (coddoc bigint, nrdoc varchar(20), datadoc date, total numeric(15, 2),
+                                             obs text);
+    CREATE TEMP TABLE IF NOT EXISTS tmp_docline (codline bigint, coddoc bigint, nrcrt integer, articol varchar(60),
+                                                 cant numeric(15, 3), pret numeric(15, 2));
+    CREATE INDEX IF NOT EXISTS tmp_docline_codline ON tmp_docline (codline);
 END $$;
 
 CREATE TABLE s1.parteneri (codpart bigint PRIMARY KEY, den_part varchar(60), cui text, sold numeric(15, 2),
