@@ -449,13 +449,8 @@ void TDECLDetFrm::BCloseClick() { close(); }
 void TDECLDetFrm::BMaxClick() {
     if (FMaximized)
         return;
-    BufMaxWidth = width();
-    BufMaxHeight = height();
-    BufTop = y();
-    BufLeft = x();
     const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (screen)
-        setGeometry(QRect(QPoint(0, 0), screen->size()));
+    RememberAndCover(screen ? QRect(QPoint(0, 0), screen->size()) : geometry());
     FMaximized = true;
     BMAx->hide();
     BMin->show();
@@ -464,11 +459,7 @@ void TDECLDetFrm::BMaxClick() {
 void TDECLDetFrm::BMinClick() {
     if (!FMaximized)
         return;
-    if (width() == BufMaxWidth)
-        BufMaxWidth -= 100;
-    if (height() == BufMaxHeight)
-        BufMaxHeight -= 100;
-    setGeometry(BufLeft, BufTop, BufMaxWidth, BufMaxHeight);
+    RestoreRemembered();
     FMaximized = false;
     BMAx->show();
     BMin->hide();

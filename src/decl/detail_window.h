@@ -39,7 +39,6 @@ public:
               const QString &aVal, long long aCod, TFDMemTable *aMasterTBL);
 
     int Nivel = 0;
-    int BufMaxWidth = 0, BufMaxHeight = 0, BufTop = 0, BufLeft = 0;
     TQuorDBDataSource *DS = nullptr;
     QPointer<TQuorDBGrid> Grid;
     TDECLFrm *FRM = nullptr;

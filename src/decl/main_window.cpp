@@ -981,13 +981,8 @@ int TDECLFrm::Shutdown() {
 void TDECLFrm::BMaxClick() {
     if (FMaximized)
         return;
-    BufMaxWidth = width();
-    BufMaxHeight = height();
-    BufTop = y();
-    BufLeft = x();
     const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (screen)
-        setGeometry(screen->availableGeometry());
+    RememberAndCover(screen ? screen->availableGeometry() : geometry());
     FMaximized = true;
     BMAx->hide();
     BMin->show();
@@ -996,11 +991,7 @@ void TDECLFrm::BMaxClick() {
 void TDECLFrm::BMinClick() {
     if (!FMaximized)
         return;
-    if (width() == BufMaxWidth)
-        BufMaxWidth -= 100;
-    if (height() == BufMaxHeight)
-        BufMaxHeight -= 100;
-    setGeometry(BufLeft, BufTop, BufMaxWidth, BufMaxHeight);
+    RestoreRemembered();
     FMaximized = false;
     BMAx->show();
     BMin->hide();

@@ -164,6 +164,22 @@ void TQuorTitleForm::Loaded() {
     BufLeft = x();
 }
 
+void TQuorTitleForm::RememberAndCover(const QRect &area) {
+    BufMaxWidth = width();
+    BufMaxHeight = height();
+    BufTop = y();
+    BufLeft = x();
+    setGeometry(area);
+}
+
+void TQuorTitleForm::RestoreRemembered() {
+    if (width() == BufMaxWidth)
+        BufMaxWidth -= 100;
+    if (height() == BufMaxHeight)
+        BufMaxHeight -= 100;
+    setGeometry(BufLeft, BufTop, BufMaxWidth, BufMaxHeight);
+}
+
 void TQuorTitleForm::SetVisibleTitleBar(bool value) {
     if (value == FVisibleTitleBar)
         return;

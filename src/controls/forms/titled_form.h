@@ -124,6 +124,12 @@ public:
     // In client coordinates: top 1, left = form width - label width - round(ppi x 30 / 96).
     void PlaceLabelInfo();
 
+    // The maximize buttons of the filing windows: remember size and place in BufMax*/Buf*
+    // and cover `area`; back to what was remembered, a remembered width or height equal to the
+    // current one made 100 pixels smaller first (a window that already had the area's size).
+    void RememberAndCover(const QRect &area);
+    void RestoreRemembered();
+
     // Fields.
     QPointer<QWidget> ParavanFrm;
     bool SkipRightClick = false;
