@@ -56,8 +56,8 @@ TStringResult TOracleToPostGre::GetQueryExpression(TXmlNode QueryExpr) {
         result = GetWithExpression(with);
     const bool parenthesised = AttributeIsTrue(QueryExpr, QStringLiteral("is_parenthesis"));
     TQueryLines lines;
-    if (const TXmlNode spec = Child(QueryExpr, QStringLiteral("query_specification"))) {
-        GetQuerySpecification(spec, parenthesised, lines);
+    if (const TXmlNode block = Child(QueryExpr, QStringLiteral("query_specification"))) {
+        GetQuerySpecification(block, parenthesised, lines);
     } else if (const TXmlNode binary = Child(QueryExpr, QStringLiteral("binary_query_expression"))) {
         if (parenthesised)
             lines.ora << QStringLiteral("("), lines.pg << QStringLiteral("(");
@@ -119,9 +119,9 @@ TStringResult TOracleToPostGre::GetTableReference(TXmlNode node, QString &alias)
     return result;
 }
 
-TStringResult TOracleToPostGre::GetSelectList(TXmlNode spec) {
+TStringResult TOracleToPostGre::GetSelectList(TXmlNode block) {
     TStringResult result;
-    for (TXmlNode column : ListFrom(Child(spec, QStringLiteral("select_list")), QStringLiteral("result_column"))) {
+    for (TXmlNode column : ListFrom(Child(block, QStringLiteral("select_list")), QStringLiteral("result_column"))) {
         TStringResult rendered;
         if (const TXmlNode expression = Child(column, QStringLiteral("expression")))
             rendered = GetInfoDinExpresie(expression);
@@ -198,10 +198,10 @@ TStringResult TOracleToPostGre::GetJoinedTable(TXmlNode joined) {
     return result;
 }
 
-TStringResult TOracleToPostGre::GetFromList(TXmlNode spec) {
+TStringResult TOracleToPostGre::GetFromList(TXmlNode block) {
     TStringResult result;
     bool first = true;
-    for (TXmlNode reference : ListFrom(Child(spec, QStringLiteral("from_clause")), QStringLiteral("table_reference"))) {
+    for (TXmlNode reference : ListFrom(Child(block, QStringLiteral("from_clause")), QStringLiteral("table_reference"))) {
         if (!first)
             result += QStringLiteral(", ");
         first = false;
@@ -233,12 +233,12 @@ TStringResult TOracleToPostGre::GetOrderByItems(TXmlNode orderBy) {
     return result;
 }
 
-void TOracleToPostGre::GetQuerySpecification(TXmlNode spec, bool parenthesised, TQueryLines &lines) {
-    const TStringResult selectList = GetSelectList(spec);
+void TOracleToPostGre::GetQuerySpecification(TXmlNode block, bool parenthesised, TQueryLines &lines) {
+    const TStringResult selectList = GetSelectList(block);
 
     TStringResult intoList;
     bool firstTarget = true;
-    for (TXmlNode target : ListFrom(Child(spec, QStringLiteral("into_list")), QStringLiteral("expression"))) {
+    for (TXmlNode target : ListFrom(Child(block, QStringLiteral("into_list")), QStringLiteral("expression"))) {
         const QString name = FullName(Child(Child(target, QStringLiteral("column_referenced_expr")), QStringLiteral("objectName")));
         QString pgName = name;
         QString oraType;
@@ -259,7 +259,7 @@ void TOracleToPostGre::GetQuerySpecification(TXmlNode spec, bool parenthesised, 
 
     TStringResult intoClause;
     bool firstItem = true;
-    for (TXmlNode item : Child(Child(spec, QStringLiteral("into_clause")), QStringLiteral("expression_list")).children()) {
+    for (TXmlNode item : Child(Child(block, QStringLiteral("into_clause")), QStringLiteral("expression_list")).children()) {
         if (item.type() != pugi::node_element)
             continue;
         if (!firstItem)
@@ -268,13 +268,13 @@ void TOracleToPostGre::GetQuerySpecification(TXmlNode spec, bool parenthesised, 
         intoClause += GetInfoDinExpresie(item);
     }
 
-    const TStringResult from = GetFromList(spec);
+    const TStringResult from = GetFromList(block);
     TStringResult where;
-    if (const TXmlNode condition = Child(Child(spec, QStringLiteral("where_clause")), QStringLiteral("condition")))
+    if (const TXmlNode condition = Child(Child(block, QStringLiteral("where_clause")), QStringLiteral("condition")))
         where = GetCondition(condition);
 
     TStringResult hierarchy;
-    if (const TXmlNode hierarchical = Child(spec, QStringLiteral("hierarchial_clause"))) {
+    if (const TXmlNode hierarchical = Child(block, QStringLiteral("hierarchial_clause"))) {
         if (const TXmlNode start = Child(Child(hierarchical, QStringLiteral("start_with_clause")), QStringLiteral("expression"))) {
             hierarchy += QStringLiteral("START WITH ");
             hierarchy += GetInfoDinExpresie(start);
@@ -286,11 +286,11 @@ void TOracleToPostGre::GetQuerySpecification(TXmlNode spec, bool parenthesised, 
     }
 
     TStringResult orderBy;
-    if (const TXmlNode clause = Child(spec, QStringLiteral("order_by_clause")))
+    if (const TXmlNode clause = Child(block, QStringLiteral("order_by_clause")))
         orderBy = GetOrderByItems(clause);
 
     TStringResult groupBy;
-    const QList<TXmlNode> groups = ChildrenNamed(Child(spec, QStringLiteral("group_by_clause")), QStringLiteral("grouping_element"));
+    const QList<TXmlNode> groups = ChildrenNamed(Child(block, QStringLiteral("group_by_clause")), QStringLiteral("grouping_element"));
     for (qsizetype i = 0; i < groups.size(); ++i) {
         if (const TXmlNode expression = Child(groups.at(i), QStringLiteral("grouping_expression"))) {
             groupBy += GetInfoDinExpresie(expression);
@@ -309,7 +309,7 @@ void TOracleToPostGre::GetQuerySpecification(TXmlNode spec, bool parenthesised, 
     }
 
     TStringResult having;
-    if (const TXmlNode clause = Child(spec, QStringLiteral("having_clause")))
+    if (const TXmlNode clause = Child(block, QStringLiteral("having_clause")))
         having = GetInfoDinExpresie(clause);
 
     const QString limit = RownumLimit(where.PG);
@@ -319,7 +319,7 @@ void TOracleToPostGre::GetQuerySpecification(TXmlNode spec, bool parenthesised, 
     if (parenthesised)
         ora << QStringLiteral("("), pg << QStringLiteral("(");
 
-    const bool distinct = static_cast<bool>(Child(spec, QStringLiteral("distinct_clause")));
+    const bool distinct = static_cast<bool>(Child(block, QStringLiteral("distinct_clause")));
     const bool keepRank = selectList.Ora.toUpper().contains(QStringLiteral("DENSE_RANK"));
     ora << QStringLiteral("SELECT ") + (distinct ? QStringLiteral(" DISTINCT ") : QString()) + selectList.Ora;
     pg << QStringLiteral("SELECT ") + (distinct || keepRank ? QStringLiteral(" DISTINCT ") : QString()) + selectList.PG;
@@ -370,7 +370,7 @@ void TOracleToPostGre::GetQuerySpecification(TXmlNode spec, bool parenthesised, 
         }
     }
 
-    const bool forUpdate = static_cast<bool>(Child(spec, QStringLiteral("for_update_clause")));
+    const bool forUpdate = static_cast<bool>(Child(block, QStringLiteral("for_update_clause")));
     if (forUpdate)
         ora << QStringLiteral(" FOR UPDATE NOWAIT");
     if (!hierarchy.Ora.isEmpty())

@@ -164,10 +164,10 @@ private:
         QStringList ora;
         QStringList pg;
     };
-    void GetQuerySpecification(TXmlNode spec, bool parenthesised, TQueryLines &lines);
+    void GetQuerySpecification(TXmlNode block, bool parenthesised, TQueryLines &lines);
     void GetSetOperation(TXmlNode binary, TQueryLines &lines);
-    TStringResult GetSelectList(TXmlNode spec);
-    TStringResult GetFromList(TXmlNode spec);
+    TStringResult GetSelectList(TXmlNode block);
+    TStringResult GetFromList(TXmlNode block);
     TStringResult GetFromSubquery(TXmlNode reference);
     TStringResult GetJoinedTable(TXmlNode joined);
     TStringResult GetJoinedSide(TXmlNode side);
