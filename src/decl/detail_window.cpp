@@ -1,4 +1,5 @@
 #include "decl/detail_window.h"
+#include "decl/window_layout.h"
 
 #include "controls/buttons/buttons.h"
 #include "controls/dialogs/pick_list.h"
@@ -35,48 +36,6 @@ void ShowError(const QString &text) { QuorMessageDlgCall(text, QString(), mtErro
 
 void MasterError() { ShowError(Text(Ml6 ? Ml6->mlNuPotActualizaInregistrareaMaster : nullptr)); }
 
-// Aligned children take their strips in the order of their places: each one made is put after
-// (top, left) or before (bottom, right) the ones made earlier.
-void Place(QWidget *child, TAlign align) {
-    static int sequence = 0;
-    ++sequence;
-    constexpr int Far = 1000000;
-    if (align == alTop)
-        child->move(child->x(), 1000 + sequence);
-    else if (align == alBottom)
-        child->move(child->x(), Far + sequence);
-    else if (align == alLeft)
-        child->move(1000 + sequence, child->y());
-    else if (align == alRight)
-        child->move(Far + sequence, child->y());
-    SetAlign(child, align);
-}
-
-TPanel *MakePanel(QWidget *parent, const char *name, TAlign align, int extent, const QString &caption = {}) {
-    auto *panel = new TPanel(parent);
-    panel->setObjectName(QString::fromLatin1(name));
-    panel->SetCaption(caption);
-    panel->SetBevelOuter(bvNone);
-    panel->SetParentColor(true);
-    if (align == alTop || align == alBottom)
-        panel->resize(parent->width(), extent);
-    else if (align == alLeft || align == alRight)
-        panel->resize(extent, parent->height());
-    Place(panel, align);
-    return panel;
-}
-
-TQuorGlassButton *MakeButton(QWidget *parent, const char *name, const QString &caption, TAlign align, int width,
-                             const QString &hint = {}) {
-    auto *button = new TQuorGlassButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->SetCaption(caption);
-    button->resize(width, parent->height());
-    button->setToolTip(hint);
-    Place(button, align);
-    return button;
-}
-
 long long KeyOf(TDataSet *dataSet) {
     if (!dataSet || dataSet->IsEmpty() || dataSet->FieldCount() == 0 || dataSet->Fields(0)->IsNull())
         return 0;
@@ -105,31 +64,31 @@ TDECLDetFrm::TDECLDetFrm(QWidget *owner) : TQuorDBEditForm(owner) {
     setFont(font);
     resize(1000, 420);
 
-    Panel21 = MakePanel(this, "Panel21", alTop, 0);
+    Panel21 = MakeAlignedPanel(this, "Panel21", alTop, 0);
     Panel21->hide();
-    PGrid = MakePanel(this, "PGrid", alClient, 0);
-    PTitlu = MakePanel(PGrid, "PTitlu", alTop, 50);
+    PGrid = MakeAlignedPanel(this, "PGrid", alClient, 0);
+    PTitlu = MakeAlignedPanel(PGrid, "PTitlu", alTop, 50);
     PTitlu->SetBevelOuter(bvRaised);
     PTitlu->SetFontColor(clRed);
-    BChoose = MakeButton(PTitlu, "BChoose", QStringLiteral("Alege inregistrare"), alLeft, 140);
+    BChoose = MakeAlignedButton<TQuorGlassButton>(PTitlu, "BChoose", QStringLiteral("Alege inregistrare"), alLeft, 140);
     // Right-aligned strips line up left to right in the order they are made.
-    Panel15 = MakePanel(PTitlu, "Panel15", alRight, 100);
-    bAdd = MakeButton(Panel15, "bAdd", QString(), alLeft, 50);
+    Panel15 = MakeAlignedPanel(PTitlu, "Panel15", alRight, 100);
+    bAdd = MakeAlignedButton<TQuorGlassButton>(Panel15, "bAdd", QString(), alLeft, 50);
     bAdd->SetKind(mkPlusAdd);
-    bDel = MakeButton(Panel15, "bDel", QString(), alLeft, 50);
+    bDel = MakeAlignedButton<TQuorGlassButton>(Panel15, "bDel", QString(), alLeft, 50);
     bDel->SetKind(mkMinusDel);
-    BSave = MakeButton(PTitlu, "BSave", QStringLiteral("Salveaza modificari#tabela curenta"), alRight, 130);
-    BClose = MakeButton(PTitlu, "BClose", QStringLiteral("Esc"), alRight, 60, QStringLiteral("Iesire#<Esc>"));
-    BMAx = MakeButton(PTitlu, "BMAx", QString(), alRight, 36, QStringLiteral("Maximizare"));
-    BMin = MakeButton(PTitlu, "BMin", QString(), alRight, 36, QStringLiteral("Dimensiunea initiala"));
+    BSave = MakeAlignedButton<TQuorGlassButton>(PTitlu, "BSave", QStringLiteral("Salveaza modificari#tabela curenta"), alRight, 130);
+    BClose = MakeAlignedButton<TQuorGlassButton>(PTitlu, "BClose", QStringLiteral("Esc"), alRight, 60, QStringLiteral("Iesire#<Esc>"));
+    BMAx = MakeAlignedButton<TQuorGlassButton>(PTitlu, "BMAx", QString(), alRight, 36, QStringLiteral("Maximizare"));
+    BMin = MakeAlignedButton<TQuorGlassButton>(PTitlu, "BMin", QString(), alRight, 36, QStringLiteral("Dimensiunea initiala"));
     BMin->hide();
     GFilter = new TQuorStringGrid(PGrid);
     GFilter->setObjectName(QStringLiteral("GFilter"));
     GFilter->resize(PGrid->width(), 20);
-    Place(GFilter, alTop);
-    PDebug = MakePanel(PGrid, "PDebug", alBottom, 24);
-    MakePanel(PDebug, "PTotal", alRight, 140, QStringLiteral("Total coloana curenta :  "));
-    BTotal = MakeButton(PDebug, "BTotal", QStringLiteral("?"), alRight, 120);
+    PlaceAligned(GFilter, alTop);
+    PDebug = MakeAlignedPanel(PGrid, "PDebug", alBottom, 24);
+    MakeAlignedPanel(PDebug, "PTotal", alRight, 140, QStringLiteral("Total coloana curenta :  "));
+    BTotal = MakeAlignedButton<TQuorGlassButton>(PDebug, "BTotal", QStringLiteral("?"), alRight, 120);
     PopupNull = new QMenu(this);
     PopupNull->setObjectName(QStringLiteral("PopupNull"));
 

@@ -1,4 +1,5 @@
 #include "decl/main_window.h"
+#include "decl/window_layout.h"
 
 #include "controls/buttons/touch_buttons.h"
 #include "controls/edits/active_edits.h"
@@ -87,75 +88,6 @@ TModalResult Ask(const QString &text, TMsgDlgButtons buttons) {
 void ShowError(const QString &text) { QuorMessageDlgCall(text, QString(), mtError, mbOK, mbOK); }
 void ShowInfo(const QString &text) { QuorMessageDlgCall(text, QString(), mtInformation, mbOK, mbOK); }
 
-// Aligned children take their strips in the order of their places: made one after another
-// here, each is put after (top, left) or before (bottom, right) the ones made earlier, so the
-// window reads in the order it is built.
-void Place(QWidget *child, TAlign align) {
-    static int sequence = 0;
-    ++sequence;
-    constexpr int Far = 1000000;
-    switch (align) {
-    case alTop:
-        child->move(child->x(), 1000 + sequence);
-        break;
-    case alBottom:
-        child->move(child->x(), Far + sequence);
-        break;
-    case alLeft:
-        child->move(1000 + sequence, child->y());
-        break;
-    case alRight:
-        child->move(Far + sequence, child->y());
-        break;
-    default:
-        break;
-    }
-    SetAlign(child, align);
-}
-
-TPanel *MakePanel(QWidget *parent, const char *name, TAlign align, int extent, const QString &caption = {}) {
-    auto *panel = new TPanel(parent);
-    panel->setObjectName(QString::fromLatin1(name));
-    panel->SetCaption(caption);
-    panel->SetBevelOuter(bvNone);
-    panel->SetParentColor(true);
-    if (align == alTop || align == alBottom)
-        panel->resize(parent->width(), extent);
-    else if (align == alLeft || align == alRight)
-        panel->resize(extent, parent->height());
-    Place(panel, align);
-    return panel;
-}
-
-template <typename TButton = TQuorGlassButton>
-TButton *MakeButton(QWidget *parent, const char *name, const QString &caption, TAlign align, int width,
-                    const QString &hint = {}) {
-    auto *button = new TButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->SetCaption(caption);
-    button->resize(width, parent->height());
-    button->setToolTip(hint);
-    Place(button, align);
-    return button;
-}
-
-TLabel *MakeLabel(QWidget *parent, const QString &caption, TAlign align, int width) {
-    auto *label = new TLabel(parent);
-    label->SetCaption(caption);
-    label->resize(width, parent->height());
-    Place(label, align);
-    return label;
-}
-
-QLineEdit *MakeEdit(QWidget *parent, const char *name, TAlign align, int width, bool readOnly) {
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setReadOnly(readOnly);
-    edit->resize(width, 22);
-    Place(edit, align);
-    return edit;
-}
-
 // The status field TipMediu: 1 test, 2 production.
 TQuorDBActiveCombo *MakeEnvironmentCombo(QWidget *parent, const char *name, TDataSource *source) {
     auto *combo = new TQuorDBActiveCombo(parent);
@@ -176,7 +108,7 @@ public:
         setObjectName(QStringLiteral("SplitterBott"));
         setCursor(Qt::SplitVCursor);
         resize(parent->width(), 4);
-        Place(this, alBottom);
+        PlaceAligned(this, alBottom);
     }
 
 protected:
@@ -351,35 +283,35 @@ TDECLFrm::~TDECLFrm() {
 }
 
 void TDECLFrm::BuildTopBar() {
-    PTitlu = MakePanel(this, "PTitlu", alTop, 61);
+    PTitlu = MakeAlignedPanel(this, "PTitlu", alTop, 61);
     PTitlu->SetBevelOuter(bvRaised);
-    BExport = MakeButton(PTitlu, "BExport", QStringLiteral("Generare#XML"), alLeft, 90);
-    BValid = MakeButton(PTitlu, "BValid", QStringLiteral("Validare#XML"), alLeft, 90);
-    BConfig = MakeButton(PTitlu, "BConfig", QStringLiteral("Descriere#structura"), alLeft, 100);
-    PMediu = MakePanel(PTitlu, "PMediu", alLeft, 130);
+    BExport = MakeAlignedButton<TQuorGlassButton>(PTitlu, "BExport", QStringLiteral("Generare#XML"), alLeft, 90);
+    BValid = MakeAlignedButton<TQuorGlassButton>(PTitlu, "BValid", QStringLiteral("Validare#XML"), alLeft, 90);
+    BConfig = MakeAlignedButton<TQuorGlassButton>(PTitlu, "BConfig", QStringLiteral("Descriere#structura"), alLeft, 100);
+    PMediu = MakeAlignedPanel(PTitlu, "PMediu", alLeft, 130);
     PMediu->SetBevelOuter(bvLowered);
-    TPanel *heading = MakePanel(PMediu, "PMediuTitlu", alTop, 20, QStringLiteral("Mediu de lucru"));
+    TPanel *heading = MakeAlignedPanel(PMediu, "PMediuTitlu", alTop, 20, QStringLiteral("Mediu de lucru"));
     heading->SetFontColor(clNavy);
-    PMediu1 = MakePanel(PMediu, "PMediu1", alTop, 26, QStringLiteral("TESTARE"));
+    PMediu1 = MakeAlignedPanel(PMediu, "PMediu1", alTop, 26, QStringLiteral("TESTARE"));
     Testare1 = MakeEnvironmentCombo(PMediu1, "Testare1", DSStatus);
-    BConnect = MakeButton(PTitlu, "BConnect", QStringLiteral("Connect"), alLeft, 70);
+    BConnect = MakeAlignedButton<TQuorGlassButton>(PTitlu, "BConnect", QStringLiteral("Connect"), alLeft, 70);
     BConnect->hide();
 
-    Panel21 = MakePanel(PTitlu, "Panel21", alRight, 40);
-    BMAx = MakeButton(Panel21, "BMAx", QString(), alTop, 40, QStringLiteral("Maximizare"));
+    Panel21 = MakeAlignedPanel(PTitlu, "Panel21", alRight, 40);
+    BMAx = MakeAlignedButton<TQuorGlassButton>(Panel21, "BMAx", QString(), alTop, 40, QStringLiteral("Maximizare"));
     BMAx->resize(40, 28);
-    BMin = MakeButton(Panel21, "BMin", QString(), alTop, 40, QStringLiteral("Dimensiunea initiala"));
+    BMin = MakeAlignedButton<TQuorGlassButton>(Panel21, "BMin", QString(), alTop, 40, QStringLiteral("Dimensiunea initiala"));
     BMin->resize(40, 28);
     BMin->hide();
-    BClose = MakeButton(PTitlu, "BClose", QStringLiteral("Esc"), alRight, 70, QStringLiteral("Iesire#<Esc>"));
-    BSave = MakeButton(PTitlu, "BSave", QStringLiteral("Salveaza modificari#tabele de baza"), alRight, 150);
-    Panel15 = MakePanel(PTitlu, "Panel15", alRight, 180);
-    bAdd = MakeButton<TQuorDBGlassButton>(Panel15, "bAdd", QString(), alLeft, 90);
+    BClose = MakeAlignedButton<TQuorGlassButton>(PTitlu, "BClose", QStringLiteral("Esc"), alRight, 70, QStringLiteral("Iesire#<Esc>"));
+    BSave = MakeAlignedButton<TQuorGlassButton>(PTitlu, "BSave", QStringLiteral("Salveaza modificari#tabele de baza"), alRight, 150);
+    Panel15 = MakeAlignedPanel(PTitlu, "Panel15", alRight, 180);
+    bAdd = MakeAlignedButton<TQuorDBGlassButton>(Panel15, "bAdd", QString(), alLeft, 90);
     bAdd->SetKind(mkPlusAdd);
-    bDel = MakeButton<TQuorDBGlassButton>(Panel15, "bDel", QString(), alLeft, 90);
+    bDel = MakeAlignedButton<TQuorDBGlassButton>(Panel15, "bDel", QString(), alLeft, 90);
     bDel->SetKind(mkMinusDel);
-    Ver = MakePanel(PTitlu, "Ver", alRight, 120, QStringLiteral("Versiune: "));
-    BHelp = MakeButton(PTitlu, "BHelp", QStringLiteral("Explicatii#BT-uri"), alRight, 90);
+    Ver = MakeAlignedPanel(PTitlu, "Ver", alRight, 120, QStringLiteral("Versiune: "));
+    BHelp = MakeAlignedButton<TQuorGlassButton>(PTitlu, "BHelp", QStringLiteral("Explicatii#BT-uri"), alRight, 90);
     BHelp->hide();
 
     connect(BExport, &TButtonControl::OnClick, this, [this] { BExportClick(); });
@@ -395,24 +327,24 @@ void TDECLFrm::BuildTopBar() {
 }
 
 void TDECLFrm::BuildBottom() {
-    PBott = MakePanel(this, "PBott", alBottom, 162);
+    PBott = MakeAlignedPanel(this, "PBott", alBottom, 162);
     new TBottomSplitter(this, PBott);
-    Panel12 = MakePanel(PBott, "Panel12", alTop, 24);
-    MakeLabel(Panel12, QStringLiteral("Modal 1,2,3: tabele mari de jurnal prelucrate in pachete de cate"), alLeft, 360);
-    eCate = MakeEdit(Panel12, "eCate", alLeft, 80, false);
+    Panel12 = MakeAlignedPanel(PBott, "Panel12", alTop, 24);
+    MakeAlignedLabel(Panel12, QStringLiteral("Modal 1,2,3: tabele mari de jurnal prelucrate in pachete de cate"), alLeft, 360);
+    eCate = MakeAlignedEdit(Panel12, "eCate", alLeft, 80, false);
     eCate->setText(QStringLiteral("100000"));
     eCate->setAlignment(Qt::AlignCenter);
     QFont bold = eCate->font();
     bold.setBold(true);
     eCate->setFont(bold);
-    MakeLabel(Panel12, QStringLiteral(" inregistrari"), alLeft, 80);
+    MakeAlignedLabel(Panel12, QStringLiteral(" inregistrari"), alLeft, 80);
     connect(eCate, &QLineEdit::textChanged, this, [this] { eCateChange(); });
 
-    PErrors = MakePanel(PBott, "PErrors", alBottom, 82);
-    BErrors = MakeButton(PErrors, "BErrors", QStringLiteral("Err"), alLeft, 40);
-    Panel1 = MakePanel(PErrors, "Panel1", alTop, 18);
-    MakeLabel(Panel1, QStringLiteral("   Erori frecvente   \u00BB\u00BB\u00BB"), alLeft, 130);
-    LUrl = MakeLabel(Panel1, QString(), alClient, 300);
+    PErrors = MakeAlignedPanel(PBott, "PErrors", alBottom, 82);
+    BErrors = MakeAlignedButton<TQuorGlassButton>(PErrors, "BErrors", QStringLiteral("Err"), alLeft, 40);
+    Panel1 = MakeAlignedPanel(PErrors, "Panel1", alTop, 18);
+    MakeAlignedLabel(Panel1, QStringLiteral("   Erori frecvente   \u00BB\u00BB\u00BB"), alLeft, 130);
+    LUrl = MakeAlignedLabel(Panel1, QString(), alClient, 300);
     LUrl->setObjectName(QStringLiteral("LUrl"));
     LUrl->SetFontColor(clBlue);
     LUrl->setCursor(Qt::PointingHandCursor);
@@ -421,7 +353,7 @@ void TDECLFrm::BuildBottom() {
     SetAlign(Errors, alClient);
     connect(BErrors, &TButtonControl::OnClick, this, [this] { BErrorsClick(); });
 
-    BView = MakeButton(PBott, "BView", QStringLiteral("XML"), alLeft, 40);
+    BView = MakeAlignedButton<TQuorGlassButton>(PBott, "BView", QStringLiteral("XML"), alLeft, 40);
     WebBrowser = new QTextBrowser(PBott);
     WebBrowser->setObjectName(QStringLiteral("WebBrowser"));
     WebBrowser->setOpenLinks(false);
@@ -430,8 +362,8 @@ void TDECLFrm::BuildBottom() {
 }
 
 void TDECLFrm::BuildTop() {
-    PTop = MakePanel(this, "PTop", alClient, 0);
-    PDebug = MakePanel(PTop, "PDebug", alTop, 26);
+    PTop = MakeAlignedPanel(this, "PTop", alClient, 0);
+    PDebug = MakeAlignedPanel(PTop, "PDebug", alTop, 26);
     TipXML = new TQuorActiveCombo(PDebug);
     TipXML->setObjectName(QStringLiteral("TipXML"));
     TipXML->addItems({QStringLiteral("     Native XML"), QStringLiteral("  VerySimple XML"),
@@ -440,16 +372,16 @@ void TDECLFrm::BuildTop() {
     TipXML->setToolTip(QStringLiteral(
         "Alegeti alt tip de XML in caz de probleme la generare.|Native e cel mai rapid, deci e de preferat"));
     TipXML->resize(150, 22);
-    Place(TipXML, alLeft);
-    BTotal = MakeButton(PDebug, "BTotal", QStringLiteral("?"), alRight, 120);
-    MakeLabel(PDebug, QStringLiteral("Total coloana curenta :  "), alRight, 130);
+    PlaceAligned(TipXML, alLeft);
+    BTotal = MakeAlignedButton<TQuorGlassButton>(PDebug, "BTotal", QStringLiteral("?"), alRight, 120);
+    MakeAlignedLabel(PDebug, QStringLiteral("Total coloana curenta :  "), alRight, 130);
     connect(BTotal, &TButtonControl::OnClick, this, [this] { BTotalClick(); });
 
-    PTree = MakePanel(PTop, "PTree", alLeft, 351);
-    LDisable = MakePanel(PTree, "LDisable", alBottom, 150);
-    MakePanel(LDisable, "PRaportareTitlu", alTop, 18,
+    PTree = MakeAlignedPanel(PTop, "PTree", alLeft, 351);
+    LDisable = MakeAlignedPanel(PTree, "LDisable", alBottom, 150);
+    MakeAlignedPanel(LDisable, "PRaportareTitlu", alTop, 18,
               QStringLiteral("Raportare MODALA ( segmentare XML la nevoie )"));
-    MakePanel(LDisable, "PTestare", alBottom, 18,
+    MakeAlignedPanel(LDisable, "PTestare", alBottom, 18,
               QStringLiteral("Doar pentru testare: Apasa bara spatiu pentru nod ignorat  la generare XML"));
     Raportare = new TQuorRadioGroup(LDisable);
     Raportare->setObjectName(QStringLiteral("Raportare"));
@@ -477,7 +409,7 @@ void TDECLFrm::BuildTop() {
     });
     Tree->installEventFilter(new TTreeKeys(this, [this](QChar key) { TreeKeyPress(key); }));
 
-    PTab = MakePanel(PTop, "PTab", alClient, 0);
+    PTab = MakeAlignedPanel(PTop, "PTab", alClient, 0);
     Tab = new TQuorTabCtrl32(PTab);
     Tab->setObjectName(QStringLiteral("Tab"));
     PTab->installEventFilter(new TResizeWatcher(this, [this] { PTabResize(); }));
@@ -489,51 +421,51 @@ void TDECLFrm::BuildTop() {
     Nuda = new TQuorTabSheet(Tab);
     Nuda->setObjectName(QStringLiteral("Nuda"));
     Nuda->SetCaption(QStringLiteral("Nuda"));
-    PWait = MakePanel(Nuda, "PWait", alNone, 0, QStringLiteral("Asteapta..."));
+    PWait = MakeAlignedPanel(Nuda, "PWait", alNone, 0, QStringLiteral("Asteapta..."));
     PWait->setGeometry(20, 20, 200, 40);
     PWait->hide();
     BuildStatusPage();
 }
 
 void TDECLFrm::BuildStatusPage() {
-    PTopEfact = MakePanel(Status, "PTopEfact", alTop, 64);
-    PInfoEFACT = MakePanel(PTopEfact, "PInfoEFACT", alLeft, 230);
-    TPanel *row1 = MakePanel(PInfoEFACT, "PIdIncarcare", alTop, 30);
-    MakeLabel(row1, QStringLiteral("ID incarcare"), alLeft, 90);
-    IDI = MakeEdit(row1, "IDI", alClient, 120, true);
-    TPanel *row2 = MakePanel(PInfoEFACT, "PDataIncarcare", alTop, 30);
-    MakeLabel(row2, QStringLiteral("Data incarcare"), alLeft, 90);
-    DDI = MakeEdit(row2, "DDI", alClient, 120, true);
-    PInfo4 = MakePanel(PTopEfact, "PInfo4", alLeft, 130);
-    MakePanel(PInfo4, "PInfo4Titlu", alTop, 20, QStringLiteral("Mediu de lucru"));
-    PMediu2 = MakePanel(PInfo4, "PMediu2", alTop, 26, QStringLiteral("TESTARE"));
+    PTopEfact = MakeAlignedPanel(Status, "PTopEfact", alTop, 64);
+    PInfoEFACT = MakeAlignedPanel(PTopEfact, "PInfoEFACT", alLeft, 230);
+    TPanel *row1 = MakeAlignedPanel(PInfoEFACT, "PIdIncarcare", alTop, 30);
+    MakeAlignedLabel(row1, QStringLiteral("ID incarcare"), alLeft, 90);
+    IDI = MakeAlignedEdit(row1, "IDI", alClient, 120, true);
+    TPanel *row2 = MakeAlignedPanel(PInfoEFACT, "PDataIncarcare", alTop, 30);
+    MakeAlignedLabel(row2, QStringLiteral("Data incarcare"), alLeft, 90);
+    DDI = MakeAlignedEdit(row2, "DDI", alClient, 120, true);
+    PInfo4 = MakeAlignedPanel(PTopEfact, "PInfo4", alLeft, 130);
+    MakeAlignedPanel(PInfo4, "PInfo4Titlu", alTop, 20, QStringLiteral("Mediu de lucru"));
+    PMediu2 = MakeAlignedPanel(PInfo4, "PMediu2", alTop, 26, QStringLiteral("TESTARE"));
     Testare2 = MakeEnvironmentCombo(PMediu2, "Testare2", DSStatus);
-    PInfo1 = MakePanel(PTopEfact, "PInfo1", alLeft, 120);
-    MakePanel(PInfo1, "PInfo1Titlu", alTop, 20, QStringLiteral("Stare transmisie"));
-    BUpload = MakeButton(PInfo1, "BUpload", QStringLiteral("Upload XML"), alClient, 110);
-    PInfo5 = MakePanel(PTopEfact, "PInfo5", alLeft, 140);
-    MakePanel(PInfo5, "PInfo5Titlu", alTop, 20, QStringLiteral("Stare validare ANAF"));
-    BStare = MakeButton(PInfo5, "BStare", QStringLiteral("Stare validare ANAF"), alClient, 130);
-    Panel2 = MakePanel(PTopEfact, "Panel2", alClient, 0);
-    PDownLoad = MakePanel(Panel2, "PDownLoad", alRight, 260);
-    MakeLabel(PDownLoad, QStringLiteral("ID descarcare"), alTop, 20)->resize(140, 20);
-    TPanel *downloadRow = MakePanel(PDownLoad, "PIDD", alTop, 30);
-    BDownload = MakeButton(downloadRow, "BDownload", QStringLiteral("Download ANAF"), alRight, 110);
-    IDD = MakeEdit(downloadRow, "IDD", alClient, 140, true);
-    PDel = MakePanel(Panel2, "PDel", alRight, 200);
-    QuorGlassButton1 = MakeButton(PDel, "QuorGlassButton1",
+    PInfo1 = MakeAlignedPanel(PTopEfact, "PInfo1", alLeft, 120);
+    MakeAlignedPanel(PInfo1, "PInfo1Titlu", alTop, 20, QStringLiteral("Stare transmisie"));
+    BUpload = MakeAlignedButton<TQuorGlassButton>(PInfo1, "BUpload", QStringLiteral("Upload XML"), alClient, 110);
+    PInfo5 = MakeAlignedPanel(PTopEfact, "PInfo5", alLeft, 140);
+    MakeAlignedPanel(PInfo5, "PInfo5Titlu", alTop, 20, QStringLiteral("Stare validare ANAF"));
+    BStare = MakeAlignedButton<TQuorGlassButton>(PInfo5, "BStare", QStringLiteral("Stare validare ANAF"), alClient, 130);
+    Panel2 = MakeAlignedPanel(PTopEfact, "Panel2", alClient, 0);
+    PDownLoad = MakeAlignedPanel(Panel2, "PDownLoad", alRight, 260);
+    MakeAlignedLabel(PDownLoad, QStringLiteral("ID descarcare"), alTop, 20)->resize(140, 20);
+    TPanel *downloadRow = MakeAlignedPanel(PDownLoad, "PIDD", alTop, 30);
+    BDownload = MakeAlignedButton<TQuorGlassButton>(downloadRow, "BDownload", QStringLiteral("Download ANAF"), alRight, 110);
+    IDD = MakeAlignedEdit(downloadRow, "IDD", alClient, 140, true);
+    PDel = MakeAlignedPanel(Panel2, "PDel", alRight, 200);
+    QuorGlassButton1 = MakeAlignedButton<TQuorGlassButton>(PDel, "QuorGlassButton1",
                                   QStringLiteral("Doar in situatie de AVARIE:#RESETARE stare transmisie"), alClient, 190);
-    PStergere = MakePanel(Panel2, "PStergere", alRight, 320);
-    MakeLabel(PStergere, QStringLiteral("UIT"), alTop, 20)->resize(180, 20);
-    TPanel *uitRow = MakePanel(PStergere, "PUIT", alTop, 30);
-    BStergere = MakeButton(uitRow, "BStergere", QStringLiteral("Stergere ANAF"), alRight, 110);
-    EUIT = MakeEdit(uitRow, "EUIT", alClient, 180, false);
-    PDelXML = MakePanel(Panel2, "PDelXML", alRight, 160);
-    QuorGlassButton2 = MakeButton(PDelXML, "QuorGlassButton2", QStringLiteral("Anulare XML eFactura#netrasmis"),
+    PStergere = MakeAlignedPanel(Panel2, "PStergere", alRight, 320);
+    MakeAlignedLabel(PStergere, QStringLiteral("UIT"), alTop, 20)->resize(180, 20);
+    TPanel *uitRow = MakeAlignedPanel(PStergere, "PUIT", alTop, 30);
+    BStergere = MakeAlignedButton<TQuorGlassButton>(uitRow, "BStergere", QStringLiteral("Stergere ANAF"), alRight, 110);
+    EUIT = MakeAlignedEdit(uitRow, "EUIT", alClient, 180, false);
+    PDelXML = MakeAlignedPanel(Panel2, "PDelXML", alRight, 160);
+    QuorGlassButton2 = MakeAlignedButton<TQuorGlassButton>(PDelXML, "QuorGlassButton2", QStringLiteral("Anulare XML eFactura#netrasmis"),
                                   alClient, 150);
     for (TPanel *hidden : {PDownLoad, PDel, PStergere, PDelXML})
         hidden->hide();
-    PAfisare = MakePanel(Status, "PAfisare", alTop, 20, QStringLiteral("Raspuns primit de la ANAF"));
+    PAfisare = MakeAlignedPanel(Status, "PAfisare", alTop, 20, QStringLiteral("Raspuns primit de la ANAF"));
     PAfisare->SetFontColor(clNavy);
     WebBrowser1 = new QTextBrowser(Status);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
