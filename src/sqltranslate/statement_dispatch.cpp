@@ -13,6 +13,28 @@ using TStatementRenderer = void (TOracleToPostGre::*)(TXmlNode);
 const QHash<QString, TStatementRenderer> &StatementRenderers() {
     static const QHash<QString, TStatementRenderer> renderers {
         {QStringLiteral("sstselect"), &TOracleToPostGre::PerformSelectStmt},
+        {QStringLiteral("sstinsert"), &TOracleToPostGre::PerformInsertStmt},
+        {QStringLiteral("sstupdate"), &TOracleToPostGre::PerformUpdateStmt},
+        {QStringLiteral("sstdelete"), &TOracleToPostGre::PerformDeleteStmt},
+        {QStringLiteral("sstmerge"), &TOracleToPostGre::PerformMergeStmt},
+        {QStringLiteral("sstplsql_vardecl"), &TOracleToPostGre::PerformVarDecl},
+        {QStringLiteral("sstplsql_tabletypedef"), &TOracleToPostGre::PerformTableTypeDecl},
+        {QStringLiteral("sst_assignstmt"), &TOracleToPostGre::PerformAsignment},
+        {QStringLiteral("sstplsql_procbasicstmt"), &TOracleToPostGre::PerformBasicStmt},
+        {QStringLiteral("sst_ifstmt"), &TOracleToPostGre::PerformIfStmt},
+        {QStringLiteral("sst_casestmt"), &TOracleToPostGre::PerformCaseStmt},
+        {QStringLiteral("sst_loopstmt"), &TOracleToPostGre::PerformLoopStmt},
+        {QStringLiteral("sst_exitstmt"), &TOracleToPostGre::PerformExitStmt},
+        {QStringLiteral("sst_returnstmt"), &TOracleToPostGre::PerformReturnStmt},
+        {QStringLiteral("sstl_raisestmt"), &TOracleToPostGre::PerformRaise},
+        {QStringLiteral("sst_block_with_label"), &TOracleToPostGre::PerformBlockWithLabelStmt},
+        {QStringLiteral("sstplsql_execimmestmt"), &TOracleToPostGre::PerformExecuteImmediateStmt},
+        {QStringLiteral("sstplsql_forallstmt"), &TOracleToPostGre::PerformForAllStmt},
+        {QStringLiteral("sst_cursordecl"), &TOracleToPostGre::PerformCursorDeclaration},
+        {QStringLiteral("sst_openstmt"), &TOracleToPostGre::PerformOpenCursorDeclaration},
+        {QStringLiteral("sst_openforstmt"), &TOracleToPostGre::PerformOpenForStmt},
+        {QStringLiteral("sst_fetchstmt"), &TOracleToPostGre::PerformFetchStmt},
+        {QStringLiteral("sst_closestmt"), &TOracleToPostGre::PerformCloseStmt},
     };
     return renderers;
 }
