@@ -177,6 +177,9 @@ TStringResult TOracleToPostGre::AnalizaMerge(TXmlNode aNode) {
     TStringResult source;
     if (const TXmlNode named = Child(sourceTable, QStringLiteral("named_table_reference"))) {
         source = GetTableReference(named, sourceAlias);
+        // Without an alias the condition names the source by its table: the record takes that name.
+        if (sourceAlias.isEmpty())
+            sourceAlias = FullName(Child(named, QStringLiteral("table_name")));
         source.PG = QStringLiteral("( SELECT * FROM ") + source.PG + QStringLiteral(")");
     } else {
         const TXmlNode query = Child(sourceTable, QStringLiteral("query_table_reference"));

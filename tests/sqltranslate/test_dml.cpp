@@ -49,6 +49,11 @@ std::vector<TDmlCase> DmlCases() {
     fromQuery.on = Cmp(S("="), C("a.x"), C("s.x"));
     fromQuery.set = {SetClause(S("a.den"), C("s.z"), S("den"))};
     fromQuery.insertColumns.clear();
+    Merge unaliasedSource = BothActions();
+    unaliasedSource.sourceAlias.clear();
+    unaliasedSource.on = Cmp(S("="), C("a.x"), C("qrx_u.x"));
+    unaliasedSource.set = {SetClause(S("a.den"), C("qrx_u.z"), S("den"))};
+    unaliasedSource.insertColumns.clear();
 
     const QString insertValues = Lines({S("INSERT INTO qrx_u"), S("("), S("x, z"), S(")"), S("VALUES"), S("("), S("5, 'u5'"), S(")")});
     const QString insertQuery = Lines({S("INSERT INTO qrx_u"), S("("), S("x"), S(")"), S("SELECT cod\r\nFROM qrx_t")});
@@ -104,6 +109,12 @@ std::vector<TDmlCase> DmlCases() {
          {S("FOR s IN (\r\nSELECT x, z\r\nFROM qrx_u\r\n) LOOP"), S("UPDATE  qrx_t a"), S(" SET den = s.z"), S("WHERE"), S(" a.x = s.x;"),
           S("END LOOP;")},
          S("SELECT den = 'u1' FROM qrx_t WHERE x = 1"), S("s")},
+        {"MERGE from a table without an alias", unaliasedSource.Statement(),
+         {S("MERGE INTO qrx_t a"), S("USING qrx_u"), S("ON (  a.x = qrx_u.x )"), S(""), S("WHEN MATCHED THEN UPDATE SET a.den = qrx_u.z"),
+          S(";")},
+         {S("FOR qrx_u IN ( SELECT * FROM qrx_u) LOOP"), S("UPDATE  qrx_t a"), S(" SET den = qrx_u.z"), S("WHERE"),
+          S(" a.x = qrx_u.x;"), S("END LOOP;")},
+         S("SELECT den = 'u1' FROM qrx_t WHERE x = 1"), S("qrx_u")},
     };
 }
 
