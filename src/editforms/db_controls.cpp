@@ -540,6 +540,19 @@ void TQuorDBActiveCombo::SetItems(const QStringList &items) {
     DoDataChange();
 }
 
+void TQuorDBActiveCombo::ReplaceItems(const QStringList &lines) {
+    FOrigItems.clear();
+    SetItems(lines);
+}
+
+void TQuorDBActiveCombo::Translate(TTranslationReader &Reader) {
+    const QStringList lines = FOrigItems.isEmpty() ? Items() : FOrigItems;
+    const QString text = lines.join(QLatin1Char('\n'));
+    if (objectName().isEmpty() || text.contains(QLatin1String("[SHOWRECORD]")))
+        return;
+    ReplaceItems(TextLines(Reader.ReadText(objectName() + QLatin1String(".PickList"), TradLines, text)));
+}
+
 void TQuorDBActiveCombo::AddItem(const QString &item) { InsertItem(count(), item); }
 
 void TQuorDBActiveCombo::InsertItem(int index, const QString &item) {

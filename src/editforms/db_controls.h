@@ -14,6 +14,7 @@
 
 #include "controls/edits/active_edits.h"
 #include "controls/edits/choice_controls.h"
+#include "controls/forms/base_form.h"
 #include "platform/data/data_source.h"
 
 #include <QString>
@@ -130,7 +131,7 @@ private:
 
 // --- TQuorDBActiveCombo
 
-class TQuorDBActiveCombo : public TQuorActiveCombo {
+class TQuorDBActiveCombo : public TQuorActiveCombo, public IQuorTranslated {
     Q_OBJECT
     Q_PROPERTY(bool TranslateValue READ TranslateValue WRITE SetTranslateValue)
     Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
@@ -159,6 +160,11 @@ public:
     void InsertItem(int index, const QString &item);
     void SetItems(const QStringList &items);
     QStringList Items() const;
+    // Translated lines replace the full lines: OrigItems starts again from them and the
+    // shown value is read from the field again.
+    void ReplaceItems(const QStringList &lines);
+    // A form's translation pass: the full lines under <name>.PickList.
+    void Translate(TTranslationReader &Reader) override;
 
     // Shows the field's value (the link's data-change handler).
     void DoDataChange();

@@ -34,6 +34,15 @@ namespace {
 
 const QString TitleKey = QStringLiteral(".Title.");
 const QString PickListKey = QStringLiteral(".PickList.");
+const QString ButtonKey = QStringLiteral(".Button.");
+
+// The settings of an active title control, whose caption is translated instead of the title's.
+TQuorDBColumnTitleCtrlProps *ActiveTitleControl(TColumn *column) {
+    auto *quor = dynamic_cast<TQuorDBColumn *>(column);
+    if (!quor || !quor->QuorTitle() || !quor->QuorTitle()->ButtonProps().Active())
+        return nullptr;
+    return &quor->QuorTitle()->ButtonProps();
+}
 
 TShowTranslationEditor &ShowEditor() {
     static TShowTranslationEditor show;
@@ -48,13 +57,6 @@ TModalResult ShowModally(TQuorDBEditForm *editor) {
 
 QString JoinLines(const QStringList &lines) { return lines.join(u'\n'); }
 
-QStringList SplitLines(const QString &text) {
-    QString plain = text;
-    plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    if (plain.endsWith(u'\n'))
-        plain.chop(1);
-    return plain.isEmpty() ? QStringList() : plain.split(u'\n');
-}
 
 // Reads with the language switched for the time of one read and the reader released after.
 class TLanguageRead {
@@ -312,7 +314,10 @@ void TFrmTradGrid::Prepare() {
                 continue;
             TColumn *column = GridOrig->Columns()->Items(i);
             const QString field = column->FieldName();
-            const QString title = read.Read(GridOrigName + TitleKey + field, TradPropCaption, column->Title()->Caption());
+            TQuorDBColumnTitleCtrlProps *control = ActiveTitleControl(column);
+            const QString title = control
+                                      ? read.Read(GridOrigName + ButtonKey + field, TradPropCaption, control->Caption())
+                                      : read.Read(GridOrigName + TitleKey + field, TradPropCaption, column->Title()->Caption());
             CD->FieldByName(field)->SetAsString(title);
             if (!column->PickList().isEmpty())
                 CDP->FieldByName(field)->SetAsString(
@@ -408,6 +413,10 @@ void TFrmTradGrid::Save() {
         CD->SetRecNo(2);
         const QString title = CD->FieldByName(field)->AsString();
         CDP->SetRecNo(3);
+        if (TQuorDBColumnTitleCtrlProps *control = ActiveTitleControl(column)) {
+            write.Write(GridOrigName + ButtonKey + field, TradPropCaption, title);
+            control->SetCaption(title);
+        }
         Teach(romanian, title, CDP->FieldByName(field)->AsString());
         write.Write(GridOrigName + TitleKey + field, TradPropCaption, title);
         column->Title()->SetCaption(title);
@@ -420,7 +429,7 @@ void TFrmTradGrid::Save() {
         CDP->SetRecNo(4);
         const QString before = CDP->FieldByName(field)->AsString();
         write.Write(GridOrigName + PickListKey + field, TradPropText, list);
-        column->SetPickList(SplitLines(list));
+        column->SetPickList(TextLines(list));
         Teach(romanianList, list, before);
     }
     write.Flush();
@@ -728,11 +737,18 @@ bool TranslateControlEditors(QObject *Obj) {
         }
         return true;
     }
+    if (auto *combo = qobject_cast<TQuorDBActiveCombo *>(Obj)) {
+        // The full value==caption lines are what the file keeps, not the captions shown.
+        const QStringList lines = combo->OrigItems().isEmpty() ? combo->Items() : combo->OrigItems();
+        const QStringList answer = TextLines(TranslateProperty(Obj, TradPropText, JoinLines(lines), QString(), true));
+        combo->ReplaceItems(answer);
+        return true;
+    }
     if (auto *combo = qobject_cast<QComboBox *>(Obj)) {
         QStringList items;
         for (int i = 0; i < combo->count(); ++i)
             items.append(combo->itemText(i));
-        const QStringList answer = SplitLines(TranslateProperty(Obj, TradPropText, JoinLines(items), QString(), true));
+        const QStringList answer = TextLines(TranslateProperty(Obj, TradPropText, JoinLines(items), QString(), true));
         if (answer != items) {
             const int index = combo->currentIndex();
             combo->clear();
@@ -757,7 +773,7 @@ bool TranslateControlEditors(QObject *Obj) {
         return true;
     }
     if (const QVariant items = Obj->property("Items"); items.metaType().id() == QMetaType::QStringList) {
-        Obj->setProperty("Items", SplitLines(TranslateProperty(Obj, TradPropText, JoinLines(items.toStringList()), QString(), true)));
+        Obj->setProperty("Items", TextLines(TranslateProperty(Obj, TradPropText, JoinLines(items.toStringList()), QString(), true)));
         return true;
     }
     if (const QVariant caption = Obj->property("Caption"); caption.metaType().id() == QMetaType::QString) {

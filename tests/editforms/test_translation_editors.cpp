@@ -13,6 +13,7 @@
 #include "core/text_modules.h"
 #include "core/translation.h"
 #include "editforms/db_controls.h"
+#include "grids/column_titles.h"
 #include "grids/db_column.h"
 #include "grids/db_grid.h"
 #include "platform/data/memtable.h"
@@ -34,7 +35,9 @@ namespace {
 // A small form with a label, a numeric label, a button and a grid of invoices.
 class TFrmProba : public TQuorDBEditForm {
 public:
-    TFrmProba() {
+    // With extras, the customer column carries a title button and a data-aware combo shows the
+    // state's captions.
+    explicit TFrmProba(bool extras = false) {
         setObjectName(QStringLiteral("FrmProba"));
         setWindowTitle(QStringLiteral("Facturi emise"));
         SetCaption(QStringLiteral("Facturi emise"));
@@ -79,6 +82,19 @@ public:
         }
         Grid->Columns()->Items(2)->SetPickList({QStringLiteral("D==Deschisa"), QStringLiteral("N==Inchisa")});
         Grid->SetDataSource(&source);
+        if (!extras)
+            return;
+        TQuorDBColumnTitleCtrlProps &button = static_cast<TQuorDBColumn *>(Grid->Columns()->Items(1))->QuorTitle()->ButtonProps();
+        button.SetCaption(QStringLiteral("Client"));
+        button.SetHint(QStringLiteral("Alege clientul"));
+        button.SetActive(true);
+        CStare = new TQuorDBActiveCombo(top);
+        CStare->setObjectName(QStringLiteral("CStare"));
+        CStare->setGeometry(290, 8, 100, 24);
+        CStare->SetTranslateValue(true);
+        CStare->SetItems({QStringLiteral("D==Deschisa"), QStringLiteral("N==Inchisa")});
+        CStare->SetDataSource(&source);
+        CStare->SetDataField(QStringLiteral("STARE"));
     }
     ~TFrmProba() override { Grid->SetDataSource(nullptr); }
 
@@ -86,6 +102,7 @@ public:
     TLabel *LNumar = nullptr;
     TQuorNiceButton *BSalvez = nullptr;
     TQuorDBGrid *Grid = nullptr;
+    TQuorDBActiveCombo *CStare = nullptr;
     TFDMemTable table;
     TQuorDBDataSource source;
 };
@@ -107,11 +124,14 @@ protected:
                              {{"FrmProba", 1, "Facturi emise"}, {"LTitlu", 1, "Lista facturilor"}, {"BSalvez", 1, "Salvez"},
                               {"BSalvez", 2, "Salvez modificarile"}, {"GridFacturi.Title.CLIENT", 1, "Client"},
                               {"GridFacturi.Title.STARE", 1, "Stare"},
-                              {"GridFacturi.PickList.STARE", 3, "D==Deschisa\nN==Inchisa"}});
+                              {"GridFacturi.PickList.STARE", 3, "D==Deschisa\nN==Inchisa"},
+                              {"GridFacturi.Button.CLIENT", 1, "Client"}, {"CStare.PickList", 3, "D==Deschisa\nN==Inchisa"}});
         WriteTranslationFile("EN", "FrmProba",
                              {{"FrmProba", 1, "Issued invoices"}, {"LTitlu", 1, "Invoice list"}, {"BSalvez", 1, "Save"},
                               {"GridFacturi.Title.CLIENT", 1, "Customer"},
-                              {"GridFacturi.PickList.STARE", 3, "D==Open\nN==Closed"}});
+                              {"GridFacturi.PickList.STARE", 3, "D==Open\nN==Closed"},
+                              {"GridFacturi.Button.CLIENT", 1, "Buyer"}, {"GridFacturi.Button.CLIENT", 2, "Pick a buyer"},
+                              {"CStare.PickList", 3, "D==Open\nN==Closed"}});
     }
     void TearDown() override {
         SetShowTranslationEditor(nullptr);
@@ -126,8 +146,8 @@ protected:
         ConfigDir = oldConfigDir;
         ClearProgramDirOverride();
     }
-    static std::unique_ptr<TFrmProba> OpenForm() {
-        auto form = std::make_unique<TFrmProba>();
+    static std::unique_ptr<TFrmProba> OpenForm(bool extras = false) {
+        auto form = std::make_unique<TFrmProba>(extras);
         form->show();
         QApplication::processEvents();
         return form;
@@ -226,6 +246,52 @@ TEST_F(TranslationEditorsTest, GridEditorTranslatesTitlesAndPickListsButNotTheNu
     EXPECT_TRUE(stored.filter("AUTONUMBERING").isEmpty());
     auto again = OpenForm();
     EXPECT_EQ(again->Grid->Columns()->Items(2)->Title()->Caption(), "State");
+}
+
+TEST_F(TranslationEditorsTest, TitleButtonsAndValueCombosAreTranslatedByTheirOwnKeys) {
+    auto form = OpenForm(true);
+    const TQuorDBColumnTitleCtrlProps &button =
+        static_cast<TQuorDBColumn *>(form->Grid->Columns()->Items(1))->QuorTitle()->ButtonProps();
+    EXPECT_EQ(button.Caption(), "Buyer");
+    EXPECT_EQ(button.Hint(), "Pick a buyer");
+    EXPECT_EQ(form->Grid->Columns()->Items(1)->Title()->Caption(), "Buyer");
+    EXPECT_EQ(form->CStare->Items(), QStringList({"Open", "Closed"}));
+    EXPECT_EQ(form->CStare->OrigItems(), QStringList({"D==Open", "N==Closed"}));
+    EXPECT_EQ(form->CStare->CurrentText(), "Open");
+
+    // The grid editor works on the title button's key and gives the button the new caption.
+    SetShowTranslationEditor([](TQuorDBEditForm *shown) {
+        TFDMemTable &cd = *static_cast<TFrmTradGrid *>(shown)->CD;
+        cd.SetRecNo(1);
+        EXPECT_EQ(cd.FieldByName("CLIENT")->AsString(), "Client");
+        cd.SetRecNo(2);
+        EXPECT_EQ(cd.FieldByName("CLIENT")->AsString(), "Buyer");
+        cd.Edit();
+        cd.FieldByName("CLIENT")->SetAsString("Customer name");
+        cd.Post();
+        return mrOk;
+    });
+    EXPECT_TRUE(TranslateControl(form->Grid));
+    EXPECT_EQ(button.Caption(), "Customer name");
+    QStringList stored = TranslationRows("EN", "FrmProba");
+    EXPECT_TRUE(stored.contains("GridFacturi.Button.CLIENT/1=Customer name"));
+    EXPECT_TRUE(stored.contains("GridFacturi.Title.CLIENT/1=Customer name"));
+
+    // The combo's dialog shows and keeps the value==caption lines, not the captions alone.
+    SetShowTranslationEditor([](TQuorDBEditForm *shown) {
+        auto *dialog = static_cast<TFrmQuorTrad *>(shown);
+        EXPECT_EQ(dialog->Memo->toPlainText(), "D==Deschisa\nN==Inchisa");
+        EXPECT_EQ(dialog->MemoT->toPlainText(), "D==Open\nN==Closed");
+        dialog->MemoT->setPlainText("D==Opened\nN==Shut");
+        return mrOk;
+    });
+    form->table.Last();
+    EXPECT_TRUE(TranslateControl(form->CStare));
+    EXPECT_EQ(form->CStare->Items(), QStringList({"Opened", "Shut"}));
+    EXPECT_EQ(form->CStare->OrigItems(), QStringList({"D==Opened", "N==Shut"}));
+    EXPECT_EQ(form->CStare->CurrentText(), "Shut");
+    stored = TranslationRows("EN", "FrmProba");
+    EXPECT_TRUE(stored.contains("CStare.PickList/3=D==Opened\nN==Shut"));
 }
 
 TEST_F(TranslationEditorsTest, ObjectDialogShowsTheRomanianTextAndWritesOnOkOnly) {

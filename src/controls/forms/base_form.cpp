@@ -54,13 +54,6 @@ QPointer<QWidget> &MainFormRef() {
 
 QString LinesText(const QStringList &lines) { return lines.join(QLatin1Char('\n')); }
 
-QStringList TextLines(const QString &text) {
-    QString plain = text;
-    plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    if (plain.endsWith(QLatin1Char('\n')))
-        plain.chop(1);
-    return plain.isEmpty() ? QStringList() : plain.split(QLatin1Char('\n'));
-}
 
 QStringList ComboItems(const QComboBox *combo) {
     QStringList items;
@@ -104,6 +97,14 @@ TTranslationReaderFactory SetTranslationReaderFactory(TTranslationReaderFactory 
 
 std::unique_ptr<TTranslationReader> OpenFormTranslationReader(const QString &formName) {
     return ReaderFactory() ? ReaderFactory()(formName) : nullptr;
+}
+
+QStringList TextLines(const QString &Text) {
+    QString plain = Text;
+    plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    if (plain.endsWith(QLatin1Char('\n')))
+        plain.chop(1);
+    return plain.isEmpty() ? QStringList() : plain.split(QLatin1Char('\n'));
 }
 
 QString DecodePickListText(const QString &Text) {

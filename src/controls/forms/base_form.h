@@ -70,6 +70,9 @@ public:
     virtual void Translate(TTranslationReader &Reader) = 0;
 };
 
+// The lines of a stored list text ("\r\n" or "\n", a last line break ignored); "" gives none.
+QStringList TextLines(const QString &Text);
+
 // A stored pick list as the translation store keeps it: line breaks become "|", "#" with up
 // to three digits becomes the character of that code, a "#" without digits goes, and "|"
 // becomes a line break again. "A#9B" gives "A\tB", "A#B" gives "AB", "A#65" gives "AA".
