@@ -1,0 +1,248 @@
+#include "designer/design_layer.h"
+
+#include "controls/forms/control_helpers.h"
+#include "controls/forms/tab_control.h"
+#include "core/message_call.h"
+#include "core/persistence.h"
+#include "core/trace.h"
+#include "data/connections.h"
+#include "designer/design_tool.h"
+#include "editforms/edit_form.h"
+#include "grids/db_grid.h"
+#include "platform/data/memtable.h"
+#include "platform/os/paths.h"
+#include "platform/widgets/program_switches.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+namespace {
+
+const QString DesignCaption = QStringLiteral("Interface design");
+
+void ReportDesign(const QString &text) {
+    QuorMessageDlgCall(text, DesignCaption, mtError, mbOK);
+}
+
+// Loads one design file into `table`, or makes it empty: missing file, or a file that
+// cannot be read (reported: the form opens with its own look rather than not at all).
+void LoadOrEmpty(TFDMemTable &table, const QString &fileName, bool actions) {
+    if (!fileName.isEmpty() && QFileInfo::exists(fileName)) {
+        try {
+            actions ? LoadDesignActionsFile(table, fileName) : LoadDesignFile(table, fileName);
+            return;
+        } catch (const std::exception &error) {
+            ReportDesign(QStringLiteral("Designul nu poate fi citit si nu se aplica:#") + fileName + u'#' +
+                         QString::fromUtf8(error.what()));
+        }
+    }
+    actions ? MakeTblDesignACT(table) : MakeTblDesign(table);
+}
+
+TFDMemTable &Table(std::unique_ptr<TFDMemTable> &table) {
+    if (!table)
+        table = std::make_unique<TFDMemTable>();
+    return *table;
+}
+
+QWidget *ControlOf(TFDMemTable &table) {
+    return qobject_cast<QWidget *>(ControlFromHandle(table.FieldByName(QStringLiteral("Control"))->AsInteger()));
+}
+
+bool FindRow(TFDMemTable &table, const QString &name) {
+    return table.Locate(QStringLiteral("ControlName"), TValue(name), loCaseInsensitive);
+}
+
+void CleanControlsTable(TFDMemTable &controls) {
+    controls.First();
+    while (!controls.Eof()) {
+        bool keep = false;
+        try {
+            QWidget *control = ControlOf(controls);
+            const QString name = controls.FieldByName(QStringLiteral("ControlName"))->AsString();
+            keep = control && name != QLatin1String("FmtLabelInfo1") && name != QLatin1String("QuorTitleBar1") &&
+                   !qobject_cast<TQuorTabSheet *>(control) && (control->isWindow() || control->isVisible());
+        } catch (...) {
+            QApplication::beep();
+        }
+        if (!keep) {
+            controls.Delete();
+            continue;
+        }
+        if (controls.FieldByName(QStringLiteral("Visible"))->AsInteger() == 0) {
+            controls.Edit();
+            controls.FieldByName(QStringLiteral("Visible"))->SetAsInteger(1);
+            controls.Post();
+        }
+        controls.Next();
+    }
+}
+
+void AppendParentRow(TFDMemTable &parents, QWidget *control, QWidget *parent) {
+    parents.Append();
+    parents.FieldByName(QStringLiteral("Control"))->SetAsInteger(ControlHandle(control));
+    parents.FieldByName(QStringLiteral("ControlName"))->SetAsString(control->objectName());
+    parents.FieldByName(QStringLiteral("Custom"))->SetAsInteger(1);
+    parents.FieldByName(QStringLiteral("Visible"))->SetAsInteger(ControlVisible(control) ? 1 : 0);
+    parents.FieldByName(QStringLiteral("Parent"))->SetAsInteger(ControlHandle(parent));
+    parents.FieldByName(QStringLiteral("ParentName"))->SetAsString(parent ? parent->objectName() : QString());
+    parents.Post();
+}
+
+bool IsContainerKind(int kind) { return kind == dkPaintedPanel || kind == dkTabCtrl32 || kind == dkTabSheet; }
+
+}  // namespace
+
+void InstallDesignLayer() {
+    SetConnectionCurrentHook([] { return CurrentConnection() && CurrentConnection()->Connected(); });
+    SetApplyDesignHook([](TQuorDBEditForm *form) { LoadFormDesign(form, GetDenFirmaPresc()); });
+}
+
+void LoadFormDesign(TQuorDBEditForm *form, const QString &company) {
+    if (!form || ProgramSwitches().DesignerOpen)
+        return;
+    if (!form->ControlsTbl)
+        form->InitDesignTables();
+    QString companyFile;
+    try {
+        const TDesignFileNames names = DesignFileNames(ConfigDir, form->SaveName, company);
+        if (company.contains(QLatin1String("..")))
+            throw EUnsafePathComponent(company);
+        companyFile = names.Company;
+        form->DesignTblNameAll = names.All;
+        form->DesignTblNameACT = names.Actions;
+    } catch (const EUnsafePathComponent &) {
+        // The company's own file is left out; the general design still applies.
+        ReportDesign(QStringLiteral("Numele firmei nu poate fi folosit ca nume de fisier:#[") + company + u']');
+        form->DesignTblNameAll = ConfigDir + form->SaveName + QStringLiteral("_All.fds");
+        form->DesignTblNameACT = ConfigDir + form->SaveName + QStringLiteral("_ACT.fds");
+    }
+    form->DesignTblName = companyFile;
+    LoadOrEmpty(Table(form->DesignTblACT), form->DesignTblNameACT, true);
+    TFDMemTable &design = Table(form->DesignTbl);
+    LoadOrEmpty(design, form->DesignTblNameAll, false);
+    TFDMemTable &company_ = Table(form->DesignTblAll);
+    LoadOrEmpty(company_, companyFile, false);
+    company_.First();
+    while (!company_.Eof()) {
+        design.Append();
+        for (int i = 0; i < DesignFieldCount; ++i)
+            design.Fields(i)->SetValue(company_.Fields(i)->Value());
+        design.Post();
+        company_.Next();
+    }
+    MakeTblDesign(Table(form->OrigDesignTbl));
+    ExecDesign(form);
+}
+
+void ExecDesign(TQuorDBEditForm *form) {
+    if (!form || !form->DesignTbl || !form->DesignTbl->Active())
+        return;
+    if (!form->ControlsTbl)
+        form->InitDesignTables();
+    if (!form->OrigDesignTbl->Active())
+        MakeTblDesign(*form->OrigDesignTbl);
+    TFDMemTable &design = *form->DesignTbl;
+    TFDMemTable &controls = *form->ControlsTbl;
+    TFDMemTable &parents = *form->ParentsTbl;
+    TDesignTool tool(form, true, form->OrigDesignTbl.get(), &design, &controls);
+    CleanControlsTable(controls);
+    design.SetIndexName(QStringLiteral("TreeTip"));
+
+    // Containers first: "TreeTip" meets a parent's path before its children's.
+    for (design.First(); !design.Eof(); design.Next()) {
+        const int kind = design.Fields(dfTip)->AsInteger();
+        if (!IsContainerKind(kind))
+            continue;
+        const QString parentName = design.Fields(dfParentName)->AsString();
+        if (!FindRow(parents, parentName)) {
+            ReportDesign(QStringLiteral("Parent not found!#[") + parentName + u']');
+            continue;
+        }
+        QWidget *parent = ControlOf(parents);
+        const QString name = design.Fields(dfName)->AsString();
+        const TBookmark at = design.GetBookmark();
+        if (design.Fields(dfCustom)->AsInteger() == 1) {
+            form->setProperty("Customizable", true);
+            QWidget *created = nullptr;
+            if (kind == dkTabSheet)
+                created = tool.NewTQuorTabSheet(qobject_cast<TQuorTabCtrl32 *>(parent));
+            else
+                created = tool.NewControl(kind, parent);
+            if (!created) {
+                ReportDesign(QStringLiteral("Control not found!#[") + name + u']');
+                continue;
+            }
+            created->setObjectName(name);
+            try {
+                tool.Init(created, kind);
+            } catch (...) {
+                delete created;
+                continue;
+            }
+            design.GotoBookmark(at);
+            AppendParentRow(parents, created, parent);
+            if (kind == dkTabSheet) {
+                if (auto *tabs = qobject_cast<TQuorTabCtrl32 *>(parent))
+                    tabs->SetActivePageIndex(0);
+            }
+        } else if (FindRow(parents, name)) {
+            try {
+                tool.Init(ControlOf(parents), kind);
+            } catch (...) {
+            }
+            design.GotoBookmark(at);
+        }
+    }
+    parents.SetIndexName(QStringLiteral("ControlName"));
+    controls.SetIndexName(QStringLiteral("ControlName"));
+
+    for (design.First(); !design.Eof(); design.Next()) {
+        const int kind = design.Fields(dfTip)->AsInteger();
+        if (IsContainerKind(kind))
+            continue;
+        const QString name = design.Fields(dfName)->AsString();
+        const bool custom = design.Fields(dfCustom)->AsInteger() != 0;
+        const TBookmark at = design.GetBookmark();
+        QWidget *control = nullptr;
+        bool added = false;
+        if (custom) {
+            if (FindRow(parents, design.Fields(dfParentName)->AsString())) {
+                form->setProperty("Customizable", true);
+                try {
+                    control = tool.NewControl(kind, ControlOf(parents));
+                } catch (...) {
+                    control = nullptr;
+                }
+                if (control) {
+                    control->setObjectName(name);
+                    added = true;
+                    if (kind == dkDBGrid && form->CustomGrids)
+                        form->CustomGrids->append(control);
+                }
+            }
+        } else if (kind == dkForm) {
+            control = form;
+        } else if (FindRow(controls, name)) {
+            control = ControlOf(controls);
+        }
+        if (!control) {
+            if (design.Fields(dfCustom)->AsInteger() == 1)
+                ReportDesign(QStringLiteral("Control not found!#[") + name + u']');
+            continue;
+        }
+        try {
+            design.GotoBookmark(at);
+            tool.Init(control, kind);
+            if (added && kind == dkDBGrid)
+                tool.CreateGridColums(control);
+            control->update();
+        } catch (const std::exception &error) {
+            TraceMsg(DesignCaption + QStringLiteral(": "), QString::fromUtf8(error.what()));
+            // The form's own control stays: its code may still refer to it.
+            if (added)
+                delete control;
+        }
+        design.GotoBookmark(at);
+    }
+}
