@@ -1,6 +1,11 @@
 #include "designer/design_layer.h"
 
+#include "controls/dialogs/chooser.h"
 #include "controls/forms/control_helpers.h"
+#include "controls/themes/themes.h"
+#include "core/ini_helpers.h"
+#include "data/config_store.h"
+#include "platform/widgets/components.h"
 #include "controls/forms/tab_control.h"
 #include "core/message_call.h"
 #include "core/persistence.h"
@@ -9,12 +14,15 @@
 #include "designer/design_tool.h"
 #include "editforms/edit_form.h"
 #include "grids/db_grid.h"
+#include "grids/grid_layout.h"
 #include "platform/data/memtable.h"
 #include "platform/os/paths.h"
 #include "platform/widgets/program_switches.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 namespace {
 
@@ -245,4 +253,94 @@ void ExecDesign(TQuorDBEditForm *form) {
         }
         design.GotoBookmark(at);
     }
+}
+
+// --- Configuration files ---------------------------------------------------------------------
+
+namespace {
+
+// The layout save names of the form's grids, the last owned first.
+QStringList GridSaveNames(TQuorDBEditForm *form) {
+    QStringList names;
+    const QList<QObject *> owned = OwnedComponents(form);
+    for (auto it = owned.crbegin(); it != owned.crend(); ++it)
+        if (auto *grid = qobject_cast<TQuorDBCustomGrid *>(*it)) {
+            const auto *layout = grid->findChild<TQuorGridLayout *>();
+            names << (layout ? layout->SaveName : QString());
+        }
+    return names;
+}
+
+}  // namespace
+
+QStringList getDesignFileList(TQuorDBEditForm *form) {
+    QStringList list{form->SaveName, form->DesignTblName, form->DesignTblNameAll, form->DesignTblNameACT};
+    list << GridSaveNames(form);
+    return list;
+}
+
+QStringList ChooseConfig(TQuorDBEditForm *form) {
+    QList<QPair<QString, QString>> offered{{QStringLiteral("Info General"), form->SaveName},
+                                           {QStringLiteral("Design firma"), ExtractFileName(form->DesignTblName)},
+                                           {QStringLiteral("Design general"), ExtractFileName(form->DesignTblNameAll)},
+                                           {QStringLiteral("Design actiuni"), ExtractFileName(form->DesignTblNameACT)}};
+    for (const QString &name : GridSaveNames(form))
+        offered.append(qMakePair(QStringLiteral("Grila"), name));
+    TChooseFrm *chooser = CreateChooseFrm(QStringLiteral("Configurari macheta"));
+    for (const auto &[label, name] : offered)
+        if (!name.isEmpty() && QFileInfo::exists(ConfigDir + name))
+            chooser->NewLine(label + QStringLiteral(" ( ") + name + QStringLiteral(" )"), true, 0, 0, 0, 0, 0);
+    QStringList chosen;
+    if (ShowChooseFrm(nullptr)) {
+        for (int i = 0; i < chooser->Count(); ++i) {
+            if (!chooser->Selectat(i))
+                continue;
+            const QString line = chooser->Denumirea(i);
+            const qsizetype open = line.indexOf(QLatin1String("( "));
+            const qsizetype close = line.indexOf(QLatin1String(" )"), open + 2);
+            if (open >= 0 && close > open)
+                chosen << line.mid(open + 2, close - open - 2);
+        }
+    }
+    FreeChooseFrm();
+    return chosen;
+}
+
+void ExportConfig(TQuorDBEditForm *form, const QStringList &files) {
+    try {
+        TQuorPersistenceConfig::SetPersistencePath(ConfigDir + form->SaveName);
+        form->WriteObj(TQuorPersistenceConfig::GetWriter());
+    } catch (...) {
+    }
+    TQuorPersistenceConfig::ReleaseWriter();
+    for (const QString &file : files)
+        StoreConfigFile(file, 0, -1, nullptr);
+}
+
+void ResetColors(TQuorDBEditForm *form) {
+    const QStringList chosen = ChooseConfig(form);
+    if (chosen.isEmpty())
+        return;
+    const TFormsPalette &defaults = DefaultFormsPalette();
+    FormsPalette() = defaults;
+    for (int row = 1; row <= 3; ++row)
+        for (int column = 1; column <= 3; ++column)
+            WriteIniString(QStringLiteral("QRX_FORMS_PALETTE"), QString::number(row) + u'.' + QString::number(column),
+                           QString::number(defaults[static_cast<std::size_t>((row - 1) * 3 + column - 1)]),
+                           QStringLiteral("DESIGN.INI"));
+    for (const QString &name : chosen)
+        // A name from the chooser is a file name of the form's own; nothing else is removed.
+        if (IsSafePathComponent(name))
+            QFile::remove(ConfigDir + name);
+    // The next close writes the colour: the remembered one differs from it.
+    const TColor designed = form->OldFrmColor();
+    form->SetColor(designed);
+    form->SetOldFrmColor(designed - 1);
+    form->resize(form->width() + 1, form->height());
+    MesajReload();
+}
+
+void MesajReload() {
+    QuorMessageDlgCall(QStringLiteral("``##Reincarca macheta pentru a vedea modificarile!##"), DesignCaption,
+                       mtInformation, mbOK);
 }

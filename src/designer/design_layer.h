@@ -3,6 +3,7 @@
 // form's design files are loaded into its design tables and applied (ExecDesign).
 
 #include <QString>
+#include <QStringList>
 
 class TQuorDBEditForm;
 
@@ -17,3 +18,17 @@ void LoadFormDesign(TQuorDBEditForm *form, const QString &company);
 
 // Applies the form's DesignTbl; the values replaced go to OrigDesignTbl.
 void ExecDesign(TQuorDBEditForm *form);
+
+
+// The form's save name, its three design file names, then the save name of every data grid
+// of the form (the last owned first).
+QStringList getDesignFileList(TQuorDBEditForm *form);
+// The form's configuration files that exist, offered ticked in the chooser ("Configurari
+// macheta"); the chosen file names, empty when the user cancels.
+QStringList ChooseConfig(TQuorDBEditForm *form);
+// Writes the form's persisted values, then stores each listed file in the database.
+void ExportConfig(TQuorDBEditForm *form, const QStringList &files);
+// The user picks configuration files; they are deleted, the palette and the form's colour
+// go back to their defaults, and the user is told to reopen the form.
+void ResetColors(TQuorDBEditForm *form);
+void MesajReload();

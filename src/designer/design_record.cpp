@@ -186,3 +186,8 @@ TDesignFileNames DesignFileNames(const QString &configDir, const QString &saveNa
     return {base + u'_' + CheckedPathComponent(company) + QStringLiteral(".fds"), base + QStringLiteral("_All.fds"),
             base + QStringLiteral("_ACT.fds")};
 }
+
+void SaveDesignFile(TFDMemTable &table, const QString &fileName) {
+    ForceDirectories(ExtractFilePath(fileName));
+    table.SaveToFile(fileName);  // the table file is written through a temporary and renamed
+}

@@ -70,3 +70,7 @@ struct TDesignFileNames {
     QString Actions;  // save name + "_ACT.fds"
 };
 TDesignFileNames DesignFileNames(const QString &configDir, const QString &saveName, const QString &company);
+
+// Writes a design (or actions) table to its file: to a temporary name beside it, then
+// renamed, so a failed save leaves the old design whole. Makes the folder when missing.
+void SaveDesignFile(TFDMemTable &table, const QString &fileName);
