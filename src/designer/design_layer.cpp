@@ -69,7 +69,7 @@ void CleanControlsTable(TFDMemTable &controls) {
             QWidget *control = ControlOf(controls);
             const QString name = controls.FieldByName(QStringLiteral("ControlName"))->AsString();
             keep = control && name != QLatin1String("FmtLabelInfo1") && name != QLatin1String("QuorTitleBar1") &&
-                   !qobject_cast<TQuorTabSheet *>(control) && (control->isWindow() || control->isVisible());
+                   !qobject_cast<TQuorTabSheet *>(control) && ControlVisible(control);
         } catch (...) {
             QApplication::beep();
         }
