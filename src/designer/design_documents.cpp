@@ -31,6 +31,8 @@ QString CatalogueTable(TQuorSQLConnection &connection, const QString &tableName)
     const qsizetype dot = name.indexOf(u'.');
     const QString schema = dot < 0 ? QString() : name.left(dot);
     const QString table = dot < 0 ? name : name.mid(dot + 1);
+    if (table.isEmpty())
+        throw EDatabaseError(QStringLiteral("Tabela nu exista: ") + tableName);
     QString sql = QStringLiteral("SELECT table_schema, table_name FROM information_schema.tables "
                                  "WHERE upper(table_name) = upper(:TABELA)");
     TSqlParams params{{QStringLiteral("TABELA"), table}};
@@ -41,7 +43,7 @@ QString CatalogueTable(TQuorSQLConnection &connection, const QString &tableName)
         sql += QStringLiteral(" AND table_schema = ANY (current_schemas(false))");
     }
     const TTableData found = connection.Query(sql + QStringLiteral(" ORDER BY 1, 2"), params);
-    if (found.rows.empty() || table.isEmpty())
+    if (found.rows.empty())
         throw EDatabaseError(QStringLiteral("Tabela nu exista: ") + tableName);
     const TRow &row = found.rows.front();
     auto quoted = [](const QString &part) { return u'"' + QString(part).replace(u'"', QStringLiteral("\"\"")) + u'"'; };

@@ -94,6 +94,8 @@ void TDesignTool::CommonSetUp(QWidget *X, int kind, QWidget *R, const QString &p
     X->setProperty("HelpKeyword", QStringLiteral("New"));
     SetComponentTag(X, kind);
     X->setToolTip(QString());
+    // A child given to a shown container stays hidden until it is shown itself.
+    X->setVisible(true);
 }
 
 QWidget *TDesignTool::NewControl(int kind, QWidget *R) {

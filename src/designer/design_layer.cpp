@@ -111,21 +111,18 @@ void LoadFormDesign(TQuorDBEditForm *form, const QString &company) {
         return;
     if (!form->ControlsTbl)
         form->InitDesignTables();
-    QString companyFile;
-    try {
-        const TDesignFileNames names = DesignFileNames(ConfigDir, form->SaveName, company);
-        if (company.contains(QLatin1String("..")))
-            throw EUnsafePathComponent(company);
-        companyFile = names.Company;
-        form->DesignTblNameAll = names.All;
-        form->DesignTblNameACT = names.Actions;
-    } catch (const EUnsafePathComponent &) {
-        // The company's own file is left out; the general design still applies.
-        ReportDesign(QStringLiteral("Numele firmei nu poate fi folosit ca nume de fisier:#[") + company + u']');
-        form->DesignTblNameAll = ConfigDir + form->SaveName + QStringLiteral("_All.fds");
-        form->DesignTblNameACT = ConfigDir + form->SaveName + QStringLiteral("_ACT.fds");
+    const TDesignFileNames names = DesignFileNames(ConfigDir, form->SaveName, QString());
+    form->DesignTblNameAll = names.All;
+    form->DesignTblNameACT = names.Actions;
+    form->DesignTblName.clear();
+    if (!company.isEmpty()) {
+        if (IsSafePathComponent(company) && !company.contains(QLatin1String("..")))
+            form->DesignTblName = DesignFileNames(ConfigDir, form->SaveName, company).Company;
+        else
+            // The company's own file is left out; the general design still applies.
+            ReportDesign(QStringLiteral("Numele firmei nu poate fi folosit ca nume de fisier:#[") + company + u']');
     }
-    form->DesignTblName = companyFile;
+    const QString companyFile = form->DesignTblName;
     LoadOrEmpty(Table(form->DesignTblACT), form->DesignTblNameACT, true);
     TFDMemTable &design = Table(form->DesignTbl);
     LoadOrEmpty(design, form->DesignTblNameAll, false);

@@ -183,8 +183,13 @@ const std::array<TStandardLookup, 15> &StandardLookups() {
 
 TDesignFileNames DesignFileNames(const QString &configDir, const QString &saveName, const QString &company) {
     const QString base = configDir + saveName;
-    return {base + u'_' + CheckedPathComponent(company) + QStringLiteral(".fds"), base + QStringLiteral("_All.fds"),
-            base + QStringLiteral("_ACT.fds")};
+    QString companyFile;
+    if (!company.isEmpty()) {
+        if (company.contains(QLatin1String("..")))
+            throw EUnsafePathComponent(company);
+        companyFile = base + u'_' + CheckedPathComponent(company) + QStringLiteral(".fds");
+    }
+    return {companyFile, base + QStringLiteral("_All.fds"), base + QStringLiteral("_ACT.fds")};
 }
 
 void SaveDesignFile(TFDMemTable &table, const QString &fileName) {

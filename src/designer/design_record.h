@@ -63,7 +63,8 @@ struct TStandardLookup {
 const std::array<TStandardLookup, 15> &StandardLookups();
 
 // The three design file names of a form. The company short name becomes part of a file
-// name: one holding a path separator or ".." raises EUnsafePathComponent.
+// name: one holding a path separator or ".." raises EUnsafePathComponent; an empty one gives
+// no company file.
 struct TDesignFileNames {
     QString Company;  // save name + "_" + company + ".fds"
     QString All;      // save name + "_All.fds"

@@ -8,9 +8,12 @@
 #include "controls/edits/active_edits.h"
 #include "controls/edits/choice_controls.h"
 #include "controls/edits/fmt_labels.h"
+#include "controls/dialogs/chooser.h"
 #include "controls/forms/control_helpers.h"
+#include "controls/modal_answer.h"
 #include "controls/forms/panels.h"
 #include "controls/forms/tab_control.h"
+#include "core/ini_helpers.h"
 #include "core/persistence.h"
 #include "designer/design_layer.h"
 #include "designer/design_tool.h"
@@ -98,6 +101,9 @@ protected:
         ProgramSwitches().Reset();
         oldConfigDir_ = ConfigDir;
         ConfigDir = scratch_.path() + u'/';
+        // The palette's "DESIGN.INI" goes beside the program.
+        QDir().mkpath(program_.path());
+        SetProgramDirOverride(program_.path());
         previousConnection_ = SetConnectionCurrentHook([] { return true; });
         previousApply_ = SetApplyDesignHook([this](TQuorDBEditForm *form) { LoadFormDesign(form, company_); });
     }
@@ -105,6 +111,7 @@ protected:
         SetConnectionCurrentHook(previousConnection_);
         SetApplyDesignHook(previousApply_);
         ConfigDir = oldConfigDir_;
+        ClearProgramDirOverride();
         ProgramSwitches().Reset();
     }
     QString File(const QString &suffix) const { return ConfigDir + QStringLiteral("FrmClient_1") + suffix; }
@@ -145,6 +152,7 @@ protected:
     }
 
     QTemporaryDir scratch_;
+    QTemporaryDir program_;
     QString oldConfigDir_;
     QString company_ = QStringLiteral("S1");
     TConnectionCurrentHook previousConnection_;
@@ -293,6 +301,35 @@ TEST_F(DesignLayerTest, OldDesignFilesWithNarrowFieldsStillReadAndLongPathsAreKe
     EXPECT_EQ(again.Fields(dfLookupDisplay)->AsString(), display);
     // Written through a temporary that is gone afterwards.
     EXPECT_EQ(QDir(ConfigDir).entryList(QDir::Files), QStringList({QStringLiteral("FrmClient_1_All.fds")}));
+}
+
+TEST_F(DesignLayerTest, ResetOffersTheFormsFilesAndDeletesTheChosenOnes) {
+    WriteDesign();
+    TScriptedMessageDlg dialogs({mrOk});
+    TFrmClient form;
+    form.show();
+    QFile(File("_All.fds")).copy(ConfigDir + QStringLiteral("FrmClient_1"));  // stands for the persisted values
+    EXPECT_EQ(getDesignFileList(&form),
+              QStringList({QStringLiteral("FrmClient_1"), File("_S1.fds"), File("_All.fds"), File("_ACT.fds")}));
+    QStringList offered;
+    WhenShown<TChooseFrm>([&](TChooseFrm *chooser) {
+        for (int i = 0; i < chooser->Count(); ++i)
+            offered << chooser->Denumirea(i);
+        chooser->QuorTouchButton2->click();
+    });
+    EXPECT_TRUE(ChooseConfig(&form).isEmpty()) << "closed without OK";
+    EXPECT_EQ(offered.size(), 3) << "the actions file does not exist: " << offered.join(u'|').toStdString();
+    EXPECT_TRUE(offered.contains(QStringLiteral("Design firma ( FrmClient_1_S1.fds )")));
+
+    WhenShown<TChooseFrm>([](TChooseFrm *chooser) { chooser->QuorTouchButton3->click(); });
+    ResetColors(&form);
+    EXPECT_FALSE(QFile::exists(File("_All.fds")));
+    EXPECT_FALSE(QFile::exists(File("_S1.fds")));
+    EXPECT_FALSE(QFile::exists(ConfigDir + QStringLiteral("FrmClient_1")));
+    ASSERT_EQ(dialogs.Calls().size(), 1);
+    EXPECT_TRUE(dialogs.Calls()[0].text.contains(QStringLiteral("Reincarca macheta")));
+    EXPECT_EQ(ReadIniString("QRX_FORMS_PALETTE", "2.3", "", "DESIGN.INI"), QStringLiteral("9807016"));
+    form.close();
 }
 
 // --- The applier ------------------------------------------------------------------------------
