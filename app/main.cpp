@@ -1,6 +1,7 @@
 #include "controls/dialogs/message_dlg.h"
 #include "data/data_framework.h"
 #include "decl/startup.h"
+#include "designer/design_layer.h"
 #include "efactura/efactura_filing.h"
 #include "efactura/service_client.h"
 #include "etransport/etransport_filing.h"
@@ -18,6 +19,8 @@ int main(int argc, char **argv) {
     RegisterEFacturaValidationClient();
     // Messages of the layers below the controls reach the framework's message dialog.
     InstallMessageDialog();
+    // Edit forms apply the user's designs while a connection is current (none in the filing).
+    InstallDesignLayer();
     // The application object comes first, so that what an event handler lets escape reaches
     // the data layer's handler. Qt sees no argument of the suite's.
     int qtArgc = 1;

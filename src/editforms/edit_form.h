@@ -153,6 +153,8 @@ public:
     QPointer<TPanel> RecPanel;
     QPointer<TQuorTouchButton> BRecord;
     QPointer<TQuorTouchButton> BWizzard;
+    // The data sources a design may bind its added controls to; the concrete form fills it.
+    QList<QPointer<TDataSource>> DSDesignList;
 
 protected:
     void Loaded() override;

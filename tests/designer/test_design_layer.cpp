@@ -1,0 +1,529 @@
+// The design layer of edit forms: design files in the configuration folder, loaded and
+// applied on a form's first show while a connection is current; the design record's kinds
+// and fields; the applier's mask, repositioning and list fields; the designed-control
+// factory.
+
+#include "controls/buttons/older_buttons.h"
+#include "controls/buttons/touch_buttons.h"
+#include "controls/edits/active_edits.h"
+#include "controls/edits/choice_controls.h"
+#include "controls/edits/fmt_labels.h"
+#include "controls/dialogs/chooser.h"
+#include "controls/forms/control_helpers.h"
+#include "controls/modal_answer.h"
+#include "controls/forms/panels.h"
+#include "controls/forms/tab_control.h"
+#include "core/ini_helpers.h"
+#include "core/persistence.h"
+#include "designer/design_layer.h"
+#include "designer/design_tool.h"
+#include "editforms/db_buttons.h"
+#include "editforms/db_controls.h"
+#include "editforms/edit_form.h"
+#include "grids/db_column.h"
+#include "grids/db_grid.h"
+#include "platform/data/memtable.h"
+#include "platform/os/paths.h"
+#include "platform/ui/seams.h"
+#include "platform/widgets/align_layout.h"
+#include "platform/widgets/program_switches.h"
+#include "support/gallery.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <ostream>
+
+inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+using enum TFieldType;
+
+// An edit form with a panel holding an edit and a button, as a concrete form builds itself.
+class TFrmClient : public TQuorDBEditForm {
+public:
+    TFrmClient() {
+        setObjectName(QStringLiteral("FrmClient"));
+        SaveName = QStringLiteral("FrmClient_1");
+        resize(520, 260);
+        SetColor(0xC8D0D4);
+        setWindowTitle(QStringLiteral("Client"));
+        PDate = new TQuorPaintedPanel(this);
+        PDate->setObjectName(QStringLiteral("PDate"));
+        PDate->setGeometry(10, 60, 480, 150);
+        PDate->SetColor(0xE0E8EC);
+        eNume = new TQuorActiveEdit(PDate);
+        eNume->setObjectName(QStringLiteral("eNume"));
+        eNume->setGeometry(10, 10, 200, 20);
+        eNume->setText(QStringLiteral("Alfa Distributie SRL"));
+        BSalveaza = new TQuorButton(PDate);
+        BSalveaza->setObjectName(QStringLiteral("BSalveaza"));
+        BSalveaza->SetCaption(QStringLiteral("Salveaza"));
+        BSalveaza->setGeometry(10, 100, 100, 30);
+        Notes.FieldDefs().Add(QStringLiteral("COD"), ftInteger);
+        Notes.FieldDefs().Add(QStringLiteral("NUME"), ftString, 40);
+        Notes.FieldDefs().Add(QStringLiteral("OBS"), ftString, 60);
+        Notes.FieldDefs().Add(QStringLiteral("ACTIV"), ftString, 1);
+        Notes.CreateDataSet();
+        Notes.AppendRecord({1, QStringLiteral("Alfa"), QStringLiteral("client din 2019"), QStringLiteral("1")});
+        NotesDS = new TQuorDBDataSource(this);
+        NotesDS->setObjectName(QStringLiteral("NotesDS"));
+        NotesDS->SetDataSet(&Notes);
+        DSDesignList << NotesDS;
+    }
+    TQuorPaintedPanel *PDate;
+    TQuorActiveEdit *eNume;
+    TQuorButton *BSalveaza;
+    TFDMemTable Notes;
+    TQuorDBDataSource *NotesDS;
+};
+
+// Appends a record to a design table: fields by number.
+void AddRecord(TFDMemTable &design, std::initializer_list<std::pair<int, TValue>> values) {
+    design.Append();
+    for (const auto &[field, value] : values)
+        design.Fields(field)->SetValue(value);
+    design.Post();
+}
+
+int Mask(std::initializer_list<int> fields) {
+    int mask = 0;
+    for (int field : fields)
+        mask |= 1 << (field - 5);
+    return mask;
+}
+
+class DesignLayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ProgramSwitches().Reset();
+        oldConfigDir_ = ConfigDir;
+        ConfigDir = scratch_.path() + u'/';
+        // The palette's "DESIGN.INI" goes beside the program.
+        QDir().mkpath(program_.path());
+        SetProgramDirOverride(program_.path());
+        previousConnection_ = SetConnectionCurrentHook([] { return true; });
+        previousApply_ = SetApplyDesignHook([this](TQuorDBEditForm *form) { LoadFormDesign(form, company_); });
+    }
+    void TearDown() override {
+        SetConnectionCurrentHook(previousConnection_);
+        SetApplyDesignHook(previousApply_);
+        ConfigDir = oldConfigDir_;
+        ClearProgramDirOverride();
+        ProgramSwitches().Reset();
+    }
+    QString File(const QString &suffix) const { return ConfigDir + QStringLiteral("FrmClient_1") + suffix; }
+
+    // The general file: the edit wider and the button moved; the company file: an added
+    // panel holding an added data-aware edit and radio group.
+    void WriteDesign() {
+        TFDMemTable all;
+        MakeTblDesign(all);
+        AddRecord(all, {{dfCustom, 0}, {dfTip, dkActiveEdit}, {dfTree, QStringLiteral("0.01.00")},
+                        {dfName, QStringLiteral("eNume")}, {dfNull, Mask({dfWidth, dfColor})},
+                        {dfParentName, QStringLiteral("PDate")}, {dfWidth, 330}, {dfColor, 0xCCFFFF},
+                        {dfLeft, 300}});
+        AddRecord(all, {{dfCustom, 0}, {dfTip, dkButton}, {dfTree, QStringLiteral("0.01.01")},
+                        {dfName, QStringLiteral("BSalveaza")}, {dfNull, Mask({dfLeft, dfCaption})},
+                        {dfParentName, QStringLiteral("PDate")}, {dfLeft, 370}, {dfCaption, QStringLiteral("Inregistreaza")}});
+        SaveDesignFile(all, File("_All.fds"));
+
+        TFDMemTable company;
+        MakeTblDesign(company);
+        AddRecord(company, {{dfCustom, 1}, {dfTip, dkPaintedPanel}, {dfTree, QStringLiteral("0.03")},
+                            {dfName, QStringLiteral("QRX_Panel1")}, {dfNull, AllFieldsMask},
+                            {dfParentName, QStringLiteral("FrmClient")}, {dfCaption, QString()},
+                            {dfColor, 0xB4DCF0}, {dfVisible, true}, {dfAlign, 2}, {dfLeft, 0}, {dfTop, 215},
+                            {dfWidth, 520}, {dfHeight, 45}});
+        AddRecord(company, {{dfCustom, 1}, {dfTip, dkDBActiveEdit}, {dfTree, QStringLiteral("0.03.00")},
+                            {dfName, QStringLiteral("QRX_Edit1")}, {dfNull, AllFieldsMask},
+                            {dfParentName, QStringLiteral("QRX_Panel1")}, {dfColor, 0xFFFFFF}, {dfVisible, true},
+                            {dfLeft, 10}, {dfTop, 12}, {dfWidth, 200}, {dfHeight, 20},
+                            {dfDataSource, QStringLiteral("notesds")}, {dfDataField, QStringLiteral("OBS")}});
+        AddRecord(company, {{dfCustom, 1}, {dfTip, dkDBActiveRadioGroup}, {dfTree, QStringLiteral("0.03.01")},
+                            {dfName, QStringLiteral("QRX_RadioGroup1")}, {dfNull, AllFieldsMask},
+                            {dfParentName, QStringLiteral("QRX_Panel1")}, {dfColor, 0xB4DCF0}, {dfVisible, true},
+                            {dfLeft, 230}, {dfTop, 2}, {dfWidth, 200}, {dfHeight, 40},
+                            {dfDataSource, QStringLiteral("NotesDS")}, {dfDataField, QStringLiteral("ACTIV")},
+                            {dfItems, QStringLiteral("Da@Nu")}});
+        SaveDesignFile(company, File("_S1.fds"));
+    }
+
+    QTemporaryDir scratch_;
+    QTemporaryDir program_;
+    QString oldConfigDir_;
+    QString company_ = QStringLiteral("S1");
+    TConnectionCurrentHook previousConnection_;
+    TApplyDesignHook previousApply_;
+};
+
+TEST_F(DesignLayerTest, ASavedDesignIsAppliedAtFirstShowAndAgainWhenTheFormIsReopened) {
+    WriteDesign();
+    TScriptedMessageDlg dialogs;
+    for (int opening = 0; opening < 2; ++opening) {
+        TFrmClient form;
+        form.show();
+        EXPECT_EQ(form.DesignTblNameAll, File("_All.fds"));
+        EXPECT_EQ(form.DesignTblName, File("_S1.fds"));
+        // The form's own controls: only the fields of the mask.
+        EXPECT_EQ(form.eNume->width(), 330);
+        EXPECT_EQ(form.eNume->x(), 10) << "Left is not in the edit's mask";
+        EXPECT_EQ(form.eNume->Color(), 0xCCFFFF);
+        EXPECT_EQ(form.BSalveaza->x(), 370);
+        EXPECT_EQ(form.BSalveaza->Caption(), QStringLiteral("Inregistreaza"));
+        // The added controls, bound to the form's data source named without regard to case.
+        auto *panel = form.findChild<TQuorPaintedPanel *>(QStringLiteral("QRX_Panel1"));
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->property("HelpKeyword").toString(), QStringLiteral("New"));
+        EXPECT_EQ(AlignOf(panel), alBottom);
+        auto *edit = form.findChild<TQuorDBActiveEdit *>(QStringLiteral("QRX_Edit1"));
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->parentWidget(), panel);
+        EXPECT_EQ(edit->DataSource(), form.NotesDS);
+        EXPECT_EQ(edit->text(), QStringLiteral("client din 2019"));
+        auto *group = form.findChild<TQuorDBActiveRadioGroup *>(QStringLiteral("QRX_RadioGroup1"));
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->Items(), QStringList({"Da", "Nu"}));
+        EXPECT_EQ(group->Values(), QStringList({"1", "2"}));
+        EXPECT_EQ(group->ItemIndex(), 0) << "ACTIV 1 is the first button";
+        // The prior values stay for the designer: the edit's width before the design.
+        form.OrigDesignTbl->SetIndexName(QStringLiteral("NameTip"));
+        ASSERT_TRUE(form.OrigDesignTbl->Locate(QStringLiteral("Name"), TValue(QStringLiteral("eNume"))));
+        EXPECT_EQ(form.OrigDesignTbl->Fields(dfWidth)->AsInteger(), 200);
+        EXPECT_EQ(form.OrigDesignTbl->Fields(dfNull)->AsInteger(), Mask({dfColor, dfWidth}));
+        form.close();
+    }
+    EXPECT_TRUE(dialogs.Calls().isEmpty()) << dialogs.Texts().join(u'|').toStdString();
+}
+
+TEST_F(DesignLayerTest, WithoutAConnectionOrWhileDesigningNothingIsLoaded) {
+    WriteDesign();
+    SetConnectionCurrentHook([] { return false; });
+    {
+        TFrmClient form;
+        form.show();
+        EXPECT_TRUE(form.DesignTblNameAll.isEmpty());
+        EXPECT_EQ(form.eNume->width(), 200);
+    }
+    SetConnectionCurrentHook([] { return true; });
+    TFrmClient form;
+    ProgramSwitches().DesignerOpen = true;
+    LoadFormDesign(&form, company_);
+    EXPECT_EQ(form.findChild<QWidget *>(QStringLiteral("QRX_Panel1")), nullptr);
+}
+
+TEST_F(DesignLayerTest, AnUnreadableDesignIsReportedAndTheFormOpensWithAnEmptyOne) {
+    WriteDesign();
+    {
+        QFile broken(File("_All.fds"));
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        broken.write("nu este un fisier de tabela");
+    }
+    TScriptedMessageDlg dialogs({mrOk});
+    TFrmClient form;
+    form.show();
+    ASSERT_EQ(dialogs.Calls().size(), 1);
+    EXPECT_EQ(dialogs.Calls()[0].caption, QStringLiteral("Interface design"));
+    EXPECT_EQ(dialogs.Calls()[0].type, mtError);
+    EXPECT_TRUE(dialogs.Calls()[0].text.contains(QStringLiteral("FrmClient_1_All.fds")));
+    EXPECT_EQ(form.eNume->width(), 200);
+    // The company's added controls still come.
+    EXPECT_NE(form.findChild<QWidget *>(QStringLiteral("QRX_Edit1")), nullptr);
+    EXPECT_TRUE(form.DesignTbl->Active());
+}
+
+TEST_F(DesignLayerTest, ACompanyNameThatWouldLeaveTheFolderIsRefused) {
+    WriteDesign();
+    for (const QString &company : {QStringLiteral("../S1"), QStringLiteral("S..1"), QStringLiteral("a/b"),
+                                   QStringLiteral("a\\b")}) {
+        company_ = company;
+        TScriptedMessageDlg dialogs({mrOk});
+        TFrmClient form;
+        form.show();
+        ASSERT_EQ(dialogs.Calls().size(), 1) << company.toStdString();
+        EXPECT_TRUE(dialogs.Calls()[0].text.contains(company));
+        EXPECT_TRUE(form.DesignTblName.isEmpty());
+        EXPECT_EQ(form.eNume->width(), 330) << "the general design still applies";
+        EXPECT_EQ(form.findChild<QWidget *>(QStringLiteral("QRX_Panel1")), nullptr);
+    }
+}
+
+TEST_F(DesignLayerTest, MissingParentsAndAddedControlsThatCannotBeMadeAreReported) {
+    TFDMemTable company;
+    MakeTblDesign(company);
+    AddRecord(company, {{dfCustom, 1}, {dfTip, dkPaintedPanel}, {dfTree, QStringLiteral("0.05")},
+                        {dfName, QStringLiteral("QRX_Panel4")}, {dfNull, AllFieldsMask},
+                        {dfParentName, QStringLiteral("PLipsa")}, {dfVisible, true}});
+    AddRecord(company, {{dfCustom, 1}, {dfTip, dkDBNiceButton}, {dfTree, QStringLiteral("0.06")},
+                        {dfName, QStringLiteral("QRX_NButt1")}, {dfNull, AllFieldsMask},
+                        {dfParentName, QStringLiteral("FrmClient")}});
+    AddRecord(company, {{dfCustom, 0}, {dfTip, dkActiveEdit}, {dfTree, QStringLiteral("0.07")},
+                        {dfName, QStringLiteral("eDisparut")}, {dfNull, Mask({dfWidth})}, {dfWidth, 10}});
+    SaveDesignFile(company, File("_S1.fds"));
+    TScriptedMessageDlg dialogs({mrOk, mrOk});
+    TFrmClient form;
+    form.show();
+    EXPECT_EQ(dialogs.Texts(), QStringList({QStringLiteral("Parent not found!#[PLipsa]"),
+                                            QStringLiteral("Control not found!#[QRX_NButt1]")}));
+}
+
+TEST_F(DesignLayerTest, OldDesignFilesWithNarrowFieldsStillReadAndLongPathsAreKept) {
+    // A file as the first versions wrote it: Tree and the binding fields 30 characters.
+    TFDMemTable old;
+    for (const TDesignFields &field : DesignFields()) {
+        const bool narrow = QByteArray(field.Name) == "Tree" || QByteArray(field.Name).startsWith("Data") ||
+                            QByteArray(field.Name).startsWith("Lookup");
+        old.FieldDefs().Add(QString::fromLatin1(field.Name), field.Type, narrow ? 30 : field.Size);
+    }
+    old.CreateDataSet();
+    AddRecord(old, {{dfCustom, 0}, {dfTip, dkActiveEdit}, {dfTree, QStringLiteral("0.01.00")},
+                    {dfName, QStringLiteral("eNume")}, {dfNull, Mask({dfWidth})}, {dfWidth, 250}});
+    old.SaveToFile(File("_All.fds"));
+    TFDMemTable loaded;
+    LoadDesignFile(loaded, File("_All.fds"));
+    EXPECT_EQ(loaded.IndexName(), QStringLiteral("TreeTip"));
+    ASSERT_EQ(loaded.RecordCount(), 1);
+    EXPECT_EQ(loaded.Fields(dfWidth)->AsInteger(), 250);
+
+    // Six levels of panels and a display list of four fields no longer get cut.
+    const QString deep = QStringLiteral("0.01.02.03.04.05.06.07.08.09.10.11");
+    const QString display = QStringLiteral("DENUMIRE;LOCALITATE;ADRESA;TELEFON_FIX");
+    loaded.Edit();
+    loaded.Fields(dfTree)->SetAsString(deep);
+    loaded.Fields(dfLookupDisplay)->SetAsString(display);
+    loaded.Post();
+    SaveDesignFile(loaded, File("_All.fds"));
+    TFDMemTable again;
+    LoadDesignFile(again, File("_All.fds"));
+    EXPECT_EQ(again.Fields(dfTree)->AsString(), deep);
+    EXPECT_EQ(again.Fields(dfLookupDisplay)->AsString(), display);
+    // Written through a temporary that is gone afterwards.
+    EXPECT_EQ(QDir(ConfigDir).entryList(QDir::Files), QStringList({QStringLiteral("FrmClient_1_All.fds")}));
+}
+
+TEST_F(DesignLayerTest, ResetOffersTheFormsFilesAndDeletesTheChosenOnes) {
+    WriteDesign();
+    TScriptedMessageDlg dialogs({mrOk});
+    TFrmClient form;
+    form.show();
+    QFile(File("_All.fds")).copy(ConfigDir + QStringLiteral("FrmClient_1"));  // stands for the persisted values
+    EXPECT_EQ(getDesignFileList(&form),
+              QStringList({QStringLiteral("FrmClient_1"), File("_S1.fds"), File("_All.fds"), File("_ACT.fds")}));
+    QStringList offered;
+    WhenShown<TChooseFrm>([&](TChooseFrm *chooser) {
+        for (int i = 0; i < chooser->Count(); ++i)
+            offered << chooser->Denumirea(i);
+        chooser->QuorTouchButton2->click();
+    });
+    EXPECT_TRUE(ChooseConfig(&form).isEmpty()) << "closed without OK";
+    EXPECT_EQ(offered.size(), 3) << "the actions file does not exist: " << offered.join(u'|').toStdString();
+    EXPECT_TRUE(offered.contains(QStringLiteral("Design firma ( FrmClient_1_S1.fds )")));
+
+    WhenShown<TChooseFrm>([](TChooseFrm *chooser) { chooser->QuorTouchButton3->click(); });
+    ResetColors(&form);
+    EXPECT_FALSE(QFile::exists(File("_All.fds")));
+    EXPECT_FALSE(QFile::exists(File("_S1.fds")));
+    EXPECT_FALSE(QFile::exists(ConfigDir + QStringLiteral("FrmClient_1")));
+    ASSERT_EQ(dialogs.Calls().size(), 1);
+    EXPECT_TRUE(dialogs.Calls()[0].text.contains(QStringLiteral("Reincarca macheta")));
+    EXPECT_EQ(ReadIniString("QRX_FORMS_PALETTE", "2.3", "", "DESIGN.INI"), QStringLiteral("9807016"));
+    form.close();
+}
+
+// --- The applier ------------------------------------------------------------------------------
+
+class ApplierTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MakeTblDesign(source);
+        MakeTblDesign(prior);
+    }
+    // Applies the one record of `source` to the control.
+    void Apply(QWidget *control, int kind) {
+        source.First();
+        TDesignTool tool(&form, true, &prior, &source, nullptr);
+        tool.Init(control, kind);
+    }
+    TFrmClient form;
+    TFDMemTable source, prior;
+};
+
+TEST_F(ApplierTest, OnlyTheFieldsOfTheMaskThatTheKindCarriesAreApplied) {
+    AddRecord(source, {{dfTip, dkActiveEdit}, {dfName, QStringLiteral("eNume")},
+                       {dfNull, Mask({dfWidth, dfCaption, dfItems})}, {dfWidth, 120}, {dfHeight, 90},
+                       {dfCaption, QStringLiteral("nu")}, {dfItems, QStringLiteral("A@B")}, {dfLeft, 99}});
+    Apply(form.eNume, dkActiveEdit);
+    EXPECT_EQ(form.eNume->geometry(), QRect(10, 10, 120, 20));
+    EXPECT_EQ(form.eNume->text(), QStringLiteral("Alfa Distributie SRL"));
+    EXPECT_EQ(prior.Fields(dfNull)->AsInteger(), Mask({dfWidth}));
+}
+
+TEST_F(ApplierTest, AnAlignedAddedControlIsPlacedAtItsStoredPlaceAndTheFormsOwnIsNot) {
+    TDesignTool factory(&form, true, &prior, &source, nullptr);
+    QWidget *added = factory.NewControl(dkPaintedPanel, &form);
+    AddRecord(source, {{dfCustom, 1}, {dfTip, dkPaintedPanel}, {dfNull, AllFieldsMask}, {dfVisible, true},
+                       {dfAlign, 0}, {dfLeft, 40}, {dfTop, 30}, {dfWidth, 60}, {dfHeight, 20}});
+    Apply(added, dkPaintedPanel);
+    EXPECT_EQ(added->geometry(), QRect(40, 30, 60, 20));
+    EXPECT_TRUE(added->isVisibleTo(&form));
+}
+
+TEST_F(ApplierTest, ListsRoundTripThroughTheAtSignAndMissingValuesAreNumbered) {
+    TDesignTool factory(&form, true, &prior, &source, nullptr);
+    auto *group = static_cast<TQuorDBActiveRadioGroup *>(factory.NewControl(dkDBActiveRadioGroup, &form));
+    AddRecord(source, {{dfCustom, 1}, {dfTip, dkDBActiveRadioGroup}, {dfNull, AllFieldsMask}, {dfVisible, true},
+                       {dfItems, QStringLiteral("Da@Nu@Poate")}, {dfWidth, 100}, {dfHeight, 60}});
+    Apply(group, dkDBActiveRadioGroup);
+    EXPECT_EQ(group->Items(), QStringList({"Da", "Nu", "Poate"}));
+    EXPECT_EQ(group->Values(), QStringList({"1", "2", "3"}));
+    // Capturing it again stores the same texts.
+    TFDMemTable captured;
+    MakeTblDesign(captured);
+    TDesignTool capture(&form, false, &captured, nullptr, nullptr);
+    capture.ParentTree = QStringLiteral("0.04");
+    capture.Init(group, dkDBActiveRadioGroup);
+    captured.First();
+    EXPECT_EQ(captured.Fields(dfItems)->AsString(), QStringLiteral("Da@Nu@Poate"));
+    EXPECT_EQ(captured.Fields(dfValues)->AsString(), QStringLiteral("1@2@3"));
+    EXPECT_EQ(captured.Fields(dfCustom)->AsInteger(), 1);
+    EXPECT_EQ(captured.Fields(dfTree)->AsString(), QStringLiteral("0.04"));
+    EXPECT_EQ(captured.Fields(dfParentName)->AsString(), QStringLiteral("FrmClient"));
+}
+
+TEST(DesignRecordTest, LookupNamesAndDisplayFixUps) {
+    EXPECT_EQ(TDesignTool::LookupConnectionNumber(QStringLiteral("dcpers")), 3);
+    EXPECT_EQ(TDesignTool::LookupConnectionNumber(QStringLiteral("Doc_1042")), 1042);
+    EXPECT_EQ(TDesignTool::LookupConnectionNumber(QStringLiteral("Nimic")), 0);
+    EXPECT_EQ(TDesignTool::AdjustLookupDisplay(QStringLiteral("codagenda"), QStringLiteral("DenSediu;Adresa")),
+              QStringLiteral("OBS;OBS"));
+    EXPECT_EQ(TDesignTool::AdjustLookupDisplay(QStringLiteral("CodObiect"), QStringLiteral("Denumire")),
+              QStringLiteral("DENOBIECT"));
+    EXPECT_EQ(TDesignTool::AdjustLookupDisplay(QStringLiteral("CodPart"), QStringLiteral("Den_Part")),
+              QStringLiteral("Den_Part"));
+    EXPECT_TRUE(KindHasField(dkForm, dfWidth));
+    EXPECT_FALSE(KindHasField(dkForm, dfCaption));
+    EXPECT_TRUE(KindHasField(dkDBActiveRadioGroup, dfValues));
+    EXPECT_FALSE(KindHasField(dkActiveCheckBox, dfAlign));
+    EXPECT_EQ(DesignClassNames().size(), DesignKindCount);
+}
+
+// --- The factory ------------------------------------------------------------------------------
+
+TEST(DesignFactoryTest, EveryDesignedKindIsMadeNamedTaggedAndMarkedAsAdded) {
+    TFrmClient form;
+    TDesignTool tool(&form, true, nullptr, nullptr, nullptr);
+    QList<QWidget *> announced;
+    tool.DesignFrmAddNewControl = [&](QWidget *control) { announced << control; };
+    const struct {
+        int kind;
+        const char *className;
+        const char *name;
+    } cases[] = {
+        {dkPaintedPanel, "TQuorPaintedPanel", "QRX_Panel1"},
+        {dkActiveLabel, "TQuorActiveLabel", "QRX_Label1"},
+        {dkActiveEdit, "TQuorActiveEdit", "QRX_Edit1"},
+        {dkDBActiveEdit, "TQuorDBActiveEdit", "QRX_DBEdit1"},
+        {dkGlassButton, "TQuorGlassButton", "QRX_TButt1"},
+        {dkTouchButton, "TQuorTouchButton", "QRX_TButt2"},
+        {dkNiceButton, "TQuorNiceButton", "QRX_NButt1"},
+        {dkButton, "TQuorButton", "QRX_MButt1"},
+        {dkDBGlassButton, "TQuorDBGlassButton", "QRX_TButt3"},
+        {dkDBTouchButton, "TQuorDBTouchButton", "QRX_DBButt1"},
+        {dkDBButton, "TQuorDBButton", "QRX_MButt2"},
+        {dkRadioGroup, "TQuorRadioGroup", "QRX_RadioGroup1"},
+        {dkDBActiveRadioGroup, "TQuorDBActiveRadioGroup", "QRX_DBRadioGroup1"},
+        {dkActiveCheckBox, "TQuorActiveCheckBox", "QRX_CheckBox1"},
+        {dkDBActiveCheckBox, "TQuorDBActiveCheckBox", "QRX_DBCheckBox1"},
+        {dkActiveCombo, "TQuorActiveCombo", "QRX_Combo1"},
+        {dkDBActiveCombo, "TQuorDBActiveCombo", "QRX_DBCombo1"},
+        {dkActiveMemo, "TQuorActiveMemo", "QRX_Memo1"},
+        {dkDBActiveMemo, "TQuorDBActiveMemo", "QRX_DBMemo1"},
+        {dkTabCtrl32, "TQuorTabCtrl32", "QRX_Tab1"},
+        {dkDBGrid, "TQuorDBGrid", "QRX_DBGrid1"},
+    };
+    for (const auto &c : cases) {
+        QWidget *control = tool.NewControl(c.kind, form.BSalveaza);
+        ASSERT_NE(control, nullptr) << c.className;
+        EXPECT_TRUE(control->inherits(c.className)) << c.className;
+        EXPECT_EQ(control->objectName(), QString::fromLatin1(c.name)) << c.className;
+        EXPECT_EQ(control->parentWidget(), form.PDate) << "a control added by a button goes beside it";
+        EXPECT_EQ(ComponentTag(control), c.kind);
+        EXPECT_EQ(TQuorForm::DesignCustom(control), 1);
+        EXPECT_EQ(control->pos(), QPoint(10, 10));
+    }
+    EXPECT_EQ(announced.size(), std::size(cases));
+    for (int kind : {int(dkDBLookup), int(dkDBNiceButton), int(dkDBDefNavigatorToolbar), int(dkNetscapeToolbar)})
+        EXPECT_EQ(tool.NewControl(kind, &form), nullptr) << kind;
+
+    auto *check = form.findChild<TQuorDBActiveCheckBox *>(QStringLiteral("QRX_DBCheckBox1"));
+    EXPECT_EQ(check->ValueChecked(), QStringLiteral("1"));
+    EXPECT_EQ(check->ValueUnchecked(), QStringLiteral("0"));
+    // The designer's label is a memo named from its own prefix, after the labels there are.
+    new QWidget(&form);
+    form.findChildren<QWidget *>().last()->setObjectName(QStringLiteral("qrx_label7"));
+    QWidget *label = tool.NewLabel(&form);
+    EXPECT_TRUE(label->inherits("TQuorActiveMemo"));
+    EXPECT_EQ(label->objectName(), QStringLiteral("QRX_Label8"));
+}
+
+TEST(DesignFactoryTest, ParentsTabSheetsAndGridColumns) {
+    TFrmClient form;
+    TDesignTool tool(&form, true, nullptr, nullptr, nullptr);
+    auto *tabs = static_cast<TQuorTabCtrl32 *>(tool.NewControl(dkTabCtrl32, &form));
+    TQuorTabSheet *first = tool.NewTQuorTabSheet(tabs);
+    TQuorTabSheet *second = tool.NewTQuorTabSheet(tabs);
+    TQuorTabSheet *third = tool.NewTQuorTabSheet(tabs);
+    second->SetTabVisible(false);
+    TQuorTabSheet *fourth = tool.NewTQuorTabSheet(tabs);
+    EXPECT_EQ(fourth->objectName(), QStringLiteral("QRX_TabSheet4"));
+    EXPECT_EQ(fourth->PageIndex(), 2);
+    EXPECT_EQ(second->PageIndex(), 3) << "the page with a hidden tab goes last";
+    EXPECT_EQ(tabs->ActivePage(), fourth);
+    EXPECT_EQ(first->PageIndex(), 0);
+    EXPECT_EQ(third->PageIndex(), 1);
+    EXPECT_EQ(tool.GetParentCtrl(tabs), fourth);
+
+    auto *toolbar = new TQuorNetscapeToolbar(form.PDate);
+    EXPECT_EQ(tool.GetParentCtrl(toolbar), form.PDate);
+
+    TFDMemTable data;
+    data.FieldDefs().Add(QStringLiteral("Cod"), ftInteger);
+    data.FieldDefs().Add(QStringLiteral("Stare"), ftInteger);
+    data.FieldDefs().Add(QStringLiteral("Denumire"), ftString, 40);
+    data.FieldDefs().Add(QStringLiteral("Valoare"), ftFloat);
+    data.CreateDataSet();
+    TQuorDBDataSource source;
+    source.SetDataSet(&data);
+    auto *grid = static_cast<TQuorDBGrid *>(tool.NewControl(dkDBGrid, &form));
+    grid->SetDataSource(&source);
+    tool.CreateGridColums(grid);
+    ASSERT_EQ(grid->Columns()->Count(), 4);
+    EXPECT_EQ(grid->QuorColumn(0)->FieldName(), QStringLiteral("Autonumbering"));
+    EXPECT_EQ(grid->QuorColumn(1)->FieldName(), QStringLiteral("Denumire"));
+    EXPECT_EQ(grid->QuorColumn(2)->FieldName(), QStringLiteral("Valoare"));
+    EXPECT_EQ(grid->QuorColumn(2)->Alignment(), TAlignment::taRightJustify);
+    EXPECT_EQ(data.FieldByName(QStringLiteral("Valoare"))->DisplayFormat(), QStringLiteral("#,##0.###"));
+    EXPECT_TRUE(grid->QuorColumn(3)->IsSelector());
+}
+
+// --- Picture ----------------------------------------------------------------------------------
+
+TEST_F(DesignLayerTest, GalleryFormWithAnAppliedDesign) {
+    WriteDesign();
+    TScriptedMessageDlg dialogs;
+    TFrmClient plain;
+    SetConnectionCurrentHook([] { return false; });
+    plain.show();
+    const QImage before = plain.grab().toImage();
+    plain.close();
+    SetConnectionCurrentHook([] { return true; });
+    TFrmClient designed;
+    designed.show();
+    const QImage after = designed.grab().toImage();
+    Save(Row({before, after}), "designer_applied_design.png");
+    designed.close();
+}
+
+}  // namespace
