@@ -111,6 +111,41 @@ public:
     }
     void AddLine(const QString &both) { AddLine(both, both); }
     void PerformSelectStmt(TXmlNode aNode);
+    void PerformInsertStmt(TXmlNode aNode);
+    void PerformUpdateStmt(TXmlNode aNode);
+    void PerformDeleteStmt(TXmlNode aNode);
+    void PerformMergeStmt(TXmlNode aNode);
+
+    // ---- PL/SQL statements and declarations ----
+    void PerformAsignment(TXmlNode aNode);
+    void PerformBasicStmt(TXmlNode aNode);
+    void PerformIfStmt(TXmlNode aNode);
+    void PerformCaseStmt(TXmlNode aNode);
+    void PerformLoopStmt(TXmlNode aNode);
+    void PerformExitStmt(TXmlNode aNode);
+    void PerformReturnStmt(TXmlNode aNode);
+    void PerformRaise(TXmlNode aNode);
+    void PerformBlockWithLabelStmt(TXmlNode aNode);
+    void PerformExecuteImmediateStmt(TXmlNode aNode);
+    void PerformForAllStmt(TXmlNode aNode);
+    void PerformCursorDeclaration(TXmlNode aNode);
+    void PerformOpenCursorDeclaration(TXmlNode aNode);
+    void PerformOpenForStmt(TXmlNode aNode);
+    void PerformFetchStmt(TXmlNode aNode);
+    void PerformCloseStmt(TXmlNode aNode);
+    void PerformVarDecl(TXmlNode aNode);
+    void PerformTableTypeDecl(TXmlNode aNode);
+    // Gives `name`, declared NUMBER in the open DECLARE section of FPGOutput, the type `type`.
+    void RetypeDeclaredVariable(const QString &name, const QString &type);
+
+    // ---- INSERT, UPDATE, DELETE and MERGE ----
+    TStringResult GetInsertExpression(TXmlNode aNode);
+    TStringResult GetUpdateExpression(TXmlNode aNode);
+    TStringResult GetDeleteExpression(TXmlNode aNode);
+    // Writes the MERGE lines itself; returns the empty result.
+    TStringResult AnalizaMerge(TXmlNode aNode);
+    static QString AddAliasKeyword(const QString &table, const QString &alias);
+    static QString StripSetAlias(const QString &assignment, const QString &alias);
 
     // ---- expressions ----
     TStringResult GetInfoDinExpresie(TXmlNode node, bool isUpdateSet = false);

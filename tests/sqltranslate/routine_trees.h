@@ -9,13 +9,13 @@
 
 namespace tree {
 
-inline QString DataType(const QString &type, const QString &tag = QStringLiteral("datatype")) {
+inline QString TypeElement(const QString &type, const QString &tag = QStringLiteral("datatype")) {
     return El(tag, El(QStringLiteral("value"), Esc(type)), Attr(QStringLiteral("type"), QStringLiteral("generic_t")));
 }
 inline QString Param(const QString &name, const QString &mode, const QString &type, const std::optional<E> &def = std::nullopt) {
     return El(QStringLiteral("parameter_declaration"),
               El(QStringLiteral("name"), FullName(name)) + (mode.isEmpty() ? QString() : El(QStringLiteral("mode"), mode))
-                  + DataType(type) + (def ? def->As(QStringLiteral("default_value")) : QString()));
+                  + TypeElement(type) + (def ? def->As(QStringLiteral("default_value")) : QString()));
 }
 
 struct Routine {
@@ -28,7 +28,7 @@ struct Routine {
     QString Inner(const QString &nameTag) const {
         QString inner = El(nameTag, FullName(name));
         if (!returnType.isEmpty())
-            inner += DataType(returnType, QStringLiteral("return_datatype"));
+            inner += TypeElement(returnType, QStringLiteral("return_datatype"));
         if (params)
             inner += El(QStringLiteral("parameter_declaration_list"), params->join(QString()));
         if (declarations)

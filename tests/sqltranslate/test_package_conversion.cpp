@@ -4,6 +4,7 @@
 
 #include "sqltranslate/package_conversion.h"
 #include "sqltranslate/routine_trees.h"
+#include "sqltranslate/statement_tree.h"
 #include "sqltranslate/translate_cases.h"
 
 #include "platform/ui/seams.h"
@@ -17,6 +18,8 @@ using namespace tree;
 
 QString S(const char *text) { return QString::fromUtf8(text); }
 E C(const char *name) { return Col(QString::fromUtf8(name)); }
+E U(const char *name) { return Col(QString::fromUtf8(name), QStringLiteral("unknown")); }
+E K(const char *value) { return Const(QString::fromUtf8(value)); }
 
 TScriptedExchange &UseScript(TOracleToPostGre &translator, QList<std::optional<QString>> answers) {
     auto exchange = std::make_unique<TScriptedExchange>(std::move(answers));
@@ -297,6 +300,37 @@ TEST_F(PgTranslateFixture, PgConvertedPackageRuns) {
     // Rolled back, the setting reads empty: the initial value again.
     ASSERT_TRUE(db_->Exec(S("ROLLBACK TO SAVEPOINT s")));
     EXPECT_EQ(value(S("SELECT (pkg_x_g_cod(NULL, NULL)).qrx_result")), S("0"));
+}
+
+// PKG_W declares its variables in the specification; bump adds to one of them.
+TEST_F(PgTranslateFixture, PgPackageVariablesFromTheDeclarations) {
+    TOracleToPostGre translator;
+    const QString spec = Document({Package(S("PKG_W"), false,
+                                           {VarDecl(S("g_n"), S("NUMBER"), K("5")), ConstDecl(S("c_cota"), S("NUMBER"), K("19")),
+                                            VarDecl(S("g_s"), S("VARCHAR2(10)"))})});
+    const QString bump = Routine {.name = S("bump"), .params = QStringList {Param(S("p"), S("IN"), S("NUMBER"))},
+                                  .returnType = S("NUMBER"),
+                                  .body = QStringList {Assign(U("g_n"), Plus(U("g_n"), U("p"))), Return(U("g_n"))}}
+                             .Function();
+    UseScript(translator, {spec, Document({Package(S("PKG_W"), true, {bump})})});
+    ASSERT_TRUE(Convert(translator, S("PKG_W")));
+    EXPECT_EQ(translator.ListaFunctii,
+              (QStringList {S("PKG_W_SETc_cota"), S("PKG_W_SETg_n"), S("PKG_W_SETg_s"), S("PKG_W_c_cota"), S("PKG_W_GETc_cota"),
+                            S("PKG_W_g_n"), S("PKG_W_GETg_n"), S("PKG_W_g_s"), S("PKG_W_GETg_s"), S("PKG_W_bump")}))
+        << "accessors by variable name, then the body's routines";
+    EXPECT_TRUE(translator.FPGOutput.contains(S("perform set_config('PKG_W.g_n',(PKG_W.g_n + p)::varchar,false);"))
+                || translator.FPGOutput.join(S("\n")).contains(S("perform set_config('PKG_W.g_n',")));
+    ASSERT_TRUE(db_->Exec(translator.FPGOutput.join(S("\r\n")))) << translator.FPGOutput.join(S("\n")).toStdString() << "\n"
+                                                                << db_->LastError().toStdString();
+    std::vector<QStringList> rows;
+    ASSERT_TRUE(db_->Query(S("SELECT (pkg_w_getc_cota(NULL, NULL)).qrx_result, (pkg_w_g_n(NULL, NULL)).qrx_result"), {}, rows))
+        << db_->LastError().toStdString();
+    EXPECT_EQ(rows.at(0), (QStringList {S("19"), S("5")})) << "initial values";
+    ASSERT_TRUE(db_->Exec(S("SELECT pkg_w_setg_n(5)")));
+    rows.clear();
+    ASSERT_TRUE(db_->Query(S("SELECT (pkg_w_bump(NULL, 3)).qrx_result, (pkg_w_getg_n(NULL, NULL)).qrx_result"), {}, rows))
+        << db_->LastError().toStdString();
+    EXPECT_EQ(rows.at(0), (QStringList {S("8"), S("8")}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // frames of each case, then the translated routines created on the real server and called.
 
 #include "sqltranslate/routine_trees.h"
+#include "sqltranslate/statement_tree.h"
 #include "sqltranslate/translate_cases.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@ using namespace tree;
 QString S(const char *text) { return QString::fromUtf8(text); }
 E C(const char *name) { return Col(QString::fromUtf8(name)); }
 E K(const char *value) { return Const(QString::fromUtf8(value)); }
+E U(const char *name) { return Col(QString::fromUtf8(name), QStringLiteral("unknown")); }
 
 // SELECT <column> INTO <target> FROM qrx_t [WHERE ...] as a statement.
 QString SelectInto(const E &column, const char *target, std::optional<E> where = std::nullopt) {
@@ -85,6 +87,25 @@ std::vector<TRoutineCase> RoutineCases() {
          Routine {.name = S("p_none"), .body = QStringList {}}.Procedure(true), QString(),
          S("CREATE OR REPLACE PROCEDURE p_none  IS"),
          {S("CREATE OR REPLACE FUNCTION p_none"), S("() RETURNS void AS")}, S("SELECT p_none()::text"), S("")},
+        {"function with declarations, a constant and a cursor loop",
+         Routine {.name = S("suma"), .params = QStringList {Param(S("p_lim"), S("IN"), S("NUMBER"))}, .returnType = S("NUMBER"),
+                  .declarations = QStringList {VarDecl(S("v_total"), S("NUMBER(12,2)"), K("0")), ConstDecl(S("c_pas"), S("NUMBER"), K("2"))},
+                  .body = QStringList {CursorLoop(S("r"), SelectFrom(S("qrx_t"), {ResultColumn(C("x"))}).Statement(),
+                                                  {Assign(U("v_total"), Plus(U("v_total"), Times(C("r.x"), U("c_pas"))))}),
+                                       Return(Plus(U("v_total"), U("p_lim")))}}
+             .Function(),
+         QString(), S("FUNCTION suma (p_lim IN NUMBER) RETURN NUMBER;"),
+         {S("CREATE OR REPLACE FUNCTION suma\r(QRX_Result INOUT numeric,p_lim INOUT numeric) AS")},
+         S("SELECT (suma(NULL, 10)).qrx_result"), S("16")},
+        {"procedure with a cursor loop and no declarations",
+         Routine {.name = S("p_sum"), .params = QStringList {Param(S("p_n"), S("OUT"), S("NUMBER"))},
+                  .body = QStringList {Assign(U("p_n"), K("0")),
+                                       CursorLoop(S("r"), SelectFrom(S("qrx_t"), {ResultColumn(C("x"))}).Statement(),
+                                                  {Assign(U("p_n"), Plus(U("p_n"), C("r.x")))})}}
+             .Procedure(),
+         QString(), S("PROCEDURE p_sum (p_n OUT NUMBER);"),
+         {S("CREATE OR REPLACE FUNCTION p_sum"), S("(p_n INOUT numeric, FakeParam INOUT numeric) AS")},
+         S("SELECT (p_sum(NULL, NULL)).p_n"), S("3")},
         {"a name that is not a plain identifier is quoted",
          Routine {.name = S("\"Total Doc\""), .returnType = S("NUMBER"),
                   .body = QStringList {SelectInto(Call(S("SUM"), {C("x")}), "QRX_Result")}}
@@ -116,10 +137,10 @@ TEST(TranslateRoutineTest, HeadersAndFrames) {
         EXPECT_EQ(pg.mid(0, 2), (QStringList {S(""), S("")}));
         EXPECT_EQ(pg.mid(2, c.pgHeader.size()), c.pgHeader);
         EXPECT_EQ(pg.value(2 + c.pgHeader.size()), S("$BODY$"));
-        EXPECT_EQ(pg.value(3 + c.pgHeader.size()), S("begin"));
+        EXPECT_TRUE(pg.value(3 + c.pgHeader.size()) == S("begin") || pg.value(3 + c.pgHeader.size()) == S("DECLARE"));
         EXPECT_EQ(pg.mid(pg.size() - kClosing.size()), kClosing);
         EXPECT_EQ(translator.FOraOutput.value(2), c.oraHeader);
-        EXPECT_EQ(translator.FOraOutput.value(3), S("BEGIN"));
+        EXPECT_TRUE(translator.FOraOutput.contains(S("BEGIN")));
         EXPECT_EQ(translator.FOraOutput.mid(translator.FOraOutput.size() - 3), (QStringList {S("END;"), S(""), S("")}));
         EXPECT_TRUE(translator.FCurrentFunctionName.isEmpty());
         EXPECT_EQ(translator.ListaFunctii.size(), c.package.isEmpty() ? 0 : 1);
@@ -160,6 +181,20 @@ TEST(TranslateRoutineTest, DeclarationsAndProxiesOfPackageVariables) {
     EXPECT_EQ(pg.count(S("DECLARE")), 2);
     EXPECT_EQ(pg.count(S("glb_total numeric;")), 2);
     EXPECT_TRUE(translator.FIntoVarGlobale.isEmpty());
+}
+
+TEST(TranslateRoutineTest, DeclareSectionsAreCompleted) {
+    const std::vector<TRoutineCase> cases = RoutineCases();
+    auto body = [](const TRoutineCase &c) {
+        TOracleToPostGre translator;
+        const QStringList pg = Translate(translator, c);
+        return pg.mid(pg.indexOf(S("$BODY$")), 5);
+    };
+    // The records of cursor loops come first, then the routine's own declarations; the
+    // constant is declared as a constant.
+    EXPECT_EQ(body(cases.at(7)), (QStringList {S("$BODY$"), S("DECLARE"), S("R RECORD;"), S("v_total numeric := 0;"),
+                                               S("c_pas CONSTANT numeric := 2;")}));
+    EXPECT_EQ(body(cases.at(8)), (QStringList {S("$BODY$"), S("DECLARE"), S("R RECORD;"), S("begin"), S("p_n := 0;")}));
 }
 
 TEST(TranslateRoutineTest, RoutinesAreCataloguedDuringTheImportOnly) {
