@@ -318,8 +318,8 @@ TEST_F(PgTranslateFixture, PgPackageVariablesFromTheDeclarations) {
               (QStringList {S("PKG_W_SETc_cota"), S("PKG_W_SETg_n"), S("PKG_W_SETg_s"), S("PKG_W_c_cota"), S("PKG_W_GETc_cota"),
                             S("PKG_W_g_n"), S("PKG_W_GETg_n"), S("PKG_W_g_s"), S("PKG_W_GETg_s"), S("PKG_W_bump")}))
         << "accessors by variable name, then the body's routines";
-    EXPECT_TRUE(translator.FPGOutput.contains(S("perform set_config('PKG_W.g_n',(PKG_W.g_n + p)::varchar,false);"))
-                || translator.FPGOutput.join(S("\n")).contains(S("perform set_config('PKG_W.g_n',")));
+    EXPECT_TRUE(translator.FPGOutput.contains(
+        S("perform set_config('PKG_W.g_n',(current_setting('PKG_W.g_n', true)::numeric + p)::varchar,false);")));
     ASSERT_TRUE(db_->Exec(translator.FPGOutput.join(S("\r\n")))) << translator.FPGOutput.join(S("\n")).toStdString() << "\n"
                                                                 << db_->LastError().toStdString();
     std::vector<QStringList> rows;
