@@ -172,6 +172,10 @@ TStringResult TOracleToPostGre::AnalizaMerge(TXmlNode aNode) {
 
     QString targetAlias;
     const TStringResult target = GetTableReference(Child(targetTable, QStringLiteral("named_table_reference")), targetAlias);
+    // What qualifies the target's columns: its alias, or else its name.
+    const QString targetQualifier =
+        targetAlias.isEmpty() ? FullName(Child(Child(targetTable, QStringLiteral("named_table_reference")), QStringLiteral("table_name")))
+                              : targetAlias;
 
     QString sourceAlias;
     TStringResult source;
@@ -205,7 +209,7 @@ TStringResult TOracleToPostGre::AnalizaMerge(TXmlNode aNode) {
                 first = false;
                 const QString name = FullName(column);
                 columns.Ora += name;
-                columns.PG += ReplaceFirstNoCase(name, targetAlias + QLatin1Char('.'), QString());
+                columns.PG += ReplaceFirstNoCase(name, targetQualifier + QLatin1Char('.'), QString());
             }
             TStringResult values;
             first = true;
@@ -229,7 +233,7 @@ TStringResult TOracleToPostGre::AnalizaMerge(TXmlNode aNode) {
             for (qsizetype i = 0; i < clauses.size(); ++i) {
                 const TStringResult assignment = GetInfoDinExpresie(clauses.at(i));
                 update.Ora += assignment.Ora;
-                update.PG += StripSetAlias(assignment.PG, targetAlias);
+                update.PG += StripSetAlias(assignment.PG, targetQualifier);
                 if (i + 1 < clauses.size())
                     update += QStringLiteral(", ");
             }

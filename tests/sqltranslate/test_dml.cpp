@@ -54,6 +54,11 @@ std::vector<TDmlCase> DmlCases() {
     unaliasedSource.on = Cmp(S("="), C("a.x"), C("qrx_u.x"));
     unaliasedSource.set = {SetClause(S("a.den"), C("qrx_u.z"), S("den"))};
     unaliasedSource.insertColumns.clear();
+    Merge unaliasedTarget = BothActions();
+    unaliasedTarget.targetAlias.clear();
+    unaliasedTarget.on = Cmp(S("="), C("qrx_t.x"), C("b.x"));
+    unaliasedTarget.set = {SetClause(S("qrx_t.den"), C("b.z"), S("den"))};
+    unaliasedTarget.insertColumns = {S("qrx_t.x"), S("den")};
 
     const QString insertValues = Lines({S("INSERT INTO qrx_u"), S("("), S("x, z"), S(")"), S("VALUES"), S("("), S("5, 'u5'"), S(")")});
     const QString insertQuery = Lines({S("INSERT INTO qrx_u"), S("("), S("x"), S(")"), S("SELECT cod\r\nFROM qrx_t")});
@@ -115,6 +120,12 @@ std::vector<TDmlCase> DmlCases() {
          {S("FOR qrx_u IN ( SELECT * FROM qrx_u) LOOP"), S("UPDATE  qrx_t a"), S(" SET den = qrx_u.z"), S("WHERE"),
           S(" a.x = qrx_u.x;"), S("END LOOP;")},
          S("SELECT den = 'u1' FROM qrx_t WHERE x = 1"), S("qrx_u")},
+        {"MERGE into a table without an alias", unaliasedTarget.Statement(),
+         {S("MERGE INTO qrx_t"), S("USING qrx_u b"), S("ON (  qrx_t.x = b.x )"),
+          S("WHEN NOT MATCHED THEN INSERT (qrx_t.x, den) VALUES (b.x, b.z) "), S("WHEN MATCHED THEN UPDATE SET qrx_t.den = b.z"), S(";")},
+         {S("FOR b IN ( SELECT * FROM qrx_u b) LOOP"), S("UPDATE  qrx_t"), S(" SET den = b.z"), S("WHERE"), S(" qrx_t.x = b.x;"),
+          S("IF NOT FOUND THEN  "), S("  INSERT INTO qrx_t"), S(" (x, den) VALUES (b.x, b.z) ;"), S("END IF;  "), S("END LOOP;")},
+         S("SELECT count(*) = 3 AND count(*) FILTER (WHERE x = 1 AND den = 'u1') = 1 FROM qrx_t"), S("b")},
     };
 }
 
