@@ -112,8 +112,14 @@ void ShowWizardPanel(TQuorDBEditForm *form, const QString &text, TColor color) {
         return;
     form->RecPanel->SetCaption(text);
     form->RecPanel->SetColor(color);
+    // The text at the left, clear of the stop button at the right end.
+    form->RecPanel->SetAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     if (TQuorTitleBar *bar = form->TitleBar())
         form->RecPanel->resize(bar->width() - 5, form->RecPanel->height());
+    const int border = form->RecPanel->BorderWidth();
+    for (QWidget *button : {static_cast<QWidget *>(form->BRecord.data()), static_cast<QWidget *>(form->BWizzard.data())})
+        if (button)
+            button->move(form->RecPanel->width() - border - button->width(), button->y());
     form->RecPanel->raise();
     form->RecPanel->show();
 }

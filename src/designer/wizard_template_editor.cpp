@@ -67,7 +67,7 @@ TQuorMemoEditFrm::TQuorMemoEditFrm(QWidget *owner) : TQuorDBEditForm(owner) {
     setWindowTitle(QStringLiteral("Wizzard records"));
     SetCaption(QStringLiteral("Wizzard records"));
     SetComponentTag(this, NoWizardFormTag);
-    resize(620, 380);
+    resize(720, 380);
     setWindowOpacity(StoredBlend);
     FaraBlend = ProgramFileExists(QStringLiteral("AlphaBlend.dat"));
 
@@ -79,7 +79,7 @@ TQuorMemoEditFrm::TQuorMemoEditFrm(QWidget *owner) : TQuorDBEditForm(owner) {
     BSaveAs = MakeButton(PSaveAs, QStringLiteral("BSaveAs"), mkSaveAs, QStringLiteral("Salveaza ca..."),
                          QRect(4, 5, 122, 32));
     PStart = MakePanel(bottom, QStringLiteral("PStart"), alRight, QRect(bottom->width() - 260, 0, 130, 42));
-    BStart = MakeButton(PStart, QStringLiteral("BStart"), mkBlueRec, QStringLiteral("Start#RECORD"),
+    BStart = MakeButton(PStart, QStringLiteral("BStart"), mkBlueRec, QStringLiteral("Start RECORD"),
                         QRect(4, 5, 122, 32));
     BStart->SetModalResult(mrOk);
     PSave = MakePanel(bottom, QStringLiteral("PSave"), alRight, QRect(bottom->width() - 480, 0, 220, 42));
@@ -109,8 +109,8 @@ TQuorMemoEditFrm::TQuorMemoEditFrm(QWidget *owner) : TQuorDBEditForm(owner) {
     const struct {
         const char *field;
         int width;
-    } columns[] = {{"Order", 50}, {"Name", 130}, {"Type", 40}, {"Label", 150}, {"Value", 110},
-                   {"IsDefault", 60}, {"IsModify", 60}};
+    } columns[] = {{"Order", 44}, {"Name", 110}, {"Type", 36}, {"Label", 140}, {"Value", 120},
+                   {"IsDefault", 56}, {"IsModify", 56}};
     for (const auto &c : columns) {
         TColumn *column = Grid->Columns()->Add();
         column->SetFieldName(QString::fromLatin1(c.field));

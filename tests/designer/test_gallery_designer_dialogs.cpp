@@ -2,6 +2,8 @@
 // record mode and in play mode, the align picker and the memo editor.
 
 #include "controls/buttons/buttons.h"
+#include "controls/buttons/touch_buttons.h"
+#include "controls/dialogs/wizard_steps.h"
 #include "controls/edits/active_edits.h"
 #include "controls/forms/panel.h"
 #include "designer/design_dialogs.h"
@@ -42,18 +44,24 @@ TEST_F(DesignerGallery, FormInRecordAndPlayMode) {
     form.resize(560, 220);
     auto *edit = new TQuorActiveEdit(&form);
     edit->setGeometry(40, 90, 240, 24);
+    QImage panelPicture;
     form.show();
     WhenShown<TQuorMemoEditFrm>([](TQuorMemoEditFrm *editor) { QTest::mouseClick(editor->BStart, Qt::LeftButton); });
     WizardRecordKey(&form);
     ASSERT_TRUE(form.QR_RecordMODE);
     const QImage recording = form.grab().toImage();
     form.RestoreCaption();
-    form.ShowPlayMode();
-    form.RecPanel->SetCaption("PlayMode: WIZZARD = Default");
-    form.RecPanel->SetColor(8438396);
-    const QImage playing = form.grab().toImage();
-    form.RestoreCaption();
-    Save(::Row({recording, playing}), "designer_wizard_modes.png");
+    // Play mode, grabbed while the playback panel waits on the edit.
+    WriteTemplate(WizardTemplateFolder(&form) + "Default.FDS", {{"eClient", 5, "Clientul facturii", "", 0, 1}});
+    edit->setObjectName("eClient");
+    QImage playing;
+    WhenShown<TQuorAccelPanelFrm>([&](TQuorAccelPanelFrm *panel) {
+        playing = form.grab().toImage();
+        panelPicture = panel->grab().toImage();
+        QTest::mouseClick(panel->BNext.data(), Qt::LeftButton);
+    });
+    WizardPlayKey(&form);
+    Save(::Row({recording, playing, panelPicture}), "designer_wizard_modes.png");
 }
 
 TEST_F(DesignerGallery, AlignPickerAndMemoEditor) {
