@@ -4,6 +4,7 @@
 #include "core/text_modules.h"
 #include "core/trace.h"
 #include "data/connections.h"
+#include "data/database_errors.h"
 #include "data/fast_apply.h"
 #include "data/server_texts.h"
 #include "data/sql_markers.h"
@@ -1062,7 +1063,14 @@ void TQuorDBDetailTable::NetRefresh() { RefreshData(); }
 void TQuorDBDetailTable::RefreshData() {
     try {
         TQuorDBTable::RefreshData();
-    } catch (const std::exception &) {
+    } catch (const EAbort &) {
+        throw;
+    } catch (const std::exception &e) {
+        // The lines on screen may no longer be the server's: traced and told, and the
+        // master's refresh goes on with the other details.
+        const QString text = objectName() + QStringLiteral(" : ") + ExceptionText(e);
+        TraceMsg(QStringLiteral("Eroare RefreshDetails"), text);
+        QuorMessageDlgCall(text, QStringLiteral("Eroare RefreshDetails"), mtError, mbOK);
     }
 }
 
