@@ -126,6 +126,12 @@ template <class Step> void TQuorDBTable::ServerStep(Step step) {
     executor.Commit();
 }
 
+void TQuorDBTable::CheckActive() const {
+    TQuorDBSQLTable::CheckActive();
+    if (netState_ == TQuorDBNetState::dsNetInactive)
+        DatabaseError(QStringLiteral("NetDatasetClosed"));
+}
+
 TQuorSQLConnection &TQuorDBTable::TableConnection() const { return ActiveConnection(); }
 
 int TQuorDBTable::Level() const {
@@ -920,11 +926,6 @@ void TQuorDBMasterTable::NetUpdateRecord() {
     TQuorDBTable::NetUpdateRecord();
 }
 
-void TQuorDBMasterTable::ValidateExtensii() {
-    // The definitions of extension fields come from a provider that no module of this
-    // program installs, so there is nothing to check.
-}
-
 void TQuorDBMasterTable::NetPost() {
     bool canPost = true;
     CurrCodeIsLost = false;
@@ -933,10 +934,14 @@ void TQuorDBMasterTable::NetPost() {
     ValidateExtensii();
     if (!canPost)
         Abort();
+    if (QuorDBTableSwitches().TestNetPost)
+        TestNetPostDump();
     TDataSet *view = CurrentViewDataset();
     const int oldCode = view ? FirstFieldAsInteger(*view) : 0;
     const bool wasInsert = NetState() == TQuorDBNetState::dsNetInsert;
     TQuorDBTable::NetPost();
+    if (QuorDBTableSwitches().TestNetPost)
+        TestNetPostCompare();
     if (!wasInsert && view)
         CurrCodeIsLost = FirstFieldAsInteger(*view) != oldCode;
     try {
