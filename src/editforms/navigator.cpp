@@ -486,7 +486,8 @@ TQuorGlassButton *TQuorDBDefNavigatorToolbar::MakeButton(TQuorButtonKind kind, c
     button->FaraAddWiz = true;
     button->setObjectName(name);
     button->SetCaption(caption);
-    button->IsNavBtn = true;
+    // The large buttons carry the navigation picture, the small ones their kind's glyph.
+    button->IsNavBtn = at.width() > 21;
     button->SetModalResult(mrNone);
     QFont font = button->font();
     font.setBold(this->font().bold());
@@ -524,10 +525,10 @@ void TQuorDBDefNavigatorToolbar::ArrangeButtons() {
     FBtnAdd->setGeometry(smallLeft, (height() - 19) / 2, 21, 19);
     FBtnPrev->setGeometry(smallLeft, FBtnIesire->y(), 21, 19);
     FBtnNext->setGeometry(smallLeft, h + FBtnRenunt->y() - 19, 21, 19);
-    for (TQuorGlassButton *button : {FBtnSave, FBtnEdit, FBtnIesire, FBtnRenunt, FBtnPrev, FBtnAdd, FBtnNext}) {
+    for (TQuorGlassButton *button : {FBtnPrev, FBtnAdd, FBtnNext})
         button->SetCentered(true);
+    for (TQuorGlassButton *button : {FBtnSave, FBtnEdit, FBtnIesire, FBtnRenunt, FBtnPrev, FBtnAdd, FBtnNext})
         button->SkipAutoDisableParent();
-    }
 }
 
 void TQuorDBDefNavigatorToolbar::resizeEvent(QResizeEvent *event) {

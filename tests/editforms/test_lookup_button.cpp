@@ -6,6 +6,8 @@
 #include "record_fixture.h"
 #include "support/gallery.h"
 
+#include "controls/forms/control_helpers.h"
+
 #include <QKeyEvent>
 
 namespace {
@@ -188,6 +190,14 @@ TEST_F(PgLookupButtonTest, PgRightClickOpensTheRecordOnlyUnderTheColourLock) {
 }
 
 TEST_F(PgLookupButtonTest, PgGalleryShowOptions) {
+    // On a dark form, as the edit forms are painted: the button takes its parent's colour.
+    SetControlColor(form.get(), 0x00604020);
+    NotifyParentColorChanged(form.get());
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::ButtonText, QColor(0xFF, 0xF0, 0xA0));
+    palette.setColor(QPalette::WindowText, QColor(0xFF, 0xF0, 0xA0));
+    palette.setColor(QPalette::Text, QColor(0xFF, 0xF0, 0xA0));
+    button->setPalette(palette);
     QList<QImage> pictures;
     const TQuorDBLookupShowOptions sets[] = {AllLookupShowOptions & ~lsoTextRight, lsoShowCaption | lsoShowText,
                                              lsoShowCaption | lsoShowText | lsoTextRight, lsoShowText | lsoTextOnButton};
@@ -197,8 +207,9 @@ TEST_F(PgLookupButtonTest, PgGalleryShowOptions) {
         pictures << button->grab().toImage();
     }
     button->SetSeparator(QStringLiteral("#"));
+    button->RefreshText();
     button->SetLookupShowOptions(lsoShowCaption | lsoShowText);
-    button->resize(260, 60);
+    button->resize(260, 80);
     pictures << button->grab().toImage();
     button->setEnabled(false);
     pictures << button->grab().toImage();

@@ -94,6 +94,7 @@ TEST_F(PgNavigatorTest, PgDeleteDuringAnInsertCancelsItAndClosesTheForm) {
     ClickOn(nav->BtnAdd());
     ASSERT_EQ(master->NetState(), TQuorDBNetState::dsNetInsert);
     EXPECT_TRUE(Usable(nav->BtnSave()));
+    dialogs.Answer(mrYes);  // drop the new record
     nav->ClickMe(mkDelete);
     EXPECT_EQ(master->NetState(), TQuorDBNetState::dsNetBrowse);
     EXPECT_FALSE(form->isVisible());
