@@ -363,7 +363,7 @@ public:
     int CrtRecCod() const override;
     void SetCrtRecCod(int value);
     int FormIdent() const { return view_ ? view_->Tag() : 0; }
-    TQuorDBEditMode EditMode() const;
+    TQuorDBEditMode EditMode() const override;
     void SetEditMode(TQuorDBEditMode value);
     bool IsEof() const override;
     bool IsBof() const override;

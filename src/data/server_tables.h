@@ -57,6 +57,8 @@ public:
     virtual bool IsEof() const = 0;
     virtual bool IsBof() const = 0;
     virtual void SetMustResetCache() {}
+    // The operations the list allows on its records (none unless the view says so).
+    virtual TQuorDBEditMode EditMode() const { return 0; }
 };
 
 // Raised by a lock the server refuses: "Inregistrarea este editata de un alt utilizator".
