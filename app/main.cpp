@@ -7,6 +7,7 @@
 #include "platform/os/large_pages.h"
 #include "platform/ui/application.h"
 #include "saft/saft_filing_object.h"
+#include "search/mini_filter.h"
 
 int main(int argc, char **argv) {
     RestartWithLargePages(argc, argv);
@@ -18,6 +19,8 @@ int main(int argc, char **argv) {
     RegisterEFacturaValidationClient();
     // Messages of the layers below the controls reach the framework's message dialog.
     InstallMessageDialog();
+    // The grids' column chooser and filter-cell editor live above them.
+    InstallSearchConfigHooks();
     // The application object comes first, so that what an event handler lets escape reaches
     // the data layer's handler. Qt sees no argument of the suite's.
     int qtArgc = 1;
