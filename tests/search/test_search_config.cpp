@@ -30,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSplitter>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -492,4 +493,32 @@ TEST_F(SearchConfigUiTest, ColumnChooserMovesAColumnToTheSecondaryGroupByDraggin
             if (grid->QuorColumn(i)->FieldName() == QLatin1String(name))
                 EXPECT_FALSE(grid->QuorColumn(i)->OldVisible) << name;
     EXPECT_EQ(chosen, 0);
+}
+
+// ---- The designer's layout ----------------------------------------------------------------
+
+TEST_F(SearchConfigUiTest, DesignerLayoutWithAMalformedNumberKeepsTheDefault) {
+    TFrmViewCols dialog;
+    dialog.SaveName = QStringLiteral("ViewCols");
+    dialog.KeySaveName = QStringLiteral("Form@ViewCols");
+    dialog.show();
+    QApplication::processEvents();
+    const int top = dialog.Pall->sizes().value(0);
+    TQuorPersistenceConfig::SetPersistencePath(ConfigDir + QStringLiteral("ViewCols"));
+    IQuorWriter *writer = TQuorPersistenceConfig::GetWriter();
+    writer->WriteProperty(dialog.KeySaveName, QStringLiteral("PTop_Height"), QStringLiteral("3x0"));
+    writer->WriteProperty(dialog.KeySaveName, QStringLiteral("PJoinuri_Height"), QStringLiteral("250"));
+    writer->WriteProperty(dialog.KeySaveName, QStringLiteral("PExp_Height"), QStringLiteral("400"));
+    writer->WriteProperty(dialog.KeySaveName, QStringLiteral("PS2_Width"), QStringLiteral("300"));
+    writer->Flush();
+    TQuorPersistenceConfig::ReleaseWriter();
+    dialog.LoadedCount = 0;
+    TQuorPersistenceConfig::SetPersistencePath(ConfigDir + QStringLiteral("ViewCols"));
+    dialog.ReadObj(TQuorPersistenceConfig::GetReader());
+    TQuorPersistenceConfig::ReleaseReader();
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.LoadedCount, 3) << "the malformed height is not taken";
+    EXPECT_GE(dialog.Pall->sizes().value(0), 100) << top;
+    EXPECT_NEAR(dialog.PS2->sizes().value(0), 300, 2);
+    dialog.close();
 }
