@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -39,6 +40,22 @@
 #include <memory>
 
 namespace {
+
+// The design and layout files of this program's tests go to a folder of each run's own, so
+// tests running side by side never read each other's files.
+class TPrivateConfigDir : public ::testing::Environment {
+public:
+    void SetUp() override {
+        previous_ = ConfigDir;
+        ConfigDir = dir_.path() + QLatin1Char('/');
+    }
+    void TearDown() override { ConfigDir = previous_; }
+
+private:
+    QTemporaryDir dir_;
+    QString previous_;
+};
+[[maybe_unused]] ::testing::Environment *const privateConfigDir = ::testing::AddGlobalTestEnvironment(new TPrivateConfigDir);
 
 // Runs `steps` once the modal window is up (checked at every turn of the event loop); the
 // caller stops the watch when the window never came.
@@ -490,8 +507,9 @@ TEST_F(SearchConfigUiTest, ColumnChooserMovesAColumnToTheSecondaryGroupByDraggin
     EXPECT_EQ(last->TitluBold(), 1);
     for (const char *name : {"DENUMIRE", "DATA", "ACTIV"})
         for (int i = 0; i < count; ++i)
-            if (grid->QuorColumn(i)->FieldName() == QLatin1String(name))
+            if (grid->QuorColumn(i)->FieldName() == QLatin1String(name)) {
                 EXPECT_FALSE(grid->QuorColumn(i)->OldVisible) << name;
+            }
     EXPECT_EQ(chosen, 0);
 }
 
