@@ -72,9 +72,11 @@ void SetBoldFonts(TQuorDBColumn *column) {
 
 // The lookup of a column that refers to a registered table: display its second field (and
 // third) unless they are references themselves; a second field that refers one level further
-// becomes the detail lookup.
-void SetLookup(TQuorDBColumn *column, const QString &fieldName, const QString &alias) {
-    TFDMemTable *table = CurrentDECL ? CurrentDECL->TableVars.Find(LookupTableName(fieldName, alias)) : nullptr;
+// becomes the detail lookup. The code is looked for in the field the reference holds (the rate
+// of a tax category), as the writer finds the row.
+void SetLookup(const TDECLFrm &frm, TQuorDBColumn *column, const QString &fieldName, const QString &alias) {
+    const QString tableName = LookupTableName(fieldName, alias);
+    TFDMemTable *table = CurrentDECL ? CurrentDECL->TableVars.Find(tableName) : nullptr;
     if (!table || table->FieldCount() == 0) {
         column->SetLookupField(fieldName);
         column->SetLookupDisplay(fieldName);
@@ -87,7 +89,7 @@ void SetLookup(TQuorDBColumn *column, const QString &fieldName, const QString &a
     if (table->FieldCount() > 2 && !table->Fields(2)->FieldName().startsWith(QLatin1String("COD")))
         display << table->Fields(2)->FieldName();
     column->SetLookupDisplay(display.join(u';'));
-    column->SetLookupField(table->Fields(0)->FieldName());
+    column->SetLookupField(frm.ReferenceField(tableName, table));
     if (table->FieldCount() > 1 && table->Fields(1)->FieldName().startsWith(QLatin1String("COD"))) {
         TFDMemTable *detail = CurrentDECL->TableVars.Find(LookupTableName(table->Fields(1)->FieldName(), alias));
         if (detail && detail->FieldCount() > 1) {
@@ -235,7 +237,7 @@ TQuorDBGrid *TDECLFrm::CreateGrid(QMenu *aPopupMenu, const QString &ItemName, QO
             lookup = true;
         } else if (name.startsWith(QLatin1String("COD")) && name != masterField) {
             column->SetQuorButtonStyle(TQuorDBColumnButtonStyle::cbsLookupOnly);
-            SetLookup(column, name, alias);
+            SetLookup(*this, column, name, alias);
             lookup = true;
         } else if (IsWholeNumberField(field->DataType())) {
             column->SetAlignment(TAlignment::taRightJustify);
