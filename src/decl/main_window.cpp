@@ -48,6 +48,7 @@
 #include <QTextBrowser>
 #include <QTreeWidgetItem>
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 
@@ -147,6 +148,23 @@ private:
 };
 
 // The tree's space key, seen before the tree handles it.
+// Resizes, shows and hides of the watched widgets.
+class TLayoutWatcher : public QObject {
+public:
+    TLayoutWatcher(QObject *parent, std::function<void()> onChange) : QObject(parent), onChange_(std::move(onChange)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Resize || type == QEvent::ShowToParent || type == QEvent::HideToParent)
+            onChange_();
+        return false;
+    }
+
+private:
+    std::function<void()> onChange_;
+};
+
 class TTreeKeys : public QObject {
 public:
     TTreeKeys(QObject *parent, std::function<void(QChar)> onKey) : QObject(parent), onKey_(std::move(onKey)) {}
@@ -446,7 +464,7 @@ void TDECLFrm::BuildStatusPage() {
     PInfo5 = MakeAlignedPanel(PTopEfact, "PInfo5", alLeft, 140);
     MakeAlignedPanel(PInfo5, "PInfo5Titlu", alTop, 20, QStringLiteral("Stare validare ANAF"));
     BStare = MakeAlignedButton<TQuorGlassButton>(PInfo5, "BStare", QStringLiteral("Stare validare ANAF"), alClient, 130);
-    Panel2 = MakeAlignedPanel(PTopEfact, "Panel2", alClient, 0);
+    Panel2 = MakeAlignedPanel(PTopEfact, "Panel2", alLeft, 0);
     PDownLoad = MakeAlignedPanel(Panel2, "PDownLoad", alRight, 260);
     MakeAlignedLabel(PDownLoad, QStringLiteral("ID descarcare"), alTop, 20)->resize(140, 20);
     TPanel *downloadRow = MakeAlignedPanel(PDownLoad, "PIDD", alTop, 30);
@@ -465,6 +483,15 @@ void TDECLFrm::BuildStatusPage() {
                                   alClient, 150);
     for (TPanel *hidden : {PDownLoad, PDel, PStergere, PDelXML})
         hidden->hide();
+    // The strip's panels are placed by ArrangeStatusStrip, in as many rows as the page needs.
+    auto *watcher = new TLayoutWatcher(this, [this] { ArrangeStatusStrip(); });
+    for (TPanel *panel : {PTopEfact, PInfoEFACT, PInfo4, PInfo1, PInfo5, Panel2, PDownLoad, PDel, PStergere, PDelXML}) {
+        if (panel != PTopEfact)
+            SetAlign(panel, alNone);
+        panel->installEventFilter(watcher);
+    }
+    for (TPanel *panel : {PDownLoad, PDel, PStergere, PDelXML})
+        SetAlign(panel, alRight);
     PAfisare = MakeAlignedPanel(Status, "PAfisare", alTop, 20, QStringLiteral("Raspuns primit de la ANAF"));
     PAfisare->SetFontColor(clNavy);
     WebBrowser1 = new QTextBrowser(Status);
@@ -826,8 +853,50 @@ void TDECLFrm::PTabResize() {
     Tab->setGeometry(0, -tabs, PTab->width(), PTab->height() + tabs);
 }
 
+void TDECLFrm::ArrangeStatusStrip() {
+    if (!PTopEfact || !Panel2 || arrangingStatus_)
+        return;
+    arrangingStatus_ = true;
+    const int rowHeight = 64;
+    int actions = 0;
+    for (TPanel *panel : {PDownLoad, PDel, PStergere, PDelXML})
+        if (!panel->isHidden())
+            actions += panel->width();
+    Panel2->resize(actions, rowHeight);
+    const int room = PTopEfact->width();
+    int x = 0;
+    int y = 0;
+    for (TPanel *panel : {PInfoEFACT, PInfo4, PInfo1, PInfo5, Panel2}) {
+        if (panel->isHidden() || panel->width() == 0)
+            continue;
+        if (x > 0 && x + panel->width() > room) {
+            x = 0;
+            y += rowHeight;
+        }
+        panel->setGeometry(x, y, panel->width(), rowHeight);
+        x += panel->width();
+    }
+    if (PTopEfact->height() != y + rowHeight)
+        PTopEfact->resize(PTopEfact->width(), y + rowHeight);
+    arrangingStatus_ = false;
+}
+
+void TDECLFrm::FitPanelsToWindow() {
+    if (!PTree || !PBott || !PErrors || !PTitlu)
+        return;
+    const int tree = std::clamp(width() * 28 / 100, 220, 351);
+    if (PTree->width() != tree)
+        PTree->resize(tree, PTree->height());
+    const int most = std::max(60, (height() - PTitlu->height()) / 2);
+    if (PBott->height() > most)
+        PBott->resize(PBott->width(), most);
+    if (PErrors->height() > PBott->height() / 2)
+        PErrors->resize(PErrors->width(), std::max(30, PBott->height() / 2));
+}
+
 void TDECLFrm::resizeEvent(QResizeEvent *event) {
     TQuorDBEditForm::resizeEvent(event);
+    FitPanelsToWindow();
     if (isActiveWindow())
         TabChange();
 }

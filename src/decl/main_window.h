@@ -126,6 +126,8 @@ public:
     void TreeKeyPress(QChar key);
     void TabChange();
     void PTabResize();
+    // The status page's panels in rows as wide as the page, so none is cut on a narrow window.
+    void ArrangeStatusStrip();
     void BSaveClick();
     void BCloseClick();
     void BMaxClick();
@@ -248,6 +250,8 @@ protected:
     void DoShow() override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // The tree and the bottom panels give way to the pages on a small window.
+    void FitPanelsToWindow();
 
 private:
     void BuildTopBar();
@@ -277,6 +281,7 @@ private:
     std::map<TFDMemTable *, QString> writerIndexes_;
     QList<TQuorTabSheet *> tablePages_;
     bool shutdown_ = false;
+    bool arrangingStatus_ = false;
     bool readChildDone_ = false;
     int exitCode_ = 0;
 };

@@ -11,6 +11,8 @@
 #include "platform/widgets/align_layout.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QSet>
 
@@ -123,6 +125,36 @@ void ColourFromDictionary(TQuorDBColumn *column, const QString &itemName, bool l
     }
 }
 
+// A column is never fitted narrower than its title (bold, as the dictionary may make it) with
+// the sort mark beside it.
+void FitToTitle(TQuorDBColumn *column) {
+    constexpr int SortMarkAndMargins = 26;
+    const int title = QFontMetrics(TahomaFont(true)).horizontalAdvance(column->Title()->Caption()) + SortMarkAndMargins;
+    column->FitFloor = title;
+    if (column->Width() < title)
+        column->SetWidth(title);
+}
+
+// The grid spreads its columns over its width whenever that width changes, so a page shown
+// for the first time or a resized window never leaves the columns at their last share.
+class TFitOnResize : public QObject {
+public:
+    explicit TFitOnResize(TQuorDBGrid *grid) : QObject(grid), grid_(grid) { grid->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == grid_ && event->type() == QEvent::Resize && grid_->width() != lastWidth_) {
+            lastWidth_ = grid_->width();
+            grid_->ExpandToGridWidth();
+        }
+        return false;
+    }
+
+private:
+    TQuorDBGrid *grid_;
+    int lastWidth_ = -1;
+};
+
 }  // namespace
 
 QString GridColumnTitle(const QString &fieldName, const QString &alias) {
@@ -216,6 +248,7 @@ TQuorDBGrid *TDECLFrm::CreateGrid(QMenu *aPopupMenu, const QString &ItemName, QO
         key->SetAlignment(TAlignment::taRightJustify);
         key->SetDataType(1);
         PlainFrameColumn(key);
+        FitToTitle(key);
     }
     const QString numberChars = QStringLiteral("+-0123456789") + FormatSettings().DecimalSeparator;
     for (int i = 1; dataSet && i < dataSet->FieldCount(); ++i) {
@@ -257,6 +290,7 @@ TQuorDBGrid *TDECLFrm::CreateGrid(QMenu *aPopupMenu, const QString &ItemName, QO
         }
         if (lookup)
             lookupColumns.insert(column);
+        FitToTitle(column);
     }
     if (lookupButtons && !lookupColumns.isEmpty())
         grid->OnEditButtonClick = [aProcedure](TCustomDBGrid *sender) {
@@ -300,6 +334,7 @@ TQuorDBGrid *TDECLFrm::CreateGrid(QMenu *aPopupMenu, const QString &ItemName, QO
     } catch (...) {
     }
     grid->SkipFocus = true;
+    new TFitOnResize(grid);
     return grid;
 }
 
