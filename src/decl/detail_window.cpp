@@ -169,7 +169,8 @@ bool TDECLDetFrm::Init(int aNivel, TDECLFrm *aFRM, TQuorTabSheet *aPag, const QS
         filter_ = ReferenceFilter(aCod);
     }
 
-    NewCod = LowestKey(*TBL, static_cast<long long>(Nivel) * -1000);
+    // The keys in use are read at the first insert (BindNewKeys).
+    NewCod = static_cast<long long>(Nivel) * -1000;
     PostIfEditing(TBL);
     TBL->SetFilter(filter_);
     TBL->SetFiltered(true);

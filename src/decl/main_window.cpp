@@ -214,6 +214,10 @@ long long LowestKey(TFDMemTable &table, long long floor) {
     const TMemStorage &storage = cursor->Storage();
     for (const TRecordId id : storage.Natural().ids) {
         const TValue &value = storage.Row(id).at(0);
+        if (value.Is<long long>()) {
+            lowest = std::min(lowest, value.Get<long long>());
+            continue;
+        }
         TValue number;
         if (value.IsNull() || !TryConvertValue(value, TFieldType::ftFloat, number) || !number.Is<double>())
             continue;
@@ -577,7 +581,9 @@ void TDECLFrm::PrepareNewKeys() {
         TFDMemTable *table = CurrentDECL->TableVars.Find(CurrentDECL->DECL_Alias + u'_' + node.Element);
         if (!table)
             continue;
-        node.NewCode = LowestKey(*table, -1000);
+        // The keys in use are read at the first insert (BindNewKeys): a page that is only looked
+        // at never walks its rows.
+        node.NewCode = std::min(node.NewCode, -1000LL);
         BindNewKeys(
             table,
             [this, table]() -> long long * {
