@@ -252,6 +252,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     // The tree and the bottom panels give way to the pages on a small window.
     void FitPanelsToWindow();
+    // The top bar's buttons side by side at any width: narrowed to their captions when the bar
+    // is short of room.
+    void FitTopBar();
 
 private:
     void BuildTopBar();
@@ -282,6 +285,7 @@ private:
     QList<TQuorTabSheet *> tablePages_;
     bool shutdown_ = false;
     bool arrangingStatus_ = false;
+    bool fittingTopBar_ = false;
     bool readChildDone_ = false;
     int exitCode_ = 0;
 };
