@@ -4,6 +4,7 @@
 #include "decl/main_window.h"
 
 #include "controls/buttons/touch_buttons.h"
+#include "controls/edits/choice_controls.h"
 #include "controls/edits/tree_view.h"
 #include "controls/forms/panel.h"
 #include "controls/forms/tab_control.h"
@@ -34,6 +35,7 @@
 #include "saft/saft_filing_object.h"
 #include "support/gallery.h"
 
+#include <QTextBrowser>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -547,6 +549,51 @@ QString FirstFilledLookup(TDECLObj *page) {
 
 // The status page, the first table pages, a drill-down and both viewers of every kind, at a
 // small screen's size and at a desktop's, to be looked at.
+// At 800x600: the top bar's controls side by side inside it, the answer viewer in sight under
+// the status page's panels, the reporting choices whole and the tree with rows to read.
+TEST_F(MainWindow, AtEightHundredBySixHundredNothingOverlapsAndTheAnswerStaysInSight) {
+    for (const TSample &sample : {EFactura, Saft, ETransport}) {
+        SCOPED_TRACE(sample.kind);
+        TScriptedMessageDlg dialogs;
+        Open(sample);
+        window_->BMinClick();
+        window_->resize(800, 600);
+        QApplication::processEvents();
+        window_->Tree->setCurrentItem(window_->Tree->topLevelItem(0));
+        QApplication::processEvents();
+
+        QList<QWidget *> placed;
+        for (QWidget *child : window_->PTitlu->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (child->isHidden())
+                continue;
+            EXPECT_TRUE(window_->PTitlu->rect().contains(child->geometry())) << child->objectName().toStdString();
+            for (QWidget *other : placed)
+                EXPECT_FALSE(other->geometry().intersects(child->geometry()))
+                    << other->objectName().toStdString() << " / " << child->objectName().toStdString();
+            placed << child;
+        }
+        EXPECT_GE(placed.size(), 5);
+
+        const QRect page(window_->PTab->mapTo(window_.get(), QPoint()), window_->PTab->size());
+        const QRect viewer(window_->WebBrowser1->mapTo(window_.get(), QPoint()), window_->WebBrowser1->size());
+        EXPECT_TRUE(window_->WebBrowser1->isVisible());
+        EXPECT_GE(viewer.height(), 100);
+        EXPECT_TRUE(page.contains(viewer)) << viewer.y() << "+" << viewer.height() << " in " << page.y() << "+"
+                                           << page.height();
+
+        EXPECT_GE(window_->Tree->height(), 5 * window_->Tree->fontMetrics().height());
+        if (window_->LDisable->isVisible())
+            for (QWidget *choice : window_->Raportare->findChildren<QWidget *>())
+                EXPECT_GE(choice->width(), choice->sizeHint().width());
+        EXPECT_EQ(dialogs.Unexpected(), 0) << dialogs.Texts().join(u'|').toStdString();
+        window_->Shutdown();
+        window_.reset();
+        CurrentDECL = nullptr;
+        filing_.reset();
+        QDir(Data()).removeRecursively();
+    }
+}
+
 TEST_F(MainWindow, GalleryOfEveryKindAtTwoSizes) {
     for (const TSample &sample : {EFactura, Saft, ETransport}) {
         SCOPED_TRACE(sample.kind);
