@@ -35,7 +35,6 @@
 #include "saft/saft_filing_object.h"
 #include "support/gallery.h"
 
-#include <QTextBrowser>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -45,6 +44,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
 
