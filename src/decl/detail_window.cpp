@@ -150,16 +150,27 @@ bool TDECLDetFrm::Init(int aNivel, TDECLFrm *aFRM, TQuorTabSheet *aPag, const QS
     if (IsDetaliu) {
         masterKeyField = MasterTBL && MasterTBL->FieldCount() > 0 ? MasterTBL->Fields(0)->FieldName() : QString();
         filter_ = QStringLiteral("COD") + alias + QStringLiteral("_MASTER=") + QString::number(KeyOf(MasterTBL));
-    } else {
-        filter_ = QStringLiteral("COD") + TblName + u'=' + QString::number(aCod);
     }
     if (!TBL || !TBL->Active() || TBL->FieldCount() == 0) {
         ShowError(QString(Text(Ml6 ? Ml6->mlNuGasescFisierulS : nullptr)).replace(QLatin1String("%s"), TblName));
         TBL = nullptr;
         return false;
     }
+    // A reference by value (a tax category by its rate) holds a value of another field than
+    // the key; a held 0 is such a value too.
+    bool held = aCod != 0;
+    if (!IsDetaliu) {
+        const QString referenceField = FRM ? FRM->ReferenceField(TblName, TBL) : QString();
+        if (!referenceField.isEmpty() && referenceField != TBL->Fields(0)->FieldName()) {
+            byValueField_ = referenceField;
+            TField *masterField = MasterTBL ? MasterTBL->FindField(FldName) : nullptr;
+            held = masterField && !MasterTBL->IsEmpty() && !masterField->IsNull();
+        }
+        filter_ = ReferenceFilter(aCod);
+    }
 
-    NewCod = LowestKey(*TBL, static_cast<long long>(Nivel) * -1000);
+    // The keys in use are read at the first insert (BindNewKeys).
+    NewCod = static_cast<long long>(Nivel) * -1000;
     PostIfEditing(TBL);
     TBL->SetFilter(filter_);
     TBL->SetFiltered(true);
@@ -180,7 +191,7 @@ bool TDECLDetFrm::Init(int aNivel, TDECLFrm *aFRM, TQuorTabSheet *aPag, const QS
     attached_ = true;
 
     // A reference to a row that is missing: the row is made again under the master's code.
-    if (!IsDetaliu && aCod != 0 && TBL->IsEmpty()) {
+    if (!IsDetaliu && held && TBL->IsEmpty()) {
         restoringReference_ = true;
         try {
             TBL->Append();
@@ -216,7 +227,7 @@ bool TDECLDetFrm::Init(int aNivel, TDECLFrm *aFRM, TQuorTabSheet *aPag, const QS
 
     BChoose->setVisible(!IsDetaliu);
     if (!IsDetaliu) {
-        if (aCod == 0) {
+        if (!held) {
             ShowNoReference();
         } else {
             bAdd->setEnabled(false);
@@ -251,10 +262,15 @@ void TDECLDetFrm::ShowNoReference() {
     PTitlu->SetCaption(NoDetailCaption);
 }
 
-void TDECLDetFrm::ShowReference(long long key) {
+QString TDECLDetFrm::ReferenceFilter(long long value) const {
+    const QString field = byValueField_.isEmpty() ? QStringLiteral("COD") + TblName : byValueField_;
+    return field + u'=' + QString::number(value);
+}
+
+void TDECLDetFrm::ShowReference(long long value) {
     bAdd->setEnabled(false);
     bDel->setEnabled(true);
-    filter_ = QStringLiteral("COD") + TblName + u'=' + QString::number(key);
+    filter_ = ReferenceFilter(value);
     TBL->SetFilter(filter_);
     SetRowSelect(false);
     PTitlu->SetCaption(QString());
@@ -268,7 +284,13 @@ void TDECLDetFrm::MarkMaster() {
 // The new row: its key, and the master row that now leads to it.
 void TDECLDetFrm::NewRow(TDataSet *dataSet, long long key) {
     if (restoringReference_) {
-        dataSet->Fields(0)->SetAsLargeInt(code_);
+        // A row found by value keeps a key of its own; the master's value goes to its field.
+        if (byValueField_.isEmpty()) {
+            dataSet->Fields(0)->SetAsLargeInt(code_);
+        } else {
+            dataSet->Fields(0)->SetAsLargeInt(key);
+            dataSet->FieldByName(byValueField_)->SetAsLargeInt(code_);
+        }
         return;
     }
     dataSet->Fields(0)->SetAsLargeInt(key);
@@ -282,6 +304,11 @@ void TDECLDetFrm::NewRow(TDataSet *dataSet, long long key) {
                 dataSet->Fields(1)->SetAsLargeInt(KeyOf(MasterTBL));
             EnsureDataSetEdit(MasterTBL);
             masterField->SetAsLargeInt(FieldCode(masterField) + 1);
+        } else if (!byValueField_.isEmpty()) {
+            // The new row takes the value the master holds (0 when none), so both agree.
+            dataSet->FieldByName(byValueField_)->SetAsLargeInt(code_);
+            EnsureDataSetEdit(MasterTBL);
+            masterField->SetAsLargeInt(code_);
         } else {
             EnsureDataSetEdit(MasterTBL);
             masterField->SetAsLargeInt(key);
@@ -305,7 +332,7 @@ void TDECLDetFrm::bAddClick() {
         if (!IsDetaliu) {
             bAdd->setEnabled(false);
             TBL->Post();
-            ShowReference(NewCod);
+            ShowReference(byValueField_.isEmpty() ? NewCod : code_);
             bDel->setEnabled(true);
         }
     } catch (const std::exception &) {
@@ -353,6 +380,7 @@ void TDECLDetFrm::BChooseClick() {
         list.SetGridFont(bold);
         int selected = -1;
         QList<long long> keys;
+        QList<long long> values;
         TBL->SetFiltered(false);
         TBL->DisableControls();
         try {
@@ -367,6 +395,7 @@ void TDECLDetFrm::BChooseClick() {
                 if (key == shown && selected < 0)
                     selected = keys.size();
                 keys.append(key);
+                values.append(byValueField_.isEmpty() ? key : FieldCode(TBL->FieldByName(byValueField_)));
             }
         } catch (...) {
             TBL->SetFiltered(true);
@@ -380,14 +409,17 @@ void TDECLDetFrm::BChooseClick() {
         const long long key = chosen >= 0 && chosen < keys.size() ? keys.at(chosen) : shown;
         if (key == 0)
             return;
+        // The master holds what the writer finds the row by: its key, or its value.
+        const qsizetype at = keys.indexOf(key);
+        const long long value = at >= 0 ? values.at(at) : key;
         if (!MasterTBL || MasterTBL->IsEmpty())
             throw std::runtime_error("no master row");
         bAdd->setEnabled(false);
         EnsureDataSetEdit(MasterTBL);
-        MasterTBL->FieldByName(FldName)->SetAsLargeInt(key);
+        MasterTBL->FieldByName(FldName)->SetAsLargeInt(value);
         MarkMaster();
-        code_ = key;
-        ShowReference(key);
+        code_ = value;
+        ShowReference(value);
     } catch (const std::exception &) {
         MasterError();
     }

@@ -90,7 +90,9 @@ protected:
 
 private:
     void NewRow(TDataSet *dataSet, long long key);
-    void ShowReference(long long key);
+    // Shows the referenced row: the one whose key (or, by value, whose value) is `value`.
+    void ShowReference(long long value);
+    QString ReferenceFilter(long long value) const;
     void ShowNoReference();
     void SetRowSelect(bool rowSelect);
     void MarkMaster();
@@ -99,6 +101,8 @@ private:
 
     QString filter_;
     long long code_ = 0;
+    // The field a reference by value is matched against (empty: the key).
+    QString byValueField_;
     // While the missing referenced row is made: it keeps the master's code, the master stays.
     bool restoringReference_ = false;
     bool attached_ = false;

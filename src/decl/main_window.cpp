@@ -41,6 +41,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QShortcut>
@@ -48,6 +49,7 @@
 #include <QTextBrowser>
 #include <QTreeWidgetItem>
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 
@@ -83,6 +85,15 @@ QString Fill(QString pattern, const QStringList &values) {
 
 TModalResult Ask(const QString &text, TMsgDlgButtons buttons) {
     return QuorMessageDlgCall(text, QString(), mtConfirmation, buttons, mbYes);
+}
+
+// The widest line of a caption ("#" breaks the lines of a glass button).
+int CaptionWidth(const QWidget *widget, const QString &caption) {
+    const QFontMetrics metrics(widget->font());
+    int widest = 0;
+    for (const QString &line : caption.split(u'#'))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
 }
 
 void ShowError(const QString &text) { QuorMessageDlgCall(text, QString(), mtError, mbOK, mbOK); }
@@ -147,6 +158,42 @@ private:
 };
 
 // The tree's space key, seen before the tree handles it.
+// Resizes, shows and hides of the watched widgets.
+class TLayoutWatcher : public QObject {
+public:
+    TLayoutWatcher(QObject *parent, std::function<void()> onChange) : QObject(parent), onChange_(std::move(onChange)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Resize || type == QEvent::ShowToParent || type == QEvent::HideToParent)
+            onChange_();
+        return false;
+    }
+
+private:
+    std::function<void()> onChange_;
+};
+
+// The top bar shows its caption (the period) in the room its controls leave, whole or not at all.
+class TTopBar : public TPanel {
+public:
+    using TPanel::TPanel;
+    QRect CaptionRoom;
+
+protected:
+    void Paint(QPainter &painter) override {
+        QRect area = rect();
+        painter.fillRect(area, ToQColor(Color()));
+        DrawBevel(painter, area, BevelOuter(), BevelWidth());
+        if (Caption().isEmpty() || QFontMetrics(font()).horizontalAdvance(Caption()) + 8 > CaptionRoom.width())
+            return;
+        painter.setFont(font());
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(CaptionRoom, Qt::AlignCenter | Qt::TextSingleLine, Caption());
+    }
+};
+
 class TTreeKeys : public QObject {
 public:
     TTreeKeys(QObject *parent, std::function<void(QChar)> onKey) : QObject(parent), onKey_(std::move(onKey)) {}
@@ -196,6 +243,10 @@ long long LowestKey(TFDMemTable &table, long long floor) {
     const TMemStorage &storage = cursor->Storage();
     for (const TRecordId id : storage.Natural().ids) {
         const TValue &value = storage.Row(id).at(0);
+        if (value.Is<long long>()) {
+            lowest = std::min(lowest, value.Get<long long>());
+            continue;
+        }
         TValue number;
         if (value.IsNull() || !TryConvertValue(value, TFieldType::ftFloat, number) || !number.Is<double>())
             continue;
@@ -283,8 +334,12 @@ TDECLFrm::~TDECLFrm() {
 }
 
 void TDECLFrm::BuildTopBar() {
-    PTitlu = MakeAlignedPanel(this, "PTitlu", alTop, 61);
+    PTitlu = new TTopBar(this);
+    PTitlu->setObjectName(QStringLiteral("PTitlu"));
+    PTitlu->SetParentColor(true);
     PTitlu->SetBevelOuter(bvRaised);
+    PTitlu->resize(width(), 61);
+    PlaceAligned(PTitlu, alTop);
     BExport = MakeAlignedButton<TQuorGlassButton>(PTitlu, "BExport", QStringLiteral("Generare#XML"), alLeft, 90);
     BValid = MakeAlignedButton<TQuorGlassButton>(PTitlu, "BValid", QStringLiteral("Validare#XML"), alLeft, 90);
     BConfig = MakeAlignedButton<TQuorGlassButton>(PTitlu, "BConfig", QStringLiteral("Descriere#structura"), alLeft, 100);
@@ -313,6 +368,18 @@ void TDECLFrm::BuildTopBar() {
     Ver = MakeAlignedPanel(PTitlu, "Ver", alRight, 120, QStringLiteral("Versiune: "));
     BHelp = MakeAlignedButton<TQuorGlassButton>(PTitlu, "BHelp", QStringLiteral("Explicatii#BT-uri"), alRight, 90);
     BHelp->hide();
+    // FitTopBar places the bar's controls, the row buttons included.
+    auto *topWatcher = new TLayoutWatcher(this, [this] { FitTopBar(); });
+    PTitlu->installEventFilter(topWatcher);
+    for (QWidget *child : {static_cast<QWidget *>(BExport), static_cast<QWidget *>(BValid), static_cast<QWidget *>(BConfig),
+                           static_cast<QWidget *>(PMediu), static_cast<QWidget *>(BConnect), static_cast<QWidget *>(Panel21),
+                           static_cast<QWidget *>(BClose), static_cast<QWidget *>(BSave), static_cast<QWidget *>(Panel15),
+                           static_cast<QWidget *>(Ver), static_cast<QWidget *>(BHelp)}) {
+        SetAlign(child, alNone);
+        child->installEventFilter(topWatcher);
+    }
+    SetAlign(bAdd, alNone);
+    SetAlign(bDel, alNone);
 
     connect(BExport, &TButtonControl::OnClick, this, [this] { BExportClick(); });
     connect(BValid, &TButtonControl::OnClick, this, [this] { BValidClick(); });
@@ -373,16 +440,23 @@ void TDECLFrm::BuildTop() {
         "Alegeti alt tip de XML in caz de probleme la generare.|Native e cel mai rapid, deci e de preferat"));
     TipXML->resize(150, 22);
     PlaceAligned(TipXML, alLeft);
+    // The label, then the total at the right edge.
+    TLabel *total = MakeAlignedLabel(PDebug, QStringLiteral("Total coloana curenta :  "), alRight, 130);
+    total->resize(total->CaptionExtent().width() + 6, PDebug->height());
     BTotal = MakeAlignedButton<TQuorGlassButton>(PDebug, "BTotal", QStringLiteral("?"), alRight, 120);
-    MakeAlignedLabel(PDebug, QStringLiteral("Total coloana curenta :  "), alRight, 130);
     connect(BTotal, &TButtonControl::OnClick, this, [this] { BTotalClick(); });
 
     PTree = MakeAlignedPanel(PTop, "PTree", alLeft, 351);
     LDisable = MakeAlignedPanel(PTree, "LDisable", alBottom, 150);
     MakeAlignedPanel(LDisable, "PRaportareTitlu", alTop, 18,
               QStringLiteral("Raportare MODALA ( segmentare XML la nevoie )"));
-    MakeAlignedPanel(LDisable, "PTestare", alBottom, 18,
-              QStringLiteral("Doar pentru testare: Apasa bara spatiu pentru nod ignorat  la generare XML"));
+    // A long note: it wraps where the panel is narrow.
+    TPanel *note = MakeAlignedPanel(LDisable, "PTestare", alBottom, 30);
+    TLabel *noteText = MakeAlignedLabel(
+        note, QStringLiteral("Doar pentru testare: Apasa bara spatiu pentru nod ignorat  la generare XML"), alClient,
+        note->width());
+    noteText->SetWordWrap(true);
+    noteText->SetAlignment(Qt::AlignHCenter);
     Raportare = new TQuorRadioGroup(LDisable);
     Raportare->setObjectName(QStringLiteral("Raportare"));
     Raportare->SetItems({QStringLiteral("( MasterFiles + GeneralLedgerEntries +  SourceDocuments )"),
@@ -443,11 +517,11 @@ void TDECLFrm::BuildStatusPage() {
     PInfo1 = MakeAlignedPanel(PTopEfact, "PInfo1", alLeft, 120);
     MakeAlignedPanel(PInfo1, "PInfo1Titlu", alTop, 20, QStringLiteral("Stare transmisie"));
     BUpload = MakeAlignedButton<TQuorGlassButton>(PInfo1, "BUpload", QStringLiteral("Upload XML"), alClient, 110);
-    PInfo5 = MakeAlignedPanel(PTopEfact, "PInfo5", alLeft, 140);
+    PInfo5 = MakeAlignedPanel(PTopEfact, "PInfo5", alLeft, 130);
     MakeAlignedPanel(PInfo5, "PInfo5Titlu", alTop, 20, QStringLiteral("Stare validare ANAF"));
     BStare = MakeAlignedButton<TQuorGlassButton>(PInfo5, "BStare", QStringLiteral("Stare validare ANAF"), alClient, 130);
-    Panel2 = MakeAlignedPanel(PTopEfact, "Panel2", alClient, 0);
-    PDownLoad = MakeAlignedPanel(Panel2, "PDownLoad", alRight, 260);
+    Panel2 = MakeAlignedPanel(PTopEfact, "Panel2", alLeft, 0);
+    PDownLoad = MakeAlignedPanel(Panel2, "PDownLoad", alRight, 250);
     MakeAlignedLabel(PDownLoad, QStringLiteral("ID descarcare"), alTop, 20)->resize(140, 20);
     TPanel *downloadRow = MakeAlignedPanel(PDownLoad, "PIDD", alTop, 30);
     BDownload = MakeAlignedButton<TQuorGlassButton>(downloadRow, "BDownload", QStringLiteral("Download ANAF"), alRight, 110);
@@ -460,11 +534,18 @@ void TDECLFrm::BuildStatusPage() {
     TPanel *uitRow = MakeAlignedPanel(PStergere, "PUIT", alTop, 30);
     BStergere = MakeAlignedButton<TQuorGlassButton>(uitRow, "BStergere", QStringLiteral("Stergere ANAF"), alRight, 110);
     EUIT = MakeAlignedEdit(uitRow, "EUIT", alClient, 180, false);
-    PDelXML = MakeAlignedPanel(Panel2, "PDelXML", alRight, 160);
+    PDelXML = MakeAlignedPanel(Panel2, "PDelXML", alRight, 150);
     QuorGlassButton2 = MakeAlignedButton<TQuorGlassButton>(PDelXML, "QuorGlassButton2", QStringLiteral("Anulare XML eFactura#netrasmis"),
                                   alClient, 150);
     for (TPanel *hidden : {PDownLoad, PDel, PStergere, PDelXML})
         hidden->hide();
+    // The strip's panels are placed by ArrangeStatusStrip, in as many rows as the page needs.
+    auto *watcher = new TLayoutWatcher(this, [this] { ArrangeStatusStrip(); });
+    for (TPanel *panel : {PTopEfact, PInfoEFACT, PInfo4, PInfo1, PInfo5, Panel2, PDownLoad, PDel, PStergere, PDelXML}) {
+        if (panel != PTopEfact)
+            SetAlign(panel, alNone);
+        panel->installEventFilter(watcher);
+    }
     PAfisare = MakeAlignedPanel(Status, "PAfisare", alTop, 20, QStringLiteral("Raspuns primit de la ANAF"));
     PAfisare->SetFontColor(clNavy);
     WebBrowser1 = new QTextBrowser(Status);
@@ -550,7 +631,9 @@ void TDECLFrm::PrepareNewKeys() {
         TFDMemTable *table = CurrentDECL->TableVars.Find(CurrentDECL->DECL_Alias + u'_' + node.Element);
         if (!table)
             continue;
-        node.NewCode = LowestKey(*table, -1000);
+        // The keys in use are read at the first insert (BindNewKeys): a page that is only looked
+        // at never walks its rows.
+        node.NewCode = std::min(node.NewCode, -1000LL);
         BindNewKeys(
             table,
             [this, table]() -> long long * {
@@ -681,6 +764,8 @@ void TDECLFrm::QuorDBEditFormShow() {
     }
     ShowEnvironmentColours();
     BHelp->hide();
+    FitPanelsToWindow();
+    FitTopBar();
 }
 
 void TDECLFrm::ShowEnvironmentColours() {
@@ -826,8 +911,141 @@ void TDECLFrm::PTabResize() {
     Tab->setGeometry(0, -tabs, PTab->width(), PTab->height() + tabs);
 }
 
+void TDECLFrm::ArrangeStatusStrip() {
+    if (!PTopEfact || !Panel2 || arrangingStatus_)
+        return;
+    arrangingStatus_ = true;
+    // Each panel is as high as its content: the two upload rows, or a heading over one row.
+    const auto heightOf = [this](TPanel *panel) { return panel == PInfoEFACT ? 62 : 52; };
+    const int room = std::max(1, PTopEfact->width());
+    int x = 0;
+    int y = 0;
+    int row = 0;
+    const auto place = [&](TPanel *panel, int h) {
+        if (x > 0 && x + panel->width() > room) {
+            x = 0;
+            y += row;
+            row = 0;
+        }
+        panel->setGeometry(x, y, panel->width(), h);
+        x += panel->width();
+        row = std::max(row, h);
+    };
+    // The action panels, left to right; they wrap inside Panel2 when it would be wider than the page.
+    int widest = 0;
+    for (TPanel *panel : {PDelXML, PStergere, PDel, PDownLoad}) {
+        if (panel->isHidden())
+            continue;
+        place(panel, heightOf(panel));
+        widest = std::max(widest, x);
+    }
+    Panel2->resize(widest, y + row);
+    x = y = row = 0;
+    for (TPanel *panel : {PInfoEFACT, PInfo4, PInfo1, PInfo5, Panel2}) {
+        if (panel->isHidden() || panel->width() == 0 || panel->height() == 0)
+            continue;
+        place(panel, panel == Panel2 ? Panel2->height() : heightOf(panel));
+    }
+    if (PTopEfact->height() != y + row)
+        PTopEfact->resize(PTopEfact->width(), y + row);
+    arrangingStatus_ = false;
+}
+
+void TDECLFrm::FitPanelsToWindow() {
+    if (!PTree || !PBott || !PErrors || !PTitlu)
+        return;
+    int tree = std::clamp(width() * 28 / 100, 220, 351);
+    if (Raportare && !LDisable->isHidden()) {
+        // The reporting choices are read whole: the tree panel is as wide as the longest one,
+        // short of half the window.
+        int widest = 0;
+        for (const QString &item : Raportare->Items())
+            widest = std::max(widest, CaptionWidth(Raportare, item));
+        tree = std::clamp(widest + 30, tree, std::max(tree, width() * 45 / 100));
+        const int row = Raportare->fontMetrics().height() + 6;
+        const int extent = 18 + int(Raportare->Items().size()) * row + 30;
+        if (LDisable->height() != extent)
+            LDisable->resize(LDisable->width(), extent);
+    }
+    if (PTree->width() != tree)
+        PTree->resize(tree, PTree->height());
+    // The pages keep room for the status page's panels and its answer, and the tree for more
+    // than a few rows.
+    const int most = std::max(100, std::min((height() - PTitlu->height()) / 2, height() - PTitlu->height() - 360));
+    if (PBott->height() > most)
+        PBott->resize(PBott->width(), most);
+    if (PErrors->height() > PBott->height() / 2)
+        PErrors->resize(PErrors->width(), std::max(30, PBott->height() / 2));
+}
+
+void TDECLFrm::FitTopBar() {
+    if (!PTitlu || !Ver || fittingTopBar_)
+        return;
+    fittingTopBar_ = true;
+    struct TItem {
+        QWidget *widget;
+        int preferred;
+        int least;
+    };
+    const auto button = [](TQuorGlassButton *b, int preferred) {
+        const int least = CaptionWidth(b, b->Caption()) + 16;
+        return TItem{b, std::max(preferred, least), least};
+    };
+    const int version = CaptionWidth(Ver, Ver->Caption()) + 12;
+    const QList<TItem> left{button(BExport, 90), button(BValid, 90), button(BConfig, 100),
+                            TItem{PMediu, 130, 112}, button(BConnect, 70)};
+    // From the right edge leftwards.
+    const QList<TItem> right{TItem{Panel21, 40, 32}, button(BClose, 70), button(BSave, 150),
+                             TItem{Panel15, 180, 84}, TItem{Ver, std::max(120, version), version},
+                             button(BHelp, 90)};
+    const QRect area = PTitlu->rect().adjusted(2, 2, -2, -2);
+    int preferred = 0;
+    int least = 0;
+    for (const QList<TItem> *side : {&left, &right})
+        for (const TItem &item : *side)
+            if (!item.widget->isHidden()) {
+                preferred += item.preferred;
+                least += item.least;
+            }
+    // Every control gives up the same share of what it has beyond its caption.
+    const double share =
+        preferred > least ? std::clamp(double(area.width() - least) / (preferred - least), 0.0, 1.0) : 1.0;
+    const auto widthOf = [share](const TItem &item) {
+        return item.least + int((item.preferred - item.least) * share);
+    };
+    int x = area.left();
+    for (const TItem &item : left) {
+        if (item.widget->isHidden())
+            continue;
+        const int w = widthOf(item);
+        item.widget->setGeometry(x, area.top(), w, area.height());
+        x += w;
+    }
+    x = area.right() + 1;
+    for (const TItem &item : right) {
+        if (item.widget->isHidden())
+            continue;
+        const int w = widthOf(item);
+        x -= w;
+        item.widget->setGeometry(x, area.top(), w, area.height());
+    }
+    const int rightStart = x;
+    x = area.left();
+    for (const TItem &item : left)
+        x += item.widget->isHidden() ? 0 : widthOf(item);
+    if (auto *bar = dynamic_cast<TTopBar *>(PTitlu)) {
+        bar->CaptionRoom = QRect(x, area.top(), std::max(0, rightStart - x), area.height());
+        bar->update();
+    }
+    const int half = Panel15->width() / 2;
+    bAdd->setGeometry(0, 0, half, Panel15->height());
+    bDel->setGeometry(half, 0, Panel15->width() - half, Panel15->height());
+    fittingTopBar_ = false;
+}
+
 void TDECLFrm::resizeEvent(QResizeEvent *event) {
     TQuorDBEditForm::resizeEvent(event);
+    FitPanelsToWindow();
     if (isActiveWindow())
         TabChange();
 }

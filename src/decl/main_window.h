@@ -98,6 +98,10 @@ public:
                             const QString &MasterCodeField);
     // The display field of a lookup field (nothing in the program calls it).
     QString GetDisplayField(const QString &FieldName) const;
+    // The field a reference to the registered table `tableName` holds: the first field of the
+    // index its writer searches it by when the kind refers to it by value (e-Factura's tax
+    // categories, by rate), otherwise the table's key.
+    QString ReferenceField(const QString &tableName, TFDMemTable *table) const;
     // Restores the window's own layout (maximized, bottom heights from "Defaults.Ini"); once,
     // on the first show.
     void ReadChild() override;
@@ -122,6 +126,8 @@ public:
     void TreeKeyPress(QChar key);
     void TabChange();
     void PTabResize();
+    // The status page's panels in rows as wide as the page, so none is cut on a narrow window.
+    void ArrangeStatusStrip();
     void BSaveClick();
     void BCloseClick();
     void BMaxClick();
@@ -244,6 +250,11 @@ protected:
     void DoShow() override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // The tree and the bottom panels give way to the pages on a small window.
+    void FitPanelsToWindow();
+    // The top bar's buttons side by side at any width: narrowed to their captions when the bar
+    // is short of room.
+    void FitTopBar();
 
 private:
     void BuildTopBar();
@@ -273,6 +284,8 @@ private:
     std::map<TFDMemTable *, QString> writerIndexes_;
     QList<TQuorTabSheet *> tablePages_;
     bool shutdown_ = false;
+    bool arrangingStatus_ = false;
+    bool fittingTopBar_ = false;
     bool readChildDone_ = false;
     int exitCode_ = 0;
 };

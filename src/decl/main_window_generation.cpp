@@ -145,6 +145,19 @@ void TDECLFrm::RememberWriterIndexes() {
                 writerIndexes_[entry.second] = entry.second->IndexName();
 }
 
+QString TDECLFrm::ReferenceField(const QString &tableName, TFDMemTable *table) const {
+    if (!table || table->FieldCount() == 0)
+        return QString();
+    const QString key = table->Fields(0)->FieldName();
+    const auto *rules = dynamic_cast<const TXmlWriterRules *>(CurrentDECL);
+    const auto kept = writerIndexes_.find(table);
+    if (!rules || !rules->ReferencesByValue(tableName) || kept == writerIndexes_.end())
+        return key;
+    const TIndexDef *index = table->IndexDefs().Find(kept->second);
+    const QString first = index ? index->Fields.section(u';', 0, 0).trimmed() : QString();
+    return first.isEmpty() || !table->FindField(first) ? key : table->FindField(first)->FieldName();
+}
+
 QString TDECLFrm::WorkFolder() {
     static std::unique_ptr<QTemporaryDir> folder;
     if (!folder || !folder->isValid()) {

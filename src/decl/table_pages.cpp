@@ -11,6 +11,8 @@
 #include "platform/widgets/align_layout.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QSet>
 
@@ -72,9 +74,11 @@ void SetBoldFonts(TQuorDBColumn *column) {
 
 // The lookup of a column that refers to a registered table: display its second field (and
 // third) unless they are references themselves; a second field that refers one level further
-// becomes the detail lookup.
-void SetLookup(TQuorDBColumn *column, const QString &fieldName, const QString &alias) {
-    TFDMemTable *table = CurrentDECL ? CurrentDECL->TableVars.Find(LookupTableName(fieldName, alias)) : nullptr;
+// becomes the detail lookup. The code is looked for in the field the reference holds (the rate
+// of a tax category), as the writer finds the row.
+void SetLookup(const TDECLFrm &frm, TQuorDBColumn *column, const QString &fieldName, const QString &alias) {
+    const QString tableName = LookupTableName(fieldName, alias);
+    TFDMemTable *table = CurrentDECL ? CurrentDECL->TableVars.Find(tableName) : nullptr;
     if (!table || table->FieldCount() == 0) {
         column->SetLookupField(fieldName);
         column->SetLookupDisplay(fieldName);
@@ -87,7 +91,7 @@ void SetLookup(TQuorDBColumn *column, const QString &fieldName, const QString &a
     if (table->FieldCount() > 2 && !table->Fields(2)->FieldName().startsWith(QLatin1String("COD")))
         display << table->Fields(2)->FieldName();
     column->SetLookupDisplay(display.join(u';'));
-    column->SetLookupField(table->Fields(0)->FieldName());
+    column->SetLookupField(frm.ReferenceField(tableName, table));
     if (table->FieldCount() > 1 && table->Fields(1)->FieldName().startsWith(QLatin1String("COD"))) {
         TFDMemTable *detail = CurrentDECL->TableVars.Find(LookupTableName(table->Fields(1)->FieldName(), alias));
         if (detail && detail->FieldCount() > 1) {
@@ -120,6 +124,36 @@ void ColourFromDictionary(TQuorDBColumn *column, const QString &itemName, bool l
         column->SetColor(ToQColor(OptionalColor));
     }
 }
+
+// A column is never fitted narrower than its title (bold, as the dictionary may make it) with
+// the sort mark beside it.
+void FitToTitle(TQuorDBColumn *column) {
+    constexpr int SortMarkAndMargins = 26;
+    const int title = QFontMetrics(TahomaFont(true)).horizontalAdvance(column->Title()->Caption()) + SortMarkAndMargins;
+    column->FitFloor = title;
+    if (column->Width() < title)
+        column->SetWidth(title);
+}
+
+// The grid spreads its columns over its width whenever that width changes, so a page shown
+// for the first time or a resized window never leaves the columns at their last share.
+class TFitOnResize : public QObject {
+public:
+    explicit TFitOnResize(TQuorDBGrid *grid) : QObject(grid), grid_(grid) { grid->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == grid_ && event->type() == QEvent::Resize && grid_->width() != lastWidth_) {
+            lastWidth_ = grid_->width();
+            grid_->ExpandToGridWidth();
+        }
+        return false;
+    }
+
+private:
+    TQuorDBGrid *grid_;
+    int lastWidth_ = -1;
+};
 
 }  // namespace
 
@@ -214,6 +248,7 @@ TQuorDBGrid *TDECLFrm::CreateGrid(QMenu *aPopupMenu, const QString &ItemName, QO
         key->SetAlignment(TAlignment::taRightJustify);
         key->SetDataType(1);
         PlainFrameColumn(key);
+        FitToTitle(key);
     }
     const QString numberChars = QStringLiteral("+-0123456789") + FormatSettings().DecimalSeparator;
     for (int i = 1; dataSet && i < dataSet->FieldCount(); ++i) {
@@ -235,7 +270,7 @@ TQuorDBGrid *TDECLFrm::CreateGrid(QMenu *aPopupMenu, const QString &ItemName, QO
             lookup = true;
         } else if (name.startsWith(QLatin1String("COD")) && name != masterField) {
             column->SetQuorButtonStyle(TQuorDBColumnButtonStyle::cbsLookupOnly);
-            SetLookup(column, name, alias);
+            SetLookup(*this, column, name, alias);
             lookup = true;
         } else if (IsWholeNumberField(field->DataType())) {
             column->SetAlignment(TAlignment::taRightJustify);
@@ -255,6 +290,7 @@ TQuorDBGrid *TDECLFrm::CreateGrid(QMenu *aPopupMenu, const QString &ItemName, QO
         }
         if (lookup)
             lookupColumns.insert(column);
+        FitToTitle(column);
     }
     if (lookupButtons && !lookupColumns.isEmpty())
         grid->OnEditButtonClick = [aProcedure](TCustomDBGrid *sender) {
@@ -298,6 +334,7 @@ TQuorDBGrid *TDECLFrm::CreateGrid(QMenu *aPopupMenu, const QString &ItemName, QO
     } catch (...) {
     }
     grid->SkipFocus = true;
+    new TFitOnResize(grid);
     return grid;
 }
 

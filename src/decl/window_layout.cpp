@@ -43,6 +43,10 @@ TPanel *MakeAlignedPanel(QWidget *parent, const char *name, TAlign align, int ex
 
 TLabel *MakeAlignedLabel(QWidget *parent, const QString &caption, TAlign align, int width) {
     auto *label = new TLabel(parent);
+    // The strip's height and colour are the label's: its text sits in the middle of the strip.
+    label->SetAutoSize(false);
+    label->SetTransparent(true);
+    label->SetLayout(tlCenter);
     label->SetCaption(caption);
     label->resize(width, parent->height());
     PlaceAligned(label, align);

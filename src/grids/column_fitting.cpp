@@ -9,6 +9,10 @@
 #include <cmath>
 
 int ShareOutWidth(const std::vector<int *> &widths, int free, int floor) {
+    return ShareOutWidth(widths, std::vector<int>(widths.size(), floor), free);
+}
+
+int ShareOutWidth(const std::vector<int *> &widths, const std::vector<int> &floors, int free) {
     const int n = static_cast<int>(widths.size());
     if (n == 0)
         return free;
@@ -29,22 +33,22 @@ int ShareOutWidth(const std::vector<int *> &widths, int free, int floor) {
         }
         return rest;
     }
-    for (int *width : widths) {
-        if (*width + share <= floor)
+    for (size_t i = 0; i < widths.size(); ++i) {
+        if (*widths[i] + share <= floors[i])
             rest += share;
         else
-            *width += share;
+            *widths[i] += share;
     }
     bool moved = true;
     while (rest != 0 && moved) {
         moved = false;
-        for (int *width : widths) {
+        for (size_t i = 0; i < widths.size(); ++i) {
             if (rest == 0)
                 break;
-            if (*width <= floor)
+            if (*widths[i] <= floors[i])
                 continue;
             const int step = rest > 0 ? 1 : -1;
-            *width += step;
+            *widths[i] += step;
             rest -= step;
             moved = true;
         }
@@ -55,6 +59,7 @@ int ShareOutWidth(const std::vector<int *> &widths, int free, int floor) {
 void FitColumnWidths(int gridWidth, int fixDim, int lineWidth, std::vector<TFitColumn> &columns) {
     int free = gridWidth - fixDim;
     std::vector<int *> growing;
+    std::vector<int> floors;
     for (TFitColumn &column : columns) {
         if (!column.visible)
             continue;
@@ -63,12 +68,14 @@ void FitColumnWidths(int gridWidth, int fixDim, int lineWidth, std::vector<TFitC
         else
             column.width = std::max(column.width, FitMinColumnWidth);
         free -= column.width + lineWidth;
-        if (column.grows)
+        if (column.grows) {
             growing.push_back(&column.width);
+            floors.push_back(std::max(column.floor, FitMinColumnWidth));
+        }
     }
     if (growing.empty())
         return;
-    const int rest = ShareOutWidth(growing, free, FitMinColumnWidth);
+    const int rest = ShareOutWidth(growing, floors, free);
     if (rest != 0 && !columns.empty()) {
         // A grid too narrow for its columns keeps the last one readable rather than
         // hiding it under a negative width.
@@ -100,6 +107,7 @@ void TQuorDBCustomGrid::ExpandToGridWidth() {
         item.visible = column->Visible();
         item.selector = column->IsSelector();
         item.grows = column->Visible() && column->DynamicWidth() && InShownGroup(column);
+        item.floor = column->FitFloor;
         fit.push_back(item);
     }
     FitColumnWidths(width(), fixDim_, colLineWidth_, fit);

@@ -12,6 +12,7 @@ struct TFitColumn {
     bool visible = true;
     bool selector = false;
     bool grows = false;  // dynamic width and in the shown group
+    int floor = 0;       // narrowest width the column is brought to; below the minimum: the minimum
 };
 
 // Shares `free` pixels out among `widths`, in order: each takes the share rounded to the
@@ -19,6 +20,8 @@ struct TFitColumn {
 // not taken by a column it would bring to `floor` or below; what is left then moves a pixel
 // at a time over the columns wider than `floor`. Returns what could not be shared.
 int ShareOutWidth(const std::vector<int *> &widths, int free, int floor);
+// The same with a floor per column.
+int ShareOutWidth(const std::vector<int *> &widths, const std::vector<int> &floors, int free);
 
 // Visible columns take their minimum width; the width left of gridWidth - fixDim (after each
 // visible column and its line) is shared out among the growing ones, in column order, the

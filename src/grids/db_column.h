@@ -122,6 +122,8 @@ public:
 
     // ---- locks ----
     bool Lockable = false;
+    // Narrowest width the grid's fitting brings the column to (0: the grid's minimum).
+    int FitFloor = 0;
     bool LockableCheck = false;
     TQuorDBColumnLockCheck LockCheck;
     bool IsCellLocked(int ACol, int ARow);

@@ -346,6 +346,58 @@ TEST_F(DetailWindow, ChooseListsEveryRowWithTheShownOnePreselected) {
     EXPECT_EQ(dialogs.Unexpected(), 0);
 }
 
+// A tax subtotal holds the rate of its category, as the writer finds the category: the page's
+// lookup and the drill-down find it by rate, and nothing switches the categories' index.
+TEST_F(DetailWindow, TaxCategoryIsFoundByTheRateTheSubtotalHolds) {
+    TScriptedMessageDlg dialogs;
+    TFDMemTable *categories = Table("EF_TAXCATEGORY");
+    const QString writerIndex = categories->IndexName();
+    const int categoryRows = categories->RecordCount();
+    TDECLObj *page = ShowPage("TAXTOTAL");
+    ASSERT_NE(page, nullptr);
+    TFDMemTable *subtotals = Table("EF_TAXSUBTOTAL");
+    subtotals->First();
+    ASSERT_EQ(subtotals->FieldByName("CODEF_TAXCATEGORY")->AsLargeInt(), 19);
+
+    std::unique_ptr<TDECLDetFrm> window = Open(page, "DETEF_TAXSUBTOTAL");
+    ASSERT_NE(window, nullptr);
+    TQuorDBColumn *column = window->Grid->GetColumnByFieldName("CODEF_TAXCATEGORY");
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(column->LookupField(), "PERCENT");
+    for (const auto &[rate, id] : {std::pair{19LL, "S"}, std::pair{9LL, "S"}}) {
+        const QString text = column->GetLookupText(rate);
+        EXPECT_TRUE(text.startsWith(id)) << rate << ": " << text.toStdString();
+        EXPECT_FALSE(text.contains("inexistent")) << text.toStdString();
+    }
+    EXPECT_TRUE(column->GetLookupText(7).startsWith("Cod inexistent")) << "no category at 7%";
+    window->close();
+
+    subtotals->First();
+    std::unique_ptr<TDECLDetFrm> category = Open(nullptr, "CODEF_TAXCATEGORY", 3, subtotals);
+    ASSERT_NE(category, nullptr);
+    ASSERT_EQ(category->TBL->RecordCount(), 1);
+    EXPECT_EQ(category->TBL->FieldByName("PERCENT")->AsLargeInt(), 19);
+    EXPECT_FALSE(category->bAdd->isEnabled());
+    category->close();
+    category.reset();
+    categories->SetFiltered(false);
+    // A rate without a category: the row is made with that rate, the subtotal keeps it.
+    subtotals->Edit();
+    subtotals->FieldByName("CODEF_TAXCATEGORY")->SetAsLargeInt(5);
+    subtotals->Post();
+    category = Open(nullptr, "CODEF_TAXCATEGORY", 3, subtotals);
+    ASSERT_NE(category, nullptr);
+    ASSERT_EQ(category->TBL->RecordCount(), 1);
+    EXPECT_EQ(category->TBL->FieldByName("PERCENT")->AsLargeInt(), 5);
+    EXPECT_LT(Key(category->TBL), -3000);
+    EXPECT_EQ(subtotals->FieldByName("CODEF_TAXCATEGORY")->AsLargeInt(), 5);
+    category->close();
+    categories->SetFiltered(false);
+    EXPECT_EQ(categories->RecordCount(), categoryRows + 1);
+    EXPECT_EQ(categories->IndexName(), writerIndex);
+    EXPECT_EQ(dialogs.Unexpected(), 0);
+}
+
 // ---- keys ----
 
 TEST_F(DetailWindow, KeysStartBelowTheLevelAndNeverMeetTheMainPagesKeys) {
@@ -390,16 +442,16 @@ TEST_F(DetailWindow, KeysStartBelowTheLevelAndNeverMeetTheMainPagesKeys) {
     }
 
     // Level 3: a reference without value opened from a level-2 window's table starts at -3001.
-    TFDMemTable *subtotals = Table("EF_TAXSUBTOTAL");
-    subtotals->First();
-    subtotals->Edit();
-    subtotals->FieldByName("CODEF_TAXCATEGORY")->Clear();
-    subtotals->Post();
-    std::unique_ptr<TDECLDetFrm> deeper = Open(nullptr, "CODEF_TAXCATEGORY", 3, subtotals);
+    TFDMemTable *items = Table("EF_ITEM");
+    items->First();
+    items->Edit();
+    items->FieldByName("CODEF_CLASSIFIEDTAXCATEGORY")->Clear();
+    items->Post();
+    std::unique_ptr<TDECLDetFrm> deeper = Open(nullptr, "CODEF_CLASSIFIEDTAXCATEGORY", 3, items);
     ASSERT_NE(deeper, nullptr);
     Click(deeper->bAdd);
     EXPECT_EQ(Key(deeper->TBL), -3001);
-    EXPECT_EQ(subtotals->FieldByName("CODEF_TAXCATEGORY")->AsLargeInt(), -3001);
+    EXPECT_EQ(items->FieldByName("CODEF_CLASSIFIEDTAXCATEGORY")->AsLargeInt(), -3001);
     deeper->close();
     EXPECT_EQ(dialogs.Unexpected(), 0);
 }

@@ -4,6 +4,7 @@
 #include "decl/main_window.h"
 
 #include "controls/buttons/touch_buttons.h"
+#include "controls/edits/choice_controls.h"
 #include "controls/edits/tree_view.h"
 #include "controls/forms/panel.h"
 #include "controls/forms/tab_control.h"
@@ -11,9 +12,13 @@
 #include "core/persistence.h"
 #include "core/text_modules.h"
 #include "data/data_sources.h"
+#include "data/data_helpers.h"
+#include "decl/detail_window.h"
+#include "decl/document_viewer.h"
 #include "decl/filing_kinds.h"
 #include "decl/filing_object.h"
 #include "decl/startup.h"
+#include "decl/structure_viewer.h"
 #include "decl/table_pages.h"
 #include "editforms/db_buttons.h"
 #include "efactura/efactura_filing.h"
@@ -39,6 +44,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
 
@@ -521,3 +527,147 @@ TEST_F(MainWindow, StartUpRunsTheWindowOnTheFilingAndEndsThroughItsShutdown) {
 }
 
 }  // namespace
+
+// ---- pictures ----
+
+namespace gallery {
+
+// The first lookup column of the page whose current row holds a code.
+QString FirstFilledLookup(TDECLObj *page) {
+    if (!page || !page->TBL || page->TBL->IsEmpty())
+        return {};
+    for (int i = 1; i < page->TBL->FieldCount(); ++i) {
+        TField *field = page->TBL->Fields(i);
+        const QString name = field->FieldName();
+        if (name.startsWith("COD") && !name.endsWith("_MASTER") && !field->IsNull() && field->AsString() != "0")
+            return name;
+    }
+    return {};
+}
+
+}  // namespace gallery
+
+// The status page, the first table pages, a drill-down and both viewers of every kind, at a
+// small screen's size and at a desktop's, to be looked at.
+// At 800x600: the top bar's controls side by side inside it, the answer viewer in sight under
+// the status page's panels, the reporting choices whole and the tree with rows to read.
+TEST_F(MainWindow, AtEightHundredBySixHundredNothingOverlapsAndTheAnswerStaysInSight) {
+    for (const TSample &sample : {EFactura, Saft, ETransport}) {
+        SCOPED_TRACE(sample.kind);
+        TScriptedMessageDlg dialogs;
+        Open(sample);
+        window_->BMinClick();
+        window_->resize(800, 600);
+        QApplication::processEvents();
+        window_->Tree->setCurrentItem(window_->Tree->topLevelItem(0));
+        QApplication::processEvents();
+
+        QList<QWidget *> placed;
+        for (QWidget *child : window_->PTitlu->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (child->isHidden())
+                continue;
+            EXPECT_TRUE(window_->PTitlu->rect().contains(child->geometry())) << child->objectName().toStdString();
+            for (QWidget *other : placed)
+                EXPECT_FALSE(other->geometry().intersects(child->geometry()))
+                    << other->objectName().toStdString() << " / " << child->objectName().toStdString();
+            placed << child;
+        }
+        EXPECT_GE(placed.size(), 5);
+
+        const QRect page(window_->PTab->mapTo(window_.get(), QPoint()), window_->PTab->size());
+        const QRect viewer(window_->WebBrowser1->mapTo(window_.get(), QPoint()), window_->WebBrowser1->size());
+        EXPECT_TRUE(window_->WebBrowser1->isVisible());
+        EXPECT_GE(viewer.height(), 100);
+        EXPECT_TRUE(page.contains(viewer)) << viewer.y() << "+" << viewer.height() << " in " << page.y() << "+"
+                                           << page.height();
+
+        EXPECT_GE(window_->Tree->height(), 5 * window_->Tree->fontMetrics().height());
+        if (window_->LDisable->isVisible())
+            for (QWidget *choice : window_->Raportare->findChildren<QWidget *>())
+                EXPECT_GE(choice->width(), choice->sizeHint().width());
+        EXPECT_EQ(dialogs.Unexpected(), 0) << dialogs.Texts().join(u'|').toStdString();
+        window_->Shutdown();
+        window_.reset();
+        CurrentDECL = nullptr;
+        filing_.reset();
+        QDir(Data()).removeRecursively();
+    }
+}
+
+TEST_F(MainWindow, GalleryOfEveryKindAtTwoSizes) {
+    for (const TSample &sample : {EFactura, Saft, ETransport}) {
+        SCOPED_TRACE(sample.kind);
+        TScriptedMessageDlg dialogs;
+        Open(sample);
+        window_->BMinClick();
+        // The pages in the tree's order.
+        QList<TDECLObj *> pages;
+        for (int i = 1; i <= filing_->CateDECL && pages.size() < 3; ++i)
+            if (TDECLObj *page = filing_->DECLNivel[i].Nod != "?" ? PageObject(filing_->DECLNivel[i].Element) : nullptr;
+                page && !page->TBL->IsEmpty())
+                pages << page;
+        if (QLatin1String(sample.kind) == QLatin1String("EF"))
+            pages << PageObject("INVOICELINE") << PageObject("TAXTOTAL");
+        for (const QSize size : {QSize(800, 600), QSize(1280, 800)}) {
+            const QString prefix = QStringLiteral("gallery_%1_%2_").arg(Tr(sample.kind)).arg(size.width());
+            window_->resize(size);
+            QApplication::processEvents();
+            window_->Tree->setCurrentItem(window_->Tree->topLevelItem(0));
+            QApplication::processEvents();
+            Save(window_->grab().toImage(), prefix + "status.png");
+            for (TDECLObj *page : pages) {
+                if (!page)
+                    continue;
+                ShowPage(page->Rec.Element);
+                Save(window_->grab().toImage(), prefix + page->Rec.Element.toLower() + ".png");
+            }
+            // A drill-down from the first page that refers to another table.
+            for (TDECLObj *page : pages) {
+                const QString field = gallery::FirstFilledLookup(page);
+                if (field.isEmpty())
+                    continue;
+                TDECLDetFrm detail;
+                TField *master = page->TBL->FieldByName(field);
+                ASSERT_TRUE(detail.Init(2, window_.get(), page->Pag, Period(sample), field, master->AsString(),
+                                        master->AsLargeInt(), page->TBL));
+                detail.resize(size.width(), size.height() / 2);
+                detail.show();
+                QApplication::processEvents();
+                Save(detail.grab().toImage(), prefix + "detail.png");
+                detail.close();
+                PostIfEditing(detail.TBL);
+                detail.TBL->SetFiltered(false);
+                break;
+            }
+            {
+                TFrmViewConfig viewer;
+                viewer.Init(filing_.get());
+                viewer.resize(size);
+                viewer.show();
+                QApplication::processEvents();
+                Save(viewer.grab().toImage(), prefix + "structure.png");
+            }
+        }
+        // The generated filing in the document viewer.
+        QString errors;
+        filing_->GenerareXML(errors, {}, {});
+        EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
+        TFrmWEB viewer;
+        ASSERT_TRUE(viewer.Load(Period(sample) + filing_->DECL_File + ".XML", "XML", filing_->DECL_File, false,
+                                QString(), nullptr));
+        for (const QSize size : {QSize(800, 600), QSize(1280, 800)}) {
+            viewer.resize(size);
+            viewer.show();
+            QApplication::processEvents();
+            Save(viewer.grab().toImage(),
+                 QStringLiteral("gallery_%1_%2_document.png").arg(Tr(sample.kind)).arg(size.width()));
+        }
+        viewer.close();
+        EXPECT_EQ(dialogs.Unexpected(), 0) << dialogs.Texts().join(u'|').toStdString();
+        window_->Shutdown();
+        window_.reset();
+        CurrentDECL = nullptr;
+        filing_.reset();
+        QDir(Data()).removeRecursively();
+    }
+}
