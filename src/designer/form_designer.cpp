@@ -357,6 +357,8 @@ void TDesignForm::CopyLook(QWidget *C, QWidget *mirror, int kind) {
         mirror->setProperty("MiddleColor", C->property("MiddleColor"));
     if (kind == dkActiveLabel)
         static_cast<TQuorActiveMemo *>(mirror)->SetText(caption);
+    if (auto *edit = qobject_cast<QLineEdit *>(C))
+        static_cast<QLineEdit *>(mirror)->setText(edit->text());
     // Inert: a mirror never edits data nor drops a list.
     mirror->setFocusPolicy(Qt::NoFocus);
     if (auto *edit = qobject_cast<QLineEdit *>(mirror))
@@ -402,8 +404,12 @@ void TDesignForm::DoShow() {
     Inspector->OnMoveSelector = [this](QWidget *c) { RedrawSelected(c); };
     Inspector->OnColorSelector = [this](QWidget *c) { ColorSelected(c); };
     Inspector->OnBooleanSelector = [this](QWidget *c) { BooleanSelected(c); };
-    if (ControlsTbl)
+    if (ControlsTbl) {
         ControlsTbl->setProperty("Tag", 9999);
+        // The designer's own clipboard panel is not part of the design.
+        if (ControlsTbl->Locate(QStringLiteral("ControlName"), TValue(QStringLiteral("Clipbrd"))))
+            ControlsTbl->Delete();
+    }
     const QRect screen = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry()
                                                        : QRect(0, 0, 1280, 1024);
     Inspector->setGeometry(screen.right() - Inspector->width(), 0, Inspector->width(), screen.height() - 40);

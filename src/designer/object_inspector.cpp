@@ -67,6 +67,9 @@ const TPropertyRow Rows[] = {
     {"Items", dfItems, true},             {"Values", dfValues, true},
 };
 
+// Marks the value cell of a Boolean row.
+constexpr int BooleanRole = Qt::UserRole + 1;
+
 bool IsAdded(const QWidget *C) { return C && C->property("HelpKeyword").toString() == QLatin1String("New"); }
 
 QString CaptionOf(const QWidget *C) {
@@ -255,8 +258,8 @@ TFrmObjInspector::TFrmObjInspector() : TQuorDBEditForm(nullptr) {
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     Grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    Grid->setColumnWidth(2, 46);
-    Grid->setColumnWidth(3, 50);
+    Grid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    Grid->horizontalHeader()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
     objLayout->addWidget(Grid, 2);
     connect(Grid, &QTableWidget::cellClicked, this, &TFrmObjInspector::OnGridClicked);
 
@@ -545,6 +548,7 @@ void TFrmObjInspector::AddRow(const QString &name, const QString &value, bool bo
     auto *item = new QTableWidgetItem(boolean ? QString() : value);
     if (boolean) {
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setData(BooleanRole, true);
         item->setCheckState(value == QLatin1String("True") ? Qt::Checked : Qt::Unchecked);
         item->setData(Qt::UserRole, value);
     }
@@ -629,7 +633,7 @@ void TFrmObjInspector::FillInspector() {
     filling_ = false;
     disconnect(ObjectInspector, &QTableWidget::itemChanged, nullptr, nullptr);
     connect(ObjectInspector, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
-        if (filling_ || item->column() != 1 || !(item->flags() & Qt::ItemIsUserCheckable))
+        if (filling_ || item->column() != 1 || !item->data(BooleanRole).toBool())
             return;
         const bool value = item->checkState() == Qt::Checked;
         if (item->data(Qt::UserRole).toString() == (value ? "True" : "False"))
@@ -651,7 +655,7 @@ QString TFrmObjInspector::RowValue(const QString &row) const {
         if (ObjectInspector->item(i, 0)->text() != row)
             continue;
         QTableWidgetItem *item = ObjectInspector->item(i, 1);
-        return item->flags() & Qt::ItemIsUserCheckable ? item->data(Qt::UserRole).toString() : item->text();
+        return item->data(BooleanRole).toBool() ? item->data(Qt::UserRole).toString() : item->text();
     }
     return QString();
 }
@@ -661,7 +665,7 @@ void TFrmObjInspector::SetRowValue(const QString &row, const QString &value) {
     for (int i = 0; i < ObjectInspector->rowCount(); ++i)
         if (ObjectInspector->item(i, 0)->text() == row) {
             QTableWidgetItem *item = ObjectInspector->item(i, 1);
-            if (item->flags() & Qt::ItemIsUserCheckable) {
+            if (item->data(BooleanRole).toBool()) {
                 item->setData(Qt::UserRole, value);
                 item->setCheckState(value == QLatin1String("True") ? Qt::Checked : Qt::Unchecked);
             } else {
