@@ -2,6 +2,7 @@
 
 #include "core/trace.h"
 #include "data/connections.h"
+#include "data/data_modules.h"
 #include "data/sql_markers.h"
 #include "platform/widgets/program_switches.h"
 
@@ -28,7 +29,12 @@ void TQuorDBSQLTable::SetParam(const QString &name, const TValue &value) {
 }
 
 TQuorSQLConnection &TQuorDBSQLTable::ActiveConnection() const {
-    TQuorSQLConnection *c = connection_ ? connection_ : CurrentConnection();
+    TQuorSQLConnection *c = connection_;
+    if (!c)
+        if (const TQuorDBModule *module = OwningModule(this))
+            c = module->SQLConnection();
+    if (!c)
+        c = CurrentConnection();
     if (!c)
         DatabaseError(QStringLiteral("DBConnection not initialized!"));
     return *c;

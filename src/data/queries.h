@@ -8,6 +8,7 @@
 // query marked ConectatLaOracle); on PostgreSQL "<owner>." is dropped and the search path
 // finds the objects. Values go in as named parameters (":CODE"), never into the text.
 
+#include "data/connection_user.h"
 #include "data/sql_executor.h"
 #include "platform/data/memtable.h"
 
@@ -16,7 +17,7 @@
 
 class TQuorSQLConnection;
 
-class TQuorDBSQLTable : public TFDMemTable {
+class TQuorDBSQLTable : public TFDMemTable, public IQuorDBConnectionUser {
     Q_OBJECT
 public:
     using TNotify = std::function<void(TQuorDBSQLTable *)>;
@@ -25,9 +26,10 @@ public:
     explicit TQuorDBSQLTable(QObject *owner = nullptr);
     ~TQuorDBSQLTable() override;
 
-    // The connection; none: the current connection at open.
+    // The connection; none: the owning data module's, else the current one, at open.
     TQuorSQLConnection *Connection() const { return connection_; }
     void SetConnection(TQuorSQLConnection *connection) { connection_ = connection; }
+    void SetDBConnection(TQuorSQLConnection *connection) override { SetConnection(connection); }
 
     const QString &SQL() const { return sql_; }
     void SetSQL(const QString &sql) { sql_ = sql; }

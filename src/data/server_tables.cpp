@@ -4,6 +4,7 @@
 #include "core/text_modules.h"
 #include "core/trace.h"
 #include "data/connections.h"
+#include "data/database_errors.h"
 #include "data/fast_apply.h"
 #include "data/server_texts.h"
 #include "data/sql_markers.h"
@@ -123,6 +124,12 @@ template <class Step> void TQuorDBTable::ServerStep(Step step) {
         throw;
     }
     executor.Commit();
+}
+
+void TQuorDBTable::CheckActive() const {
+    TQuorDBSQLTable::CheckActive();
+    if (netState_ == TQuorDBNetState::dsNetInactive)
+        DatabaseError(QStringLiteral("NetDatasetClosed"));
 }
 
 TQuorSQLConnection &TQuorDBTable::TableConnection() const { return ActiveConnection(); }
@@ -919,11 +926,6 @@ void TQuorDBMasterTable::NetUpdateRecord() {
     TQuorDBTable::NetUpdateRecord();
 }
 
-void TQuorDBMasterTable::ValidateExtensii() {
-    // The definitions of extension fields come from a provider that no module of this
-    // program installs, so there is nothing to check.
-}
-
 void TQuorDBMasterTable::NetPost() {
     bool canPost = true;
     CurrCodeIsLost = false;
@@ -932,10 +934,14 @@ void TQuorDBMasterTable::NetPost() {
     ValidateExtensii();
     if (!canPost)
         Abort();
+    if (QuorDBTableSwitches().TestNetPost)
+        TestNetPostDump();
     TDataSet *view = CurrentViewDataset();
     const int oldCode = view ? FirstFieldAsInteger(*view) : 0;
     const bool wasInsert = NetState() == TQuorDBNetState::dsNetInsert;
     TQuorDBTable::NetPost();
+    if (QuorDBTableSwitches().TestNetPost)
+        TestNetPostCompare();
     if (!wasInsert && view)
         CurrCodeIsLost = FirstFieldAsInteger(*view) != oldCode;
     try {
@@ -1062,7 +1068,14 @@ void TQuorDBDetailTable::NetRefresh() { RefreshData(); }
 void TQuorDBDetailTable::RefreshData() {
     try {
         TQuorDBTable::RefreshData();
-    } catch (const std::exception &) {
+    } catch (const EAbort &) {
+        throw;
+    } catch (const std::exception &e) {
+        // The lines on screen may no longer be the server's: traced and told, and the
+        // master's refresh goes on with the other details.
+        const QString text = objectName() + QStringLiteral(" : ") + ExceptionText(e);
+        TraceMsg(QStringLiteral("Eroare RefreshDetails"), text);
+        QuorMessageDlgCall(text, QStringLiteral("Eroare RefreshDetails"), mtError, mbOK);
     }
 }
 

@@ -57,6 +57,8 @@ public:
     virtual bool IsEof() const = 0;
     virtual bool IsBof() const = 0;
     virtual void SetMustResetCache() {}
+    // The operations the list allows on its records (none unless the view says so).
+    virtual TQuorDBEditMode EditMode() const { return 0; }
 };
 
 // Raised by a lock the server refuses: "Inregistrarea este editata de un alt utilizator".
@@ -193,6 +195,8 @@ protected:
     virtual void AfterLoad() {}
     virtual void DoBeforeNetClose() {}
     bool ApplyChange(const TChangeEntry &change) override;
+    // A table whose protocol is closed refuses data-set operations ("NetDatasetClosed").
+    void CheckActive() const override;
     void Fire(const TDataSetNotify &event) {
         if (event)
             event(this);
@@ -265,8 +269,14 @@ public:
     void EditDetails();
     void NetUpdateRecordDetails() {}
     bool IsEmpty() const { return Eof() && Bof(); }
-    // Mandatory extension fields; nothing is checked while no definitions provider exists.
+    // Mandatory extension fields (extension_defs.h); nothing is checked while no definitions
+    // provider is installed. Missing values: one error per extension table, then the
+    // silent abort.
     void ValidateExtensii();
+    // With TestNetPost: the document's values written to "NetPOST" before a save, and the
+    // saved document compared with them after it (server_table_checks.cpp).
+    void TestNetPostDump();
+    void TestNetPostCompare();
 
     void ClearTable() override;
     void NetRefresh() override;

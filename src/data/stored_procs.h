@@ -5,6 +5,7 @@
 // function's result is parameter 0, "RESULT"); ExecProc runs it, on a worker thread when
 // RunOnThread is set, the caller waiting. A procedure that returns rows opens as a data set.
 
+#include "data/connection_user.h"
 #include "data/sql_executor.h"
 #include "platform/data/memtable.h"
 
@@ -13,7 +14,7 @@
 
 class TQuorSQLConnection;
 
-class TQuorDBStoredProc : public TFDMemTable {
+class TQuorDBStoredProc : public TFDMemTable, public IQuorDBConnectionUser {
     Q_OBJECT
 public:
     explicit TQuorDBStoredProc(QObject *owner = nullptr);
@@ -23,6 +24,7 @@ public:
     void SetProcName(const QString &name);
     TQuorSQLConnection *SqlConnection() const { return connection_; }
     void SetSqlConnection(TQuorSQLConnection *connection);
+    void SetDBConnection(TQuorSQLConnection *connection) override { SetSqlConnection(connection); }
     bool RunOnThread() const { return runOnThread_; }
     void SetRunOnThread(bool value) { runOnThread_ = value; }
 

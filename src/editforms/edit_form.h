@@ -13,6 +13,7 @@
 #include "controls/forms/calculator.h"
 #include "controls/forms/titled_form.h"
 #include "data/data_sources.h"
+#include "data/lookup_view.h"
 
 #include <QPointer>
 #include <QString>
@@ -84,7 +85,7 @@ public:
     using TQuorDBEventProxy::TQuorDBEventProxy;
 };
 
-class TQuorDBEditForm : public TQuorTitleForm {
+class TQuorDBEditForm : public TQuorTitleForm, public IQuorSlotWindow {
     Q_OBJECT
 public:
     explicit TQuorDBEditForm(QWidget *owner = nullptr);
@@ -92,6 +93,7 @@ public:
 
     TQuorDBDataSource *MainSource() const { return FMainSource; }
     TQuorDBEventProxy *EventProxy() const { return FEventProxy; }
+    bool InMultiDocumentSlot() const override { return MultiFormItem != nullptr; }
     // The form's id for messages: stays valid to look up (EditFormFromId) after the form is gone.
     qintptr FormId() const { return formId_; }
 

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -186,11 +187,11 @@ public:
 
 protected:
     TColumnTitle *CreateTitle() override;
-    // Seam for the data-view lookups (lcsView over a data connection), which come with the
-    // record views: true when the view answered `text` for the code.
-    virtual bool ViewLookupText(qint64 aKeyValue, QString &text, bool &notFound) { return false; }
-    // Seam for the data-view lookup's search form: true when the view took the edit.
-    virtual bool EditViewLookup() { return false; }
+    // The data-view lookup (lcsView over a lookup source that is a record list,
+    // grids/column_view_lookup.cpp): true when the list answered `text` for the code.
+    virtual bool ViewLookupText(qint64 aKeyValue, QString &text, bool &notFound);
+    // The list's search form for the current row: true when the list took the edit.
+    virtual bool EditViewLookup();
 
 private:
     void ApplyFontBold(bool title, bool bold);
@@ -207,6 +208,8 @@ private:
     void OwnLinkActiveChanged();
     QString ShownAutoCompleteText();
     void EditDialogLookup();
+    // The choice of the list's search form written into the row's field.
+    void ChooseFromView(TDataSet *view, TField *field, const std::function<void(TDataSet *)> &savedAfterChoose);
 
     QString observatii_;
     QString titlu_;
@@ -244,6 +247,7 @@ private:
     std::vector<TQuorDBCachedKey> lookupCache_;
     std::unique_ptr<TFieldDataLink> ownLink_;
     std::unique_ptr<TQuorDBListDlg> pickList_;
+    QSet<QString> reportedMissing_;  // display fields the list lacks, reported once
 };
 
 class TMyDBGridColumns : public TDBGridColumns {

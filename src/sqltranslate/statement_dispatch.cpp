@@ -13,6 +13,10 @@ using TStatementRenderer = void (TOracleToPostGre::*)(TXmlNode);
 const QHash<QString, TStatementRenderer> &StatementRenderers() {
     static const QHash<QString, TStatementRenderer> renderers {
         {QStringLiteral("sstselect"), &TOracleToPostGre::PerformSelectStmt},
+        {QStringLiteral("sstplsql_createfunction"), &TOracleToPostGre::PerformCreateFunction},
+        {QStringLiteral("sstplsql_createprocedure"), &TOracleToPostGre::PerformCreateProcedure},
+        {QStringLiteral("sstcreateview"), &TOracleToPostGre::PerformCreateView},
+        {QStringLiteral("sstplsql_createpackage"), &TOracleToPostGre::PerformCreatePackage},
         {QStringLiteral("sstinsert"), &TOracleToPostGre::PerformInsertStmt},
         {QStringLiteral("sstupdate"), &TOracleToPostGre::PerformUpdateStmt},
         {QStringLiteral("sstdelete"), &TOracleToPostGre::PerformDeleteStmt},

@@ -1,5 +1,7 @@
 #include "sqltranslate/translator.h"
 
+#include "sqltranslate/package_conversion.h"
+
 #include "platform/data/memtable.h"
 #include "platform/os/paths.h"
 #include "platform/widgets/message_box.h"

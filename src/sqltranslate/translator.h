@@ -18,6 +18,7 @@
 #include <stdexcept>
 
 class TFDMemTable;
+class TOraTemplateSource;
 class QObject;
 class QProgressBar;
 
@@ -194,7 +195,37 @@ public:
     static bool IsNumericType(const QString &oraType, bool *hasScale = nullptr);
     bool FindGlobalVariable(const QString &name, QString &oraType, QString &package);
 
+    // ---- routines, views and package headers ----
+    void PerformCreateFunction(TXmlNode aNode);
+    void PerformCreateProcedure(TXmlNode aNode);
+    void PerformCreateView(TXmlNode aNode);
+    void PerformCreatePackage(TXmlNode aNode);
+    // The PostgreSQL name of a routine: the package prefix, quoted when it is not a plain name.
+    QString PGRoutineName(const QString &name) const;
+
+    // ---- package conversion and template-schema import ----
+    // Takes both lists over (they are empty afterwards, except the body when the
+    // specification fails).
+    bool OraPackageToPGFunctions(const QString &PackageName, const QString &SkemaRivedaOracle,
+                                 QStringList &PackageBlock, QStringList &PackageBody);
+    bool GetInfoFunctiiQRX(const QString &SkemaRiveda, const QString &ParolaRiveda);
+    // Where GetInfoFunctiiQRX reads the template schema; none until a caller sets one.
+    void SetTemplateSource(std::unique_ptr<TOraTemplateSource> source);
+
 private:
+    // Routine rendering: the opening "$BODY$" line and the "DECLARE" line of the routine
+    // being rendered, -1 when none.
+    int bodyLine_ = -1;
+    int declareLine_ = -1;
+    void BeginRoutine();
+    void CompleteRoutine();
+    void EnsureDeclareLine();
+    void RegisterRoutine(const QString &name, int oraParams, int pgParams, const QString &kind);
+    void GenerateSetter(const QString &variable, const QString &oraType, bool addToCatalogue);
+    void GenerateGetter(const QString &getter, const QString &variable, const QString &oraType,
+                        const QString &initialValue, bool addToCatalogue);
+    std::unique_ptr<TOraTemplateSource> templateSource_;
+
     struct TQueryLines {
         QStringList ora;
         QStringList pg;

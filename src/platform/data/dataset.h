@@ -154,9 +154,10 @@ public:
 
     // ---- filtering ----
     const QString &Filter() const { return filter_; }
-    void SetFilter(const QString &text);
+    // Virtual: a data set may keep its user's row across a filter change.
+    virtual void SetFilter(const QString &text);
     bool Filtered() const { return filtered_; }
-    void SetFiltered(bool value);
+    virtual void SetFiltered(bool value);
     unsigned FilterOptions() const { return filterOptions_; }
     void SetFilterOptions(unsigned options);
     // Call after changing what OnFilterRecord accepts.
@@ -229,7 +230,8 @@ protected:
     // Another cursor over the same rows changed them, or the rows were renumbered.
     void ExternalChange();
     void RemapIds(const std::vector<TRecordId> &oldToNew);
-    void CheckActive() const;
+    // Virtual: a data set may refuse operations in a state of its own after this check.
+    virtual void CheckActive() const;
     void CheckInactive() const;
     // Whether the data set is between Edit/Insert and Post/Cancel.
     bool Editing() const { return state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert; }

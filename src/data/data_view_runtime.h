@@ -1,0 +1,95 @@
+#pragma once
+// The three data views: the search tables a view description makes for a form ident, each
+// carrying its TQuorDBDataViewProps. TQuorDBDataView serves the modes vmSQLTable and vmSQL,
+// TQuorDBDirectDataView the modes vmTable and vmQuery, TQuorDBFilteredDirectDataView the
+// same modes with a simple SQL filter. They are made without owner; a detailed view belongs
+// to its info's list, any other to whoever asked for it.
+
+#include "data/data_views.h"
+#include "data/search_tables.h"
+
+// What a direct view's search table asks of its view, answered from the view's props and info.
+class TQuorDBDirectViewLink : public IQuorSearchTableView {
+public:
+    void SetProps(TQuorDBDataViewProps *props) { props_ = props; }
+    bool PrepareOpenSQL(QString &sql) override;
+    bool PrepareRefreshSQL(TQuorDBSQLProperty &sql) override;
+    QString ViewTimingName() const override;
+    bool ModifyNestedLoop() const override;
+    void AfterFilterApplied(TDataSet *dataSet) override;
+    void PositionOnSearchInitCode() override;
+
+private:
+    TQuorDBDataViewInfo *Info() const { return props_ ? props_->Info() : nullptr; }
+    TQuorDBDataViewProps *props_ = nullptr;
+};
+
+class TQuorDBDataView : public TQuorDBSearchTable, public IQuorDBGenericDataView {
+    Q_OBJECT
+public:
+    TQuorDBDataView();
+    ~TQuorDBDataView() override;
+
+    TQuorDBDataViewProps *GetProps() const override { return props_; }
+    bool MoveToPK(int Code) override;
+    TQuorDBDataViewKind ViewKind() const override { return TQuorDBDataViewKind::SearchTable; }
+    TDataSet *ViewDataSet() override { return this; }
+    void SetViewConnection(TQuorSQLConnection *connection) override { SetConnection(connection); }
+    bool ViewLocateByPK(int Code) override { return LocateByPK(Code); }
+    bool ViewIsEOF() override { return IsEOF(); }
+    bool ViewIsBOF() override { return IsBOF(); }
+
+protected:
+    virtual TQuorDBDataViewProps *CreateProps() { return new TQuorDBDataViewProps(this); }
+
+private:
+    TQuorDBDataViewProps *props_ = nullptr;
+};
+
+class TQuorDBDirectDataView : public TQuorDBDirectSearchTable, public IQuorDBGenericDataView {
+    Q_OBJECT
+public:
+    TQuorDBDirectDataView();
+    ~TQuorDBDirectDataView() override;
+
+    TQuorDBDataViewProps *GetProps() const override { return props_; }
+    bool MoveToPK(int Code) override;
+    TQuorDBDataViewKind ViewKind() const override { return TQuorDBDataViewKind::Direct; }
+    TDataSet *ViewDataSet() override { return this; }
+    void SetViewConnection(TQuorSQLConnection *connection) override { SetConnection(connection); }
+    bool ViewLocateByPK(int Code) override { return LocateByPK(Code); }
+
+protected:
+    virtual TQuorDBDataViewProps *CreateProps() { return new TQuorDBDataViewProps(this); }
+
+private:
+    TQuorDBDataViewProps *props_ = nullptr;
+    TQuorDBDirectViewLink link_;
+};
+
+class TQuorDBFilteredDirectDataView : public TQuorDBFilteredDirectSearchTable, public IQuorDBGenericDataView {
+    Q_OBJECT
+public:
+    TQuorDBFilteredDirectDataView();
+    ~TQuorDBFilteredDirectDataView() override;
+
+    TQuorDBDataViewProps *GetProps() const override { return props_; }
+    bool MoveToPK(int Code) override;
+    TQuorDBDataViewKind ViewKind() const override { return TQuorDBDataViewKind::FilteredDirect; }
+    TDataSet *ViewDataSet() override { return this; }
+    void SetViewConnection(TQuorSQLConnection *connection) override { SetConnection(connection); }
+    bool ViewLocateByPK(int Code) override { return LocateByPK(Code); }
+    void ViewSetSimpleSQLFilter(const QString &filter) override { SetSimpleSQLFilter(filter); }
+    void ViewSetSQLFilteringEnabled(bool value) override { SetSQLFilteringEnabled(value); }
+    void ViewRefreshAtPK(TQuorDBPatternSQLProperty &byPK, int Code, TQuorDBNetState masterState,
+                         bool forceAppend) override {
+        RefreshAtPK(byPK, Code, masterState, forceAppend);
+    }
+
+protected:
+    virtual TQuorDBDataViewProps *CreateProps() { return new TQuorDBDataViewProps(this); }
+
+private:
+    TQuorDBDataViewProps *props_ = nullptr;
+    TQuorDBDirectViewLink link_;
+};

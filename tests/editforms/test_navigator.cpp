@@ -1,0 +1,180 @@
+// The record navigator on an edit form over the documents of the real server: buttons after
+// the table's state, the list's operations and the options; browse, edit, save, append and
+// cancel by mouse clicks; a blocked record never offered for editing, also after scrolling
+// onto it; a record deleted meanwhile; restricted mode; and the panel's picture.
+#include "editforms/navigator.h"
+#include "record_fixture.h"
+#include "support/gallery.h"
+
+namespace {
+
+class PgNavigatorTest : public PgRecordFormTest {
+protected:
+    void SetUp() override {
+        PgRecordFormTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        nav = new TQuorDBDefNavigatorToolbar(form.get());
+        nav->Loaded();
+        nav->AfterOperation = [this](TQuorDBNavigatorToolbar *, TQuorDBNavigatorOperation op) { after.push_back(op); };
+        source->SetDataSet(master.get());
+        nav->SetDataSource(source.get());
+        master->Open();
+        ShowForm();
+    }
+    bool Shown(QWidget *button) const { return button->isVisibleTo(nav); }
+    bool Usable(QWidget *button) const { return Shown(button) && button->isEnabledTo(form.get()); }
+
+    TQuorDBDefNavigatorToolbar *nav = nullptr;
+    std::vector<TQuorDBNavigatorOperation> after;
+};
+
+TEST_F(PgNavigatorTest, PgBrowsesEditsAndSavesByClicks) {
+    ASSERT_EQ(Field("nrdoc").toStdString(), "F-1");
+    // Browsing: Close and Edit shown, Save and Cancel hidden; no previous on the first record.
+    EXPECT_TRUE(Shown(nav->BtnIesire()));
+    EXPECT_TRUE(Usable(nav->BtnEdit()));
+    EXPECT_FALSE(Shown(nav->BtnSave()));
+    EXPECT_FALSE(Shown(nav->BtnRenunt()));
+    EXPECT_FALSE(Usable(nav->BtnPrev()));
+    EXPECT_TRUE(Usable(nav->BtnNext()));
+    EXPECT_TRUE(Usable(nav->BtnAdd()));
+
+    // Document 2 is blocked: scrolling onto it leaves Edit disabled; back on 1 it is offered.
+    ClickOn(nav->BtnNext());
+    ASSERT_EQ(Field("nrdoc").toStdString(), "F-2");
+    EXPECT_TRUE(Usable(nav->BtnPrev()));
+    EXPECT_FALSE(Usable(nav->BtnEdit()));
+    ClickOn(nav->BtnEdit());
+    EXPECT_EQ(master->NetState(), TQuorDBNetState::dsNetBrowse);
+    ClickOn(nav->BtnNext());
+    ASSERT_EQ(Field("nrdoc").toStdString(), "F-3");
+    EXPECT_FALSE(Usable(nav->BtnNext()));
+    EXPECT_TRUE(Usable(nav->BtnEdit()));
+    ClickOn(nav->BtnPrev());
+    EXPECT_FALSE(Usable(nav->BtnEdit()));
+    ClickOn(nav->BtnPrev());
+    ASSERT_EQ(Field("nrdoc").toStdString(), "F-1");
+    EXPECT_TRUE(Usable(nav->BtnEdit()));
+
+    // Edit: the editing buttons; Save writes the record and the list is told.
+    ClickOn(nav->BtnEdit());
+    ASSERT_EQ(master->NetState(), TQuorDBNetState::dsNetEdit);
+    EXPECT_TRUE(Usable(nav->BtnSave()));
+    EXPECT_TRUE(Usable(nav->BtnRenunt()));
+    EXPECT_FALSE(Shown(nav->BtnEdit()));
+    EXPECT_FALSE(Shown(nav->BtnIesire()));
+    master->FieldByName(QStringLiteral("obs"))->SetAsString(QStringLiteral("din navigator"));
+    ClickOn(nav->BtnSave());
+    EXPECT_EQ(master->NetState(), TQuorDBNetState::dsNetBrowse);
+    EXPECT_EQ(One(QStringLiteral("SELECT obs FROM s1.doc WHERE coddoc = 1")).toStdString(), "din navigator");
+    EXPECT_TRUE(Shown(nav->BtnIesire()));
+    EXPECT_FALSE(Shown(nav->BtnSave()));
+    EXPECT_EQ(after, (std::vector<TQuorDBNavigatorOperation>{nopNext, nopNext, nopPrev, nopPrev, nopEdit, nopPost}));
+    EXPECT_EQ(dialogs.Unexpected(), 0);
+}
+
+TEST_F(PgNavigatorTest, PgOptionsAndTheListsOperationsGateTheButtons) {
+    nav->SetNavigateOptions(0);
+    for (QWidget *button : {static_cast<QWidget *>(nav->BtnAdd()), static_cast<QWidget *>(nav->BtnEdit()),
+                            static_cast<QWidget *>(nav->BtnPrev()), static_cast<QWidget *>(nav->BtnNext())})
+        EXPECT_FALSE(button->isEnabledTo(form.get())) << button->objectName().toStdString();
+    ClickOn(nav->BtnNext());
+    EXPECT_EQ(Field("nrdoc").toStdString(), "F-1");
+
+    // A list that only shows its records: browsing, no add, no edit.
+    view->mode = eoView;
+    nav->SetNavigateOptions(AllNavigateOptions);
+    EXPECT_TRUE(Usable(nav->BtnNext()));
+    EXPECT_FALSE(Usable(nav->BtnAdd()));
+    EXPECT_FALSE(Usable(nav->BtnEdit()));
+}
+
+TEST_F(PgNavigatorTest, PgDeleteDuringAnInsertCancelsItAndClosesTheForm) {
+    ClickOn(nav->BtnAdd());
+    ASSERT_EQ(master->NetState(), TQuorDBNetState::dsNetInsert);
+    EXPECT_TRUE(Usable(nav->BtnSave()));
+    dialogs.Answer(mrYes);  // drop the new record
+    nav->ClickMe(mkDelete);
+    EXPECT_EQ(master->NetState(), TQuorDBNetState::dsNetBrowse);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(after.back(), nopCancelAppend);
+    EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM s1.doc")).toStdString(), "3");
+}
+
+TEST_F(PgNavigatorTest, PgRefusedCancelKeepsTheFormOpen) {
+    ClickOn(nav->BtnEdit());
+    master->FieldByName(QStringLiteral("obs"))->SetAsString(QStringLiteral("schimbat"));
+    dialogs.Answer(mrNo);  // "Renunti la modificarile facute ?"
+    ClickOn(nav->BtnRenunt());
+    EXPECT_TRUE(nav->CancelAborted);
+    EXPECT_EQ(master->NetState(), TQuorDBNetState::dsNetEdit);
+    EXPECT_TRUE(form->isVisible());
+    dialogs.Answer(mrYes);
+    ClickOn(nav->BtnRenunt());
+    EXPECT_FALSE(nav->CancelAborted);
+    EXPECT_EQ(master->NetState(), TQuorDBNetState::dsNetBrowse);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(after.back(), nopCancel);
+}
+
+TEST_F(PgNavigatorTest, PgEditOfARecordDeletedMeanwhileWarnsAndClosesTheForm) {
+    ASSERT_TRUE(db_->Exec(QStringLiteral("DELETE FROM s1.doc WHERE coddoc = 1")));
+    dialogs.Answer(mrOk);
+    ClickOn(nav->BtnEdit());
+    ASSERT_EQ(dialogs.Texts().size(), 1);
+    EXPECT_EQ(dialogs.Texts().front().toStdString(), "Inregistrarea curenta nu este disponibila pentru editare");
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_NE(master->NetState(), TQuorDBNetState::dsNetEdit);
+    EXPECT_TRUE(after.empty());
+}
+
+TEST_F(PgNavigatorTest, PgRestrictedModeNeitherMovesNorEdits) {
+    ProgramSwitches().RestrictedMode = true;
+    nav->ClickMe(mkNext);
+    nav->ClickMe(mkPlus);
+    EXPECT_EQ(Field("nrdoc").toStdString(), "F-1");
+    EXPECT_EQ(master->NetState(), TQuorDBNetState::dsNetBrowse);
+    nav->ClickMe(mkEdit);
+    EXPECT_EQ(master->NetState(), TQuorDBNetState::dsNetBrowse);
+    EXPECT_FALSE(nav->BtnEdit()->isEnabledTo(form.get()));
+    // Save works only on a messaging form.
+    nav->ClickMe(mkSave);
+    EXPECT_FALSE(nav->BtnSave()->isEnabledTo(form.get()));
+    EXPECT_TRUE(after.empty());
+}
+
+TEST_F(PgNavigatorTest, PgTheListOfASlotFormIsRefreshedAfterASave) {
+    struct TSearch : QObject, IQuorNavigatorSearchForm {
+        TDocListView *list = nullptr;
+        int blocks = 0, enables = 0;
+        void BlockControls() override { ++blocks; }
+        IQuorRecordView *RecordView() const override { return list; }
+        void EnableButtons() override { ++enables; }
+    } search;
+    search.list = view.get();
+    form->MultiFormItem = &search;
+    ClickOn(nav->BtnEdit());
+    const int before = view->refreshes;
+    ClickOn(nav->BtnSave());
+    EXPECT_GT(view->refreshes, before);
+    EXPECT_EQ(view->lastRefresh, std::make_pair(1, false));
+    EXPECT_EQ(search.enables, 1);
+    form->MultiFormItem = nullptr;
+}
+
+TEST_F(PgNavigatorTest, PgGalleryBrowsingAndEditing) {
+    nav->setGeometry(10, 10, 152, 66);
+    nav->ArrangeButtons();
+    const QImage browsing = nav->grab().toImage();
+    ClickOn(nav->BtnEdit());
+    const QImage editing = nav->grab().toImage();
+    ClickOn(nav->BtnRenunt());
+    ClickOn(nav->BtnNext());
+    const QImage blocked = nav->grab().toImage();
+    Save(Row({browsing.scaled(browsing.size() * 2), editing.scaled(editing.size() * 2),
+              blocked.scaled(blocked.size() * 2)}),
+         QStringLiteral("navigator_browse_edit_blocked.png"));
+}
+
+}  // namespace
