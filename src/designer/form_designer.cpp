@@ -22,6 +22,7 @@
 #include "designer/object_inspector.h"
 #include "editforms/db_buttons.h"
 #include "editforms/db_controls.h"
+#include "editforms/lookup_button.h"
 #include "grids/db_grid.h"
 #include "platform/data/memtable.h"
 #include "platform/os/paths.h"
@@ -138,6 +139,8 @@ int DesignKindOf(const QWidget *C) {
         return dkRadioGroup;
     if (qobject_cast<const TQuorDBActiveRadioGroup *>(C))
         return dkDBActiveRadioGroup;
+    if (qobject_cast<const TQuorDBLookup *>(C))
+        return dkDBLookup;
     if (qobject_cast<const TQuorDBGlassButton *>(C))
         return dkDBGlassButton;
     if (qobject_cast<const TQuorGlassButton *>(C))

@@ -908,7 +908,8 @@ void TFrmObjInspector::BaddClick() {
                              {"Edit", dkDBActiveEdit},       {"RadioGroup", dkDBActiveRadioGroup},
                              {"CheckBox", dkDBActiveCheckBox}, {"ComboBox", dkDBActiveCombo},
                              {"Memo", dkDBActiveMemo},       {"Grid", dkDBGrid},
-                             {"Tab", dkTabCtrl32},           {"Button", dkDBGlassButton}};
+                             {"Tab", dkTabCtrl32},           {"Button", dkDBGlassButton},
+                             {"LookupButton", dkDBLookup}};
     auto *currentTabs = qobject_cast<TQuorTabCtrl32 *>(CurrentControl.data());
     if (currentTabs)
         entries.append({"TabSheet", dkTabSheet});

@@ -456,6 +456,7 @@ TEST(DesignFactoryTest, EveryDesignedKindIsMadeNamedTaggedAndMarkedAsAdded) {
         {dkDBActiveMemo, "TQuorDBActiveMemo", "QRX_DBMemo1"},
         {dkTabCtrl32, "TQuorTabCtrl32", "QRX_Tab1"},
         {dkDBGrid, "TQuorDBGrid", "QRX_DBGrid1"},
+        {dkDBLookup, "TQuorDBLookup", "QRX_TButt4"},
     };
     for (const auto &c : cases) {
         QWidget *control = tool.NewControl(c.kind, form.BSalveaza);
@@ -468,7 +469,7 @@ TEST(DesignFactoryTest, EveryDesignedKindIsMadeNamedTaggedAndMarkedAsAdded) {
         EXPECT_EQ(control->pos(), QPoint(10, 10));
     }
     EXPECT_EQ(announced.size(), std::size(cases));
-    for (int kind : {int(dkDBLookup), int(dkDBNiceButton), int(dkDBDefNavigatorToolbar), int(dkNetscapeToolbar)})
+    for (int kind : {int(dkDBNiceButton), int(dkDBDefNavigatorToolbar), int(dkNetscapeToolbar)})
         EXPECT_EQ(tool.NewControl(kind, &form), nullptr) << kind;
 
     auto *check = form.findChild<TQuorDBActiveCheckBox *>(QStringLiteral("QRX_DBCheckBox1"));

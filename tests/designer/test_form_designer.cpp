@@ -14,7 +14,9 @@
 #include "designer/form_designer.h"
 #include "designer/object_inspector.h"
 #include "editforms/db_controls.h"
+#include "designer/design_tool.h"
 #include "editforms/edit_form.h"
+#include "editforms/lookup_button.h"
 #include "platform/data/memtable.h"
 #include "platform/os/paths.h"
 #include "platform/ui/seams.h"
@@ -78,8 +80,8 @@ public:
 
 // The entries of the "New object" list, sorted as it shows them.
 int NewObjectRow(const QString &name) {
-    const QStringList rows = {"Button", "CheckBox", "ComboBox", "Edit", "Grid", "Label",
-                              "Memo",   "Panel",    "RadioGroup", "Tab", "TabSheet"};
+    const QStringList rows = {"Button", "CheckBox", "ComboBox", "Edit",       "Grid", "Label",
+                              "LookupButton", "Memo", "Panel", "RadioGroup", "Tab",  "TabSheet"};
     return rows.indexOf(name);
 }
 
@@ -384,6 +386,50 @@ TEST_F(FormDesignerTest, InspectorRowsEditTheMirror) {
     });
     EXPECT_EQ(inputs.Unexpected(), 0);
     form.close();
+}
+
+TEST_F(FormDesignerTest, AnAddedLookupButtonIsMadeCapturedAndAppliedWithItsBindings) {
+    TFrmPartener form;
+    TFDMemTable parts;
+    parts.FieldDefs().Add(QStringLiteral("CodPart"), ftInteger);
+    parts.FieldDefs().Add(QStringLiteral("Den_Part"), ftString, 40);
+    parts.CreateDataSet();
+    TQuorDBDataSource partsDS;
+    partsDS.setObjectName(QStringLiteral("DcPart"));
+    partsDS.SetDataSet(&parts);
+    const auto previous = std::exchange(DesignHooks().LookupConnection,
+                                        [&](int number) -> QObject * { return number == 2 ? &partsDS : nullptr; });
+    TDesignTool factory(&form, false, nullptr, nullptr, nullptr);
+    auto *made = qobject_cast<TQuorDBLookup *>(factory.NewControl(dkDBLookup, form.PDate));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->Caption(), made->objectName());
+    EXPECT_EQ(made->size(), QSize(100, 42));
+    EXPECT_EQ(DesignKindOf(made), dkDBLookup);
+    made->SetDataSource(form.DataDS);
+    made->SetDataField(QStringLiteral("COD"));
+    made->SetLookupSource(&partsDS);
+    made->SetLookupField(QStringLiteral("CodPart"));
+    made->SetLookupDisplay(QStringLiteral("Den_Part"));
+
+    TFDMemTable captured, prior;
+    MakeTblDesign(captured);
+    MakeTblDesign(prior);
+    TDesignTool capture(&form, false, &captured, nullptr, nullptr);
+    ASSERT_TRUE(capture.Init(made, dkDBLookup));
+    captured.First();
+    EXPECT_EQ(captured.Fields(dfLookupSource)->AsString(), QStringLiteral("DcPart"));
+    EXPECT_EQ(captured.Fields(dfDataField)->AsString(), QStringLiteral("COD"));
+
+    TDesignTool apply(&form, true, &prior, &captured, nullptr);
+    auto *again = qobject_cast<TQuorDBLookup *>(apply.NewControl(dkDBLookup, form.PDate));
+    ASSERT_NE(again, nullptr);
+    ASSERT_TRUE(apply.Init(again, dkDBLookup));
+    EXPECT_EQ(again->DataSource(), form.DataDS);
+    EXPECT_EQ(again->DataField(), QStringLiteral("COD"));
+    EXPECT_EQ(again->LookupSource(), &partsDS);
+    EXPECT_EQ(again->LookupField(), QStringLiteral("CODPART"));
+    EXPECT_EQ(again->LookupDisplay().toUpper(), QStringLiteral("DEN_PART"));
+    DesignHooks().LookupConnection = previous;
 }
 
 // --- Pictures ----------------------------------------------------------------------------------
