@@ -13,6 +13,7 @@
 #include "editforms/db_buttons.h"
 #include "editforms/db_controls.h"
 #include "editforms/edit_form.h"
+#include "editforms/lookup_button.h"
 #include "grids/db_column.h"
 #include "grids/db_grid.h"
 #include "platform/data/dataset.h"
@@ -255,8 +256,22 @@ QWidget *TDesignTool::NewControl(int kind, QWidget *R) {
         X = grid;
         break;
     }
+    case dkDBLookup: {
+        auto *lookup = new TQuorDBLookup;
+        CommonSetUp(lookup, kind, R, PrefixOf(lookup), QRect(10, 10, 100, 42));
+        lookup->SetCaption(lookup->objectName());
+        lookup->SetEditMode(0);
+        lookup->SetLookupShowOptions(lsoShowCaption | lsoShowText | lsoUsePicture | lsoTextOnButton);
+        lookup->SetSeparator(QStringLiteral(";"));
+        lookup->SetTextToRightWidth(50);
+        // The button opens its lookup on a click and follows its form's data events.
+        if (SourceFrm)
+            lookup->SetEventProxy(SourceFrm->EventProxy());
+        X = lookup;
+        break;
+    }
     default:
-        // The lookup button is not part of this program; 12, 23 and 26 are never created.
+        // 12, 23 and 26 are never created.
         return nullptr;
     }
     if (DesignFrmAddNewControl)

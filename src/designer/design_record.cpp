@@ -103,7 +103,7 @@ const std::array<TDesignFields, DesignFieldCount> &DesignFields() {
         {"Top", ftSmallint, 0},          {"Width", ftSmallint, 0},        {"Height", ftSmallint, 0},
         {"DataSource", ftString, 255},   {"DataField", ftString, 255},    {"LookupSource", ftString, 255},
         {"LookupField", ftString, 255},  {"LookupDisplay", ftString, 255}, {"TranslateValue", ftBoolean, 0},
-        {"Items", ftString, 100},        {"Values", ftString, 100},       {"InvertDSState", ftBoolean, 0},
+        {"Items", ftString, 4000},       {"Values", ftString, 4000},      {"InvertDSState", ftBoolean, 0},
     }};
     return fields;
 }

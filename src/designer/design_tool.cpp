@@ -15,6 +15,7 @@
 #include "editforms/db_buttons.h"
 #include "editforms/db_controls.h"
 #include "editforms/edit_form.h"
+#include "editforms/lookup_button.h"
 #include "grids/db_grid.h"
 #include "platform/data/memtable.h"
 #include "platform/widgets/align_layout.h"
@@ -107,6 +108,8 @@ void SetItemsOf(QWidget *X, const QStringList &items) {
 }
 
 TDataSource *DataSourceOf(const QWidget *X) {
+    if (auto *c = qobject_cast<const TQuorDBLookup *>(X))
+        return c->DataSource();
     if (auto *c = qobject_cast<const TQuorDBActiveEdit *>(X))
         return c->DataSource();
     if (auto *c = qobject_cast<const TQuorDBActiveMemo *>(X))
@@ -123,6 +126,8 @@ TDataSource *DataSourceOf(const QWidget *X) {
 }
 
 void SetDataSourceOf(QWidget *X, TDataSource *source) {
+    if (auto *c = qobject_cast<TQuorDBLookup *>(X))
+        return c->SetDataSource(source);
     if (auto *c = qobject_cast<TQuorDBActiveEdit *>(X))
         return c->SetDataSource(source);
     if (auto *c = qobject_cast<TQuorDBActiveMemo *>(X))
@@ -354,13 +359,32 @@ void TDesignTool::ApplyField(QWidget *X, int kind, int field) {
     case dfDataField:
         if (kind >= dkDBTouchButton && kind <= dkDBButton)
             return;
+        if (auto *lookup = qobject_cast<TQuorDBLookup *>(X)) {
+            if (const QString value = XAsString(lookup->DataField(), field); apply)
+                lookup->SetDataField(value);
+            return;
+        }
         if (const QString value = XAsString(X->property("DataField").toString(), field); apply)
             X->setProperty("DataField", value);
         return;
     case dfLookupSource:
+        if (auto *lookup = qobject_cast<TQuorDBLookup *>(X)) {
+            const QString current = lookup->LookupSource() ? lookup->LookupSource()->objectName() : QString();
+            if (const QString name = XAsString(current, field); apply)
+                lookup->SetLookupSource(qobject_cast<TDataSource *>(LookukupDatasource(field, name)));
+        }
+        return;
     case dfLookupField:
+        if (auto *lookup = qobject_cast<TQuorDBLookup *>(X)) {
+            if (const QString value = XAsString(lookup->LookupField(), field); apply)
+                lookup->SetLookupField(value);
+        }
+        return;
     case dfLookupDisplay:
-        // Only the lookup button carries them, and this program has none to apply them to.
+        if (auto *lookup = qobject_cast<TQuorDBLookup *>(X)) {
+            if (const QString value = XAsString(lookup->LookupDisplay(), field); apply)
+                lookup->SetLookupDisplay(AdjustLookupDisplay(lookup->LookupField(), value));
+        }
         return;
     case dfTranslateValue:
         if (const bool value = XAsBoolean(IsBoldOf(X), field); apply)

@@ -270,22 +270,26 @@ TEST_F(DesignLayerTest, MissingParentsAndAddedControlsThatCannotBeMadeAreReporte
 }
 
 TEST_F(DesignLayerTest, OldDesignFilesWithNarrowFieldsStillReadAndLongPathsAreKept) {
-    // A file as the first versions wrote it: Tree and the binding fields 30 characters.
+    // A file as the first versions wrote it: Tree and the binding fields 30 characters, the
+    // lists 100.
     TFDMemTable old;
     for (const TDesignFields &field : DesignFields()) {
-        const bool narrow = QByteArray(field.Name) == "Tree" || QByteArray(field.Name).startsWith("Data") ||
-                            QByteArray(field.Name).startsWith("Lookup");
-        old.FieldDefs().Add(QString::fromLatin1(field.Name), field.Type, narrow ? 30 : field.Size);
+        const QByteArray name(field.Name);
+        const bool narrow = name == "Tree" || name.startsWith("Data") || name.startsWith("Lookup");
+        const bool list = name == "Items" || name == "Values";
+        old.FieldDefs().Add(QString::fromLatin1(field.Name), field.Type, narrow ? 30 : list ? 100 : field.Size);
     }
     old.CreateDataSet();
     AddRecord(old, {{dfCustom, 0}, {dfTip, dkActiveEdit}, {dfTree, QStringLiteral("0.01.00")},
-                    {dfName, QStringLiteral("eNume")}, {dfNull, Mask({dfWidth})}, {dfWidth, 250}});
+                    {dfName, QStringLiteral("eNume")}, {dfNull, Mask({dfWidth})}, {dfWidth, 250},
+                    {dfItems, QStringLiteral("Da@Nu")}});
     old.SaveToFile(File("_All.fds"));
     TFDMemTable loaded;
     LoadDesignFile(loaded, File("_All.fds"));
     EXPECT_EQ(loaded.IndexName(), QStringLiteral("TreeTip"));
     ASSERT_EQ(loaded.RecordCount(), 1);
     EXPECT_EQ(loaded.Fields(dfWidth)->AsInteger(), 250);
+    EXPECT_EQ(loaded.Fields(dfItems)->AsString(), QStringLiteral("Da@Nu"));
 
     // Six levels of panels and a display list of four fields no longer get cut.
     const QString deep = QStringLiteral("0.01.02.03.04.05.06.07.08.09.10.11");
@@ -293,12 +297,22 @@ TEST_F(DesignLayerTest, OldDesignFilesWithNarrowFieldsStillReadAndLongPathsAreKe
     loaded.Edit();
     loaded.Fields(dfTree)->SetAsString(deep);
     loaded.Fields(dfLookupDisplay)->SetAsString(display);
+    // A long combo list (all the counties) and its values are no longer cut at 100.
+    QStringList counties, codes;
+    for (int i = 1; i <= 42; ++i) {
+        counties << QStringLiteral("Judetul numarul %1").arg(i);
+        codes << QString::number(100 + i);
+    }
+    loaded.Fields(dfItems)->SetAsString(counties.join(u'@'));
+    loaded.Fields(dfValues)->SetAsString(codes.join(u'@'));
     loaded.Post();
     SaveDesignFile(loaded, File("_All.fds"));
     TFDMemTable again;
     LoadDesignFile(again, File("_All.fds"));
     EXPECT_EQ(again.Fields(dfTree)->AsString(), deep);
     EXPECT_EQ(again.Fields(dfLookupDisplay)->AsString(), display);
+    EXPECT_EQ(again.Fields(dfItems)->AsString().split(u'@'), counties);
+    EXPECT_EQ(again.Fields(dfValues)->AsString().split(u'@'), codes);
     // Written through a temporary that is gone afterwards.
     EXPECT_EQ(QDir(ConfigDir).entryList(QDir::Files), QStringList({QStringLiteral("FrmClient_1_All.fds")}));
 }
@@ -442,6 +456,7 @@ TEST(DesignFactoryTest, EveryDesignedKindIsMadeNamedTaggedAndMarkedAsAdded) {
         {dkDBActiveMemo, "TQuorDBActiveMemo", "QRX_DBMemo1"},
         {dkTabCtrl32, "TQuorTabCtrl32", "QRX_Tab1"},
         {dkDBGrid, "TQuorDBGrid", "QRX_DBGrid1"},
+        {dkDBLookup, "TQuorDBLookup", "QRX_TButt4"},
     };
     for (const auto &c : cases) {
         QWidget *control = tool.NewControl(c.kind, form.BSalveaza);
@@ -454,7 +469,7 @@ TEST(DesignFactoryTest, EveryDesignedKindIsMadeNamedTaggedAndMarkedAsAdded) {
         EXPECT_EQ(control->pos(), QPoint(10, 10));
     }
     EXPECT_EQ(announced.size(), std::size(cases));
-    for (int kind : {int(dkDBLookup), int(dkDBNiceButton), int(dkDBDefNavigatorToolbar), int(dkNetscapeToolbar)})
+    for (int kind : {int(dkDBNiceButton), int(dkDBDefNavigatorToolbar), int(dkNetscapeToolbar)})
         EXPECT_EQ(tool.NewControl(kind, &form), nullptr) << kind;
 
     auto *check = form.findChild<TQuorDBActiveCheckBox *>(QStringLiteral("QRX_DBCheckBox1"));

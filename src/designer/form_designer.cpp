@@ -1,0 +1,893 @@
+#include "designer/form_designer.h"
+
+#include "controls/buttons/buttons.h"
+#include "controls/buttons/older_buttons.h"
+#include "controls/buttons/touch_buttons.h"
+#include "controls/dialogs/pick_list.h"
+#include "controls/edits/active_edits.h"
+#include "controls/edits/choice_controls.h"
+#include "controls/edits/fmt_labels.h"
+#include "controls/forms/base_form.h"
+#include "controls/forms/control_helpers.h"
+#include "controls/forms/panels.h"
+#include "controls/forms/tab_control.h"
+#include "controls/forms/title_bar.h"
+#include "core/message_call.h"
+#include "core/persistence.h"
+#include "core/shared_records.h"
+#include "data/connections.h"
+#include "data/server_tables.h"
+#include "designer/design_layer.h"
+#include "designer/design_tool.h"
+#include "designer/object_inspector.h"
+#include "editforms/db_buttons.h"
+#include "editforms/db_controls.h"
+#include "editforms/lookup_button.h"
+#include "grids/db_grid.h"
+#include "platform/data/memtable.h"
+#include "platform/os/paths.h"
+#include "platform/ui/framework_events.h"
+#include "platform/widgets/align_layout.h"
+#include "platform/widgets/program_switches.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
+
+namespace {
+
+QPointer<TDesignForm> &OpenDesigner() {
+    static QPointer<TDesignForm> designer;
+    return designer;
+}
+
+// Set while ShowDesignForm runs, from before the designer exists until it is freed: a second
+// call from inside the designer's own loop finds it set.
+bool &LauncherBusy() {
+    static bool busy = false;
+    return busy;
+}
+
+// Applies `f` to the control through its own class: every framework class keeps its marks.
+template <class F>
+bool WithMarks(QWidget *X, F f) {
+    if (auto *c = qobject_cast<TQuorPaintedPanel *>(X))
+        return f(c), true;
+    if (auto *c = qobject_cast<TQuorActiveMemo *>(X))
+        return f(c), true;
+    if (auto *c = qobject_cast<TQuorActiveEdit *>(X))
+        return f(c), true;
+    if (auto *c = qobject_cast<TQuorActiveCombo *>(X))
+        return f(c), true;
+    if (auto *c = qobject_cast<TQuorActiveLabel *>(X))
+        return f(c), true;
+    if (auto *c = qobject_cast<TQuorNiceButton *>(X))
+        return f(c), true;
+    if (auto *c = qobject_cast<TQuorButton *>(X))
+        return f(c), true;
+    if (auto *c = qobject_cast<TQuorCustomRadioGroup *>(X))
+        return f(c), true;
+    if (auto *c = qobject_cast<TQuorCustomCheckBox *>(X))
+        return f(c), true;
+    if (auto *c = qobject_cast<TQuorTabCtrl32 *>(X))
+        return f(c), true;
+    if (auto *c = qobject_cast<TQuorDBCustomGrid *>(X))
+        return f(c), true;
+    return false;
+}
+
+bool IsSkippedChild(const QWidget *W) {
+    const QString name = W->objectName();
+    return name == QLatin1String("QuorTitleBar1") || name == QLatin1String("FmtLabelInfo1") ||
+           qobject_cast<const TQuorTitleBar *>(W) || IsMarkerPanel(W) || ComponentTag(W) == MarkerTag;
+}
+
+QList<QWidget *> ChildWidgets(QWidget *W) {
+    QList<QWidget *> list;
+    for (QObject *child : W->children())
+        if (auto *widget = qobject_cast<QWidget *>(child); widget && !widget->isWindow())
+            list << widget;
+    return list;
+}
+
+QString TwoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+
+// Copies a row of one design table into another (same layout).
+void CopyRow(TFDMemTable &from, TFDMemTable &to) {
+    to.Append();
+    for (int i = 0; i < DesignFieldCount; ++i)
+        to.Fields(i)->SetValue(from.Fields(i)->Value());
+    to.Post();
+}
+
+void CopyActions(TFDMemTable &from, TFDMemTable &to) {
+    if (!from.Active())
+        return;
+    for (from.First(); !from.Eof(); from.Next()) {
+        to.Append();
+        for (int i = 0; i < from.FieldCount() && i < to.FieldCount(); ++i)
+            to.Fields(i)->SetValue(from.Fields(i)->Value());
+        to.Post();
+    }
+}
+
+TFDMemTable &Made(std::unique_ptr<TFDMemTable> &table) {
+    if (!table)
+        table = std::make_unique<TFDMemTable>();
+    return *table;
+}
+
+}  // namespace
+
+// --- Kinds and marks -------------------------------------------------------------------------
+
+int DesignKindOf(const QWidget *C) {
+    if (!C)
+        return -1;
+    if (qobject_cast<const TQuorNetscapeToolbar *>(C))
+        return dkNetscapeToolbar;
+    if (qobject_cast<const TQuorPaintedPanel *>(C))
+        return dkPaintedPanel;
+    if (qobject_cast<const TQuorDBGrid *>(C))
+        return dkDBGrid;
+    if (qobject_cast<const TQuorRadioGroup *>(C))
+        return dkRadioGroup;
+    if (qobject_cast<const TQuorDBActiveRadioGroup *>(C))
+        return dkDBActiveRadioGroup;
+    if (qobject_cast<const TQuorDBLookup *>(C))
+        return dkDBLookup;
+    if (qobject_cast<const TQuorDBGlassButton *>(C))
+        return dkDBGlassButton;
+    if (qobject_cast<const TQuorGlassButton *>(C))
+        return dkGlassButton;
+    if (qobject_cast<const TQuorTouchButton *>(C))
+        return dkTouchButton;
+    if (qobject_cast<const TQuorNiceButton *>(C))
+        return dkNiceButton;
+    if (qobject_cast<const TQuorButton *>(C))
+        return dkButton;
+    if (qobject_cast<const TQuorActiveLabel *>(C))
+        return dkActiveLabel;
+    if (qobject_cast<const TQuorDBActiveEdit *>(C))
+        return dkDBActiveEdit;
+    if (qobject_cast<const TQuorActiveEdit *>(C))
+        return dkActiveEdit;
+    if (qobject_cast<const TQuorDBActiveMemo *>(C))
+        return dkDBActiveMemo;
+    if (qobject_cast<const TQuorActiveMemo *>(C))
+        return C->property("HelpKeyword").toString() == QLatin1String("New") && ComponentTag(C) == dkActiveLabel
+                   ? dkActiveLabel
+                   : dkActiveMemo;
+    if (qobject_cast<const TQuorDBActiveCheckBox *>(C))
+        return dkDBActiveCheckBox;
+    if (qobject_cast<const TQuorActiveCheckBox *>(C))
+        return dkActiveCheckBox;
+    if (qobject_cast<const TQuorDBActiveCombo *>(C))
+        return dkDBActiveCombo;
+    if (qobject_cast<const TQuorActiveCombo *>(C))
+        return dkActiveCombo;
+    if (qobject_cast<const TQuorTabCtrl32 *>(C))
+        return dkTabCtrl32;
+    return -1;
+}
+
+bool SwitchSelected(bool on, QWidget *X) {
+    if (!X)
+        return false;
+    WithMarks(X, [on](auto *c) { c->SetSelectat(on); });
+    return ComponentTag(X) != 0;
+}
+
+void SetInvisibleMark(QWidget *X, bool on) {
+    if (X)
+        WithMarks(X, [on](auto *c) { c->SetInvisible(on); });
+}
+
+bool IsSelectedMark(const QWidget *X) {
+    bool selected = false;
+    WithMarks(const_cast<QWidget *>(X), [&selected](auto *c) { selected = c->Selectat(); });
+    return selected;
+}
+
+// --- The designer ----------------------------------------------------------------------------
+
+TDesignForm *OpenDesignForm() { return OpenDesigner().data(); }
+
+TDesignForm::TDesignForm() : TQuorDBEditForm(nullptr) {
+    setObjectName(QStringLiteral("DesignForm"));
+    setWindowTitle(QStringLiteral("DesignForm"));
+    // Persisted values of the designer itself are never read or written.
+    SetComponentTag(this, NoStoredValuesFormTag);
+    Clipbrd = new TQuorPaintedPanel(this);
+    Clipbrd->setObjectName(QStringLiteral("Clipbrd"));
+    Clipbrd->hide();
+    SetUpPopup();
+}
+
+TDesignForm::~TDesignForm() {
+    destroying_ = true;
+    delete Inspector;
+}
+
+void TDesignForm::SetUpPopup() {
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    auto add = [this](const char *name, const QString &caption, auto action) {
+        QAction *item = PopupMenu1->addAction(caption);
+        item->setObjectName(QLatin1String(name));
+        connect(item, &QAction::triggered, this, action);
+    };
+    add("Sigleselect1", QStringLiteral("Sigle select"), [this] {
+        if (Inspector)
+            Inspector->BSingleClick(false);
+    });
+    add("Multiselect1", QStringLiteral("Multi select"), [this] {
+        if (Inspector)
+            Inspector->BSingleClick(true);
+    });
+    PopupMenu1->addSeparator()->setObjectName(QStringLiteral("Multiselect2"));
+    add("Addnewobject1", QStringLiteral("Add new object"), [this] {
+        if (Inspector)
+            Inspector->BaddClick();
+    });
+    add("Save1", QStringLiteral("Save design"), [this] {
+        if (Inspector)
+            Inspector->BSaveClick();
+    });
+    PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N1"));
+    add("Close1", QStringLiteral("Close"), [this] {
+        if (Modificat)
+            MesajReload();
+        close();
+    });
+}
+
+void TDesignForm::InitDesign(TQuorDBEditForm *F) {
+    if (LabelInfo())
+        LabelInfo()->hide();
+    SourceFrm = F;
+    setObjectName(F->objectName());
+    setWindowTitle(F->windowTitle());
+    if (TitleBar())
+        TitleBar()->SetCaption(F->windowTitle());
+    SetColor(F->Color());
+    resize(F->size());
+    DSDesignList = F->DSDesignList;
+    if (!F->ControlsTbl) {
+        F->InitDesignTables();
+        F->GetButtons();
+    }
+    F->ControlsTbl->SetIndexName(QStringLiteral("Control"));
+    Navigator = nullptr;
+    DoPanels(F, this);
+    F->ControlsTbl->SetIndexName(QStringLiteral("ControlName"));
+    setGeometry(F->geometry());
+}
+
+void TDesignForm::DoPanels(QWidget *S, QWidget *D) {
+    TFDMemTable &controls = *SourceFrm->ControlsTbl;
+    for (QWidget *C : ChildWidgets(S)) {
+        if (IsSkippedChild(C) || C == SourceFrm->RecPanel)
+            continue;
+        if (!controls.Locate(QStringLiteral("Control"), TValue(ControlHandle(C))))
+            continue;
+        if (controls.FieldByName(QStringLiteral("Visible"))->AsInteger() +
+                controls.FieldByName(QStringLiteral("Custom"))->AsInteger() <= 0)
+            continue;
+        const int kind = DesignKindOf(C);
+        if (kind < 0)
+            continue;
+        // A grid's own configuration button belongs to the grid.
+        if (auto *touch = qobject_cast<TQuorTouchButton *>(C);
+            touch && kind == dkTouchButton && touch->Caption() == QLatin1String("Configurare grila") &&
+            touch->Kind() == mkSagRight && touch->focusPolicy() == Qt::NoFocus)
+            continue;
+        QWidget *mirror = MirrorOf(C, kind, D);
+        if (!mirror)
+            continue;
+        if (kind == dkPaintedPanel)
+            DoPanels(C, mirror);
+    }
+}
+
+QWidget *TDesignForm::MirrorOf(QWidget *C, int kind, QWidget *D) {
+    TDesignTool factory(this, false, nullptr, nullptr, nullptr);
+    QWidget *mirror = nullptr;
+    int tag = kind;
+    if (kind == dkNetscapeToolbar) {
+        mirror = factory.NewControl(dkPaintedPanel, D);
+        static_cast<TQuorPaintedPanel *>(mirror)->SetCaption(C->objectName());
+    } else if (kind == dkActiveLabel) {
+        mirror = factory.NewLabel(D);
+    } else {
+        mirror = factory.NewControl(kind, D);
+    }
+    if (!mirror)
+        return nullptr;
+    mirror->setObjectName(C->objectName());
+    mirror->setProperty("HelpKeyword", C->property("HelpKeyword"));
+    SetComponentTag(mirror, tag);
+    CopyLook(C, mirror, kind);
+    AttachDesignMouse(mirror);
+    if (auto *tabs = qobject_cast<TQuorTabCtrl32 *>(C)) {
+        auto *mirrorTabs = static_cast<TQuorTabCtrl32 *>(mirror);
+        for (int i = 0; i < tabs->PageCount(); ++i) {
+            TQuorTabSheet *page = tabs->Pages(i);
+            if (!page->TabVisible())
+                continue;
+            TQuorTabSheet *sheet = factory.NewTQuorTabSheet(mirrorTabs);
+            sheet->setObjectName(page->objectName());
+            sheet->SetCaption(page->Caption());
+            sheet->setProperty("HelpKeyword", page->property("HelpKeyword"));
+            SetComponentTag(sheet, dkTabSheet);
+            AttachDesignMouse(sheet);
+            DoPanels(page, sheet);
+        }
+        if (mirrorTabs->PageCount() > 0)
+            mirrorTabs->SetActivePageIndex(0);
+    }
+    return mirror;
+}
+
+// The mirror takes the source's design values by a capture of the source applied whole.
+void TDesignForm::CopyLook(QWidget *C, QWidget *mirror, int kind) {
+    const int recordKind = kind == dkNetscapeToolbar ? dkPaintedPanel : kind;
+    TFDMemTable captured, scratch;
+    MakeTblDesign(captured);
+    MakeTblDesign(scratch);
+    TDesignTool capture(SourceFrm, false, &captured, nullptr, nullptr);
+    capture.Init(C, recordKind);
+    captured.First();
+    captured.Edit();
+    captured.Fields(dfCustom)->SetAsInteger(1);
+    captured.Fields(dfNull)->SetAsInteger(AllFieldsMask);
+    captured.Post();
+    // Added controls keep their own look; the form's own keep the caption the mirror shows.
+    const QString caption = captured.Fields(dfCaption)->AsString();
+    TDesignTool apply(this, true, &scratch, &captured, nullptr);
+    apply.Init(mirror, recordKind);
+    mirror->setFont(C->font());
+    mirror->setProperty("HelpKeyword", C->property("HelpKeyword"));
+    mirror->setVisible(ControlVisible(C));
+    mirror->setGeometry(C->geometry());
+    SetAlign(mirror, AlignOf(C));
+    if (kind == dkTabCtrl32)
+        mirror->setProperty("MiddleColor", C->property("MiddleColor"));
+    if (kind == dkActiveLabel)
+        static_cast<TQuorActiveMemo *>(mirror)->SetText(caption);
+    if (auto *edit = qobject_cast<QLineEdit *>(C))
+        static_cast<QLineEdit *>(mirror)->setText(edit->text());
+    // Inert: a mirror never edits data nor drops a list.
+    mirror->setFocusPolicy(Qt::NoFocus);
+    if (auto *edit = qobject_cast<QLineEdit *>(mirror))
+        edit->setReadOnly(true);
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(mirror))
+        memo->setReadOnly(true);
+    if (auto *group = qobject_cast<TQuorCustomRadioGroup *>(mirror))
+        for (QWidget *button : ChildWidgets(group))
+            button->setEnabled(false);
+    if (auto *grid = qobject_cast<TQuorDBGrid *>(mirror))
+        grid->SetReadOnly(true);
+}
+
+void TDesignForm::AttachDesignMouse(QWidget *control) {
+    if (!control || control->property("DesignMouse").toBool())
+        return;
+    control->setProperty("DesignMouse", true);
+    control->installEventFilter(this);
+    for (QWidget *inner : control->findChildren<QWidget *>()) {
+        if (IsMarkerPanel(inner) || ComponentTag(inner) != 0 || inner->property("DesignMouse").toBool())
+            continue;
+        inner->setProperty("DesignMouseInner", true);
+        inner->installEventFilter(this);
+    }
+}
+
+QWidget *TDesignForm::DesignedControlOf(QWidget *widget) const {
+    QWidget *w = widget;
+    while (w && w != this && ComponentTag(w) == 0)
+        w = w->parentWidget();
+    if (!w || w == this)
+        return const_cast<TDesignForm *>(this);
+    return w;
+}
+
+void TDesignForm::DoShow() {
+    TQuorDBEditForm::DoShow();
+    if (shownOnce_)
+        return;
+    shownOnce_ = true;
+    Inspector = new TFrmObjInspector;
+    Inspector->OnAlignSelector = [this](QWidget *c) { AlignSelected(c); };
+    Inspector->OnMoveSelector = [this](QWidget *c) { RedrawSelected(c); };
+    Inspector->OnColorSelector = [this](QWidget *c) { ColorSelected(c); };
+    Inspector->OnBooleanSelector = [this](QWidget *c) { BooleanSelected(c); };
+    if (ControlsTbl) {
+        ControlsTbl->setProperty("Tag", 9999);
+        // The designer's own clipboard panel is not part of the design.
+        if (ControlsTbl->Locate(QStringLiteral("ControlName"), TValue(QStringLiteral("Clipbrd"))))
+            ControlsTbl->Delete();
+    }
+    const QRect screen = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry()
+                                                       : QRect(0, 0, 1280, 1024);
+    Inspector->setGeometry(screen.right() - Inspector->width(), 0, Inspector->width(), screen.height() - 40);
+    Inspector->show();
+    MakeTblDesign(Made(OrigDesignTbl));
+    MakeTblDesign(Made(DesignTbl));
+    MakeTblDesign(Made(DesignTblAll));
+    MakeTblDesignACT(Made(DesignTblACT));
+    CaptureDesign(false);
+    Inspector->SetDesignFrm(this);
+    Inspector->InspectObj(this);
+    if (SourceFrm)
+        move(SourceFrm->pos());
+}
+
+void TDesignForm::CaptureDesign(bool atSave) {
+    captureDest_ = atSave ? DesignTbl.get() : OrigDesignTbl.get();
+    TDesignTool tool(this, false, captureDest_, nullptr, ControlsTbl.get());
+    tool.ParentTree = QStringLiteral("0");
+    tool.Init(this, dkForm);
+    CaptureChildren(this, QStringLiteral("0"));
+    if (!SourceFrm)
+        return;
+    if (atSave) {
+        TFDMemTable &actions = Made(SourceFrm->DesignTblACT);
+        MakeTblDesignACT(actions);
+        CopyActions(*DesignTblACT, actions);
+        return;
+    }
+    // The values before any design: the form's own prior values replace the captured ones.
+    if (SourceFrm->OrigDesignTbl && SourceFrm->OrigDesignTbl->Active()) {
+        TFDMemTable &theirs = *SourceFrm->OrigDesignTbl;
+        TFDMemTable &ours = *OrigDesignTbl;
+        ours.SetIndexName(QStringLiteral("NameTip"));
+        for (theirs.First(); !theirs.Eof(); theirs.Next()) {
+            if (!ours.FindKey({theirs.Fields(dfName)->Value(), theirs.Fields(dfTip)->Value()}))
+                continue;
+            ours.Edit();
+            const int custom = theirs.Fields(dfCustom)->AsInteger();
+            ours.Fields(dfCustom)->SetAsInteger(custom);
+            if (custom == 0) {
+                const int mask = theirs.Fields(dfNull)->AsInteger();
+                ours.Fields(dfNull)->SetAsInteger(mask);
+                for (int field = dfCaption; field < DesignFieldCount; ++field)
+                    if ((mask >> (field - 5)) & 1)
+                        ours.Fields(field)->SetValue(theirs.Fields(field)->Value());
+            }
+            ours.Post();
+        }
+    }
+    if (SourceFrm->DesignTblACT)
+        CopyActions(*SourceFrm->DesignTblACT, *DesignTblACT);
+}
+
+void TDesignForm::CaptureChildren(QWidget *W, const QString &P) {
+    TDesignTool tool(this, false, captureDest_, nullptr, ControlsTbl.get());
+    const QList<QWidget *> children = ChildWidgets(W);
+    for (int i = 0; i < children.size(); ++i) {
+        QWidget *child = children[i];
+        if (IsSkippedChild(child) || child == Clipbrd || child == RecPanel)
+            continue;
+        const int tag = ComponentTag(child);
+        const QString path = P + u'.' + TwoDigits(i);
+        tool.ParentTree = path;
+        if (tag == dkPaintedPanel) {
+            tool.Init(child, tag);
+            CaptureChildren(child, path);
+        } else if ((tag >= dkActiveLabel && tag <= dkActiveMemo + 1) || tag == dkDBDefNavigatorToolbar ||
+                   tag == dkDBGrid) {
+            tool.Init(child, tag);
+        } else if (tag == dkTabCtrl32) {
+            tool.Init(child, tag);
+            auto *tabs = static_cast<TQuorTabCtrl32 *>(child);
+            for (int k = 0; k < tabs->PageCount(); ++k) {
+                const QString pagePath = path + u'.' + TwoDigits(k);
+                tool.ParentTree = pagePath;
+                tool.Init(tabs->Pages(k), dkTabSheet);
+                CaptureChildren(tabs->Pages(k), pagePath);
+            }
+        }
+    }
+}
+
+void TDesignForm::BSaveClick() {
+    TFDMemTable &design = Made(DesignTbl);
+    MakeTblDesign(design);
+    CaptureDesign(true);
+
+    TFDMemTable &orig = *OrigDesignTbl;
+    orig.SetIndexName(QStringLiteral("NameTip"));
+    design.First();
+    while (!design.Eof()) {
+        if (design.Fields(dfCustom)->AsInteger() == 1) {
+            design.Next();
+            continue;
+        }
+        const QString name = design.Fields(dfName)->AsString();
+        if (!orig.FindKey({design.Fields(dfName)->Value(), design.Fields(dfTip)->Value()})) {
+            QuorMessageDlgCall(u'[' + name + QStringLiteral("]##Original record not found!"), QString(), mtError,
+                               mbOK);
+            design.Next();
+            continue;
+        }
+        int mask = 0;
+        for (int field = dfCaption; field < DesignFieldCount; ++field)
+            if (!(design.Fields(field)->Value() == orig.Fields(field)->Value()))
+                mask |= 1 << (field - 5);
+        if (mask == 0) {
+            design.Delete();
+            continue;
+        }
+        design.Edit();
+        design.Fields(dfNull)->SetAsInteger(mask);
+        design.Post();
+        design.Next();
+    }
+
+    TFDMemTable &all = Made(DesignTblAll);
+    MakeTblDesign(all);
+    TFDMemTable company;
+    MakeTblDesign(company);
+    for (design.First(); !design.Eof(); design.Next())
+        CopyRow(design, design.Fields(dfCustom)->AsInteger() != 0 ? company : all);
+
+    if (!SourceFrm)
+        return;
+    TDesignFileNames names = DesignFileNames(ConfigDir, SourceFrm->SaveName, QString());
+    if (SourceFrm->DesignTblNameAll.isEmpty())
+        SourceFrm->DesignTblNameAll = names.All;
+    if (SourceFrm->DesignTblNameACT.isEmpty())
+        SourceFrm->DesignTblNameACT = names.Actions;
+    try {
+        if (!SourceFrm->DesignTblName.isEmpty()) {
+            if (!design.IsEmpty())
+                SaveDesignFile(company, SourceFrm->DesignTblName);
+            else if (QFileInfo::exists(SourceFrm->DesignTblName))
+                QFile::remove(SourceFrm->DesignTblName);
+        } else if (!company.IsEmpty()) {
+            // Added controls belong to a company: without one they cannot be kept.
+            QuorMessageDlgCall(QStringLiteral("Controalele adaugate nu pot fi salvate: nu este aleasa nicio firma!"),
+                               QStringLiteral("Interface design"), mtError, mbOK);
+        }
+        SaveDesignFile(all, SourceFrm->DesignTblNameAll);
+        SaveDesignFile(*DesignTblACT, SourceFrm->DesignTblNameACT);
+        Modificat = true;
+    } catch (const std::exception &error) {
+        QuorMessageDlgCall(QStringLiteral("Designul nu a putut fi salvat:#") + QString::fromUtf8(error.what()),
+                           QStringLiteral("Interface design"), mtError, mbOK);
+    }
+}
+
+// --- Selection -------------------------------------------------------------------------------
+
+void TDesignForm::SetObjSelected(QWidget *X) {
+    if (!Inspector || !X)
+        return;
+    QWidget *current = Inspector->CurrentControl;
+    if (X == this) {
+        if (current)
+            SwitchSelected(false, current);
+        for (const QPointer<QWidget> &w : Inspector->SelectedList)
+            if (w)
+                SwitchSelected(false, w);
+        Inspector->SelectedList.clear();
+        Inspector->InspectObj(this);
+        return;
+    }
+    if (ComponentTag(X) == 0 || !X->parentWidget())
+        return;
+    if (!Inspector->MultiSelect()) {
+        if (current == X)
+            return;
+        if (current)
+            SwitchSelected(false, current);
+    } else {
+        auto &list = Inspector->SelectedList;
+        if (current && current->parentWidget() == X->parentWidget()) {
+            if (list.contains(X)) {
+                SwitchSelected(false, X);
+                list.removeAll(X);
+                if (!list.isEmpty()) {
+                    Inspector->InspectObj(list.first());
+                    return;
+                }
+                list << X->parentWidget();
+                SetObjSelected(X->parentWidget());
+                return;
+            }
+            list << X;
+        } else {
+            for (const QPointer<QWidget> &w : list)
+                if (w)
+                    SwitchSelected(false, w);
+            list.clear();
+            list << X;
+        }
+    }
+    Inspector->InspectObj(X);
+    SwitchSelected(true, X);
+}
+
+void TDesignForm::MouseDown(QWidget *sender, QMouseEvent *event) {
+    if (event->button() == Qt::RightButton) {
+        PopupMenu1->popup(event->globalPosition().toPoint());
+        return;
+    }
+    QWidget *X = sender;
+    if (auto *sheet = qobject_cast<TQuorTabSheet *>(sender))
+        X = sheet->PageControl();
+    if (qobject_cast<TQuorTabCtrl32 *>(X) && IsSelectedMark(X))
+        return;
+    SetObjSelected(X);
+}
+
+// --- Mouse moving and sizing -----------------------------------------------------------------
+
+bool TDesignForm::StartDrag(QWidget *control, const QPoint &global) {
+    if (!ProgramSwitches().DesignerHitTests() || !IsSelectedMark(control) || control == this)
+        return false;
+    dragControl_ = control;
+    dragZone_ = DesignNCHitTest(control, global);
+    dragStart_ = global;
+    dragBounds_ = control->geometry();
+    return true;
+}
+
+bool TDesignForm::eventFilter(QObject *watched, QEvent *event) {
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || destroying_)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        QWidget *control = DesignedControlOf(widget);
+        if (mouse->button() == Qt::RightButton) {
+            MouseDown(control, mouse);
+            return true;
+        }
+        if (mouse->button() != Qt::LeftButton)
+            return true;
+        QWidget *target = control;
+        if (auto *sheet = qobject_cast<TQuorTabSheet *>(control))
+            target = sheet->PageControl();
+        if (!IsSelectedMark(target))
+            MouseDown(control, mouse);
+        StartDrag(target, mouse->globalPosition().toPoint());
+        return true;
+    }
+    case QEvent::MouseMove: {
+        if (!dragControl_)
+            return widget->property("DesignMouse").toBool() || widget->property("DesignMouseInner").toBool();
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const QPoint d = mouse->globalPosition().toPoint() - dragStart_;
+        QRect r = dragBounds_;
+        switch (dragZone_) {
+        case HTCAPTION: r.translate(d); break;
+        case HTLEFT: r.setLeft(r.left() + d.x()); break;
+        case HTRIGHT: r.setRight(r.right() + d.x()); break;
+        case HTTOP: r.setTop(r.top() + d.y()); break;
+        case HTBOTTOM: r.setBottom(r.bottom() + d.y()); break;
+        case HTTOPLEFT: r.setTopLeft(r.topLeft() + d); break;
+        case HTTOPRIGHT: r.setTopRight(r.topRight() + d); break;
+        case HTBOTTOMLEFT: r.setBottomLeft(r.bottomLeft() + d); break;
+        case HTBOTTOMRIGHT: r.setBottomRight(r.bottomRight() + d); break;
+        default: break;
+        }
+        if (r.width() < 4)
+            r.setWidth(4);
+        if (r.height() < 4)
+            r.setHeight(4);
+        dragControl_->setGeometry(r);
+        if (Inspector)
+            Inspector->SincronInspect(dragControl_);
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        if (dragControl_) {
+            RedrawSelected(dragControl_);
+            dragControl_ = nullptr;
+        }
+        return widget->property("DesignMouse").toBool() || widget->property("DesignMouseInner").toBool();
+    default: return false;
+    }
+}
+
+void TDesignForm::keyPressEvent(QKeyEvent *event) {
+    if (Inspector && Inspector->HandleKey(event))
+        return;
+    TQuorDBEditForm::keyPressEvent(event);
+}
+
+void TDesignForm::resizeEvent(QResizeEvent *event) {
+    TQuorDBEditForm::resizeEvent(event);
+    if (!Inspector || InResize || Inspector->CurrentControl != this)
+        return;
+    InResize = true;
+    Inspector->SincronInspect(this);
+    InResize = false;
+}
+
+bool TDesignForm::event(QEvent *event) {
+    const bool result = TQuorDBEditForm::event(event);
+    if (event->type() == FrameworkEventType(TFrameworkMessage::DesignControlMoved) && !destroying_ && Inspector)
+        Inspector->SincronInspect(Inspector->CurrentControl);
+    return result;
+}
+
+void TDesignForm::closeEvent(QCloseEvent *event) {
+    ProgramSwitches().DesignerOpen = false;
+    if (Inspector) {
+        Modificat = Modificat || Inspector->Salvat;
+        Inspector->deleteLater();
+        Inspector = nullptr;
+    }
+    TQuorDBEditForm::closeEvent(event);
+}
+
+// --- Callbacks of the inspector --------------------------------------------------------------
+
+void TDesignForm::AlignSelected(QWidget *C) {
+    const int kind = ComponentTag(C);
+    if ((kind >= 1 && kind <= 10) || (kind >= 14 && kind <= 24) || kind == 26)
+        SetAlign(C, static_cast<TAlign>(qBound(0, C->property("HelpContext").toInt(), 5)));
+}
+
+void TDesignForm::RedrawSelected(QWidget *C) {
+    if (!C)
+        return;
+    SwitchSelected(false, C);
+    SwitchSelected(true, C);
+}
+
+void TDesignForm::ColorSelected(QWidget *C) {
+    const int kind = ComponentTag(C);
+    const auto colour = static_cast<TColor>(C->property("HelpContext").toInt());
+    if (kind == 1 || kind == 2 || kind == 4 || kind == 5 || (kind >= 14 && kind <= 21) || kind == 23 ||
+        kind == 24 || kind == 0) {
+        if (auto *panel = qobject_cast<TPanel *>(C))
+            panel->SetParentColor(false);
+        else
+            C->setProperty("ParentColor", false);
+        SetControlColor(C, colour);
+    } else if (kind == dkButton) {
+        SetControlColor(C, colour);
+    } else if (kind == dkTabCtrl32) {
+        C->setProperty("MiddleColor", static_cast<int>(colour));
+    }
+    C->update();
+}
+
+void TDesignForm::BooleanSelected(QWidget *C) {
+    const int code = C->property("HelpContext").toInt();
+    const int n = std::abs(code);
+    const bool value = code > 0;
+    const int kind = ComponentTag(C);
+    if ((n == dfCaptionVisible || n == dfCentered) && (kind == 6 || kind == 7 || kind == 10 || kind == 11)) {
+        C->setProperty(n == dfCaptionVisible ? "CaptionVisible" : "Centered", value);
+        C->update();
+    } else if (n == dfParentColor &&
+               (kind == 1 || kind == 2 || kind == 4 || kind == 5 || (kind >= 14 && kind <= 21) || kind == 23 ||
+                kind == 24)) {
+        if (auto *panel = qobject_cast<TPanel *>(C))
+            panel->SetParentColor(value);
+        else {
+            C->setProperty("ParentColor", value);
+            if (value && C->parentWidget())
+                SetControlColor(C, ControlColor(C->parentWidget()));
+        }
+    } else if (n == dfVisible) {
+        if (Inspector)
+            Inspector->ResolveInvisible(C, value);
+        if (ControlsTbl && ControlsTbl->Locate(QStringLiteral("ControlName"), TValue(C->objectName()),
+                                               loCaseInsensitive)) {
+            ControlsTbl->Edit();
+            ControlsTbl->FieldByName(QStringLiteral("Visible"))->SetAsInteger(value ? 1 : 0);
+            ControlsTbl->Post();
+        }
+    } else if (n == dfInvertDSState && (kind == 10 || kind == 11)) {
+        C->setProperty("InvertDSState", value);
+    }
+}
+
+// --- Pickers ---------------------------------------------------------------------------------
+
+TDataSource *TDesignForm::SetDatasource(const QString &current, QWidget *anchor) {
+    QList<TDataSource *> sources;
+    for (const QPointer<TDataSource> &source : DSDesignList)
+        if (source)
+            sources << source.data();
+    if (sources.isEmpty())
+        return nullptr;
+    if (sources.size() == 1)
+        return sources.first();
+    TQuorListDlg list;
+    list.SetCaption(QStringLiteral("DS"));
+    list.SetVisibleItems(5);
+    list.SetSorted(false);
+    for (int i = 0; i < sources.size(); ++i) {
+        list.Add(sources[i]->objectName());
+        if (sources[i]->objectName().compare(current, Qt::CaseInsensitive) == 0)
+            list.SetSelectedIndex(i);
+    }
+    const int chosen = list.Execute(anchor, 200, 0);
+    return chosen >= 0 && chosen < sources.size() ? sources[chosen] : nullptr;
+}
+
+QString TDesignForm::SetField(const QString &dataSourceName, const QString &current, QWidget *anchor) {
+    TDataSource *source = nullptr;
+    for (const QPointer<TDataSource> &s : DSDesignList)
+        if (s && s->objectName().compare(dataSourceName, Qt::CaseInsensitive) == 0)
+            source = s.data();
+    if (!source || !source->DataSet())
+        return current;
+    TDataSet *data = source->DataSet();
+    TQuorListDlg list;
+    list.SetCaption(QStringLiteral("Fields"));
+    list.SetVisibleItems(15);
+    list.SetSorted(false);
+    QStringList names;
+    for (int i = 1; i < data->FieldCount(); ++i) {
+        names << data->Fields(i)->FieldName();
+        list.Add(names.last());
+        if (names.last().compare(current, Qt::CaseInsensitive) == 0)
+            list.SetSelectedIndex(names.size() - 1);
+    }
+    const int chosen = list.Execute(anchor, 200, 0);
+    return chosen >= 0 && chosen < names.size() ? names[chosen] : current;
+}
+
+// --- Launcher --------------------------------------------------------------------------------
+
+bool ShowDesignForm(TQuorDBEditForm *F) {
+    if (!F || LauncherBusy() || OpenDesigner())
+        return false;
+    // A form that adds records is designed only while it inserts one: the added controls are
+    // bound to a new record, never to one being edited.
+    bool hasAdd = true;
+    if (TQuorDBDataSource *main = F->MainSource()) {
+        auto *table = qobject_cast<TQuorDBTable *>(main->DataSet());
+        if (hasAdd && table && table->NetState() != TQuorDBNetState::dsNetInsert) {
+            QuorMessageDlgCall(QStringLiteral("Forma trebuie sa fie in stare de INSERT!# (adaugare inregistrare noua "
+                                              "in loc de editare).##Nu pot lansa maketa de DESIGN!"),
+                               QString(), mtError, mbOK);
+            return false;
+        }
+    }
+    LauncherBusy() = true;
+    ProgramSwitches().DesignerOpen = true;
+    bool saved = false;
+    auto *designer = new TDesignForm;
+    OpenDesigner() = designer;
+    try {
+        designer->InitDesign(F);
+        designer->raise();
+        designer->ShowModal();
+    } catch (...) {
+        QApplication::beep();
+    }
+    saved = designer->Modificat;
+    // The live form's data-aware texts show their fields again; an emptied text would be
+    // written back as "" when the user leaves the control.
+    try {
+        for (TQuorDBActiveEdit *edit : F->findChildren<TQuorDBActiveEdit *>())
+            edit->DataLink()->Reset();
+        for (TQuorDBActiveMemo *memo : F->findChildren<TQuorDBActiveMemo *>())
+            memo->DataLink()->Reset();
+    } catch (...) {
+        QApplication::beep();
+    }
+    if (saved && DesignHooks().ExtensionDefs)
+        DesignHooks().ExtensionDefs(1);
+    ProgramSwitches().DesignerOpen = false;
+    OpenDesigner() = nullptr;
+    delete designer;
+    LauncherBusy() = false;
+    return saved;
+}

@@ -1,0 +1,1263 @@
+#include "designer/object_inspector.h"
+
+#include "controls/buttons/button_catalogue.h"
+#include "controls/buttons/buttons.h"
+#include "controls/buttons/older_buttons.h"
+#include "controls/dialogs/input_boxes.h"
+#include "controls/dialogs/pick_list.h"
+#include "controls/edits/active_edits.h"
+#include "controls/edits/choice_controls.h"
+#include "controls/forms/base_form.h"
+#include "controls/forms/control_helpers.h"
+#include "controls/forms/panels.h"
+#include "controls/forms/tab_control.h"
+#include "controls/forms/title_bar.h"
+#include "core/message_call.h"
+#include "designer/design_layer.h"
+#include "designer/design_record.h"
+#include "designer/design_tool.h"
+#include "designer/form_designer.h"
+#include "editforms/db_controls.h"
+#include "grids/db_grid.h"
+#include "platform/data/memtable.h"
+#include "platform/widgets/align_layout.h"
+#include "platform/widgets/program_switches.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QPointer<TFrmObjInspector> &TheInspector() {
+    static QPointer<TFrmObjInspector> inspector;
+    return inspector;
+}
+
+const QStringList AlignNames = {QStringLiteral("None"), QStringLiteral("Top"), QStringLiteral("Bottom"),
+                                QStringLiteral("Left"), QStringLiteral("Right"), QStringLiteral("Client")};
+
+// The rows of the property grid with their design-record field, in order.
+struct TPropertyRow {
+    const char *Name;
+    int Field;
+    bool AddedOnly;
+};
+const TPropertyRow Rows[] = {
+    {"Caption", dfCaption, false},        {"Left", dfLeft, false},
+    {"Top", dfTop, false},                {"Width", dfWidth, false},
+    {"Height", dfHeight, false},          {"Visible", dfVisible, false},
+    {"Color", dfColor, false},            {"ParentColor", dfParentColor, false},
+    {"Align", dfAlign, false},            {"MiddleColor", dfColorSec, false},
+    {"CaptionVisible", dfCaptionVisible, false}, {"Centered", dfCentered, false},
+    {"IsBold", dfTranslateValue, false},  {"Kind", dfKind, false},
+    {"TipBulina", dfTipBulina, false},    {"InvertDSState", dfInvertDSState, true},
+    {"DataSource", dfDataSource, true},   {"DataField", dfDataField, true},
+    {"Items", dfItems, true},             {"Values", dfValues, true},
+};
+
+// Marks the value cell of a Boolean row.
+constexpr int BooleanRole = Qt::UserRole + 1;
+
+bool IsAdded(const QWidget *C) { return C && C->property("HelpKeyword").toString() == QLatin1String("New"); }
+
+QString CaptionOf(const QWidget *C) {
+    if (!C)
+        return QString();
+    if (C->isWindow())
+        return C->windowTitle();
+    if (auto *panel = qobject_cast<const TPanel *>(C))
+        return panel->Caption();
+    if (auto *memo = qobject_cast<const QPlainTextEdit *>(C))
+        return memo->toPlainText();
+    if (auto *button = qobject_cast<const QAbstractButton *>(C))
+        return button->text();
+    if (auto *tabs = qobject_cast<const TQuorTabCtrl32 *>(C))
+        return tabs->property("Caption").toString();
+    return QString();
+}
+
+void SetCaptionOf(QWidget *C, const QString &text) {
+    if (auto *form = qobject_cast<TQuorTitleForm *>(C)) {
+        form->setWindowTitle(text);
+        if (form->TitleBar())
+            form->TitleBar()->SetCaption(text);
+    } else if (auto *panel = qobject_cast<TPanel *>(C)) {
+        panel->SetCaption(text);
+    } else if (auto *memo = qobject_cast<TQuorActiveMemo *>(C)) {
+        memo->SetText(text);
+    } else if (auto *nice = qobject_cast<TQuorNiceButton *>(C)) {
+        nice->SetCaption(text);
+    } else if (auto *button = qobject_cast<TQuorButton *>(C)) {
+        button->SetCaption(text);
+    } else if (auto *check = qobject_cast<TQuorCustomCheckBox *>(C)) {
+        check->SetCaption(text);
+    } else if (auto *tabs = qobject_cast<TQuorTabCtrl32 *>(C)) {
+        tabs->setProperty("Caption", text);
+    }
+    C->update();
+}
+
+QStringList ItemsOf(const QWidget *C) {
+    if (auto *group = qobject_cast<const TQuorCustomRadioGroup *>(C))
+        return group->Items();
+    QStringList items;
+    if (auto *combo = qobject_cast<const QComboBox *>(C))
+        for (int i = 0; i < combo->count(); ++i)
+            items << combo->itemText(i);
+    return items;
+}
+
+QList<QWidget *> ChildControls(QWidget *W) {
+    QList<QWidget *> list;
+    for (QObject *child : W->children())
+        if (auto *w = qobject_cast<QWidget *>(child); w && !w->isWindow() && !IsMarkerPanel(w) && ComponentTag(w) != 0)
+            list << w;
+    return list;
+}
+
+}  // namespace
+
+// --- Arithmetic ------------------------------------------------------------------------------
+
+int StepFromText(const QString &text) {
+    bool ok = false;
+    const int step = text.trimmed().toInt(&ok);
+    return ok && step > 0 ? step : 0;
+}
+
+int SteppedValue(int value, int step) { return (value / step) * step + step; }
+
+QList<int> EqualSpacing(const QList<QPair<int, int>> &controls) {
+    QList<int> result;
+    if (controls.size() < 3) {
+        for (const auto &c : controls)
+            result << c.first;
+        return result;
+    }
+    int first = 0, last = 0, sum = 0;
+    for (int i = 0; i < controls.size(); ++i) {
+        if (controls[i].first < controls[first].first)
+            first = i;
+        if (controls[i].first > controls[last].first)
+            last = i;
+        sum += controls[i].second;
+    }
+    const int L = controls[first].first;
+    const int gap = (controls[last].first + controls[last].second - L - sum) / (int(controls.size()) - 1);
+    result.resize(controls.size());
+    result[first] = L;
+    int next = L + controls[first].second + gap;
+    for (int i = 0; i < controls.size(); ++i) {
+        if (i == first)
+            continue;
+        result[i] = next;
+        next += controls[i].second + gap;
+    }
+    return result;
+}
+
+QString PrettyKindName(const QString &valueName) {
+    int at = 0;
+    while (at < valueName.size() && valueName[at] >= u'a' && valueName[at] <= u'z')
+        ++at;
+    const QString rest = valueName.mid(at);
+    if (rest.isEmpty())
+        return valueName;
+    QString result;
+    for (int i = 0; i < rest.size(); ++i) {
+        const QChar c = rest[i];
+        if (i >= 1 && i < rest.size() - 1 && !(c >= u'a' && c <= u'z'))
+            result += u' ';
+        result += c;
+    }
+    return result;
+}
+
+bool MakesParentCycle(const QWidget *newParent, const QList<QWidget *> &moving) {
+    for (const QWidget *control : moving)
+        for (const QWidget *w = newParent; w; w = w->parentWidget())
+            if (w == control)
+                return true;
+    return false;
+}
+
+// --- The window ------------------------------------------------------------------------------
+
+TFrmObjInspector *OpenObjInspector() { return TheInspector().data(); }
+
+TFrmObjInspector::TFrmObjInspector() : TQuorDBEditForm(nullptr) {
+    setObjectName(QStringLiteral("FrmObjInspector"));
+    setWindowTitle(QStringLiteral("Object Inspector"));
+    if (TitleBar())
+        TitleBar()->SetCaption(QStringLiteral("Object Inspector"));
+    SetComponentTag(this, NoStoredValuesFormTag);
+    TheInspector() = this;
+    resize(330, 720);
+
+    auto *root = new QWidget(this);
+    root->setObjectName(QStringLiteral("PClient"));
+    SetAlign(root, alClient);
+    auto *layout = new QVBoxLayout(root);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(3);
+
+    auto *bar = new QHBoxLayout;
+    auto tool = [&](QToolButton *&button, const char *name, const QString &text, const QString &hint) {
+        button = new QToolButton(root);
+        button->setObjectName(QLatin1String(name));
+        button->setText(text);
+        button->setToolTip(hint);
+        bar->addWidget(button);
+    };
+    tool(Badd, "Badd", QStringLiteral("+"), QStringLiteral("Add new object"));
+    tool(BMulti, "BMulti", QStringLiteral("Multi"), QStringLiteral("Multi select"));
+    tool(BSingle, "BSingle", QStringLiteral("Single"), QStringLiteral("Single select"));
+    tool(BSave, "BSave", QStringLiteral("Save"), QStringLiteral("Save design"));
+    tool(BClose, "BClose", QStringLiteral("Close"), QString());
+    tool(ToLeft, "ToLeft", QStringLiteral("<"), QStringLiteral("Snap inspector to the left"));
+    tool(ToRight, "ToRight", QStringLiteral(">"), QStringLiteral("Snap inspector to the right"));
+    tool(BDesign, "QuorGlassButton1", QStringLiteral("Design"), QStringLiteral("Manage design"));
+    tool(BInvisible, "BInvisible", QStringLiteral("!"), QStringLiteral("Show/Hide invisible"));
+    BMulti->setCheckable(true);
+    BSingle->setCheckable(true);
+    BSingle->setChecked(true);
+    BInvisible->setCheckable(true);
+    // No main window of this program offers design management.
+    BDesign->setEnabled(false);
+    bar->addStretch();
+    layout->addLayout(bar);
+
+    Tab = new QTabWidget(root);
+    Tab->setObjectName(QStringLiteral("Tab"));
+    layout->addWidget(Tab, 1);
+
+    auto *pObj = new QWidget;
+    pObj->setObjectName(QStringLiteral("PObj"));
+    auto *objLayout = new QVBoxLayout(pObj);
+    objLayout->setContentsMargins(2, 2, 2, 2);
+    Grid = new QTableWidget(0, 4, pObj);
+    Grid->setObjectName(QStringLiteral("Grid"));
+    Grid->setHorizontalHeaderLabels({QStringLiteral("Control"), QStringLiteral("Parent"), QStringLiteral("Visible"),
+                                     QStringLiteral("Custom")});
+    Grid->verticalHeader()->hide();
+    Grid->verticalHeader()->setDefaultSectionSize(18);
+    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    Grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    Grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    Grid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    Grid->horizontalHeader()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
+    objLayout->addWidget(Grid, 2);
+    connect(Grid, &QTableWidget::cellClicked, this, &TFrmObjInspector::OnGridClicked);
+
+    auto *classRow = new QHBoxLayout;
+    classRow->addWidget(new QLabel(QStringLiteral("ClassName:")));
+    Clasa = new TQuorActiveEdit(pObj);
+    Clasa->setObjectName(QStringLiteral("Clasa"));
+    Clasa->setReadOnly(true);
+    classRow->addWidget(Clasa, 1);
+    objLayout->addLayout(classRow);
+
+    ObjectInspector = new QTableWidget(0, 2, pObj);
+    ObjectInspector->setObjectName(QStringLiteral("ObjectInspector"));
+    ObjectInspector->horizontalHeader()->hide();
+    ObjectInspector->verticalHeader()->hide();
+    ObjectInspector->verticalHeader()->setDefaultSectionSize(18);
+    ObjectInspector->setColumnWidth(0, 150);
+    ObjectInspector->horizontalHeader()->setStretchLastSection(true);
+    ObjectInspector->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ObjectInspector->setSelectionMode(QAbstractItemView::SingleSelection);
+    objLayout->addWidget(ObjectInspector, 3);
+    connect(ObjectInspector, &QTableWidget::cellClicked, this, [this](int row, int column) {
+        if (column == 1 && !filling_)
+            EditRow(ObjectInspector->item(row, 0)->text());
+    });
+
+    auto *edit = new QGridLayout;
+    edit->setSpacing(2);
+    edit->addWidget(new QLabel(QStringLiteral("Increment")), 0, 0);
+    eWidth = new TQuorActiveEdit(pObj);
+    eWidth->setObjectName(QStringLiteral("eWidth"));
+    eWidth->setText(QStringLiteral("10"));
+    edit->addWidget(eWidth, 0, 1);
+    auto button = [&](const char *name, const QString &text, int r, int c, auto action) {
+        auto *b = new QPushButton(text, pObj);
+        b->setObjectName(QLatin1String(name));
+        b->setFocusPolicy(Qt::NoFocus);
+        edit->addWidget(b, r, c);
+        connect(b, &QPushButton::clicked, this, action);
+    };
+    edit->addWidget(new QLabel(QStringLiteral("Move")), 1, 0);
+    button("MoveUp", QStringLiteral("Up"), 1, 1, [this] { MoveByStep(0, -1); });
+    button("MoveDown", QStringLiteral("Down"), 1, 2, [this] { MoveByStep(0, 1); });
+    button("MoveLeft", QStringLiteral("Left"), 1, 3, [this] { MoveByStep(-1, 0); });
+    button("MoveRight", QStringLiteral("Right"), 1, 4, [this] { MoveByStep(1, 0); });
+    edit->addWidget(new QLabel(QStringLiteral("Size")), 2, 0);
+    button("Height1", QStringLiteral("H-"), 2, 1, [this] { SizeByStep(0, -1); });
+    button("Height2", QStringLiteral("H+"), 2, 2, [this] { SizeByStep(0, 1); });
+    button("Width1", QStringLiteral("W-"), 2, 3, [this] { SizeByStep(-1, 0); });
+    button("Width2", QStringLiteral("W+"), 2, 4, [this] { SizeByStep(1, 0); });
+    edit->addWidget(new QLabel(QStringLiteral("Horizontal")), 3, 0);
+    button("BSt", QStringLiteral("|<"), 3, 1, [this] { AlignClick(1); });
+    button("BDr", QStringLiteral(">|"), 3, 2, [this] { AlignClick(2); });
+    button("BCo", QStringLiteral("|"), 3, 3, [this] { AlignClick(3); });
+    button("beo", QStringLiteral("<=>"), 3, 4, [this] { AlignClick(4); });
+    edit->addWidget(new QLabel(QStringLiteral("Vertical")), 4, 0);
+    button("bsus", QStringLiteral("Tops"), 4, 1, [this] { AlignClick(11); });
+    button("QuorTouchButton12", QStringLiteral("Bottoms"), 4, 2, [this] { AlignClick(12); });
+    button("QuorTouchButton13", QStringLiteral("Centers"), 4, 3, [this] { AlignClick(13); });
+    button("bev", QStringLiteral("Space"), 4, 4, [this] { AlignClick(14); });
+    objLayout->addLayout(edit);
+    Tab->addTab(pObj, QStringLiteral("Controale"));
+
+    auto *pAction = new QWidget;
+    pAction->setObjectName(QStringLiteral("PAction"));
+    auto *actLayout = new QVBoxLayout(pAction);
+    auto *lsql = new QLabel(QStringLiteral("SQL de validare sau corespondenta campuri de import"));
+    lsql->setObjectName(QStringLiteral("LSQL"));
+    actLayout->addWidget(lsql);
+    GAct = new QTableWidget(0, 3, pAction);
+    GAct->setObjectName(QStringLiteral("GAct"));
+    GAct->setHorizontalHeaderLabels({QStringLiteral("#"), QStringLiteral("Actiune"), QStringLiteral("IDDocument")});
+    GAct->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    actLayout->addWidget(GAct, 1);
+    Tab->addTab(pAction, QStringLiteral("Actiuni asociate"));
+
+    connect(Badd, &QToolButton::clicked, this, [this] { BaddClick(); });
+    connect(BMulti, &QToolButton::clicked, this, [this] { BSingleClick(true); });
+    connect(BSingle, &QToolButton::clicked, this, [this] { BSingleClick(false); });
+    connect(BSave, &QToolButton::clicked, this, [this] { BSaveClick(); });
+    connect(BClose, &QToolButton::clicked, this, [this] { BCloseClick(); });
+    connect(BInvisible, &QToolButton::toggled, this, [this](bool down) { BInvisibleClick(down); });
+    connect(ToLeft, &QToolButton::clicked, this, [this] { move(0, y()); });
+    connect(ToRight, &QToolButton::clicked, this, [this] {
+        if (QScreen *screen = QApplication::primaryScreen())
+            move(screen->availableGeometry().right() - width(), y());
+    });
+}
+
+TFrmObjInspector::~TFrmObjInspector() {
+    ProgramSwitches().DesignerSingleSelection = true;
+    for (const QPointer<QWidget> &w : SelectedList)
+        if (w)
+            SwitchSelected(false, w);
+}
+
+void TFrmObjInspector::SetDesignFrm(TDesignForm *designer) {
+    DesignForm = designer;
+    Salvat = false;
+    ProgramSwitches().DesignerSingleSelection = BSingle->isChecked();
+    FillActions();
+    RefreshControlList();
+}
+
+bool TFrmObjInspector::MultiSelect() const { return BMulti->isChecked(); }
+
+int TFrmObjInspector::Step() const { return StepFromText(eWidth->text()); }
+
+QWidget *TFrmObjInspector::Reference() const {
+    if (MultiSelect() && !SelectedList.isEmpty() && SelectedList.first())
+        return SelectedList.first();
+    return CurrentControl;
+}
+
+QList<QWidget *> TFrmObjInspector::Targets() const {
+    QList<QWidget *> list;
+    if (MultiSelect()) {
+        for (const QPointer<QWidget> &w : SelectedList)
+            if (w)
+                list << w;
+    } else if (CurrentControl) {
+        list << CurrentControl;
+    }
+    return list;
+}
+
+// --- Controls list ---------------------------------------------------------------------------
+
+void TFrmObjInspector::RefreshControlList() {
+    Grid->setRowCount(0);
+    if (!DesignForm || !DesignForm->ControlsTbl)
+        return;
+    TFDMemTable &controls = *DesignForm->ControlsTbl;
+    for (controls.First(); !controls.Eof(); controls.Next()) {
+        const int row = Grid->rowCount();
+        Grid->insertRow(row);
+        Grid->setItem(row, 0, new QTableWidgetItem(controls.FieldByName(QStringLiteral("ControlName"))->AsString()));
+        Grid->setItem(row, 1, new QTableWidgetItem(controls.FieldByName(QStringLiteral("ParentName"))->AsString()));
+        Grid->setItem(row, 2, new QTableWidgetItem(controls.FieldByName(QStringLiteral("Visible"))->AsString()));
+        Grid->setItem(row, 3, new QTableWidgetItem(controls.FieldByName(QStringLiteral("Custom"))->AsString()));
+    }
+    if (CurrentControl) {
+        const auto found = Grid->findItems(CurrentControl->objectName(), Qt::MatchFixedString);
+        for (QTableWidgetItem *item : found)
+            if (item->column() == 0)
+                Grid->selectRow(item->row());
+    }
+}
+
+namespace {
+
+QWidget *ControlOfRow(TDesignForm *designer, const QString &name) {
+    if (!designer || !designer->ControlsTbl)
+        return nullptr;
+    if (name.compare(designer->objectName(), Qt::CaseInsensitive) == 0)
+        return designer;
+    if (!designer->ControlsTbl->Locate(QStringLiteral("ControlName"), TValue(name), loCaseInsensitive))
+        return nullptr;
+    return qobject_cast<QWidget *>(
+        ControlFromHandle(designer->ControlsTbl->FieldByName(QStringLiteral("Control"))->AsInteger()));
+}
+
+}  // namespace
+
+void TFrmObjInspector::OnGridClicked(int row, int column) {
+    QTableWidgetItem *item = Grid->item(row, 0);
+    QWidget *C = item ? ControlOfRow(DesignForm, item->text()) : nullptr;
+    if (!C || !DesignForm)
+        return;
+    if (column == 0) {
+        // Every page on the way up is brought to the front.
+        for (QWidget *w = C->parentWidget(); w && w != DesignForm; w = w->parentWidget())
+            if (auto *sheet = qobject_cast<TQuorTabSheet *>(w); sheet && sheet->PageControl())
+                sheet->PageControl()->SetActivePage(sheet);
+        DesignForm->SetObjSelected(C);
+    } else if (column == 1 && C != DesignForm) {
+        TQuorListDlg list;
+        list.SetCaption(QStringLiteral("Change PARENT"));
+        list.SetVisibleItems(15);
+        QList<QWidget *> panels;
+        for (TQuorPaintedPanel *panel : DesignForm->findChildren<TQuorPaintedPanel *>()) {
+            if (ComponentTag(panel) != dkPaintedPanel)
+                continue;
+            panels << panel;
+            list.Add(panel->objectName());
+        }
+        const int chosen = list.Execute(Badd, 200, 0);
+        if (chosen >= 0 && chosen < panels.size())
+            ChangeParent(C, panels[chosen]);
+    } else if (column == 2 && C != DesignForm && KindHasField(ComponentTag(C), dfVisible)) {
+        ToggleVisibleRow(C);
+    }
+}
+
+void TFrmObjInspector::ToggleVisibleRow(QWidget *C) {
+    if (!DesignForm || !DesignForm->ControlsTbl || C == DesignForm)
+        return;
+    TFDMemTable &controls = *DesignForm->ControlsTbl;
+    if (!controls.Locate(QStringLiteral("ControlName"), TValue(C->objectName()), loCaseInsensitive))
+        return;
+    const int visible = controls.FieldByName(QStringLiteral("Visible"))->AsInteger() == 0 ? 1 : 0;
+    controls.Edit();
+    controls.FieldByName(QStringLiteral("Visible"))->SetAsInteger(visible);
+    controls.Post();
+    if (visible) {
+        ResolveInvisible(C, true);
+        DesignForm->SetObjSelected(C);
+    } else {
+        DesignForm->SetObjSelected(C);
+        if (!BInvisible->isChecked())
+            SelectParent();
+        ResolveInvisible(C, false);
+    }
+    RefreshControlList();
+    DesignForm->raise();
+}
+
+bool TFrmObjInspector::ChangeParent(QWidget *rowControl, QWidget *newParent) {
+    QWidget *oldParent = rowControl ? rowControl->parentWidget() : nullptr;
+    QList<QWidget *> moving;
+    if (oldParent && newParent && newParent != oldParent)
+        for (QWidget *child : ChildControls(oldParent))
+            if (IsAdded(child) && IsSelectedMark(child))
+                moving << child;
+    // A control cannot go inside itself or one of its own children.
+    if (MakesParentCycle(newParent, moving))
+        moving.clear();
+    for (QWidget *w = newParent ? newParent->parentWidget() : nullptr; w && w != DesignForm; w = w->parentWidget())
+        if (auto *sheet = qobject_cast<TQuorTabSheet *>(w); sheet && sheet->PageControl())
+            sheet->PageControl()->SetActivePage(sheet);
+    for (QWidget *child : moving) {
+        SwitchSelected(false, child);
+        child->setParent(newParent);
+        child->move(qMin(child->x(), newParent->width() - 5), qMin(child->y(), newParent->height() - 5));
+        child->show();
+        SwitchSelected(true, child);
+        if (DesignForm && DesignForm->ControlsTbl &&
+            DesignForm->ControlsTbl->Locate(QStringLiteral("ControlName"), TValue(child->objectName()),
+                                            loCaseInsensitive)) {
+            DesignForm->ControlsTbl->Edit();
+            DesignForm->ControlsTbl->FieldByName(QStringLiteral("Parent"))->SetAsInteger(ControlHandle(newParent));
+            DesignForm->ControlsTbl->FieldByName(QStringLiteral("ParentName"))->SetAsString(newParent->objectName());
+            DesignForm->ControlsTbl->Post();
+        }
+    }
+    if (moving.isEmpty()) {
+        QuorMessageDlgCall(QStringLiteral("Zero CustomControls detected!"), QStringLiteral("ChangeParent"), mtError,
+                           mbOK);
+        return false;
+    }
+    RefreshControlList();
+    return true;
+}
+
+// --- Inspecting ------------------------------------------------------------------------------
+
+void TFrmObjInspector::InspectObj(QWidget *C) {
+    CurrentControl = C;
+    const int kind = C == DesignForm ? dkForm : ComponentTag(C);
+    Clasa->setText(kind >= 0 && kind < DesignKindCount ? DesignClassNames().value(kind)
+                                                       : QString::fromLatin1(C->metaObject()->className()));
+    RefreshControlList();
+    FillInspector();
+}
+
+bool TFrmObjInspector::RowAllows(int field) const {
+    QList<QWidget *> controls;
+    if (MultiSelect() && !SelectedList.isEmpty())
+        controls = Targets();
+    else if (CurrentControl)
+        controls << CurrentControl;
+    if (controls.isEmpty())
+        return false;
+    for (QWidget *c : controls) {
+        const int kind = c == DesignForm ? dkForm : ComponentTag(c);
+        if (!KindHasField(kind, field))
+            return false;
+    }
+    return true;
+}
+
+void TFrmObjInspector::AddRow(const QString &name, const QString &value, bool boolean) {
+    const int row = ObjectInspector->rowCount();
+    ObjectInspector->insertRow(row);
+    ObjectInspector->setItem(row, 0, new QTableWidgetItem(name));
+    auto *item = new QTableWidgetItem(boolean ? QString() : value);
+    if (boolean) {
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setData(BooleanRole, true);
+        item->setCheckState(value == QLatin1String("True") ? Qt::Checked : Qt::Unchecked);
+        item->setData(Qt::UserRole, value);
+    }
+    ObjectInspector->setItem(row, 1, item);
+}
+
+void TFrmObjInspector::FillInspector() {
+    filling_ = true;
+    ObjectInspector->setRowCount(0);
+    QWidget *R = Reference();
+    if (!R) {
+        filling_ = false;
+        return;
+    }
+    const int kind = R == DesignForm ? dkForm : ComponentTag(R);
+    for (const TPropertyRow &row : Rows) {
+        const QString name = QLatin1String(row.Name);
+        if (!RowAllows(row.Field))
+            continue;
+        if (row.AddedOnly && !IsAdded(R))
+            continue;
+        if (row.Field == dfVisible && BInvisible->isChecked())
+            continue;
+        QString value;
+        bool boolean = false;
+        switch (row.Field) {
+        case dfCaption: value = CaptionOf(R); break;
+        case dfLeft: value = QString::number(R->x()); break;
+        case dfTop: value = QString::number(R->y()); break;
+        case dfWidth: value = QString::number(R->width()); break;
+        case dfHeight: value = QString::number(R->height()); break;
+        case dfVisible: boolean = true; value = R->isVisibleTo(R->parentWidget() ? R->parentWidget() : R) || R->isWindow() ? "True" : "False"; break;
+        case dfColor: value = QString::number(ControlColor(R)); break;
+        case dfParentColor:
+            boolean = true;
+            value = (qobject_cast<TPanel *>(R) ? static_cast<TPanel *>(R)->ParentColor()
+                                               : R->property("ParentColor").toBool())
+                        ? "True"
+                        : "False";
+            break;
+        case dfAlign: value = AlignNames.value(static_cast<int>(AlignOf(R))); break;
+        case dfColorSec: value = QString::number(R->property("MiddleColor").toInt()); break;
+        case dfCaptionVisible: boolean = true; value = R->property("CaptionVisible").toBool() ? "True" : "False"; break;
+        case dfCentered: boolean = true; value = R->property("Centered").toBool() ? "True" : "False"; break;
+        case dfTranslateValue: value = R->font().bold() ? QStringLiteral("Yes") : QStringLiteral("No"); break;
+        case dfKind: {
+            const int k = R->property("Kind").toInt();
+            const QStringList &names =
+                kind == dkNiceButton ? ButtonKindNamesUpper() : kind == dkDBNiceButton ? QStringList() : ButtonKindNames();
+            value = names.value(k);
+            break;
+        }
+        case dfTipBulina: value = QString::number(R->property("TipBulina").toInt()); break;
+        case dfInvertDSState: boolean = true; value = R->property("InvertDSState").toBool() ? "True" : "False"; break;
+        case dfDataSource: {
+            TDataSource *source = nullptr;
+            if (auto *e = qobject_cast<TQuorDBActiveEdit *>(R))
+                source = e->DataSource();
+            else if (auto *m = qobject_cast<TQuorDBActiveMemo *>(R))
+                source = m->DataSource();
+            else if (auto *c = qobject_cast<TQuorDBActiveCombo *>(R))
+                source = c->DataSource();
+            else if (auto *g = qobject_cast<TQuorDBActiveRadioGroup *>(R))
+                source = g->DataSource();
+            else if (auto *b = qobject_cast<TQuorDBActiveCheckBox *>(R))
+                source = b->DataSource();
+            else if (auto *d = qobject_cast<TQuorDBCustomGrid *>(R))
+                source = d->DataSource();
+            value = source ? source->objectName() : QString();
+            break;
+        }
+        case dfDataField: value = R->property("DataField").toString(); break;
+        case dfItems: value = ItemsOf(R).join(u'@'); break;
+        case dfValues:
+            if (auto *g = qobject_cast<TQuorDBActiveRadioGroup *>(R))
+                value = g->Values().join(u'@');
+            break;
+        default: break;
+        }
+        AddRow(name, value, boolean);
+    }
+    filling_ = false;
+    disconnect(ObjectInspector, &QTableWidget::itemChanged, nullptr, nullptr);
+    connect(ObjectInspector, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+        if (filling_ || item->column() != 1 || !item->data(BooleanRole).toBool())
+            return;
+        const bool value = item->checkState() == Qt::Checked;
+        if (item->data(Qt::UserRole).toString() == (value ? "True" : "False"))
+            return;
+        item->setData(Qt::UserRole, value ? "True" : "False");
+        ApplyBooleanRow(ObjectInspector->item(item->row(), 0)->text(), value);
+    });
+}
+
+QStringList TFrmObjInspector::RowNames() const {
+    QStringList names;
+    for (int i = 0; i < ObjectInspector->rowCount(); ++i)
+        names << ObjectInspector->item(i, 0)->text();
+    return names;
+}
+
+QString TFrmObjInspector::RowValue(const QString &row) const {
+    for (int i = 0; i < ObjectInspector->rowCount(); ++i) {
+        if (ObjectInspector->item(i, 0)->text() != row)
+            continue;
+        QTableWidgetItem *item = ObjectInspector->item(i, 1);
+        return item->data(BooleanRole).toBool() ? item->data(Qt::UserRole).toString() : item->text();
+    }
+    return QString();
+}
+
+void TFrmObjInspector::SetRowValue(const QString &row, const QString &value) {
+    filling_ = true;
+    for (int i = 0; i < ObjectInspector->rowCount(); ++i)
+        if (ObjectInspector->item(i, 0)->text() == row) {
+            QTableWidgetItem *item = ObjectInspector->item(i, 1);
+            if (item->data(BooleanRole).toBool()) {
+                item->setData(Qt::UserRole, value);
+                item->setCheckState(value == QLatin1String("True") ? Qt::Checked : Qt::Unchecked);
+            } else {
+                item->setText(value);
+            }
+        }
+    filling_ = false;
+}
+
+void TFrmObjInspector::SincronInspect(QWidget *C) {
+    if (!C || C != CurrentControl)
+        return;
+    SetRowValue(QStringLiteral("Left"), QString::number(C->x()));
+    SetRowValue(QStringLiteral("Top"), QString::number(C->y()));
+    SetRowValue(QStringLiteral("Width"), QString::number(C->width()));
+    SetRowValue(QStringLiteral("Height"), QString::number(C->height()));
+}
+
+void TFrmObjInspector::SelectParent() {
+    if (!DesignForm || !CurrentControl || CurrentControl == DesignForm)
+        return;
+    QWidget *parent = CurrentControl->parentWidget();
+    if (auto *sheet = qobject_cast<TQuorTabSheet *>(parent); sheet && sheet->PageControl())
+        parent = sheet->PageControl();
+    if (MultiSelect()) {
+        for (const QPointer<QWidget> &w : SelectedList)
+            if (w)
+                SwitchSelected(false, w);
+        SelectedList.clear();
+    }
+    DesignForm->SetObjSelected(parent && parent != DesignForm ? parent : static_cast<QWidget *>(DesignForm));
+}
+
+void TFrmObjInspector::ResolveInvisible(QWidget *C, bool visible) {
+    const bool showInvisible = BInvisible->isChecked();
+    C->setVisible(visible || showInvisible);
+    SetInvisibleMark(C, !visible && showInvisible);
+}
+
+void TFrmObjInspector::BInvisibleClick(bool down) {
+    if (!down)
+        SelectParent();
+    if (!DesignForm || !DesignForm->ControlsTbl)
+        return;
+    TFDMemTable &controls = *DesignForm->ControlsTbl;
+    for (controls.Last(); !controls.Bof(); controls.Prior()) {
+        if (controls.FieldByName(QStringLiteral("Visible"))->AsInteger() != 0)
+            continue;
+        if (auto *c = qobject_cast<QWidget *>(
+                ControlFromHandle(controls.FieldByName(QStringLiteral("Control"))->AsInteger()));
+            c && c != DesignForm)
+            ResolveInvisible(c, false);
+    }
+    FillInspector();
+}
+
+// --- Selection mode --------------------------------------------------------------------------
+
+void TFrmObjInspector::BSingleClick(bool multi) {
+    BMulti->setChecked(multi);
+    BSingle->setChecked(!multi);
+    ProgramSwitches().DesignerSingleSelection = !multi;
+    if (!multi) {
+        QWidget *first = nullptr;
+        for (const QPointer<QWidget> &w : SelectedList) {
+            if (!w)
+                continue;
+            SwitchSelected(false, w);
+            if (!first)
+                first = w;
+        }
+        SelectedList.clear();
+        if (first)
+            CurrentControl = first;
+        if (!CurrentControl)
+            CurrentControl = DesignForm;
+        if (CurrentControl && CurrentControl != DesignForm)
+            SwitchSelected(true, CurrentControl);
+    } else if (CurrentControl && CurrentControl != DesignForm && !SelectedList.contains(CurrentControl)) {
+        SelectedList << CurrentControl;
+    }
+    FillInspector();
+}
+
+// --- Moving, sizing, aligning ----------------------------------------------------------------
+
+void TFrmObjInspector::MoveByStep(int dx, int dy) {
+    const int step = Step();
+    if (step == 0) {
+        QuorMessageDlgCall(QStringLiteral("Pasul trebuie sa fie un numar intreg mai mare decat 0!"),
+                           QStringLiteral("Interface design"), mtError, mbOK);
+        return;
+    }
+    for (QWidget *c : Targets()) {
+        if (c == DesignForm)
+            continue;
+        SwitchSelected(false, c);
+        if (dx)
+            c->move(SteppedValue(c->x(), dx * step), c->y());
+        if (dy)
+            c->move(c->x(), SteppedValue(c->y(), dy * step));
+        SwitchSelected(true, c);
+    }
+    SincronInspect(CurrentControl);
+}
+
+void TFrmObjInspector::SizeByStep(int dw, int dh) {
+    const int step = Step();
+    if (step == 0) {
+        QuorMessageDlgCall(QStringLiteral("Pasul trebuie sa fie un numar intreg mai mare decat 0!"),
+                           QStringLiteral("Interface design"), mtError, mbOK);
+        return;
+    }
+    for (QWidget *c : Targets()) {
+        SwitchSelected(false, c);
+        if (dw)
+            c->resize(qMax(1, SteppedValue(c->width(), dw * step)), c->height());
+        if (dh)
+            c->resize(c->width(), qMax(1, SteppedValue(c->height(), dh * step)));
+        if (c != DesignForm)
+            SwitchSelected(true, c);
+    }
+    SincronInspect(CurrentControl);
+}
+
+void TFrmObjInspector::AlignClick(int tag) {
+    if (!MultiSelect())
+        return;
+    QList<QWidget *> selected = Targets();
+    if (tag == 4 || tag == 14) {
+        if (selected.size() < 3)
+            return;
+        QList<QPair<int, int>> spans;
+        for (QWidget *c : selected)
+            spans << (tag == 4 ? qMakePair(c->x(), c->width()) : qMakePair(c->y(), c->height()));
+        const QList<int> starts = EqualSpacing(spans);
+        for (int i = 0; i < selected.size(); ++i) {
+            QWidget *c = selected[i];
+            SwitchSelected(false, c);
+            if (tag == 4)
+                c->move(starts[i], c->y());
+            else
+                c->move(c->x(), starts[i]);
+            if (starts[i] == (tag == 4 ? spans[i].first : spans[i].first))
+                c->raise();
+            SwitchSelected(true, c);
+        }
+        SincronInspect(CurrentControl);
+        return;
+    }
+    if (selected.size() < 2)
+        return;
+    QWidget *first = selected.first();
+    int line = 0;
+    switch (tag) {
+    case 1: line = first->x(); break;
+    case 2: line = first->x() + first->width(); break;
+    case 3: line = first->x() + first->width() / 2; break;
+    case 11: line = first->y(); break;
+    case 12: line = first->y() + first->height(); break;
+    case 13: line = first->y() + first->height() / 2; break;
+    default: return;
+    }
+    for (QWidget *c : selected) {
+        SwitchSelected(false, c);
+        switch (tag) {
+        case 1: c->move(line, c->y()); break;
+        case 2: c->move(line - c->width(), c->y()); break;
+        case 3: c->move(line - c->width() / 2, c->y()); break;
+        case 11: c->move(c->x(), line); break;
+        case 12: c->move(c->x(), line - c->height()); break;
+        case 13: c->move(c->x(), line - c->height() / 2); break;
+        default: break;
+        }
+        SwitchSelected(true, c);
+    }
+    SincronInspect(CurrentControl);
+}
+
+// --- Keys ------------------------------------------------------------------------------------
+
+bool TFrmObjInspector::HandleKey(QKeyEvent *event) {
+    const int key = event->key();
+    const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
+    if (key == Qt::Key_F3)
+        return true;
+    const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    if (arrow && mods == Qt::ControlModifier) {
+        MoveByStep(key == Qt::Key_Left ? -1 : key == Qt::Key_Right ? 1 : 0,
+                   key == Qt::Key_Up ? -1 : key == Qt::Key_Down ? 1 : 0);
+        return true;
+    }
+    if (arrow && mods == Qt::ShiftModifier) {
+        SizeByStep(key == Qt::Key_Left ? -1 : key == Qt::Key_Right ? 1 : 0,
+                   key == Qt::Key_Up ? -1 : key == Qt::Key_Down ? 1 : 0);
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        SelectParent();
+        return true;
+    }
+    if (key == Qt::Key_Delete) {
+        if (!ObjectInspector->hasFocus() && !eWidth->hasFocus())
+            DeleteCurrent();
+        return true;
+    }
+    return false;
+}
+
+void TFrmObjInspector::keyPressEvent(QKeyEvent *event) {
+    if (HandleKey(event))
+        return;
+    TQuorDBEditForm::keyPressEvent(event);
+}
+
+void TFrmObjInspector::closeEvent(QCloseEvent *event) {
+    TQuorDBEditForm::closeEvent(event);
+    if (DesignForm && event->isAccepted())
+        QMetaObject::invokeMethod(DesignForm, [d = QPointer<TDesignForm>(DesignForm)] {
+            if (d)
+                d->close();
+        }, Qt::QueuedConnection);
+}
+
+// --- Adding and deleting ---------------------------------------------------------------------
+
+void TFrmObjInspector::BaddClick() {
+    if (!DesignForm)
+        return;
+    if (MultiSelect()) {
+        TimedMessageDlg(QStringLiteral("Mod de lucru:##[ MultiSelect ]##Nu poti adauga controale noi !"),
+                        QStringLiteral("Interface design"), mtError, 0, mbOK, mbOK);
+        return;
+    }
+    struct TEntry {
+        QString Name;
+        int Kind;
+    };
+    QList<TEntry> entries = {{"Label", dkActiveLabel},       {"Panel", dkPaintedPanel},
+                             {"Edit", dkDBActiveEdit},       {"RadioGroup", dkDBActiveRadioGroup},
+                             {"CheckBox", dkDBActiveCheckBox}, {"ComboBox", dkDBActiveCombo},
+                             {"Memo", dkDBActiveMemo},       {"Grid", dkDBGrid},
+                             {"Tab", dkTabCtrl32},           {"Button", dkDBGlassButton},
+                             {"LookupButton", dkDBLookup}};
+    auto *currentTabs = qobject_cast<TQuorTabCtrl32 *>(CurrentControl.data());
+    if (currentTabs)
+        entries.append({"TabSheet", dkTabSheet});
+    std::sort(entries.begin(), entries.end(), [](const TEntry &a, const TEntry &b) { return a.Name < b.Name; });
+    TQuorListDlg list;
+    list.SetCaption(QStringLiteral("New object"));
+    list.SetVisibleItems(15);
+    list.SetSorted(false);
+    for (const TEntry &entry : entries)
+        list.Add(entry.Name);
+    const int chosen = list.Execute(Badd, 200, 0);
+    if (chosen < 0 || chosen >= entries.size())
+        return;
+    const int kind = entries[chosen].Kind;
+    QWidget *R = CurrentControl ? CurrentControl.data() : static_cast<QWidget *>(DesignForm);
+    if (currentTabs && currentTabs->ActivePage() && kind != dkTabSheet)
+        R = currentTabs->ActivePage();
+    TDesignTool tool(DesignForm, false, nullptr, nullptr, nullptr);
+    tool.DesignFrmAddNewControl = [this](QWidget *c) { AddNewControl(c); };
+    if (kind == dkActiveLabel) {
+        tool.NewLabel(R);
+    } else if (kind == dkTabCtrl32) {
+        tool.DesignFrmAddNewControl = nullptr;
+        QWidget *tabs = tool.NewControl(kind, R);
+        if (auto *t = qobject_cast<TQuorTabCtrl32 *>(tabs)) {
+            DesignForm->AttachDesignMouse(tool.NewTQuorTabSheet(t));
+            AddNewControl(t);
+        }
+    } else if (kind == dkTabSheet) {
+        if (TQuorTabSheet *sheet = tool.NewTQuorTabSheet(currentTabs))
+            DesignForm->AttachDesignMouse(sheet);
+    } else {
+        tool.NewControl(kind, R);
+    }
+}
+
+void TFrmObjInspector::AddNewControl(QWidget *control) {
+    if (!DesignForm || !control)
+        return;
+    DesignForm->AttachDesignMouse(control);
+    TFDMemTable &controls = *DesignForm->ControlsTbl;
+    if (!controls.Locate(QStringLiteral("ControlName"), TValue(control->objectName()), loCaseInsensitive)) {
+        QWidget *parent = control->parentWidget();
+        controls.Append();
+        controls.FieldByName(QStringLiteral("Control"))->SetAsInteger(ControlHandle(control));
+        controls.FieldByName(QStringLiteral("ControlName"))->SetAsString(control->objectName());
+        controls.FieldByName(QStringLiteral("Custom"))->SetAsInteger(1);
+        controls.FieldByName(QStringLiteral("Visible"))->SetAsInteger(1);
+        controls.FieldByName(QStringLiteral("Parent"))->SetAsInteger(ControlHandle(parent));
+        controls.FieldByName(QStringLiteral("ParentName"))->SetAsString(parent ? parent->objectName() : QString());
+        controls.Post();
+    }
+    DesignForm->SetObjSelected(control);
+}
+
+void TFrmObjInspector::DeleteCurrent() {
+    if (!DesignForm || !CurrentControl || CurrentControl == DesignForm)
+        return;
+    QWidget *target = CurrentControl;
+    if (auto *tabs = qobject_cast<TQuorTabCtrl32 *>(target)) {
+        if (!IsAdded(tabs)) {
+            target = tabs->ActivePage();
+        } else if (tabs->PageCount() > 0) {
+            TQuorListDlg list;
+            list.SetCaption(QStringLiteral("Delete"));
+            list.Add(QStringLiteral("Delete entire TAB"));
+            list.Add(QStringLiteral("Only active TabSheet"));
+            list.SetSelectedIndex(1);
+            const int chosen = list.Execute(Badd, 200, 0);
+            if (chosen < 0)
+                return;
+            if (chosen == 1)
+                target = tabs->ActivePage();
+        }
+    }
+    if (!target || !IsAdded(target))
+        return;
+    const QString name = target->objectName();
+    if (!qobject_cast<TQuorCustomRadioGroup *>(target) && !ChildControls(target).isEmpty())
+        QuorMessageDlgCall(u'[' + name + QStringLiteral("]##Not empty!"), QStringLiteral("Warning!"), mtWarning, mbOK);
+    if (!qobject_cast<TQuorTabSheet *>(target) &&
+        !DesignForm->ControlsTbl->Locate(QStringLiteral("ControlName"), TValue(name), loCaseInsensitive))
+        return;
+    if (QuorMessageDlgCall(u'[' + name + QStringLiteral("]##Delete control?"), QString(), mtConfirmation,
+                           mbYes | mbNo, mbYes) != mrYes)
+        return;
+    QList<QPointer<QWidget>> doomed;
+    if (MultiSelect()) {
+        // Only added controls go, whichever of the selection was checked.
+        for (const QPointer<QWidget> &w : SelectedList)
+            if (w && IsAdded(w))
+                doomed << w;
+        if (!doomed.contains(target))
+            doomed << target;
+    } else {
+        doomed << target;
+    }
+    for (const QPointer<QWidget> &w : doomed)
+        if (w)
+            SwitchSelected(false, w);
+    SelectedList.clear();
+    QWidget *parent = CurrentControl->parentWidget();
+    if (auto *sheet = qobject_cast<TQuorTabSheet *>(parent); sheet && sheet->PageControl())
+        parent = sheet->PageControl();
+    if (qobject_cast<TQuorTabSheet *>(target))
+        parent = CurrentControl;
+    CurrentControl = nullptr;
+    DesignForm->SetObjSelected(parent && parent != DesignForm ? parent : static_cast<QWidget *>(DesignForm));
+    for (const QPointer<QWidget> &w : doomed)
+        if (w)
+            DropControl(w);
+    RefreshControlList();
+}
+
+void TFrmObjInspector::DropControl(QWidget *W) {
+    auto removeRow = [this](QWidget *c) {
+        TFDMemTable &controls = *DesignForm->ControlsTbl;
+        if (controls.Locate(QStringLiteral("ControlName"), TValue(c->objectName()), loCaseInsensitive)) {
+            controls.Delete();
+            return true;
+        }
+        return false;
+    };
+    if (qobject_cast<TQuorCustomRadioGroup *>(W)) {
+        if (removeRow(W))
+            delete W;
+        return;
+    }
+    if (auto *tabs = qobject_cast<TQuorTabCtrl32 *>(W)) {
+        while (tabs->PageCount() > 0 && IsAdded(tabs->Pages(tabs->PageCount() - 1)))
+            DropControl(tabs->Pages(tabs->PageCount() - 1));
+        if (tabs->PageCount() == 0 && removeRow(tabs))
+            delete tabs;
+        return;
+    }
+    for (QWidget *child : ChildControls(W))
+        if (IsAdded(child))
+            DropControl(child);
+    if (!ChildControls(W).isEmpty())
+        return;
+    if (auto *sheet = qobject_cast<TQuorTabSheet *>(W)) {
+        // Tab sheets have no row.
+        delete sheet;
+        return;
+    }
+    if (removeRow(W))
+        delete W;
+}
+
+// --- Editing the rows ------------------------------------------------------------------------
+
+void TFrmObjInspector::SetGeometryValue(const QString &row, int value) {
+    for (QWidget *c : Targets()) {
+        SwitchSelected(false, c);
+        if (row == QLatin1String("Left"))
+            c->move(value, c->y());
+        else if (row == QLatin1String("Top"))
+            c->move(c->x(), value);
+        else if (row == QLatin1String("Width"))
+            c->resize(value, c->height());
+        else
+            c->resize(c->width(), value);
+        if (c != DesignForm)
+            SwitchSelected(true, c);
+    }
+    SetRowValue(row, QString::number(value));
+}
+
+void TFrmObjInspector::ApplyBooleanRow(const QString &row, bool value) {
+    const int field = row == QLatin1String("Visible")          ? dfVisible
+                      : row == QLatin1String("ParentColor")    ? dfParentColor
+                      : row == QLatin1String("CaptionVisible") ? dfCaptionVisible
+                      : row == QLatin1String("Centered")       ? dfCentered
+                                                               : dfInvertDSState;
+    for (QWidget *c : Targets()) {
+        c->setProperty("HelpContext", value ? field : -field);
+        if (OnBooleanSelector)
+            OnBooleanSelector(c);
+    }
+    SetRowValue(row, value ? QStringLiteral("True") : QStringLiteral("False"));
+    if (field == dfVisible)
+        RefreshControlList();
+}
+
+void TFrmObjInspector::EditRow(const QString &row) {
+    QWidget *R = Reference();
+    if (!R)
+        return;
+    const QList<QWidget *> targets = Targets();
+    if (row == QLatin1String("IsBold")) {
+        const bool bold = RowValue(row) != QLatin1String("Yes");
+        for (QWidget *c : targets) {
+            QFont font = c->font();
+            font.setBold(bold);
+            c->setFont(font);
+        }
+        SetRowValue(row, bold ? QStringLiteral("Yes") : QStringLiteral("No"));
+    } else if (row == QLatin1String("Visible")) {
+        SelectParent();
+    } else if (row == QLatin1String("Caption")) {
+        QString text = RowValue(row);
+        if (MessageInputText(QStringLiteral("Caption"), QStringLiteral("Caption"), text, false, false)) {
+            for (QWidget *c : targets)
+                SetCaptionOf(c, text);
+            SetRowValue(row, text);
+        }
+    } else if (row == QLatin1String("Left") || row == QLatin1String("Top") || row == QLatin1String("Width") ||
+               row == QLatin1String("Height")) {
+        int value = RowValue(row).toInt();
+        if (MessageInputInteger(row, row, value, 0, 10000))
+            SetGeometryValue(row, value);
+    } else if (row == QLatin1String("Align")) {
+        TQuorListDlg list;
+        list.SetCaption(QStringLiteral("Align"));
+        list.SetSorted(false);
+        for (const QString &name : AlignNames)
+            list.Add(name);
+        list.SetSelectedIndex(AlignNames.indexOf(RowValue(row)));
+        const int chosen = list.Execute(ObjectInspector, 200, 0);
+        if (chosen >= 0 && CurrentControl) {
+            SetRowValue(row, AlignNames.value(chosen));
+            CurrentControl->setProperty("HelpContext", chosen);
+            if (OnAlignSelector)
+                OnAlignSelector(CurrentControl);
+            if (OnMoveSelector)
+                OnMoveSelector(CurrentControl);
+        }
+    } else if (row == QLatin1String("Color") || row == QLatin1String("MiddleColor")) {
+        const auto old = static_cast<TColor>(RowValue(row).toInt());
+        const TColor colour = SelectControlColor(old, QStringLiteral("Alege culoare din paleta cu dublu click de mouse:"));
+        SetRowValue(row, QString::number(colour));
+        for (QWidget *c : targets) {
+            c->setProperty("HelpContext", static_cast<int>(colour));
+            if (OnColorSelector)
+                OnColorSelector(c);
+        }
+        SetRowValue(QStringLiteral("ParentColor"), QStringLiteral("False"));
+    } else if (row == QLatin1String("Items") || row == QLatin1String("Values")) {
+        // The lines travel joined with "@", as the design record keeps them.
+        QString text = RowValue(row);
+        if (!MessageInputText(row, row + QStringLiteral(" (linii despartite de @)"), text, false, false))
+            return;
+        const QStringList lines = text.isEmpty() ? QStringList() : text.split(u'@');
+        for (QWidget *c : targets) {
+            if (row == QLatin1String("Items")) {
+                if (auto *g = qobject_cast<TQuorDBActiveRadioGroup *>(c)) {
+                    g->SetItems(lines);
+                    if (g->Values().isEmpty()) {
+                        QStringList values;
+                        for (int i = 1; i <= lines.size(); ++i)
+                            values << QString::number(i);
+                        g->SetValues(values);
+                    }
+                } else if (auto *r = qobject_cast<TQuorCustomRadioGroup *>(c)) {
+                    r->SetItems(lines);
+                } else if (auto *dc = qobject_cast<TQuorDBActiveCombo *>(c)) {
+                    dc->SetItems(lines);
+                } else if (auto *combo = qobject_cast<QComboBox *>(c)) {
+                    combo->clear();
+                    combo->addItems(lines);
+                }
+                if (qobject_cast<TQuorCustomRadioGroup *>(c))
+                    for (QObject *child : c->children())
+                        if (auto *w = qobject_cast<QAbstractButton *>(child))
+                            w->setEnabled(false);
+            } else if (auto *g = qobject_cast<TQuorDBActiveRadioGroup *>(c)) {
+                g->SetValues(lines);
+            }
+        }
+        SetRowValue(row, text);
+    } else if (row == QLatin1String("DataSource") && DesignForm) {
+        TDataSource *source = DesignForm->SetDatasource(RowValue(row), ObjectInspector);
+        if (!source)
+            return;
+        for (QWidget *c : targets) {
+            c->setProperty("DataField", QString());
+            if (auto *e = qobject_cast<TQuorDBActiveEdit *>(c))
+                e->SetDataSource(source);
+            else if (auto *m = qobject_cast<TQuorDBActiveMemo *>(c))
+                m->SetDataSource(source);
+            else if (auto *dc = qobject_cast<TQuorDBActiveCombo *>(c))
+                dc->SetDataSource(source);
+            else if (auto *g = qobject_cast<TQuorDBActiveRadioGroup *>(c))
+                g->SetDataSource(source);
+            else if (auto *b = qobject_cast<TQuorDBActiveCheckBox *>(c))
+                b->SetDataSource(source);
+            else if (auto *d = qobject_cast<TQuorDBCustomGrid *>(c))
+                d->SetDataSource(source);
+        }
+        SetRowValue(row, source->objectName());
+        SetRowValue(QStringLiteral("DataField"), QString());
+    } else if (row == QLatin1String("DataField") && DesignForm) {
+        const QString field = DesignForm->SetField(RowValue(QStringLiteral("DataSource")), RowValue(row), ObjectInspector);
+        QString result = field;
+        const int kind = ComponentTag(R);
+        if (kind == dkDBLookup || kind == dkDBActiveCheckBox || kind == dkDBActiveCombo) {
+            TDataSource *source = nullptr;
+            if (auto *b = qobject_cast<TQuorDBActiveCheckBox *>(R))
+                source = b->DataSource();
+            else if (auto *dc = qobject_cast<TQuorDBActiveCombo *>(R))
+                source = dc->DataSource();
+            TField *f = source && source->DataSet() ? source->DataSet()->FindField(field) : nullptr;
+            const bool numeric = f && (f->DataType() == TFieldType::ftSmallint || f->DataType() == TFieldType::ftInteger ||
+                                       f->DataType() == TFieldType::ftFloat || f->DataType() == TFieldType::ftFMTBcd);
+            if (f && !numeric)
+                QuorMessageDlgCall(QStringLiteral("Numeric field requested!"), QString(), mtError, mbOK);
+            if (!numeric)
+                result.clear();
+        }
+        for (QWidget *c : targets)
+            c->setProperty("DataField", result);
+        SetRowValue(row, result);
+    }
+}
+
+// --- Save and close --------------------------------------------------------------------------
+
+void TFrmObjInspector::BSaveClick() {
+    if (!DesignForm)
+        return;
+    Salvat = true;
+    const bool invisibleShown = BInvisible->isChecked();
+    if (invisibleShown)
+        BInvisible->setChecked(false);
+    DesignForm->BSaveClick();
+    if (invisibleShown)
+        BInvisible->setChecked(true);
+}
+
+void TFrmObjInspector::BCloseClick() {
+    if (!DesignForm)
+        return;
+    DesignForm->Modificat = Salvat;
+    if (Salvat)
+        MesajReload();
+    DesignForm->close();
+}
+
+void TFrmObjInspector::FillActions() {
+    GAct->setRowCount(0);
+    if (!DesignForm || !DesignForm->DesignTblACT || !DesignForm->DesignTblACT->Active())
+        return;
+    TFDMemTable &actions = *DesignForm->DesignTblACT;
+    for (actions.First(); !actions.Eof(); actions.Next()) {
+        const int row = GAct->rowCount();
+        GAct->insertRow(row);
+        GAct->setItem(row, 0, new QTableWidgetItem(QString::number(row + 1)));
+        GAct->setItem(row, 1, new QTableWidgetItem(actions.FieldByName(QStringLiteral("NAME"))->AsString()));
+        GAct->setItem(row, 2, new QTableWidgetItem(actions.FieldByName(QStringLiteral("TIPDOC"))->AsString()));
+    }
+}

@@ -1,0 +1,125 @@
+#pragma once
+// The object inspector: the designer's non-modal tool window. It lists the mirror's controls,
+// shows the design properties of the current control (or of the selected siblings) and changes
+// them, adds and deletes controls, moves, sizes, aligns and spaces them, shows or hides the
+// invisible ones, changes the parent of added controls, and saves or closes the design.
+
+#include "editforms/edit_form.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QKeyEvent;
+class QTableWidget;
+class QTabWidget;
+class QToolButton;
+class TDesignForm;
+class TQuorActiveEdit;
+
+// --- The inspector's arithmetic, on its own for the tests.
+
+// The step the step box holds: a whole number above 0, else 0 (the box refuses it).
+int StepFromText(const QString &text);
+// A move or size by a step lands on the step's grid: (value div step) * step + step, the
+// division truncating towards zero (23 by +10 gives 30, by -10 gives 10).
+int SteppedValue(int value, int step);
+// Equal spacing along one axis of the controls given as (start, extent), in selection order:
+// the new starts. The one with the smallest start keeps it; the others follow it in selection
+// order, each after the previous one placed, with the gap that fills the span evenly.
+QList<int> EqualSpacing(const QList<QPair<int, int>> &controls);
+// A kind value name shown in the "Kind" row: "mkSagDown" as "Sag Down", "mkOK" as "OK".
+QString PrettyKindName(const QString &valueName);
+// Whether putting `moving` under `newParent` would make a control its own ancestor (the new
+// parent is one of them or lies inside one of them).
+bool MakesParentCycle(const QWidget *newParent, const QList<QWidget *> &moving);
+
+class TFrmObjInspector : public TQuorDBEditForm {
+    Q_OBJECT
+public:
+    TFrmObjInspector();
+    ~TFrmObjInspector() override;
+
+    void SetDesignFrm(TDesignForm *designer);
+    void InspectObj(QWidget *C);
+    void SelectParent();
+    // Re-reads Left, Top, Width and Height of the current control.
+    void SincronInspect(QWidget *C);
+    void ResolveInvisible(QWidget *C, bool visible);
+    // Refills the property grid and the controls list.
+    void FillInspector();
+    void RefreshControlList();
+    // The keys the designer and the inspector share; true when taken.
+    bool HandleKey(QKeyEvent *event);
+
+    void BaddClick();
+    void BSaveClick();
+    void BCloseClick();
+    void BSingleClick(bool multi);
+    void BInvisibleClick(bool down);
+    // The Delete key.
+    void DeleteCurrent();
+    // Move (dx, dy in -1, 0, 1) or size (dw, dh) by the step.
+    void MoveByStep(int dx, int dy);
+    void SizeByStep(int dw, int dh);
+    // Alignment buttons by Tag (1, 2, 3, 11, 12, 13) and equal spacing (4, 14).
+    void AlignClick(int tag);
+    // The "Parent" column: the chosen panel for the selected added controls of the row's
+    // parent; false when none moved (or the choice would make a cycle).
+    bool ChangeParent(QWidget *rowControl, QWidget *newParent);
+    // The "Visible" column of the control's row.
+    void ToggleVisibleRow(QWidget *C);
+    // The button of a property row.
+    void EditRow(const QString &row);
+
+    QStringList RowNames() const;
+    QString RowValue(const QString &row) const;
+    bool MultiSelect() const;
+    int Step() const;
+
+    bool Salvat = false;
+    QPointer<QWidget> CurrentControl;
+    QList<QPointer<QWidget>> SelectedList;
+    TDesignForm *DesignForm = nullptr;
+    std::function<void(QWidget *)> OnAlignSelector, OnMoveSelector, OnColorSelector, OnBooleanSelector;
+
+    // Controls.
+    QToolButton *Badd = nullptr;
+    QToolButton *BMulti = nullptr;
+    QToolButton *BSingle = nullptr;
+    QToolButton *BSave = nullptr;
+    QToolButton *BClose = nullptr;
+    QToolButton *ToLeft = nullptr;
+    QToolButton *ToRight = nullptr;
+    QToolButton *BDesign = nullptr;
+    QToolButton *BInvisible = nullptr;
+    QTabWidget *Tab = nullptr;
+    QTableWidget *Grid = nullptr;
+    QTableWidget *ObjectInspector = nullptr;
+    TQuorActiveEdit *Clasa = nullptr;
+    TQuorActiveEdit *eWidth = nullptr;
+    QTableWidget *GAct = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QList<QWidget *> Targets() const;
+    QWidget *Reference() const;
+    void AddRow(const QString &name, const QString &value, bool boolean = false);
+    void SetRowValue(const QString &row, const QString &value);
+    void SetGeometryValue(const QString &row, int value);
+    void ApplyBooleanRow(const QString &row, bool value);
+    void OnGridClicked(int row, int column);
+    void FillActions();
+    void AddNewControl(QWidget *control);
+    void DropControl(QWidget *W);
+    bool RowAllows(int field) const;
+    bool filling_ = false;
+};
+
+// The one open inspector, or nullptr.
+TFrmObjInspector *OpenObjInspector();

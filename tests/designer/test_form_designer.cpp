@@ -1,0 +1,454 @@
+// The run-time form designer and its object inspector: the mirror of a live form, selection,
+// moves by step, alignment, adding, deleting and re-parenting added controls, saving into the
+// form's design files, and what the live form shows afterwards.
+
+#include "controls/buttons/older_buttons.h"
+#include "controls/dialogs/pick_list.h"
+#include "controls/edits/active_edits.h"
+#include "controls/forms/control_helpers.h"
+#include "controls/forms/panels.h"
+#include "controls/modal_answer.h"
+#include "core/persistence.h"
+#include "designer/design_layer.h"
+#include "designer/design_record.h"
+#include "designer/form_designer.h"
+#include "designer/object_inspector.h"
+#include "editforms/db_controls.h"
+#include "designer/design_tool.h"
+#include "editforms/edit_form.h"
+#include "editforms/lookup_button.h"
+#include "platform/data/memtable.h"
+#include "platform/os/paths.h"
+#include "platform/ui/seams.h"
+#include "platform/widgets/program_switches.h"
+#include "support/gallery.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <ostream>
+
+inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+using enum TFieldType;
+
+// A client form: a panel with a plain edit, a data-aware edit and a button.
+class TFrmPartener : public TQuorDBEditForm {
+public:
+    TFrmPartener() {
+        setObjectName(QStringLiteral("FrmPartener"));
+        SaveName = QStringLiteral("FrmPartener_1");
+        resize(520, 260);
+        SetColor(0xC8D0D4);
+        setWindowTitle(QStringLiteral("Partener"));
+        PDate = new TQuorPaintedPanel(this);
+        PDate->setObjectName(QStringLiteral("PDate"));
+        PDate->setGeometry(10, 60, 480, 170);
+        PDate->SetColor(0xE0E8EC);
+        eCod = new TQuorActiveEdit(PDate);
+        eCod->setObjectName(QStringLiteral("eCod"));
+        eCod->setGeometry(10, 10, 200, 20);
+        eCod->setText(QStringLiteral("RO123"));
+        eNume = new TQuorDBActiveEdit(PDate);
+        eNume->setObjectName(QStringLiteral("eNume"));
+        eNume->setGeometry(10, 40, 200, 20);
+        BSalveaza = new TQuorButton(PDate);
+        BSalveaza->setObjectName(QStringLiteral("BSalveaza"));
+        BSalveaza->SetCaption(QStringLiteral("Salveaza"));
+        BSalveaza->setGeometry(10, 100, 100, 30);
+        Data.FieldDefs().Add(QStringLiteral("COD"), ftInteger);
+        Data.FieldDefs().Add(QStringLiteral("NUME"), ftString, 40);
+        Data.CreateDataSet();
+        Data.AppendRecord({1, QStringLiteral("Alfa Distributie")});
+        DataDS = new TQuorDBDataSource(this);
+        DataDS->setObjectName(QStringLiteral("DataDS"));
+        DataDS->SetDataSet(&Data);
+        eNume->SetDataSource(DataDS);
+        eNume->SetDataField(QStringLiteral("NUME"));
+        DSDesignList << DataDS;
+    }
+    TQuorPaintedPanel *PDate;
+    TQuorActiveEdit *eCod;
+    TQuorDBActiveEdit *eNume;
+    TQuorButton *BSalveaza;
+    TFDMemTable Data;
+    TQuorDBDataSource *DataDS;
+};
+
+// The entries of the "New object" list, sorted as it shows them.
+int NewObjectRow(const QString &name) {
+    const QStringList rows = {"Button", "CheckBox", "ComboBox", "Edit",       "Grid", "Label",
+                              "LookupButton", "Memo", "Panel", "RadioGroup", "Tab",  "TabSheet"};
+    return rows.indexOf(name);
+}
+
+// Answers the next pick list with its row.
+void PickRow(int row) {
+    WhenShown<TQuorListDialogFrm>([row](TQuorListDialogFrm *form) {
+        for (int i = 0; i < row; ++i)
+            QTest::keyClick(form->Grid, Qt::Key_Down);
+        QTest::keyClick(form->Grid, Qt::Key_Return);
+    });
+}
+
+class FormDesignerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ProgramSwitches().Reset();
+        // Dialogs and pick lists act only in an interactive run.
+        ProgramSwitches().InteractiveMode = true;
+        oldConfigDir_ = ConfigDir;
+        ConfigDir = scratch_.path() + u'/';
+        QDir().mkpath(program_.path());
+        SetProgramDirOverride(program_.path());
+        previousConnection_ = SetConnectionCurrentHook([] { return true; });
+        previousApply_ = SetApplyDesignHook([](TQuorDBEditForm *form) { LoadFormDesign(form, QStringLiteral("S1")); });
+    }
+    void TearDown() override {
+        SetConnectionCurrentHook(previousConnection_);
+        SetApplyDesignHook(previousApply_);
+        ConfigDir = oldConfigDir_;
+        ClearProgramDirOverride();
+        ProgramSwitches().Reset();
+    }
+    QString File(const QString &suffix) const { return ConfigDir + QStringLiteral("FrmPartener_1") + suffix; }
+
+    // Opens the designer on the form; `act` runs inside its modal loop, then the designer is
+    // closed (unless `act` closed it). Answers what the launcher answered.
+    static bool Design(TQuorDBEditForm &form, std::function<void(TDesignForm *, TFrmObjInspector *)> act) {
+        QTimer::singleShot(0, [act] {
+            TDesignForm *designer = OpenDesignForm();
+            ASSERT_NE(designer, nullptr);
+            ASSERT_NE(designer->Inspector, nullptr);
+            act(designer, designer->Inspector);
+            if (OpenDesignForm() && OpenDesignForm()->isVisible())
+                OpenDesignForm()->close();
+        });
+        return ShowDesignForm(&form);
+    }
+
+    template <class T = QWidget>
+    static T *Mirror(TDesignForm *designer, const QString &name) {
+        return designer->findChild<T *>(name);
+    }
+
+    QTemporaryDir scratch_;
+    QTemporaryDir program_;
+    QString oldConfigDir_;
+    TConnectionCurrentHook previousConnection_;
+    TApplyDesignHook previousApply_;
+};
+
+// --- Arithmetic --------------------------------------------------------------------------------
+
+TEST(DesignerArithmetic, StepsLandOnTheGridAndAStepOfZeroOrTextIsRefused) {
+    struct Case {
+        int value, step, expected;
+    };
+    for (const Case &c : {Case{23, 10, 30}, Case{23, -10, 10}, Case{20, -10, 10}, Case{0, 5, 5}, Case{-7, 5, 0}})
+        EXPECT_EQ(SteppedValue(c.value, c.step), c.expected) << c.value << " by " << c.step;
+    EXPECT_EQ(StepFromText("10"), 10);
+    EXPECT_EQ(StepFromText(" 5 "), 5);
+    for (const char *bad : {"0", "", "abc", "-5", "2.5"})
+        EXPECT_EQ(StepFromText(QString::fromLatin1(bad)), 0) << bad;
+}
+
+TEST(DesignerArithmetic, EqualSpacingKindNamesAndParentCycles) {
+    EXPECT_EQ(EqualSpacing({{10, 20}, {40, 20}, {200, 30}}), QList<int>({10, 105, 200}));
+    // Selection order decides who follows whom; the leftmost keeps its place.
+    EXPECT_EQ(EqualSpacing({{200, 30}, {10, 20}, {40, 20}}), QList<int>({105, 10, 210}));
+    EXPECT_EQ(PrettyKindName("mkSagDown"), QStringLiteral("Sag Down"));
+    EXPECT_EQ(PrettyKindName("mkOK"), QStringLiteral("OK"));
+    EXPECT_EQ(PrettyKindName("mk"), QStringLiteral("mk"));
+
+    QWidget a, b;
+    auto *inner = new QWidget(&a);
+    auto *deeper = new QWidget(inner);
+    EXPECT_TRUE(MakesParentCycle(&a, {&a}));
+    EXPECT_TRUE(MakesParentCycle(deeper, {&a}));
+    EXPECT_FALSE(MakesParentCycle(&b, {&a}));
+    EXPECT_FALSE(MakesParentCycle(&a, {deeper}));
+}
+
+// --- The designer ------------------------------------------------------------------------------
+
+TEST_F(FormDesignerTest, AFormIsDesignedSavedAndShowsTheChangeWhenReopened) {
+    TScriptedMessageDlg dialogs({mrOk});  // the reload message at close
+    {
+        TFrmPartener form;
+        form.show();
+        const bool saved = Design(form, [&](TDesignForm *d, TFrmObjInspector *inspector) {
+            EXPECT_TRUE(ProgramSwitches().DesignerOpen);
+            // The mirror: the same names, places and captions; the live form is untouched.
+            auto *panel = Mirror<TQuorPaintedPanel>(d, "PDate");
+            auto *code = Mirror<TQuorActiveEdit>(d, "eCod");
+            auto *button = Mirror<TQuorButton>(d, "BSalveaza");
+            ASSERT_TRUE(panel && code && button);
+            EXPECT_EQ(code->parentWidget(), panel);
+            EXPECT_EQ(code->geometry(), QRect(10, 10, 200, 20));
+            EXPECT_EQ(button->Caption(), QStringLiteral("Salveaza"));
+            EXPECT_EQ(ComponentTag(code), dkActiveEdit);
+            EXPECT_EQ(ComponentTag(Mirror(d, "eNume")), dkDBActiveEdit);
+
+            // Selected by a click, moved by the keys.
+            QTest::mouseClick(code, Qt::LeftButton, {}, QPoint(100, 10));
+            EXPECT_EQ(inspector->CurrentControl, code);
+            EXPECT_TRUE(IsSelectedMark(code));
+            EXPECT_EQ(inspector->RowValue("Left"), QStringLiteral("10"));
+            QTest::keyClick(d, Qt::Key_Right, Qt::ControlModifier);
+            EXPECT_EQ(code->x(), 20);
+            EXPECT_EQ(inspector->RowValue("Left"), QStringLiteral("20"));
+            EXPECT_EQ(form.eCod->x(), 10) << "the live form is never changed";
+
+            // An edit added inside the panel.
+            d->SetObjSelected(panel);
+            PickRow(NewObjectRow("Edit"));
+            inspector->BaddClick();
+            auto *added = Mirror<TQuorDBActiveEdit>(d, "QRX_DBEdit1");
+            ASSERT_NE(added, nullptr);
+            EXPECT_EQ(added->parentWidget(), panel);
+            EXPECT_EQ(inspector->CurrentControl, added);
+            EXPECT_TRUE(inspector->RowNames().contains("DataSource")) << "binding rows for added controls";
+
+            inspector->BSaveClick();
+            inspector->BCloseClick();
+        });
+        EXPECT_TRUE(saved);
+        EXPECT_FALSE(ProgramSwitches().DesignerOpen);
+        EXPECT_EQ(OpenDesignForm(), nullptr);
+        EXPECT_EQ(form.eCod->x(), 10);
+        form.close();
+    }
+    // Only the moved edit is written for every company, with only its Left.
+    TFDMemTable all;
+    LoadDesignFile(all, File("_All.fds"));
+    ASSERT_EQ(all.RecordCount(), 1);
+    all.First();
+    EXPECT_EQ(all.Fields(dfName)->AsString(), QStringLiteral("eCod"));
+    EXPECT_EQ(all.Fields(dfNull)->AsInteger(), 1 << (dfLeft - 5));
+    EXPECT_EQ(all.Fields(dfLeft)->AsInteger(), 20);
+    TFDMemTable company;
+    LoadDesignFile(company, File("_S1.fds"));
+    ASSERT_EQ(company.RecordCount(), 1);
+    EXPECT_EQ(company.Fields(dfName)->AsString(), QStringLiteral("QRX_DBEdit1"));
+
+    TFrmPartener reopened;
+    reopened.show();
+    EXPECT_EQ(reopened.eCod->x(), 20);
+    auto *added = reopened.findChild<TQuorDBActiveEdit *>("QRX_DBEdit1");
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->parentWidget(), reopened.PDate);
+    EXPECT_EQ(added->property("HelpKeyword").toString(), QStringLiteral("New"));
+    reopened.close();
+    EXPECT_EQ(dialogs.Unexpected(), 0) << dialogs.Texts().join(u'|').toStdString();
+}
+
+TEST_F(FormDesignerTest, ASecondDesignerIsRefusedAndTheLiveEditsShowTheirFieldsAfterwards) {
+    TScriptedMessageDlg dialogs;
+    TFrmPartener form;
+    form.show();
+    ASSERT_EQ(form.eNume->text(), QStringLiteral("Alfa Distributie"));
+    const bool saved = Design(form, [&](TDesignForm *d, TFrmObjInspector *) {
+        // From inside the designer's own loop: nothing happens.
+        EXPECT_FALSE(ShowDesignForm(&form));
+        EXPECT_EQ(OpenDesignForm(), d);
+        // What the designer's close used to do to the live form.
+        form.eNume->clear();
+    });
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(form.eNume->text(), QStringLiteral("Alfa Distributie"));
+    EXPECT_EQ(form.Data.FieldByName("NUME")->AsString(), QStringLiteral("Alfa Distributie"));
+    EXPECT_TRUE(dialogs.Calls().isEmpty()) << dialogs.Texts().join(u'|').toStdString();
+    form.close();
+}
+
+TEST_F(FormDesignerTest, AStepOfZeroOrTextIsRefusedAndNothingMoves) {
+    TFrmPartener form;
+    form.show();
+    TScriptedMessageDlg dialogs({mrOk, mrOk, mrOk});
+    Design(form, [&](TDesignForm *d, TFrmObjInspector *inspector) {
+        QWidget *code = Mirror(d, "eCod");
+        d->SetObjSelected(code);
+        for (const char *text : {"0", "abc", "-10"}) {
+            inspector->eWidth->setText(QString::fromLatin1(text));
+            QTest::keyClick(d, Qt::Key_Right, Qt::ControlModifier);
+            EXPECT_EQ(code->geometry(), QRect(10, 10, 200, 20)) << text;
+        }
+        inspector->eWidth->setText("5");
+        QTest::keyClick(d, Qt::Key_Down, Qt::ShiftModifier);
+        EXPECT_EQ(code->height(), 25);
+    });
+    EXPECT_EQ(dialogs.Calls().size(), 3);
+    form.close();
+}
+
+TEST_F(FormDesignerTest, AlignmentNeedsMultiSelectionAndDeletionTakesOnlyAddedControls) {
+    TFrmPartener form;
+    form.show();
+    TScriptedMessageDlg dialogs({mrYes});
+    Design(form, [&](TDesignForm *d, TFrmObjInspector *inspector) {
+        QWidget *code = Mirror(d, "eCod");
+        QWidget *button = Mirror(d, "BSalveaza");
+        auto *panel = Mirror<TQuorPaintedPanel>(d, "PDate");
+        d->SetObjSelected(code);
+        inspector->AlignClick(2);
+        EXPECT_EQ(button->x(), 10) << "single selection: alignment does nothing";
+
+        inspector->BSingleClick(true);
+        d->SetObjSelected(button);
+        inspector->AlignClick(2);
+        EXPECT_EQ(button->x(), 210 - 100) << "right sides on the first selected one";
+
+        // An added edit selected with a form's own control: only the added one goes.
+        inspector->BSingleClick(false);
+        d->SetObjSelected(panel);
+        PickRow(NewObjectRow("Edit"));
+        inspector->BaddClick();
+        QWidget *added = Mirror(d, "QRX_DBEdit1");
+        ASSERT_NE(added, nullptr);
+        d->SetObjSelected(code);
+        inspector->BSingleClick(true);
+        d->SetObjSelected(added);
+        ASSERT_EQ(inspector->SelectedList.size(), 2);
+        ASSERT_EQ(inspector->CurrentControl, added);
+        QTest::keyClick(d, Qt::Key_Delete);
+        EXPECT_EQ(Mirror(d, "QRX_DBEdit1"), nullptr);
+        EXPECT_EQ(Mirror(d, "eCod"), code) << "the form's own control stays";
+        EXPECT_FALSE(d->ControlsTbl->Locate("ControlName", TValue(QStringLiteral("QRX_DBEdit1"))));
+        EXPECT_TRUE(d->ControlsTbl->Locate("ControlName", TValue(QStringLiteral("eCod"))));
+    });
+    EXPECT_EQ(dialogs.Texts(), QStringList({"[QRX_DBEdit1]##Delete control?"}));
+    form.close();
+}
+
+TEST_F(FormDesignerTest, AnAddedPanelCannotGoInsideItselfButAnAddedEditMovesIntoIt) {
+    TFrmPartener form;
+    form.show();
+    TScriptedMessageDlg dialogs({mrOk, mrOk});
+    Design(form, [&](TDesignForm *d, TFrmObjInspector *inspector) {
+        d->SetObjSelected(d);
+        PickRow(NewObjectRow("Panel"));
+        inspector->BaddClick();
+        auto *outer = Mirror<TQuorPaintedPanel>(d, "QRX_Panel1");
+        ASSERT_NE(outer, nullptr);
+        PickRow(NewObjectRow("Panel"));
+        inspector->BaddClick();  // inside the selected panel
+        auto *inner = Mirror<TQuorPaintedPanel>(d, "QRX_Panel2");
+        ASSERT_NE(inner, nullptr);
+        ASSERT_EQ(inner->parentWidget(), outer);
+
+        d->SetObjSelected(outer);
+        EXPECT_FALSE(inspector->ChangeParent(outer, inner));
+        EXPECT_FALSE(inspector->ChangeParent(outer, outer));
+        EXPECT_EQ(outer->parentWidget(), d);
+        EXPECT_EQ(inner->parentWidget(), outer);
+
+        d->SetObjSelected(d);
+        PickRow(NewObjectRow("Edit"));
+        inspector->BaddClick();
+        QWidget *edit = Mirror(d, "QRX_DBEdit1");
+        ASSERT_NE(edit, nullptr);
+        ASSERT_EQ(edit->parentWidget(), d);
+        EXPECT_TRUE(inspector->ChangeParent(edit, inner));
+        EXPECT_EQ(edit->parentWidget(), inner);
+        ASSERT_TRUE(d->ControlsTbl->Locate("ControlName", TValue(QStringLiteral("QRX_DBEdit1"))));
+        EXPECT_EQ(d->ControlsTbl->FieldByName("ParentName")->AsString(), QStringLiteral("QRX_Panel2"));
+    });
+    EXPECT_EQ(dialogs.Texts(), QStringList({"Zero CustomControls detected!", "Zero CustomControls detected!"}));
+    form.close();
+}
+
+TEST_F(FormDesignerTest, InspectorRowsEditTheMirror) {
+    TFrmPartener form;
+    form.show();
+    TScriptedMessageDlg dialogs;
+    TScriptedInputBox inputs;
+    inputs.Answer("Inregistreaza");
+    inputs.Answer("150");
+    Design(form, [&](TDesignForm *d, TFrmObjInspector *inspector) {
+        auto *button = Mirror<TQuorButton>(d, "BSalveaza");
+        d->SetObjSelected(button);
+        EXPECT_TRUE(inspector->RowNames().contains("Caption"));
+        EXPECT_FALSE(inspector->RowNames().contains("DataSource")) << "binding rows only for added controls";
+        inspector->EditRow("Caption");
+        EXPECT_EQ(button->Caption(), QStringLiteral("Inregistreaza"));
+        inspector->EditRow("Width");
+        EXPECT_EQ(button->width(), 150);
+        EXPECT_EQ(inspector->RowValue("Width"), QStringLiteral("150"));
+        inspector->EditRow("IsBold");
+        EXPECT_TRUE(button->font().bold());
+        // Esc selects the parent.
+        QTest::keyClick(d, Qt::Key_Escape);
+        EXPECT_EQ(inspector->CurrentControl, Mirror(d, "PDate"));
+    });
+    EXPECT_EQ(inputs.Unexpected(), 0);
+    form.close();
+}
+
+TEST_F(FormDesignerTest, AnAddedLookupButtonIsMadeCapturedAndAppliedWithItsBindings) {
+    TFrmPartener form;
+    TFDMemTable parts;
+    parts.FieldDefs().Add(QStringLiteral("CodPart"), ftInteger);
+    parts.FieldDefs().Add(QStringLiteral("Den_Part"), ftString, 40);
+    parts.CreateDataSet();
+    TQuorDBDataSource partsDS;
+    partsDS.setObjectName(QStringLiteral("DcPart"));
+    partsDS.SetDataSet(&parts);
+    const auto previous = std::exchange(DesignHooks().LookupConnection,
+                                        [&](int number) -> QObject * { return number == 2 ? &partsDS : nullptr; });
+    TDesignTool factory(&form, false, nullptr, nullptr, nullptr);
+    auto *made = qobject_cast<TQuorDBLookup *>(factory.NewControl(dkDBLookup, form.PDate));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->Caption(), made->objectName());
+    EXPECT_EQ(made->size(), QSize(100, 42));
+    EXPECT_EQ(DesignKindOf(made), dkDBLookup);
+    made->SetDataSource(form.DataDS);
+    made->SetDataField(QStringLiteral("COD"));
+    made->SetLookupSource(&partsDS);
+    made->SetLookupField(QStringLiteral("CodPart"));
+    made->SetLookupDisplay(QStringLiteral("Den_Part"));
+
+    TFDMemTable captured, prior;
+    MakeTblDesign(captured);
+    MakeTblDesign(prior);
+    TDesignTool capture(&form, false, &captured, nullptr, nullptr);
+    ASSERT_TRUE(capture.Init(made, dkDBLookup));
+    captured.First();
+    EXPECT_EQ(captured.Fields(dfLookupSource)->AsString(), QStringLiteral("DcPart"));
+    EXPECT_EQ(captured.Fields(dfDataField)->AsString(), QStringLiteral("COD"));
+
+    TDesignTool apply(&form, true, &prior, &captured, nullptr);
+    auto *again = qobject_cast<TQuorDBLookup *>(apply.NewControl(dkDBLookup, form.PDate));
+    ASSERT_NE(again, nullptr);
+    ASSERT_TRUE(apply.Init(again, dkDBLookup));
+    EXPECT_EQ(again->DataSource(), form.DataDS);
+    EXPECT_EQ(again->DataField(), QStringLiteral("COD"));
+    EXPECT_EQ(again->LookupSource(), &partsDS);
+    EXPECT_EQ(again->LookupField(), QStringLiteral("CODPART"));
+    EXPECT_EQ(again->LookupDisplay().toUpper(), QStringLiteral("DEN_PART"));
+    DesignHooks().LookupConnection = previous;
+}
+
+// --- Pictures ----------------------------------------------------------------------------------
+
+TEST_F(FormDesignerTest, GalleryDesignerWithMarksAndInspector) {
+    TFrmPartener form;
+    form.show();
+    TScriptedMessageDlg dialogs;
+    Design(form, [&](TDesignForm *d, TFrmObjInspector *inspector) {
+        d->SetObjSelected(Mirror(d, "eCod"));
+        const QImage single = d->grab().toImage();
+        inspector->BSingleClick(true);
+        d->SetObjSelected(Mirror(d, "BSalveaza"));
+        d->SetObjSelected(Mirror(d, "eNume"));
+        const QImage multi = d->grab().toImage();
+        Save(Row({single, multi}), "designer_form_with_marks.png");
+        Save(inspector->grab().toImage(), "designer_object_inspector.png");
+    });
+    form.close();
+}
+
+}  // namespace
