@@ -582,9 +582,10 @@ TEST_F(MainWindow, AtEightHundredBySixHundredNothingOverlapsAndTheAnswerStaysInS
                                            << page.height();
 
         EXPECT_GE(window_->Tree->height(), 5 * window_->Tree->fontMetrics().height());
-        if (window_->LDisable->isVisible())
+        if (window_->LDisable->isVisible()) {
             for (QWidget *choice : window_->Raportare->findChildren<QWidget *>())
                 EXPECT_GE(choice->width(), choice->sizeHint().width());
+        }
         EXPECT_EQ(dialogs.Unexpected(), 0) << dialogs.Texts().join(u'|').toStdString();
         window_->Shutdown();
         window_.reset();
