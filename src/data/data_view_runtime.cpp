@@ -7,7 +7,7 @@
 namespace {
 
 // To the key's row, else to the first row.
-template <class View> bool MoveViewToPK(View &view, int Code) {
+template <class View> bool MoveViewToPK(View &view, qint64 Code) {
     const bool found = view.LocateByPK(Code);
     if (!found && view.Active())
         view.First();
@@ -101,7 +101,7 @@ TQuorDBDataView::~TQuorDBDataView() {
     TQuorDebugger::Detach(this);
 }
 
-bool TQuorDBDataView::MoveToPK(int Code) { return MoveViewToPK(*this, Code); }
+bool TQuorDBDataView::MoveToPK(qint64 Code) { return MoveViewToPK(*this, Code); }
 
 TQuorDBDirectDataView::TQuorDBDirectDataView() : TQuorDBDirectSearchTable(nullptr) {
     TQuorDebugger::Attach(this, nullptr);
@@ -116,7 +116,7 @@ TQuorDBDirectDataView::~TQuorDBDirectDataView() {
     TQuorDebugger::Detach(this);
 }
 
-bool TQuorDBDirectDataView::MoveToPK(int Code) { return MoveViewToPK(*this, Code); }
+bool TQuorDBDirectDataView::MoveToPK(qint64 Code) { return MoveViewToPK(*this, Code); }
 
 TQuorDBFilteredDirectDataView::TQuorDBFilteredDirectDataView() : TQuorDBFilteredDirectSearchTable(nullptr) {
     TQuorDebugger::Attach(this, nullptr);
@@ -131,4 +131,4 @@ TQuorDBFilteredDirectDataView::~TQuorDBFilteredDirectDataView() {
     TQuorDebugger::Detach(this);
 }
 
-bool TQuorDBFilteredDirectDataView::MoveToPK(int Code) { return MoveViewToPK(*this, Code); }
+bool TQuorDBFilteredDirectDataView::MoveToPK(qint64 Code) { return MoveViewToPK(*this, Code); }

@@ -31,11 +31,11 @@ public:
     ~TQuorDBDataView() override;
 
     TQuorDBDataViewProps *GetProps() const override { return props_; }
-    bool MoveToPK(int Code) override;
+    bool MoveToPK(qint64 Code) override;
     TQuorDBDataViewKind ViewKind() const override { return TQuorDBDataViewKind::SearchTable; }
     TDataSet *ViewDataSet() override { return this; }
     void SetViewConnection(TQuorSQLConnection *connection) override { SetConnection(connection); }
-    bool ViewLocateByPK(int Code) override { return LocateByPK(Code); }
+    bool ViewLocateByPK(qint64 Code) override { return LocateByPK(Code); }
     bool ViewIsEOF() override { return IsEOF(); }
     bool ViewIsBOF() override { return IsBOF(); }
 
@@ -53,11 +53,11 @@ public:
     ~TQuorDBDirectDataView() override;
 
     TQuorDBDataViewProps *GetProps() const override { return props_; }
-    bool MoveToPK(int Code) override;
+    bool MoveToPK(qint64 Code) override;
     TQuorDBDataViewKind ViewKind() const override { return TQuorDBDataViewKind::Direct; }
     TDataSet *ViewDataSet() override { return this; }
     void SetViewConnection(TQuorSQLConnection *connection) override { SetConnection(connection); }
-    bool ViewLocateByPK(int Code) override { return LocateByPK(Code); }
+    bool ViewLocateByPK(qint64 Code) override { return LocateByPK(Code); }
 
 protected:
     virtual TQuorDBDataViewProps *CreateProps() { return new TQuorDBDataViewProps(this); }
@@ -74,11 +74,11 @@ public:
     ~TQuorDBFilteredDirectDataView() override;
 
     TQuorDBDataViewProps *GetProps() const override { return props_; }
-    bool MoveToPK(int Code) override;
+    bool MoveToPK(qint64 Code) override;
     TQuorDBDataViewKind ViewKind() const override { return TQuorDBDataViewKind::FilteredDirect; }
     TDataSet *ViewDataSet() override { return this; }
     void SetViewConnection(TQuorSQLConnection *connection) override { SetConnection(connection); }
-    bool ViewLocateByPK(int Code) override { return LocateByPK(Code); }
+    bool ViewLocateByPK(qint64 Code) override { return LocateByPK(Code); }
     void ViewSetSimpleSQLFilter(const QString &filter) override { SetSimpleSQLFilter(filter); }
     void ViewSetSQLFilteringEnabled(bool value) override { SetSQLFilteringEnabled(value); }
     void ViewRefreshAtPK(TQuorDBPatternSQLProperty &byPK, int Code, TQuorDBNetState masterState,

@@ -709,7 +709,7 @@ void TQuorDBDataViewProps::CreateSearchForm() {
     searchForm_->SetCaption(info_->Caption());
 }
 
-TModalResult TQuorDBDataViewProps::ShowSearch(QChar &Key, QWidget *Control, int aHiddenColl, int InitCode,
+TModalResult TQuorDBDataViewProps::ShowSearch(QChar &Key, QWidget *Control, int aHiddenColl, qint64 InitCode,
                                               int aHelpContext) {
     mustResetCache_ = false;
     CurrentAlignControl = Control;
@@ -751,7 +751,7 @@ TModalResult TQuorDBDataViewProps::ShowSearch(QChar &Key, QWidget *Control, int 
     return result;
 }
 
-bool TQuorDBDataViewProps::SetToPos(QChar Key, int Code) {
+bool TQuorDBDataViewProps::SetToPos(QChar Key, qint64 Code) {
     if (ForceRefresh && view_->Active())
         if (auto *table = qobject_cast<TQuorDBSQLTable *>(view_))
             table->Refresh();

@@ -116,8 +116,8 @@ public:
     virtual void SetHiddenColl(int) {}
     virtual QChar SearchStart() const = 0;
     virtual void SetSearchStart(QChar key) = 0;
-    virtual int SearchInitCode() const = 0;
-    virtual void SetSearchInitCode(int code) = 0;
+    virtual qint64 SearchInitCode() const = 0;
+    virtual void SetSearchInitCode(qint64 code) = 0;
     virtual QWidget *SearchGrid() const { return nullptr; }
     virtual TModalResult ShowForm(QWidget *control, int width, int height) = 0;
     // The edit form the search form opened, if any.
@@ -153,13 +153,13 @@ public:
     virtual ~IQuorDBGenericDataView() = default;
     virtual TQuorDBDataViewProps *GetProps() const = 0;
     // To the row of that key, else to the first row; the answer of the locate.
-    virtual bool MoveToPK(int Code) = 0;
+    virtual bool MoveToPK(qint64 Code) = 0;
 
     // What the props need of the view's search table.
     virtual TQuorDBDataViewKind ViewKind() const = 0;
     virtual TDataSet *ViewDataSet() = 0;
     virtual void SetViewConnection(TQuorSQLConnection *connection) = 0;
-    virtual bool ViewLocateByPK(int Code) = 0;
+    virtual bool ViewLocateByPK(qint64 Code) = 0;
     virtual bool ViewIsEOF() { return false; }
     virtual bool ViewIsBOF() { return false; }
     // Filtered direct views only.
@@ -369,9 +369,9 @@ public:
     bool IsBof() const override;
     QString Package() const override;
 
-    TModalResult ShowSearch(QChar &Key, QWidget *Control, int aHiddenColl, int InitCode, int aHelpContext);
+    TModalResult ShowSearch(QChar &Key, QWidget *Control, int aHiddenColl, qint64 InitCode, int aHelpContext);
     void CreateSearch() { CreateSearchForm(); }
-    bool SetToPos(QChar Key, int Code);
+    bool SetToPos(QChar Key, qint64 Code);
     bool DeleteCode(qint64 Code);
     void RefreshCrtRecord(int Code, bool ForceAppend) override;
     virtual void CreateSearchForm();

@@ -106,7 +106,7 @@ void TQuorDBDirectSearchTable::SetFiltered(bool value) {
     KeepingRow([&] { TQuorDBSQLTable::SetFiltered(value); });
 }
 
-bool TQuorDBDirectSearchTable::LocateByPK(int Code) {
+bool TQuorDBDirectSearchTable::LocateByPK(qint64 Code) {
     if (!Active() || FieldCount() == 0)
         return false;
     return Locate(Fields(0)->FieldName(), TValue(static_cast<long long>(Code)));

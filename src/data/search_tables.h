@@ -62,7 +62,7 @@ public:
     bool CanModify() const override { return false; }
 
     // Inert in this release: the view stands on its first row after positioning.
-    virtual bool LocateByPK(int) { return false; }
+    virtual bool LocateByPK(qint64) { return false; }
     virtual bool FindKey(const std::vector<TValue> &) { return false; }
     virtual void FindNearest(const std::vector<TValue> &) {}
     virtual void SwitchToFieldIndex(const QString &) {}
@@ -90,7 +90,7 @@ public:
     IQuorSearchTableView *ViewLink = nullptr;
 
     // To the row whose primary key (the first field) is Code; the answer of the locate.
-    virtual bool LocateByPK(int Code);
+    virtual bool LocateByPK(qint64 Code);
 
     // A change of the local filter of an open table keeps the user's row when it passes.
     void SetFilter(const QString &text) override;

@@ -131,18 +131,18 @@ QString TQuorDBColumn::GetLookupText(qint64 aKeyValue) {
 
 void TQuorDBColumn::ClearLookupCache() { lookupCache_.clear(); }
 
-int TQuorDBColumn::FieldCode(TField *field) const {
+qint64 TQuorDBColumn::FieldCode(TField *field) const {
     const TQuorDBCustomGrid *grid = QuorGrid();
     if (!field || field->IsNull() || (grid && grid->Loading()))
         return 0;
     try {
-        return field->AsInteger();
+        return field->AsLargeInt();
     } catch (const std::exception &) {
         return 0;
     }
 }
 
-void TQuorDBColumn::SetKeyValue(int value) {
+void TQuorDBColumn::SetKeyValue(qint64 value) {
     if (ownLink_->Editing())
         ownLink_->Modified();
     keyValue_ = value;
@@ -151,7 +151,7 @@ void TQuorDBColumn::SetKeyValue(int value) {
 }
 
 QString TQuorDBColumn::CellLookupText(TField *field) {
-    const int code = FieldCode(field);
+    const qint64 code = FieldCode(field);
     if (LookupStyle == TQuorDBLookupColumnStyle::lcsView) {
         for (const TQuorDBCachedKey &cached : lookupCache_)
             if (cached.KeyValue == code)
@@ -226,7 +226,7 @@ void TQuorDBColumn::EditDialogLookup() {
     // The row's own code is kept here: KeyValue also follows every cell the grid draws, and
     // the grid repaints while the list is open, so a cancelled choice would otherwise write
     // another row's code.
-    int code = FieldCode(field);
+    qint64 code = FieldCode(field);
     keyValue_ = code;
     EnsureDataSetEdit(dataSet);
     lookup->Locate(lookupField_, TValue(static_cast<long long>(code)));
@@ -240,9 +240,9 @@ void TQuorDBColumn::EditDialogLookup() {
     const int chosen = pickList_->Execute(control);
     if (chosen >= 0)
         if (auto *item = dynamic_cast<TQuorDBListDlgItem *>(pickList_->Items(chosen)))
-            code = static_cast<int>(item->Cod);
+            code = item->Cod;
     SetKeyValue(code);
-    field->SetAsInteger(code);
+    field->SetAsLargeInt(code);
 }
 
 // ---------------------------------------------------------------- auto-complete

@@ -36,12 +36,18 @@ bool TQuorDBColumn::ViewLookupText(qint64 aKeyValue, QString &text, bool &notFou
     }
     TField *key = list->FindField(lookupField_);
     const bool onRow = key && !list->IsEmpty() && !key->IsNull() && key->AsLargeInt() == aKeyValue;
+    // Painting a cell leaves the list where it was: its search form may be showing it, or a
+    // choice is about to be read from its current row.
+    const bool keepRow = !onRow && !list->IsEmpty();
+    const TBookmark here = keepRow ? list->GetBookmark() : TBookmark();
     if (onRow || view->SetToPos(EnterKey, aKeyValue)) {
         text = LookupRowDescription(list, lookupDisplay_, Separator, reportedMissing_);
         notFound = false;
     } else if (aKeyValue != 0) {
         text = QStringLiteral("Cod inexistent: ") + QString::number(aKeyValue);
     }
+    if (keepRow && list->Active() && list->BookmarkValid(here) && list->GetBookmark() != here)
+        list->GotoBookmark(here);
     return true;
 }
 
@@ -63,7 +69,7 @@ bool TQuorDBColumn::EditViewLookup() {
     if (!lookupSource_->DataSet() || !lookupSource_->DataSet()->Active() || !dataSet || !dataSet->Active())
         return true;
     // The row's own code: KeyValue also follows every cell the grid paints.
-    keyValue_ = static_cast<int>(CodeOf(field));
+    keyValue_ = CodeOf(field);
     EnsureDataSetEdit(dataSet);
     const bool multiSelect = view->MultiSelect();
     std::function<void(TDataSet *)> savedAfterChoose;
@@ -102,10 +108,10 @@ void TQuorDBColumn::ChooseFromView(TDataSet *view, TField *field, const std::fun
     try {
         TField *key = view ? view->FindField(lookupField_) : nullptr;
         if (key && field) {
-            const int chosen = static_cast<int>(CodeOf(key));
+            const qint64 chosen = CodeOf(key);
             if (chosen != keyValue_)
                 SetKeyValue(chosen);
-            field->SetAsInteger(keyValue_);
+            field->SetAsLargeInt(keyValue_);
         }
     } catch (...) {
         if (savedAfterChoose)

@@ -32,7 +32,7 @@ using TQuorDBColumnLockCheck = std::function<void(TQuorDBColumn *Sender, int ACo
 
 // One found code of a lookup column and its description.
 struct TQuorDBCachedKey {
-    int KeyValue = 0;
+    qint64 KeyValue = 0;
     QString Value;
     TColor OldColor = 0;
 };
@@ -165,8 +165,8 @@ public:
     void ClearLookupCache();
     const std::vector<TQuorDBCachedKey> &LookupCache() const { return lookupCache_; }
     // The code of the current row; writing recomputes LookupText for a lookup column.
-    int KeyValue() const { return keyValue_; }
-    void SetKeyValue(int value);
+    qint64 KeyValue() const { return keyValue_; }
+    void SetKeyValue(qint64 value);
     QString LookupText;
     // Binds the own field link to the grid's data source and FieldName when it has no field yet.
     void UpdateFieldLink();
@@ -205,7 +205,7 @@ private:
     bool PositionOnKey(TDataSet *dataSet, const QString &keyField, qint64 key);
     QString MemTableLookupText(qint64 key);
     QString DialogLookupText(qint64 key);
-    int FieldCode(TField *field) const;
+    qint64 FieldCode(TField *field) const;
     void OwnLinkDataChanged();
     void OwnLinkActiveChanged();
     QString ShownAutoCompleteText();
@@ -243,7 +243,7 @@ private:
     QString lookupField_;
     QString lookupDisplay_;
     QPointer<TDataSource> lookupSource_;
-    int keyValue_ = 0;
+    qint64 keyValue_ = 0;
     bool keyNotFound_ = false;
     bool dialogPrepared_ = false;
     std::vector<TQuorDBCachedKey> lookupCache_;

@@ -9,6 +9,7 @@
 #include "controls/forms/base_form.h"
 #include "controls/forms/calculator.h"
 #include "controls/forms/control_helpers.h"
+#include "data/lookup_view.h"
 #include "grids/grid_cell_text.h"
 #include "grids/grid_layout.h"
 #include "platform/data/dataset.h"
@@ -177,8 +178,13 @@ bool TQuorDBCustomGrid::OpenRecordAt(int ACol) {
         passedName = lookupField;
         code = codeValue->AsBcd().ToInt64();
     }
-    if (const TGridShowRecordHook &hook = GridShowRecordHook())
+    if (const TGridShowRecordHook &hook = GridShowRecordHook()) {
         hook(column->LookupSource(), passedName, code);
+    } else if (IQuorLookupView *view = LookupViewOf(column->LookupSource())) {
+        // A record of the grid's own module opens only while that module's table browses.
+        if (!view->OwnsDataSet(dataSet) || view->ModuleBrowsing())
+            view->ShowRecord(code, passedName);
+    }
     return false;
 }
 

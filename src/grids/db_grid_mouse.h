@@ -39,8 +39,8 @@ inline constexpr int DragScrollInterval = 50;
 // The panel's colour under a cell whose text does not fit.
 inline constexpr unsigned HintPanelColor = 0x80FF80;
 
-// Opening the record behind a lookup code: the data-module layer installs it (lookup source,
-// the field name passed on, the code). Without it a right click opens nothing.
+// Opening the record behind a lookup code, replaceable (lookup source, the field name passed
+// on, the code). Without a hook the lookup source's data module opens it (IQuorLookupView).
 using TGridShowRecordHook = std::function<void(TDataSource *LookupSource, const QString &FieldName, qint64 Code)>;
 TGridShowRecordHook SetGridShowRecordHook(TGridShowRecordHook hook);
 const TGridShowRecordHook &GridShowRecordHook();

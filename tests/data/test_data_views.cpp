@@ -8,6 +8,7 @@
 #include "core/text_modules.h"
 #include "core/trace.h"
 #include "data/connections.h"
+#include "data/data_connection.h"
 #include "data/data_modules.h"
 #include "data/data_view_runtime.h"
 #include "data/data_views.h"
@@ -188,8 +189,8 @@ public:
     void SetHelpContext(int context) override { helpContext = context; }
     QChar SearchStart() const override { return start; }
     void SetSearchStart(QChar key) override { start = key; }
-    int SearchInitCode() const override { return initCode; }
-    void SetSearchInitCode(int code) override { initCode = code; }
+    qint64 SearchInitCode() const override { return initCode; }
+    void SetSearchInitCode(qint64 code) override { initCode = code; }
     TModalResult ShowForm(QWidget *, int width, int height) override {
         shownWith = QSize(width, height);
         if (onShow)
@@ -207,7 +208,7 @@ public:
     TQuorDBDataViewProps *view = nullptr;
     int helpContext = 0;
     QChar start;
-    int initCode = -1;
+    qint64 initCode = -1;
     QSize shownWith;
     TModalResult answer = mrOk;
     std::function<void()> onShow;
@@ -456,6 +457,10 @@ TEST_F(PgDataViewTest, PgOneRecordIsEditedThroughItsFormAndTheListFollows) {
         form->number->selectAll();
         QTest::keyClicks(form->number, QStringLiteral("F-40"));
         QTest::mouseClick(form->save, Qt::LeftButton);
+        // The list follows the save, on the saved record.
+        ASSERT_TRUE(view->Active());
+        EXPECT_EQ(view->FieldByName(QStringLiteral("coddoc"))->AsInteger(), 4);
+        EXPECT_EQ(S(view->FieldByName(QStringLiteral("nrdoc"))->AsString()), "F-40");
     });
     TScriptedMessageDlg dialogs;
     info->EditOneRecord(0, 2, nullptr, 0, 4, true, false, nullptr);
@@ -570,6 +575,83 @@ TEST_F(PgDataViewTest, PgSearchFormComesFromItsHookAndHandsBackTheEnterKey) {
     custom->SearchFormName = QStringLiteral("FrmCautDoc");
     std::unique_ptr<TDataSet> customView(custom->GetView(1));
     EXPECT_THROW(GetDataViewProps(customView.get())->CreateSearch(), EClassNotFound);
+}
+
+TEST_F(PgDataViewTest, PgDataConnectionHoldsAPlainViewAndGivesItBackWithItsModule) {
+    TQuorDBDataViewInfo *info = MakeInfo(TQuorDBViewMode::vmQuery, false,
+                                         QStringLiteral("SELECT coddoc, nrdoc FROM <owner>.doc ORDER BY coddoc"));
+    info->SetTable(nullptr);
+    info->EditMode = 0;
+    TQuorDBDataViewInfo *detailed = MakeInfo(TQuorDBViewMode::vmQuery, false, info->SQL().Text());
+    detailed->Detailed = true;
+    TQuorDBDataConnection connection;
+    EXPECT_EQ(LookupViewOf(&connection), &connection);
+
+    // Only a view that is not detailed attaches; anything else is ignored.
+    TFDMemTable plain;
+    connection.SetDataSet(&plain);
+    connection.SetDataSet(detailed->GetView(1));
+    connection.SetDataSet(nullptr);
+    EXPECT_EQ(connection.DataSet(), nullptr);
+    EXPECT_EQ(connection.Module(), nullptr);
+    EXPECT_EQ(connection.Props(), nullptr);
+    EXPECT_EQ(connection.LookupDataSet(), nullptr);
+    EXPECT_FALSE(connection.SetToPos(QChar(13), 1));
+
+    // Loaded raises OnConnect only with AutoConnect; its handler takes a use of the module.
+    int connects = 0;
+    connection.OnConnect = [&](TQuorDBDataConnection *sender) {
+        ++connects;
+        TQuorDBModule::AllocModule(module_, MakeModule, connection_.get());
+        sender->SetDataSet(info->GetView(4));
+    };
+    connection.SetAutoConnect(false);
+    connection.Loaded();
+    EXPECT_EQ(connects, 0);
+    connection.SetAutoConnect(true);
+    connection.Loaded();
+    ASSERT_EQ(connects, 1);
+    EXPECT_EQ(module_->UseCount(), 3);
+    QPointer<TDataSet> first = connection.DataSet();
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(connection.Props(), GetDataViewProps(first));
+    EXPECT_EQ(connection.Module(), module_);
+    EXPECT_EQ(connection.LookupDataSet(), first.data());
+
+    // Positioning through the connection keeps 64-bit codes: 4294967299 is not document 3.
+    EXPECT_TRUE(connection.SetToPos(QChar(13), 3));
+    EXPECT_EQ(S(first->FieldByName(QStringLiteral("nrdoc"))->AsString()), "F-3");
+    EXPECT_FALSE(connection.SetToPos(QChar(13), 4294967299LL));
+    EXPECT_EQ(first->RecNo(), 1);
+
+    // A lookup in a multi-document slot moves the list to the current connection, once.
+    std::unique_ptr<TQuorSQLConnection> other = std::make_unique<TQuorSQLConnection>();
+    other->SetAdmin(QStringLiteral("S1"));
+    other->Params() = connection_->Params();
+    other->SetConnected(true);
+    CurrentConnection() = other.get();
+    connection.UseCurrentConnection();
+    EXPECT_FALSE(first->Active());
+    EXPECT_EQ(qobject_cast<TQuorDBSQLTable *>(first.data())->Connection(), other.get());
+    first->Open();
+    connection.UseCurrentConnection();
+    EXPECT_TRUE(first->Active()) << "already on the current connection";
+    CurrentConnection() = nullptr;
+
+    // Another view: the one held goes, with its use of the module.
+    TQuorDBModule::AllocModule(module_, MakeModule, connection_.get());
+    connection.SetDataSet(info->GetView(5));
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(module_->UseCount(), 3);
+    QPointer<TDataSet> second = connection.DataSet();
+    connection.ReleaseDataConnection();
+    EXPECT_TRUE(second.isNull());
+    EXPECT_EQ(connection.DataSet(), nullptr);
+    EXPECT_EQ(connection.Module(), nullptr);
+    EXPECT_EQ(connection.Props(), nullptr);
+    EXPECT_EQ(module_->UseCount(), 2);
+    connection.ReleaseDataConnection();
+    EXPECT_EQ(module_->UseCount(), 2);
 }
 
 // The trace window's message memo, as the trace procedures see it.
