@@ -8,6 +8,7 @@
 #include "platform/os/large_pages.h"
 #include "platform/ui/application.h"
 #include "saft/saft_filing_object.h"
+#include "search/search_form.h"
 
 int main(int argc, char **argv) {
     RestartWithLargePages(argc, argv);
@@ -21,6 +22,8 @@ int main(int argc, char **argv) {
     InstallMessageDialog();
     // Edit forms apply the user's designs while a connection is current (none in the filing).
     InstallDesignLayer();
+    // The data views open their records' search forms through this layer.
+    InstallSearchForms();
     // The application object comes first, so that what an event handler lets escape reaches
     // the data layer's handler. Qt sees no argument of the suite's.
     int qtArgc = 1;
