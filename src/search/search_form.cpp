@@ -474,13 +474,12 @@ void TQuorSForm::ChooseCurrent() {
 void TQuorSForm::BEditClick() {
     if (ComponentTag(BEdit) == 1)
         return;
-    QMenu *popup = PopupMenu1;
-    PopupMenu1 = nullptr;  // detached while the edit runs
+    // The form's menu stays out of reach while the edit runs.
+    PopupMenu1->setEnabled(false);
     struct TPutBack {
-        TQuorSForm *form;
         QMenu *menu;
-        ~TPutBack() { form->PopupMenu1 = menu; }
-    } putBack{this, popup};
+        ~TPutBack() { menu->setEnabled(true); }
+    } putBack{PopupMenu1};
     EditCurrentRecord(HelpContext());
     if (Grid->isVisible())
         Grid->setFocus(Qt::OtherFocusReason);
@@ -494,11 +493,12 @@ void TQuorSForm::BAdaugClick() {
     EnableButtons();
     if (Grid->isVisible())
         Grid->setFocus(Qt::OtherFocusReason);
-    if (code > 0) {
-        if (TDataSet *view = _View(); view && view->FieldCount() > 0)
-            view->Locate(view->Fields(0)->FieldName(), TValue(static_cast<long long>(code)));
+    // The new record is chosen only when the list stands on it (never a neighbour).
+    TDataSet *view = _View();
+    if (code > 0 && view && view->Active() && view->FieldCount() > 0 &&
+        (view->Fields(0)->AsLargeInt() == code ||
+         view->Locate(view->Fields(0)->FieldName(), TValue(static_cast<long long>(code)))))
         ChooseCurrent();
-    }
 }
 
 void TQuorSForm::BFilterClick() {

@@ -24,7 +24,7 @@ TQuorDBSearchGrid::TQuorDBSearchGrid(QWidget *parent) : TQuorDBGrid(parent) {
     SetComponentTag(this, SearchGridTag);
     SetOptions(Options() | dgRowSelect | dgAlwaysShowSelection);
     SetReadOnly(true);
-    searchColumn_ = FixedCols() + IndicatorOffset();
+    searchColumn_ = NewFixedCols() + IndicatorOffset();
 }
 
 TDataSet *TQuorDBSearchGrid::SearchDataSet() const {
@@ -82,6 +82,7 @@ void TQuorDBSearchGrid::KeyPress(QChar &Key) {
     TField *field = SearchField();
     bool changed = false;
     if (field && !IsDateTimeField(field)) {
+        const bool starting = search_.isEmpty();
         if (Key == QChar(8)) {
             if (!search_.isEmpty()) {
                 search_.chop(1);
@@ -93,13 +94,16 @@ void TQuorDBSearchGrid::KeyPress(QChar &Key) {
                 typed = typed.toUpper();
             search_ += typed;
             changed = true;
+            // The nearest search runs on the search column's order.
+            if (starting)
+                SortByField(dataSet, field->FieldName(), false);
         }
     }
     if (changed) {
         if (search_.isEmpty()) {
             exactMatch_ = false;
         } else {
-            FindNearestText(dataSet, search_);
+            FindNearestText(dataSet, caseInsensitive_ ? search_.toUpper() : search_);
             exactMatch_ = field->DisplayText().toUpper().startsWith(search_.toUpper());
             if (!exactMatch_) {
                 QApplication::beep();
@@ -233,7 +237,7 @@ void TQuorDBSearchGrid::SortOnSearchColumn() {
 
 void TQuorDBSearchGrid::SetNewFixedCols(int value) {
     TQuorDBGrid::SetNewFixedCols(value);
-    searchColumn_ = FixedCols() + IndicatorOffset();
+    searchColumn_ = NewFixedCols() + IndicatorOffset();
 }
 
 void TQuorDBSearchGrid::EditingChanged() {

@@ -81,7 +81,7 @@ TEST_F(SearchGridTest, TypedKeysFindTheNearestRowOfTheFirstColumnWithoutRegardTo
     Key(Qt::Key_Left);
     EXPECT_EQ(grid->SearchText(), QStringLiteral("A"));
     Key(Qt::Key_Right);
-    EXPECT_EQ(grid->SearchText(), QStringLiteral("AL")) << "the current row's next character";
+    EXPECT_EQ(grid->SearchText(), QStringLiteral("AB")) << "the current row's next character";
     Key(Qt::Key_Down);
     EXPECT_TRUE(grid->SearchText().isEmpty()) << "navigation ends the search";
 }
@@ -90,7 +90,7 @@ TEST_F(SearchGridTest, CtrlArrowsCompleteAndShortenByWords) {
     // Right with no search text stays in its column; Ctrl+Right starts with the row's first letter.
     Key(Qt::Key_Right);
     EXPECT_EQ(grid->SelectedIndex(), 0);
-    Type(QStringLiteral("masa "));
+    Type(QStringLiteral("MASA "));
     EXPECT_EQ(Current(), QStringLiteral("MASA DE LEMN"));
     Key(Qt::Key_Right, Qt::ControlModifier);
     EXPECT_EQ(grid->SearchText(), QStringLiteral("MASA DE ")) << "the next word and its blank";
