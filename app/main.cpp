@@ -9,6 +9,7 @@
 #include "platform/ui/application.h"
 #include "saft/saft_filing_object.h"
 #include "search/mini_filter.h"
+#include "search/search_form.h"
 
 int main(int argc, char **argv) {
     RestartWithLargePages(argc, argv);
@@ -24,6 +25,8 @@ int main(int argc, char **argv) {
     InstallDesignLayer();
     // The grids' column chooser and filter-cell editor live above them.
     InstallSearchConfigHooks();
+    // The data views open their records' search forms through this layer.
+    InstallSearchForms();
     // The application object comes first, so that what an event handler lets escape reaches
     // the data layer's handler. Qt sees no argument of the suite's.
     int qtArgc = 1;

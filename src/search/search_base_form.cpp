@@ -1,0 +1,471 @@
+#include "search/search_base_form.h"
+
+#include "controls/dialogs/message_dlg.h"
+#include "controls/forms/control_helpers.h"
+#include "core/trace.h"
+#include "data/config_store.h"
+#include "data/connections.h"
+#include "data/data_modules.h"
+#include "data/server_tables.h"
+#include "platform/data/database_error.h"
+#include "search/search_grid.h"
+
+#include <QFile>
+
+namespace {
+void ShowInfoText(const QString &text) { QuorMessageDlg(text, QString(), mtInformation, 0, mbOK, mbOK); }
+}  // namespace
+
+TSearchFormSwitches &SearchFormSwitches() {
+    static TSearchFormSwitches switches;
+    return switches;
+}
+
+bool TQuorDBSearchBaseForm::DeleteAllowed() const {
+    TQuorDBDataViewInfo *info = GetViewInfo();
+    TDataSet *view = _View();
+    return SearchFormSwitches().DataEditingAllowed && info && (info->EditMode & eoDelete) && view && view->Active() &&
+           !view->IsEmpty();
+}
+
+std::function<TModalResult(TQuorForm &)> &TQuorDBSearchBaseForm::EditFormShower() {
+    static std::function<TModalResult(TQuorForm &)> shower;
+    return shower;
+}
+
+TQuorDBSearchBaseForm::TQuorDBSearchBaseForm(QWidget *owner) : TQuorTitleForm(owner) {
+    auto *source = new TQuorDBNotPersistentDataSource(this);
+    source->setObjectName(objectName() + QStringLiteral("_BaseDS"));
+    source->SetAutoEdit(false);
+    FBaseDS = source;
+}
+
+TQuorDBSearchBaseForm::~TQuorDBSearchBaseForm() {
+    FreeEditForm();
+    // The view's data set is borrowed: unhook it, never free it.
+    if (FBaseDS)
+        FBaseDS->SetDataSet(nullptr);
+}
+
+void TQuorDBSearchBaseForm::BindBaseGrid() {
+    FBaseGrid = nullptr;
+    for (QObject *child : findChildren<QObject *>()) {
+        if (ComponentTag(child) == TQuorDBSearchGrid::SearchGridTag) {
+            FBaseGrid = qobject_cast<TQuorDBSearchGrid *>(child);
+            if (!FBaseGrid)
+                throw std::runtime_error("Invalid class typecast");
+            break;
+        }
+    }
+    if (!FBaseGrid)
+        return;
+    FBaseGrid->OnDrawTreeIcon = [this](TQuorDBCustomGrid *sender, TCanvas *canvas, QImage &bitmap, TColumn *column,
+                                       int aCol, int aRow, bool isLeaf, int level, bool &painted) {
+        if (OnDrawTreeIcon) {
+            QPixmap picture = QPixmap::fromImage(bitmap);
+            OnDrawTreeIcon(sender, canvas ? canvas->Painter() : nullptr, &picture, column, aCol, aRow, isLeaf, level,
+                           painted);
+        }
+    };
+    FBaseGrid->OnCheckNodeType = [this](TQuorDBCustomGrid *sender, TColumn *column, int aCol, int aRow, bool &isLeaf,
+                                        int &level) {
+        if (OnCheckNodeType)
+            OnCheckNodeType(sender, column, aCol, aRow, isLeaf, level);
+    };
+    FBaseGrid->OnDrawACell = [this](TQuorDBCustomGrid *sender, TCanvas *canvas, const TRect &rect, int dataCol,
+                                    TColumn *column, TGridDrawState state, bool &painted) {
+        if (OnDrawACell)
+            OnDrawACell(sender, canvas ? canvas->Painter() : nullptr, rect.ToQRect(), dataCol, column,
+                        static_cast<unsigned>(state.toInt()), painted);
+    };
+}
+
+QWidget *TQuorDBSearchBaseForm::SearchGrid() const { return FBaseGrid; }
+QWidget *TQuorDBSearchBaseForm::EditForm() const { return FEditWindow.data(); }
+
+TQuorDBDataViewInfo *TQuorDBSearchBaseForm::GetViewInfo() const { return FViewProps ? FViewProps->Info() : nullptr; }
+
+TDataSet *TQuorDBSearchBaseForm::_View() const { return FViewProps ? FViewProps->View() : nullptr; }
+
+TQuorDBNetState TQuorDBSearchBaseForm::NetState() const {
+    TQuorDBDataViewInfo *info = GetViewInfo();
+    return info && info->Table() ? info->Table()->NetState() : TQuorDBNetState::dsNetInactive;
+}
+
+void TQuorDBSearchBaseForm::SetView(TQuorDBDataViewProps *Value) {
+    FViewProps = Value;
+    if (!Value)
+        return;
+    FTable = Value->Table();
+    TQuorDBDataViewInfo *info = GetViewInfo();
+    if (!FBaseGrid || !info || info->Columns().Count() == 0)
+        return;
+    TDBGridColumns *columns = FBaseGrid->Columns();
+    columns->BeginUpdate();
+    columns->Clear();
+    for (int i = 0; i < info->Columns().Count(); ++i)
+        columns->Add()->Assign(*info->Columns().Items(i));
+    columns->EndUpdate();
+    FBaseGrid->InitForLoaded();
+    FBaseGrid->OnDrawColumnCell = nullptr;
+    int separator = 0;
+    for (int i = 0; i < FBaseGrid->QuorColumns()->Count(); ++i) {
+        TQuorDBColumn *column = FBaseGrid->QuorColumn(i);
+        column->InvisibleWidth = column->Width();
+        if (column->IsSecondary())
+            column->SetVisible(false);
+        column->OldVisible = column->Visible();
+        if (column->IsAutoComplete())
+            column->InitAutoComplete();
+        if (column->IsSelector())
+            separator = i;
+    }
+    FBaseGrid->SetSeparatorColumn(separator);
+    if (separator > 0 && separator < FBaseGrid->QuorColumns()->Count())
+        FBaseGrid->InitSelector();
+}
+
+IQuorDBRecordEditForm *TQuorDBSearchBaseForm::ObtainEditForm() {
+    if (FEditForm)
+        return FEditForm;
+    TQuorDBDataViewInfo *info = GetViewInfo();
+    if (!info)
+        return nullptr;
+    if (!info->EditClass)
+        ShowMessageAndAbort(QStringLiteral("Nu pot crea editorul !"));
+    FEditForm = info->EditClass();
+    FEditWindow = FEditForm->Form();
+    SetComponentTag(FEditWindow, FViewProps ? FViewProps->FormIdent() : 0);
+    FEditForm->SetSearchForm(this);
+    if (QWidget *first = FEditWindow->FirstControl(false))
+        first->setFocus(Qt::OtherFocusReason);
+    FEditForm->SetMainDataSet(FTable);
+    return FEditForm;
+}
+
+void TQuorDBSearchBaseForm::FreeEditForm() {
+    FEditForm = nullptr;
+    delete FEditWindow.data();  // the adapter goes with its form
+    FEditWindow = nullptr;
+}
+
+QString TQuorDBSearchBaseForm::GetTextFromGrid() {
+    try {
+        QString text = GetCaption() + u'/';
+        if (FBaseGrid) {
+            for (int i = 0; i < FBaseGrid->QuorColumns()->Count() && text.size() <= 70; ++i) {
+                TQuorDBColumn *column = FBaseGrid->QuorColumn(i);
+                if (TField *field = column->Field())
+                    text += field->AsString() + QStringLiteral(", ");
+            }
+        }
+        return text.left(70);
+    } catch (...) {
+        return QStringLiteral("?");
+    }
+}
+
+void TQuorDBSearchBaseForm::ReloadModule() {
+    TQuorDBDataViewInfo *info = GetViewInfo();
+    if (info && info->Module() && _View())
+        SetComponentTag(info->Module(), _View()->Tag());
+    if (FTable)
+        FTable->SetCurrentView(FViewProps);
+}
+
+void TQuorDBSearchBaseForm::EditCurrentRecord(int HelpContext) {
+    TQuorDBDataViewInfo *info = GetViewInfo();
+    if (FBaseGrid)
+        FBaseGrid->SetSearchText(QString());
+    if (info && info->Module() && _View())
+        SetComponentTag(info->Module(), _View()->Tag());
+    if (!FTable)
+        DatabaseError(QString::fromLatin1(MasterTableNotSetText));
+    try {
+        struct TFinally {
+            TQuorDBSearchBaseForm *form;
+            ~TFinally() {
+                if (form->FTable)
+                    form->FTable->Close();
+                form->EnableButtons();
+                form->FreeEditForm();
+                DefaultCursor();
+            }
+        } finally{this};
+        HourglassCursor();
+        FTable->SetCurrentView(FViewProps);
+        FTable->Open();
+        DisableButtons();
+        SetEditPos();
+        if (IQuorDBRecordEditForm *form = ObtainEditForm()) {
+            TQuorForm &window = *form->Form();
+            SetComponentTag(&window, _View() ? _View()->Tag() : 0);
+            if (form->EventProxy() && info)
+                form->EventProxy()->SetStub(info->EventStub());
+            if (window.property("HelpContext").toInt() == 0)
+                window.setProperty("HelpContext", HelpContext);
+            if (info && info->Module())
+                info->Module()->Reset_TblExtensions();
+            DefaultCursor();
+            EditFormShower() ? EditFormShower()(window) : window.ShowModal();
+        }
+    } catch (const EAbort &) {
+        throw;
+    } catch (...) {
+        if (SkipRaise) {
+            ShowInfoText(QStringLiteral("Inregistrarea inca nu este salvata !"));
+            return;
+        }
+        ShowInfoText(QStringLiteral("Nu pot afisa forma de editare!"));
+        throw;
+    }
+}
+
+qint64 TQuorDBSearchBaseForm::AddNewRecord(int HelpContext) {
+    TQuorDBDataViewInfo *info = GetViewInfo();
+    if (FBaseGrid)
+        FBaseGrid->SetSearchText(QString());
+    if (info && info->Module() && _View())
+        SetComponentTag(info->Module(), _View()->Tag());
+    if (!FTable)
+        DatabaseError(QString::fromLatin1(MasterTableNotSetText));
+    qint64 code = 0;
+    bool started = false;
+    try {
+        struct TFinally {
+            TQuorDBSearchBaseForm *form;
+            ~TFinally() {
+                if (form->FTable)
+                    form->FTable->Close();
+                form->EnableButtons();
+                form->FreeEditForm();
+                DefaultCursor();
+            }
+        } finally{this};
+        HourglassCursor();
+        FTable->SetCurrentView(FViewProps);
+        started = true;
+        FTable->OpenForAppend();
+        FTable->NetAppend();
+        DisableButtons();
+        SetEditPos();
+        if (IQuorDBRecordEditForm *form = ObtainEditForm()) {
+            TQuorForm &window = *form->Form();
+            SetComponentTag(&window, _View() ? _View()->Tag() : 0);
+            if (form->EventProxy() && info)
+                form->EventProxy()->SetStub(info->EventStub());
+            if (window.property("HelpContext").toInt() == 0)
+                window.setProperty("HelpContext", HelpContext);
+            if (info && info->Module())
+                info->Module()->Reset_TblExtensions();
+            DefaultCursor();
+            EditFormShower() ? EditFormShower()(window) : window.ShowModal();
+            // Codes are 64-bit on the server: never narrow them here.
+            if (FTable->Active() && FTable->FieldCount() > 0)
+                code = FTable->Fields(0)->AsLargeInt();
+            if (info && info->AfterRecordAdded)
+                info->AfterRecordAdded(info);
+        }
+    } catch (const EAbort &) {
+        throw;
+    } catch (const std::exception &error) {
+        ShowInfoText(QStringLiteral("Cannot edit record!\r\r") + QString::fromUtf8(error.what()));
+        if (started && FTable && FTable->NetState() == TQuorDBNetState::dsNetInsert)
+            FTable->NetCancel();
+        throw;
+    }
+    setFocus(Qt::OtherFocusReason);
+    return code;
+}
+
+// ---- persistence ----
+
+QString TQuorDBSearchBaseForm::ViewSaveName() const {
+    TQuorDBDataViewInfo *info = GetViewInfo();
+    if (!info)
+        return {};
+    const QString module = info->Module() ? info->Module()->objectName() : QString();
+    QString name = module + u'_' + info->objectName();
+    if (info->IsCustomForm())
+        name += u'_' + GetDenFirmaPresc(CurrentConnection());
+    return name;
+}
+
+void TQuorDBSearchBaseForm::SaveInteger(const QString &Name, qint64 Value) {
+    CurrentWriter->WriteProperty(KeySaveName, Name, QString::number(Value));
+}
+void TQuorDBSearchBaseForm::SaveBoolean(const QString &Name, bool Value) {
+    CurrentWriter->WriteProperty(KeySaveName, Name, Value ? QStringLiteral("-1") : QStringLiteral("0"));
+}
+QString TQuorDBSearchBaseForm::LoadString(const QString &Name, const QString &Default) {
+    QString value;
+    CurrentReader->ReadProperty(KeySaveName, Name, value);
+    return value.isEmpty() ? Default : value;
+}
+qint64 TQuorDBSearchBaseForm::LoadInteger(const QString &Name, qint64 Default) {
+    const QString text = LoadString(Name, QString()).trimmed();
+    if (text.isEmpty())
+        return Default;
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    if (!ok) {
+        TraceMsg(QStringLiteral("Valoare invalida in ") + KeySaveName + u'.' + Name + QStringLiteral(": "), text);
+        return Default;
+    }
+    return value;
+}
+bool TQuorDBSearchBaseForm::LoadBoolean(const QString &Name, bool Default) {
+    const QString text = LoadString(Name, Default ? QStringLiteral("-1") : QStringLiteral("0")).trimmed();
+    if (text.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (text.compare(QStringLiteral("false"), Qt::CaseInsensitive) == 0)
+        return false;
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok ? value != 0 : Default;
+}
+
+void TQuorDBSearchBaseForm::WriteChild() {
+    SaveInteger(QStringLiteral("Width"), width());
+    SaveInteger(QStringLiteral("Height"), height());
+}
+void TQuorDBSearchBaseForm::ReadChild() {
+    const int w = static_cast<int>(LoadInteger(QStringLiteral("Width"), width()));
+    const int h = static_cast<int>(LoadInteger(QStringLiteral("Height"), height()));
+    resize(w, h);
+}
+
+void TQuorDBSearchBaseForm::WriteObj(IQuorWriter *Writer) {
+    if (SaveName.isEmpty())
+        return;
+    CurrentWriter = Writer;
+    struct TReset {
+        IQuorWriter *&writer;
+        ~TReset() { writer = nullptr; }
+    } reset{CurrentWriter};
+    KeySaveName = QStringLiteral("Form@") + SaveName;
+    WriteChild();
+    Writer->Flush();
+}
+void TQuorDBSearchBaseForm::ReadObj(IQuorReader *Reader) {
+    if (SaveName.isEmpty())
+        return;
+    CurrentReader = Reader;
+    struct TReset {
+        IQuorReader *&reader;
+        ~TReset() { reader = nullptr; }
+    } reset{CurrentReader};
+    KeySaveName = QStringLiteral("Form@") + SaveName;
+    ReadChild();
+}
+
+void TQuorDBSearchBaseForm::SaveConfig() {
+    TQuorDBDataViewInfo *info = GetViewInfo();
+    if (!info || !info->PersistanceEnabled || !info->Module() || SaveName.isEmpty())
+        return;
+    const QString path = ConfigDir + SaveName;
+    auto attempt = [&] {
+        TQuorPersistenceConfig::SetPersistencePath(path);
+        WriteObj(TQuorPersistenceConfig::GetWriter());
+        TQuorPersistenceConfig::ReleaseWriter();
+    };
+    try {
+        attempt();
+    } catch (...) {
+        TQuorPersistenceConfig::ReleaseWriter();
+        if (QFile::exists(path))
+            QFile::remove(path);
+        attempt();
+    }
+}
+
+void TQuorDBSearchBaseForm::ExportConfig() {
+    TQuorPersistenceConfig::SetPersistencePath(ConfigDir + SaveName);
+    WriteObj(TQuorPersistenceConfig::GetWriter());
+    TQuorPersistenceConfig::ReleaseWriter();
+    StoreConfigFile(SaveName, 0, -1, nullptr);
+}
+
+QStringList TQuorDBSearchBaseForm::getDesignFileList() const {
+    TQuorDBDataViewInfo *info = GetViewInfo();
+    QString design = SaveName + QStringLiteral("_Design");
+    if (!(info && info->IsCustomForm()))
+        design += u'_' + GetDenFirmaPresc(CurrentConnection());
+    return {SaveName, design};
+}
+
+// ---- show and close ----
+
+void TQuorDBSearchBaseForm::DoShow() {
+    TDataSet *view = _View();
+    if (FBaseDS && view)
+        FBaseDS->SetDataSet(view);
+    if (GetViewInfo() && FBaseGrid) {
+        FBaseGrid->SetDataSource(FBaseDS);
+        if (view) {
+            if (!view->Active())
+                view->Open();
+            if (view->Active()) {
+                if (!GetViewInfo()->Detailed && FViewProps->ForceRefresh) {
+                    if (auto *table = qobject_cast<TQuorDBSQLTable *>(view))
+                        table->Refresh();
+                } else if (GetViewInfo()->Detailed) {
+                    view->First();
+                }
+                if (FSearchInitCode > 0 && view->FieldCount() > 0) {
+                    TField *first = view->Fields(0);
+                    const bool found = !view->IsEmpty() &&
+                                       view->Locate(first->FieldName(), TValue(static_cast<long long>(FSearchInitCode)));
+                    if (!found)
+                        FViewProps->SetSQLFilterText(first->FieldName() + u'=' + QString::number(FSearchInitCode));
+                }
+                if (FSearchInitCode >= 0)
+                    FViewProps->SetToPos(FSearchStart, FSearchInitCode);
+            }
+            for (int i = 0; i < view->FieldCount(); ++i) {
+                TField *field = view->Fields(i);
+                TQuorDBColumn *column = nullptr;
+                for (int c = 0; c < FBaseGrid->QuorColumns()->Count() && !column; ++c)
+                    if (FBaseGrid->QuorColumn(c)->FieldName().compare(field->FieldName(), Qt::CaseInsensitive) == 0)
+                        column = FBaseGrid->QuorColumn(c);
+                if (!column)
+                    continue;
+                switch (field->DataType()) {
+                case TFieldType::ftSmallint:
+                case TFieldType::ftInteger:
+                    column->SetAlignment(TAlignment::taRightJustify);
+                    column->SetDataType(1);
+                    field->SetDisplayFormat(QStringLiteral("###0"));
+                    break;
+                case TFieldType::ftFloat:
+                case TFieldType::ftFMTBcd:
+                    column->SetAlignment(TAlignment::taRightJustify);
+                    column->SetDataType(1);
+                    field->SetDisplayFormat(QStringLiteral("#,##0.###"));
+                    break;
+                case TFieldType::ftDate:
+                case TFieldType::ftTime:
+                case TFieldType::ftDateTime:
+                    column->SetAlignment(TAlignment::taLeftJustify);
+                    column->SetDataType(2);
+                    field->SetEditMask(QStringLiteral("99.99.9999"));
+                    break;
+                default:
+                    column->SetAlignment(TAlignment::taLeftJustify);
+                    break;
+                }
+                if (column->DataType() == 3)
+                    column->SetAlignment(TAlignment::taCenter);
+            }
+        }
+    }
+    TQuorTitleForm::DoShow();
+    if (FViewProps && FViewProps->BeforeShowSearch)
+        FViewProps->BeforeShowSearch(GetViewInfo(), view);
+}
+
+void TQuorDBSearchBaseForm::DoClose() {
+    if (FBaseDS)
+        FBaseDS->SetDataSet(nullptr);
+    TQuorTitleForm::DoClose();
+}

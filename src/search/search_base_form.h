@@ -1,0 +1,135 @@
+#pragma once
+// TQuorDBSearchBaseForm: the base of the record search forms a data view opens. It binds the
+// form to one view (its props and info), shows the view's rows in its type-ahead grid (the
+// owned TQuorDBSearchGrid with Tag 101), edits and adds records through the view's edit form
+// and the view's editable table, and keeps its size (and the subclasses' settings) in the
+// configuration store under "Form@" + its save name.
+//
+// Ownership: the view's props own the form (they free it with the view); the form only
+// borrows the view's data set through its BaseDS and never frees it. The edit form is the
+// form's own, made for one edit or add and freed at its end.
+
+#include "controls/forms/titled_form.h"
+#include "core/persistence.h"
+#include "data/data_views.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TDataSource;
+
+// Switches of the framework that the search forms read.
+struct TSearchFormSwitches {
+    bool DataEditingAllowed = true;  // must be on for add, view and delete
+    bool AutomationMode = false;     // scripted runs: no persisted layout, "Gata!" after commands
+    bool ForceAllOnEmptyFilter = false;
+    bool InfoPanelAlwaysOn = false;
+    bool ChoosingWithInfo = false;
+    bool DeveloperMode = false;
+};
+TSearchFormSwitches &SearchFormSwitches();
+class TQuorDBSearchGrid;
+class TQuorDBTable;
+
+class TQuorDBSearchBaseForm : public TQuorTitleForm, public IQuorDBSearchForm {
+    Q_OBJECT
+public:
+    explicit TQuorDBSearchBaseForm(QWidget *owner = nullptr);
+    ~TQuorDBSearchBaseForm() override;
+
+    // ---- what the view's props drive ----
+    QWidget *Form() const override { return const_cast<TQuorDBSearchBaseForm *>(this); }
+    void SetView(TQuorDBDataViewProps *Value) override;
+    void SetCaption(const QString &caption) override { TQuorTitleForm::SetCaption(caption); }
+    int HelpContext() const override { return helpContext_; }
+    void SetHelpContext(int context) override { helpContext_ = context; }
+    void SetHiddenColl(int value) override { FHiddenColl = value; }
+    QChar SearchStart() const override { return FSearchStart; }
+    void SetSearchStart(QChar key) override { FSearchStart = key; }
+    int SearchInitCode() const override { return FSearchInitCode; }
+    void SetSearchInitCode(int code) override { FSearchInitCode = code; }
+    QWidget *SearchGrid() const override;
+    QWidget *EditForm() const override;
+
+    TQuorDBDataViewProps *View() const { return FViewProps; }
+    virtual TQuorDBDataViewInfo *GetViewInfo() const;
+    TQuorDBDataViewInfo *_Info() const { return GetViewInfo(); }
+    TDataSet *_View() const;
+    TQuorDBNetState NetState() const;
+    TQuorDBSearchGrid *BaseGrid() const { return FBaseGrid; }
+    TDataSource *BaseDS() const { return FBaseDS; }
+    TQuorDBTable *Table() const { return FTable; }
+    // The edit form, made on first use from the view's edit class; nullptr without a view.
+    // No edit class: "Nu pot crea editorul !" and a silent abort.
+    IQuorDBRecordEditForm *ObtainEditForm();
+
+    // ---- edit and add through the edit form ----
+    virtual void EditCurrentRecord(int HelpContext);
+    virtual qint64 AddNewRecord(int HelpContext);
+    virtual void WriteChild();
+    virtual void ReadChild();
+    virtual void MultiCaption() {}
+    virtual void DisableButtons() {}
+    void EnableButtons() override {}
+    void ApplyCustomizers() override { TQuorTitleForm::ApplyCustomizers(); }
+    void BlockControls() override {}
+    virtual void SetEditPos() {}
+    // Caption + "/" + the grid's values ("a, b, "), at most 70 characters; "?" on failure.
+    virtual QString GetTextFromGrid();
+    virtual TModalResult ShowForm(QWidget *Control, int NewWidth, int NewHeight) override = 0;
+
+    // ---- persistence ----
+    void SaveConfig();
+    void ExportConfig();
+    void ReadObj(IQuorReader *Reader);
+    void WriteObj(IQuorWriter *Writer);
+    QStringList getDesignFileList() const;
+    // The save name of the view: module name + "_" + view name (+ "_" + company for custom forms).
+    QString ViewSaveName() const;
+
+    void ReloadModule();
+    // The delete rule shared by the delete button and the record-changed handlers: the view
+    // allows deleting (eoDelete), it has a current record, and editing is allowed at all.
+    bool DeleteAllowed() const;
+
+    QString KeySaveName, SaveName;
+    bool SkipRaise = false;
+    QPointer<QWidget> AlignControl;
+    // Drawing events the view's props assign; the grid's are forwarded here.
+    TQuorDBDrawTreeIconEvent OnDrawTreeIcon;
+    TQuorDBCheckNodeTypeEvent OnCheckNodeType;
+    TQuorDBDrawACellEvent OnDrawACell;
+    // Seam for the tests: the modal show of the edit form (default: ShowModal).
+    static std::function<TModalResult(TQuorForm &)> &EditFormShower();
+
+protected:
+    // Finds the grid (Tag 101) and binds its drawing events; the subclasses call it once their
+    // controls exist.
+    void BindBaseGrid();
+    void DoShow() override;
+    void DoClose() override;
+    void FreeEditForm();
+
+    void SaveInteger(const QString &Name, qint64 Value);
+    void SaveBoolean(const QString &Name, bool Value);
+    QString LoadString(const QString &Name, const QString &Default);
+    // A malformed stored number gives the default (a hand-edited or damaged store must not
+    // keep the form from opening); the fault is traced.
+    qint64 LoadInteger(const QString &Name, qint64 Default);
+    bool LoadBoolean(const QString &Name, bool Default);
+
+    IQuorReader *CurrentReader = nullptr;
+    IQuorWriter *CurrentWriter = nullptr;
+    TQuorDBSearchGrid *FBaseGrid = nullptr;
+    TDataSource *FBaseDS = nullptr;
+    QPointer<TQuorDBTable> FTable;
+    QChar FSearchStart = QChar(13);
+    int FHiddenColl = 0;
+    int FSearchInitCode = 0;
+    TQuorDBDataViewProps *FViewProps = nullptr;
+    IQuorDBRecordEditForm *FEditForm = nullptr;
+    QPointer<TQuorForm> FEditWindow;
+    int helpContext_ = 0;
+};
