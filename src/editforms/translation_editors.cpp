@@ -1,5 +1,7 @@
 #include "editforms/translation_editors.h"
 
+#include "controls/forms/search_form_names.h"
+
 #include "controls/buttons/buttons.h"
 #include "controls/dialogs/message_dlg.h"
 #include "controls/dialogs/progress_window.h"
@@ -274,8 +276,13 @@ void TFrmTradGrid::Prepare() {
     if (!GridOrig)
         return;
     TQuorForm *form = OwnerForm(GridOrig);
-    FormaName = form ? form->objectName() : (GridOrig->parent() ? GridOrig->parent()->objectName() : QString());
-    GridOrigName = GridOrig->objectName();
+    if (const IQuorSearchFormNames *search = SearchFormNames(form)) {
+        FormaName = search->TranslationFileName();
+        GridOrigName = search->TranslationGridName();
+    } else {
+        FormaName = form ? form->objectName() : (GridOrig->parent() ? GridOrig->parent()->objectName() : QString());
+        GridOrigName = GridOrig->objectName();
+    }
     const int count = GridOrig->Columns()->Count();
     CD = std::make_unique<TFDMemTable>();
     CDP = std::make_unique<TFDMemTable>();
@@ -524,6 +531,8 @@ void TQuorTradTextFrm::Prepare() {
         return;
     if (auto *module = qobject_cast<TTextModule *>(FormOwner.data()))
         FormaName = module->objectName();
+    else if (const IQuorSearchFormNames *search = SearchFormNames(FormOwner.data()))
+        FormaName = search->TranslationFileName();
     else if (TQuorForm *form = qobject_cast<TQuorForm *>(FormOwner.data()))
         FormaName = form->objectName();
     else
@@ -657,6 +666,8 @@ void TranslateWithLexicon(const std::function<void(TFDMemTable &)> &Apply) {
 
 QString TranslationFileOf(QObject *Obj) {
     TQuorForm *form = OwnerForm(Obj);
+    if (const IQuorSearchFormNames *search = SearchFormNames(form))
+        return search->TranslationFileName();
     return form ? form->objectName() : QString();
 }
 

@@ -118,7 +118,8 @@ private:
 // Opens "Multilang/RO/Lexicon_<CurrentLang>.FDS" and hands it to Apply; nothing without one.
 void TranslateWithLexicon(const std::function<void(TFDMemTable &)> &Apply);
 
-// The file a control's translations live in: its form's component name.
+// The file a control's translations live in: its form's component name, or for a search form
+// the component name of the data module of the view it shows.
 QString TranslationFileOf(QObject *Obj);
 
 // The one-property dialog; answers the text to show (Text when cancelled).

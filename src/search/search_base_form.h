@@ -48,8 +48,8 @@ public:
     void SetHiddenColl(int value) override { FHiddenColl = value; }
     QChar SearchStart() const override { return FSearchStart; }
     void SetSearchStart(QChar key) override { FSearchStart = key; }
-    int SearchInitCode() const override { return FSearchInitCode; }
-    void SetSearchInitCode(int code) override { FSearchInitCode = code; }
+    qint64 SearchInitCode() const override { return FSearchInitCode; }
+    void SetSearchInitCode(qint64 code) override { FSearchInitCode = code; }
     QWidget *SearchGrid() const override;
     QWidget *EditForm() const override;
 
@@ -127,7 +127,7 @@ protected:
     QPointer<TQuorDBTable> FTable;
     QChar FSearchStart = QChar(13);
     int FHiddenColl = 0;
-    int FSearchInitCode = 0;
+    qint64 FSearchInitCode = 0;
     TQuorDBDataViewProps *FViewProps = nullptr;
     IQuorDBRecordEditForm *FEditForm = nullptr;
     QPointer<TQuorForm> FEditWindow;

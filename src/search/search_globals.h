@@ -1,0 +1,26 @@
+#pragma once
+// Framework switches and hooks the record search forms read (with SearchFormSwitches() of
+// search_base_form.h). The hosting application sets
+// them; nothing in this program assigns the hooks.
+
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class QObject;
+class QWidget;
+class TDataSet;
+
+// The program dropped its database connection: the search forms hide their working panels.
+extern bool AutoDisconnected;
+// The UI recorder is recording.
+extern bool RecorderOn;
+
+// The document navigator over a view's rows, and the change history of one record.
+using TNavigatorHook = std::function<void(TDataSet *dataSet)>;
+using TChangeLogHook = std::function<void(QObject *module, const QString &tableName, int, int, qint64 code)>;
+extern TNavigatorHook NavigatorHook;
+extern TChangeLogHook ChangeLogHook;
+
+// The detailed search form that last had the focus.
+extern QPointer<QWidget> CurrentSearchFormExt;

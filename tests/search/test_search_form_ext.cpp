@@ -1,0 +1,454 @@
+// The detailed search form against the run's PostgreSQL server, driven offscreen by real keys
+// and clicks: server filtering from the filter row with hostile texts kept as values, picking
+// and editing a record, the delete rules, the change history's 64-bit code, the translation
+// file of the view's module, and its gallery picture.
+
+#include "search/search_form_ext.h"
+#include "search/search_base_form.h"
+#include "search/search_globals.h"
+
+#include "controls/buttons/touch_buttons.h"
+#include "controls/edits/label.h"
+#include "controls/forms/panel.h"
+#include "core/lexicon.h"
+#include "core/program_folders.h"
+#include "core/text_modules.h"
+#include "core/translation.h"
+#include "data/connections.h"
+#include "data/data_modules.h"
+#include "data/data_view_runtime.h"
+#include "data/data_views.h"
+#include "data/server_tables.h"
+#include "data/user_rights.h"
+#include "editforms/db_controls.h"
+#include "editforms/edit_form_class.h"
+#include "editforms/translation_editors.h"
+#include "grids/db_grid.h"
+#include "grids/string_grid.h"
+#include "platform/os/paths.h"
+#include "platform/rtl/format_settings.h"
+#include "platform/ui/seams.h"
+#include "platform/widgets/program_switches.h"
+#include "support/gallery.h"
+#include "support/postgres_server.h"
+#include "support/translation_files.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string S(const QString &s) { return s.toStdString(); }
+
+constexpr TQuorDBEditMode AllOperations = eoAdd | eoAddChild | eoView | eoEdit | eoDelete;
+// A code past 32 bits whose low half is 50: read as 32 bits it would be a system code.
+constexpr qint64 WideCode = 4294967346LL;
+
+QString ReadSql(const char *name) {
+    QFile file(QStringLiteral(QRX_SOURCE_DIR "/tests/data/sql/") + QString::fromLatin1(name));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The edit form of one document: its number and a save button.
+class TFrmDocument : public TQuorDBEditForm {
+public:
+    TFrmDocument() {
+        setObjectName(QStringLiteral("FrmDocument"));
+        resize(400, 200);
+        number = new TQuorDBActiveEdit(this);
+        number->setObjectName(QStringLiteral("ENrDoc"));
+        number->setGeometry(10, 40, 200, 20);
+        number->SetDataSource(MainSource());
+        number->SetDataField(QStringLiteral("nrdoc"));
+        save = new QPushButton(QStringLiteral("Salvez"), this);
+        save->setGeometry(10, 80, 100, 28);
+        connect(save, &QPushButton::clicked, this, [this] {
+            static_cast<TQuorDBTable *>(MainSource()->DataSet())->NetPost();
+            SetModalResult(mrOk);
+        });
+    }
+    TQuorDBActiveEdit *number;
+    QPushButton *save;
+};
+
+}  // namespace
+
+class PgSearchFormExtTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetRunFormatSettings();
+        ProgramSwitches().Reset();
+        ProgramSwitches().PostgreSQLMode = true;
+        ProgramSwitches().InteractiveMode = true;
+        QuorDBTableSwitches() = {};
+        CreateFrameworkTextModules();
+        FreeUserRights();
+        CurrentUserCode() = 0;
+        SearchFormSwitches().DataEditingAllowed = true;
+        ASSERT_TRUE(scratch_.isValid());
+        SetProgramDirOverride(scratch_.path());
+        oldConfigDir_ = ConfigDir;
+        ConfigDir = scratch_.path() + u'/';
+        QString error;
+        server_ = TestPostgresServer(error);
+        ASSERT_TRUE(server_) << S(error);
+        db_ = std::make_unique<TPgConnection>(server_->ConnectionInfo());
+        ASSERT_TRUE(db_->Connected()) << S(db_->LastError());
+        for (const char *file : {"admin_schema.sql", "company_schema.sql", "entity_schema.sql", "view_schema.sql"})
+            ASSERT_TRUE(db_->Exec(ReadSql(file))) << file << ": " << S(db_->LastError());
+        ASSERT_TRUE(db_->Exec(QStringLiteral("INSERT INTO s1.doc VALUES (100, 'S-100', '2024-03-10', 10, NULL), "
+                                             "(101, 'S-101', '2024-03-11', 11, NULL), "
+                                             "(4294967346, 'W-1', '2024-03-12', 12, NULL)")))
+            << S(db_->LastError());
+        connection_ = std::make_unique<TQuorSQLConnection>();
+        connection_->setObjectName(QStringLiteral("QuorConn_1"));
+        connection_->SetAdmin(QStringLiteral("S1"));
+        connection_->Params().Host = server_->SocketFolder();
+        connection_->Params().Port = 5432;
+        connection_->Params().Database = server_->DatabaseName();
+        connection_->Params().UserName = QStringLiteral("postgres");
+        connection_->SetConnected(true);
+        for (int use = 0; use < 2; ++use)
+            TQuorDBModule::AllocModule(module_, MakeModule, connection_.get());
+        master_ = new TQuorDBMasterTable(module_);
+        master_->setObjectName(QStringLiteral("TblDoc"));
+        master_->SetTableName(QStringLiteral("TMP_DOC"));
+        master_->KeyFields = QStringLiteral("coddoc");
+        master_->SetConnection(connection_.get());
+        oldDialog_ = SetMessageDlgHook([this](const TMessageDlgCall &call) {
+            shown_.push_back(call);
+            if (answers_.empty())
+                return call.defaultButton == mbNo ? mrNo : mrYes;
+            const TModalResult answer = answers_.front();
+            answers_.erase(answers_.begin());
+            return answer;
+        });
+        SetSearchFormFactory([this](TQuorDBSearchFormKind kind, TQuorDBDataViewProps &) -> IQuorDBSearchForm * {
+            if (kind != TQuorDBSearchFormKind::Detailed)
+                return nullptr;
+            form_ = new TQuorSFormExt();
+            return form_;
+        });
+        host_ = std::make_unique<QWidget>();
+        host_->resize(900, 480);
+        host_->show();
+        host_->activateWindow();
+    }
+    void TearDown() override {
+        host_.reset();
+        delete module_;
+        SetSearchFormFactory({});
+        SetMessageDlgHook(oldDialog_);
+        NavigatorHook = nullptr;
+        ChangeLogHook = nullptr;
+        SearchFormSwitches().DataEditingAllowed = true;
+        CurrentConnection() = nullptr;
+        FreeUserRights();
+        CurrentUserCode() = 0;
+        ConfigDir = oldConfigDir_;
+        ClearProgramDirOverride();
+        ProgramSwitches().Reset();
+    }
+    static TQuorDBModule *MakeModule(QObject *owner, TQuorSQLConnection *connection) {
+        auto *module = new TQuorDBModule(owner, connection);
+        module->setObjectName(QStringLiteral("ModDoc"));
+        return module;
+    }
+    // The documents' list, filtered on the server or whole.
+    TQuorDBDataViewInfo *MakeInfo(bool filtered) {
+        auto *info = new TQuorDBDataViewInfo(module_);
+        info->setObjectName(QStringLiteral("Documente"));
+        info->SetCaption(QStringLiteral("Documente"));
+        info->ViewMode = TQuorDBViewMode::vmQuery;
+        info->Detailed = true;
+        info->SetSQLFiltered(filtered);
+        info->SQL().SetText(QStringLiteral("SELECT coddoc, nrdoc, total, CASE WHEN coddoc = 4 THEN 1 ELSE 0 END AS "
+                                           "\"CannotBeDeleted\" FROM <owner>.doc ") +
+                            (filtered ? QStringLiteral("<where_filter> ") : QString()) +
+                            QStringLiteral("ORDER BY coddoc"));
+        info->SQLFilteredByPK().SetText(QStringLiteral(
+            "SELECT coddoc, nrdoc, total, 0 AS \"CannotBeDeleted\" FROM <owner>.doc WHERE coddoc = <pk_code>"));
+        info->SetTable(master_);
+        info->Package = QStringLiteral("PKG_DOC");
+        info->PermissionName = QStringLiteral("DOCUMENTE");
+        info->EditMode = AllOperations;
+        info->EditClass = EditFormClassOf<TFrmDocument>();
+        info->Width = 300;
+        info->Height = 360;
+        for (const auto &[field, title, width] : {std::tuple{"coddoc", "Cod", 60}, std::tuple{"nrdoc", "Numar", 120},
+                                                  std::tuple{"total", "Total", 90}}) {
+            TColumn *column = info->Columns().Add();
+            column->SetFieldName(QString::fromLatin1(field));
+            column->Title()->SetCaption(QString::fromLatin1(title));
+            column->SetWidth(width);
+        }
+        return info;
+    }
+    // Opens the view's search docked in the host window.
+    TQuorSFormExt *OpenDocked(TQuorDBDataViewInfo *info) {
+        props_ = GetDataViewProps(info->GetView(1));
+        QChar key(13);
+        EXPECT_EQ(props_->ShowSearch(key, host_.get(), -1, 0, -1), 0);
+        QApplication::processEvents();
+        return form_;
+    }
+    QString One(const QString &sql) {
+        std::vector<QStringList> rows;
+        EXPECT_TRUE(db_->Query(sql, {}, rows)) << S(db_->LastError());
+        return rows.empty() || rows.front().isEmpty() ? QString() : rows.front().front();
+    }
+    static QStringList Codes(TDataSet &view) {
+        QStringList values;
+        for (view.First(); !view.Eof(); view.Next())
+            values << view.Fields(0)->AsString();
+        return values;
+    }
+    // Acts once the window `shown` answers is open (a modal window opens within the key or the
+    // click that the test sends next).
+    static void WhenShown(const std::function<QWidget *()> &shown, const std::function<void()> &act, int tries = 200) {
+        QTimer::singleShot(0, [=] {
+            QWidget *window = shown();
+            if (window && window->isVisible())
+                act();
+            else if (tries > 0)
+                WhenShown(shown, act, tries - 1);
+        });
+    }
+    // Types into the filter row's cell of the given column and presses Enter.
+    void Filter(TQuorSFormExt &form, int cell, const QString &text) {
+        QTest::mouseClick(form.GFilter->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          form.GFilter->CellRect(cell, 0).ToQRect().center());
+        form.GFilter->SetCol(cell);
+        QApplication::processEvents();
+        for (const QChar ch : text)
+            QTest::keyClick(KeyTarget(form), ch.toLatin1());
+        QTest::keyClick(KeyTarget(form), Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    // A modal window that closed may leave no active window: the host takes the focus back.
+    QWidget *KeyTarget(TQuorSFormExt &form) {
+        if (!QApplication::focusWidget()) {
+            host_->activateWindow();
+            form.GFilter->setFocus(Qt::OtherFocusReason);
+        }
+        return QApplication::focusWidget() ? QApplication::focusWidget() : form.GFilter;
+    }
+    // Moves the grid to the row of that code with the arrow keys.
+    static void GoTo(TQuorSFormExt &form, TDataSet &view, qint64 code) {
+        form.Grid->setFocus();
+        QTest::keyClick(form.Grid, Qt::Key_Home, Qt::ControlModifier);
+        for (int guard = 0; guard < 20 && view.Fields(0)->AsLargeInt() != code && !view.Eof(); ++guard)
+            QTest::keyClick(form.Grid, Qt::Key_Down);
+        ASSERT_EQ(view.Fields(0)->AsLargeInt(), code);
+    }
+
+    QTemporaryDir scratch_;
+    QString oldConfigDir_;
+    TPostgresServer *server_ = nullptr;
+    std::unique_ptr<TPgConnection> db_;
+    std::unique_ptr<TQuorSQLConnection> connection_;
+    TQuorDBModule *module_ = nullptr;
+    TQuorDBMasterTable *master_ = nullptr;
+    TQuorDBDataViewProps *props_ = nullptr;
+    TQuorSFormExt *form_ = nullptr;
+    std::unique_ptr<QWidget> host_;
+    std::vector<TMessageDlgCall> shown_;
+    std::vector<TModalResult> answers_;
+    TMessageDlgHook oldDialog_;
+};
+
+TEST_F(PgSearchFormExtTest, PgServerFilterKeepsTypedTextsAsValues) {
+    TQuorDBDataViewInfo *info = MakeInfo(true);
+    TQuorSFormExt *form = OpenDocked(info);
+    ASSERT_NE(form, nullptr);
+    TDataSet &view = *props_->View();
+    EXPECT_EQ(form->parentWidget(), host_.get()) << "docked in the control it was opened for";
+    EXPECT_EQ(form->width(), 450) << "never narrower than 450";
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(view.RecordCount(), 0) << "a server-filtered view shows nothing before a filter";
+    EXPECT_TRUE(form->BFilter->isVisibleTo(form));
+
+    // Column 2 of the filter row is the number (cell 0 is the row's own).
+    Filter(*form, 2, QStringLiteral("F-3"));
+    EXPECT_EQ(Codes(view), QStringList({"3"}));
+    EXPECT_TRUE(props_->SQLFilterText().contains(QLatin1String(":QF1")));
+    EXPECT_FALSE(props_->SQLFilterText().contains(QLatin1String("F-3"))) << "the value goes bound";
+    EXPECT_TRUE(form->LAll->Caption().startsWith(QLatin1String("Filtru : o linie")));
+
+    // Hostile texts change no statement: they are looked for as values, and nothing matches.
+    for (const char *hostile : {"X' OR '1'='1", "1); DELETE FROM s1.doc; --", "$1 OR 1=1"}) {
+        SCOPED_TRACE(hostile);
+        form->Grid->ClearFilterCells(-1);
+        Filter(*form, 2, QString::fromLatin1(hostile));
+        EXPECT_EQ(view.RecordCount(), 0);
+        EXPECT_FALSE(props_->SQLFilterText().contains(QLatin1String("DELETE"), Qt::CaseInsensitive));
+        EXPECT_FALSE(props_->SQLFilterText().contains(QLatin1String("'1'")));
+        EXPECT_FALSE(props_->SQLFilterText().contains(QLatin1String("$1")));
+    }
+    EXPECT_EQ(S(One(QStringLiteral("SELECT count(*) FROM s1.doc"))), "8");
+
+    // An empty filter shows no rows unless the user's rights allow a view of every row.
+    info->FiltruVid = false;
+    form->Grid->ClearFilterCells(-1);
+    Filter(*form, 2, QString());
+    EXPECT_EQ(props_->SQLFilterText(), "1=0");
+
+    Filter(*form, 2, QStringLiteral("F-4"));
+    EXPECT_EQ(Codes(view), QStringList({"4"}));
+    EXPECT_TRUE(form->BEdit->isEnabled());
+
+    // Closing a docked form lets the view go with it.
+    QPointer<QWidget> gone = form;
+    form->BClose->click();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(gone.isNull());
+    EXPECT_EQ(info->FindView(1), nullptr);
+    delete info;
+}
+
+TEST_F(PgSearchFormExtTest, PgDeleteFollowsTheCodeTheEditingSwitchAndTheRowsOwnMark) {
+    TQuorDBDataViewInfo *info = MakeInfo(false);
+    TQuorSFormExt *form = OpenDocked(info);
+    ASSERT_NE(form, nullptr);
+    TDataSet &view = *props_->View();
+    ASSERT_EQ(view.RecordCount(), 8);
+
+    struct Case {
+        qint64 code;
+        const char *package;
+        bool editing;
+        bool deletable;
+    };
+    const Case cases[] = {
+        {100, "PKG_DOC", true, false},        // the system's own codes
+        {101, "PKG_DOC", true, true},
+        {100, "pkg_cheltavans", true, true},  // except in that package's views
+        {101, "PKG_DOC", false, false},       // editing not allowed: no delete on a move either
+        {WideCode, "PKG_DOC", true, true},    // read as 64 bits, not as its low half 50
+        {4, "PKG_CHELTAVANS", true, false},   // the row says it cannot be deleted
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        info->Package = QString::fromLatin1(c.package);
+        SearchFormSwitches().DataEditingAllowed = c.editing;
+        GoTo(*form, view, c.code);
+        form->RecordChanged();
+        EXPECT_EQ(form->BDelete->isEnabled(), c.deletable);
+        EXPECT_EQ(form->MSterg->isEnabled(), c.deletable);
+    }
+    SearchFormSwitches().DataEditingAllowed = true;
+    info->Package = QStringLiteral("PKG_DOC");
+
+    // Delete 101 with the button; the question is answered No first, then Yes.
+    GoTo(*form, view, 101);
+    ASSERT_TRUE(form->BDelete->isEnabled());
+    answers_ = {mrNo};
+    QTest::mouseClick(form->BDelete, Qt::LeftButton);
+    EXPECT_EQ(S(One(QStringLiteral("SELECT count(*) FROM s1.doc WHERE coddoc = 101"))), "1");
+    ASSERT_FALSE(shown_.empty());
+    EXPECT_TRUE(shown_.back().text.contains(QLatin1String("Stergi inregistrarea curenta.")));
+    answers_ = {mrYes};
+    QTest::mouseClick(form->BDelete, Qt::LeftButton);
+    EXPECT_EQ(S(One(QStringLiteral("SELECT count(*) FROM s1.doc WHERE coddoc = 101"))), "0");
+    EXPECT_FALSE(master_->Active()) << "the table is closed after the delete";
+
+    // Through the view: DeleteCode reaches the form's own rule.
+    EXPECT_FALSE(props_->DeleteCode(100));
+    delete info;
+}
+
+TEST_F(PgSearchFormExtTest, PgModalShowIsFullWidthAndLogHandsTheWideCodeThenEndsWithRetry) {
+    TQuorDBDataViewInfo *info = MakeInfo(false);
+    props_ = GetDataViewProps(info->GetView(1));
+    qint64 logged = 0;
+    QString loggedTable;
+    ChangeLogHook = [&](QObject *, const QString &table, int, int, qint64 code) {
+        loggedTable = table;
+        logged = code;
+    };
+    QTimer::singleShot(0, [&] {
+        ASSERT_NE(form_, nullptr);
+        EXPECT_TRUE(form_->FModalShow);
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            EXPECT_EQ(form_->width(), screen->availableGeometry().width());
+        }
+        GoTo(*form_, *props_->View(), WideCode);
+        QTest::mouseClick(form_->BLog, Qt::LeftButton);
+    });
+    QChar key(13);
+    EXPECT_EQ(props_->ShowSearch(key, nullptr, -1, 0, -1), mrRetry);
+    EXPECT_EQ(logged, WideCode);
+    EXPECT_EQ(loggedTable, "TMP_DOC");
+    delete info;
+}
+
+TEST_F(PgSearchFormExtTest, PgTranslatedSearchFormReadsItsModulesFileAndItsEditorWritesThere) {
+    CurrentLang = QStringLiteral("EN");
+    TranslationOn = true;
+    LexiconOn = true;
+    InstallTranslation();
+    WriteTranslationFile("RO", "ModDoc", {{"Documente", 1, "Documente"}, {"Documente.Title.nrdoc", 1, "nrdoc"}});
+    WriteTranslationFile("EN", "ModDoc",
+                         {{"Documente", 1, "Documents"}, {"Documente.Title.nrdoc", 1, "Number"}, {"BAdaug", 1, "&Add"}});
+    struct TReset {
+        ~TReset() {
+            SetShowTranslationEditor(nullptr);
+            SetTranslationReaderFactory(nullptr);
+            SetTranslateControlHook(nullptr);
+            TQuorPersistenceTrad::Finalize();
+            CurrentLang = QStringLiteral("RO");
+            TranslationOn = false;
+            LexiconOn = false;
+        }
+    } reset;
+    TQuorDBDataViewInfo *info = MakeInfo(false);
+    TQuorSFormExt *form = OpenDocked(info);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->TranslationFileName(), "ModDoc");
+    EXPECT_EQ(form->GetCaption(), "Documents");
+    EXPECT_EQ(form->BAdaug->Caption(), "&Add");
+    EXPECT_EQ(form->Grid->Columns()->Items(1)->Title()->Caption(), "Number");
+    EXPECT_EQ(TranslationFileOf(form->Grid), "ModDoc");
+
+    // The grid editor keys the titles by the view's name in the module's file.
+    SetShowTranslationEditor([](TQuorDBEditForm *shown) {
+        auto *editor = static_cast<TFrmTradGrid *>(shown);
+        editor->show();
+        QApplication::processEvents();
+        EXPECT_EQ(editor->FormaName, "ModDoc");
+        EXPECT_EQ(editor->GridOrigName, "Documente");
+        TFDMemTable &cd = *editor->CD;
+        cd.SetRecNo(2);
+        cd.Edit();
+        cd.FieldByName("total")->SetAsString("Amount");
+        cd.Post();
+        return mrOk;
+    });
+    EXPECT_TRUE(TranslateControl(form->Grid));
+    EXPECT_TRUE(TranslationRows("EN", "ModDoc").contains("Documente.Title.total/1=Amount"));
+    EXPECT_FALSE(QFile::exists(MultilangFolder("EN") + form->objectName() + ".FDS"));
+    delete info;
+}
+
+TEST_F(PgSearchFormExtTest, PgGalleryDetailedSearchForm) {
+    TQuorDBDataViewInfo *info = MakeInfo(false);
+    info->Width = 720;
+    TQuorSFormExt *form = OpenDocked(info);
+    ASSERT_NE(form, nullptr);
+    host_->resize(740, 380);
+    form->resize(720, 360);
+    form->MakeSpecialBtn(1, QStringLiteral("Tiparire"), [] {}, true);
+    GoTo(*form, *props_->View(), 3);
+    QApplication::processEvents();
+    EXPECT_EQ(form->PopupMenu1->actions().value(0)->text(), "Tiparire");
+    Save(form->grab().toImage(), QStringLiteral("search_form_ext.png"));
+    delete info;
+}
