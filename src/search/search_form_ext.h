@@ -53,8 +53,8 @@ public:
     void SetHiddenColl(int value) override { HiddenColl = value; }
     QChar SearchStart() const override { return searchStart_; }
     void SetSearchStart(QChar key) override { searchStart_ = key; }
-    int SearchInitCode() const override { return searchInitCode_; }
-    void SetSearchInitCode(int code) override { searchInitCode_ = code; }
+    qint64 SearchInitCode() const override { return searchInitCode_; }
+    void SetSearchInitCode(qint64 code) override { searchInitCode_ = code; }
     QWidget *SearchGrid() const override;
     // Width at least 450. With a control: docked into it, shown without waiting, answers 0.
     // Without one: modal across the screen's width, answers the modal result.
@@ -157,7 +157,7 @@ private:
     IQuorDBRecordEditForm *editForm_ = nullptr;
     int helpContext_ = 0;
     QChar searchStart_ = QChar(13);
-    int searchInitCode_ = 0;
+    qint64 searchInitCode_ = 0;
     bool hasFocus_ = false;
     bool localFiltering_ = false;
     bool closing_ = false;

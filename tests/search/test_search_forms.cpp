@@ -242,6 +242,7 @@ TEST_F(PgSearchFormTest, PgServerFilterTypeAheadAndEnterPickARecord) {
 
         // Type ahead in the grid, then Enter picks the row.
         form.Grid->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();  // a late focus-in would clear the first typed key
         QTest::keyClicks(form.Grid, QStringLiteral("f-4"));
         QApplication::processEvents();
         EXPECT_EQ(form.Grid->SearchText(), QStringLiteral("F-4"));
