@@ -33,6 +33,35 @@ std::function<TModalResult(TQuorForm &)> &TQuorDBSearchBaseForm::EditFormShower(
     return shower;
 }
 
+void FormatSearchColumn(TQuorDBColumn *column, TField *field) {
+    switch (field->DataType()) {
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+        column->SetAlignment(TAlignment::taRightJustify);
+        column->SetDataType(1);
+        field->SetDisplayFormat(QStringLiteral("###0"));
+        break;
+    case TFieldType::ftFloat:
+    case TFieldType::ftFMTBcd:
+        column->SetAlignment(TAlignment::taRightJustify);
+        column->SetDataType(1);
+        field->SetDisplayFormat(QStringLiteral("#,##0.###"));
+        break;
+    case TFieldType::ftDate:
+    case TFieldType::ftTime:
+    case TFieldType::ftDateTime:
+        column->SetAlignment(TAlignment::taLeftJustify);
+        column->SetDataType(2);
+        field->SetEditMask(QStringLiteral("99.99.9999"));
+        break;
+    default:
+        column->SetAlignment(TAlignment::taLeftJustify);
+        break;
+    }
+    if (column->DataType() == 3)
+        column->SetAlignment(TAlignment::taCenter);
+}
+
 TQuorDBSearchBaseForm::TQuorDBSearchBaseForm(QWidget *owner) : TQuorTitleForm(owner) {
     auto *source = new TQuorDBNotPersistentDataSource(this);
     source->setObjectName(objectName() + QStringLiteral("_BaseDS"));
@@ -198,16 +227,7 @@ void TQuorDBSearchBaseForm::EditCurrentRecord(int HelpContext) {
         DisableButtons();
         SetEditPos();
         if (IQuorDBRecordEditForm *form = ObtainEditForm()) {
-            TQuorForm &window = *form->Form();
-            SetComponentTag(&window, _View() ? _View()->Tag() : 0);
-            if (form->EventProxy() && info)
-                form->EventProxy()->SetStub(info->EventStub());
-            if (window.property("HelpContext").toInt() == 0)
-                window.setProperty("HelpContext", HelpContext);
-            if (info && info->Module())
-                info->Module()->Reset_TblExtensions();
-            DefaultCursor();
-            EditFormShower() ? EditFormShower()(window) : window.ShowModal();
+            ShowRecordEditForm(*form, HelpContext);
         }
     } catch (const EAbort &) {
         throw;
@@ -219,6 +239,20 @@ void TQuorDBSearchBaseForm::EditCurrentRecord(int HelpContext) {
         ShowInfoText(QStringLiteral("Nu pot afisa forma de editare!"));
         throw;
     }
+}
+
+void TQuorDBSearchBaseForm::ShowRecordEditForm(IQuorDBRecordEditForm &form, int HelpContext) {
+    TQuorDBDataViewInfo *info = GetViewInfo();
+    TQuorForm &window = *form.Form();
+    SetComponentTag(&window, _View() ? _View()->Tag() : 0);
+    if (form.EventProxy() && info)
+        form.EventProxy()->SetStub(info->EventStub());
+    if (window.property("HelpContext").toInt() == 0)
+        window.setProperty("HelpContext", HelpContext);
+    if (info && info->Module())
+        info->Module()->Reset_TblExtensions();
+    DefaultCursor();
+    EditFormShower() ? EditFormShower()(window) : window.ShowModal();
 }
 
 qint64 TQuorDBSearchBaseForm::AddNewRecord(int HelpContext) {
@@ -250,16 +284,7 @@ qint64 TQuorDBSearchBaseForm::AddNewRecord(int HelpContext) {
         DisableButtons();
         SetEditPos();
         if (IQuorDBRecordEditForm *form = ObtainEditForm()) {
-            TQuorForm &window = *form->Form();
-            SetComponentTag(&window, _View() ? _View()->Tag() : 0);
-            if (form->EventProxy() && info)
-                form->EventProxy()->SetStub(info->EventStub());
-            if (window.property("HelpContext").toInt() == 0)
-                window.setProperty("HelpContext", HelpContext);
-            if (info && info->Module())
-                info->Module()->Reset_TblExtensions();
-            DefaultCursor();
-            EditFormShower() ? EditFormShower()(window) : window.ShowModal();
+            ShowRecordEditForm(*form, HelpContext);
             // Codes are 64-bit on the server: never narrow them here.
             if (FTable->Active() && FTable->FieldCount() > 0)
                 code = FTable->Fields(0)->AsLargeInt();
@@ -430,32 +455,7 @@ void TQuorDBSearchBaseForm::DoShow() {
                         column = FBaseGrid->QuorColumn(c);
                 if (!column)
                     continue;
-                switch (field->DataType()) {
-                case TFieldType::ftSmallint:
-                case TFieldType::ftInteger:
-                    column->SetAlignment(TAlignment::taRightJustify);
-                    column->SetDataType(1);
-                    field->SetDisplayFormat(QStringLiteral("###0"));
-                    break;
-                case TFieldType::ftFloat:
-                case TFieldType::ftFMTBcd:
-                    column->SetAlignment(TAlignment::taRightJustify);
-                    column->SetDataType(1);
-                    field->SetDisplayFormat(QStringLiteral("#,##0.###"));
-                    break;
-                case TFieldType::ftDate:
-                case TFieldType::ftTime:
-                case TFieldType::ftDateTime:
-                    column->SetAlignment(TAlignment::taLeftJustify);
-                    column->SetDataType(2);
-                    field->SetEditMask(QStringLiteral("99.99.9999"));
-                    break;
-                default:
-                    column->SetAlignment(TAlignment::taLeftJustify);
-                    break;
-                }
-                if (column->DataType() == 3)
-                    column->SetAlignment(TAlignment::taCenter);
+                FormatSearchColumn(column, field);
             }
         }
     }

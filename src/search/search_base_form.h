@@ -18,6 +18,9 @@
 #include <QStringList>
 #include <functional>
 
+class TField;
+class TQuorDBColumn;
+
 class TDataSource;
 
 // Switches of the framework that the search forms read.
@@ -30,6 +33,10 @@ struct TSearchFormSwitches {
     bool DeveloperMode = false;
 };
 TSearchFormSwitches &SearchFormSwitches();
+
+// A search grid's column as its field's type asks: numbers right-aligned with their display
+// format, dates with their edit mask, check columns centred.
+void FormatSearchColumn(TQuorDBColumn *column, TField *field);
 class TQuorDBSearchGrid;
 class TQuorDBTable;
 
@@ -64,6 +71,8 @@ public:
     // The edit form, made on first use from the view's edit class; nullptr without a view.
     // No edit class: "Nu pot crea editorul !" and a silent abort.
     IQuorDBRecordEditForm *ObtainEditForm();
+    // Shows the record's edit form modally, tagged, bound to the view's events and help.
+    void ShowRecordEditForm(IQuorDBRecordEditForm &form, int HelpContext);
 
     // ---- edit and add through the edit form ----
     virtual void EditCurrentRecord(int HelpContext);

@@ -391,32 +391,7 @@ void TQuorSFormExt::DoShow() {
             TField *field = view->FindField(column->FieldName());
             if (!field)
                 continue;
-            switch (field->DataType()) {
-            case TFieldType::ftSmallint:
-            case TFieldType::ftInteger:
-                column->SetAlignment(TAlignment::taRightJustify);
-                column->SetDataType(1);
-                field->SetDisplayFormat(QStringLiteral("###0"));
-                break;
-            case TFieldType::ftFloat:
-            case TFieldType::ftFMTBcd:
-                column->SetAlignment(TAlignment::taRightJustify);
-                column->SetDataType(1);
-                field->SetDisplayFormat(QStringLiteral("#,##0.###"));
-                break;
-            case TFieldType::ftDate:
-            case TFieldType::ftTime:
-            case TFieldType::ftDateTime:
-                column->SetAlignment(TAlignment::taLeftJustify);
-                column->SetDataType(2);
-                field->SetEditMask(QStringLiteral("99.99.9999"));
-                break;
-            default:
-                column->SetAlignment(TAlignment::taLeftJustify);
-                break;
-            }
-            if (column->DataType() == 3)
-                column->SetAlignment(TAlignment::taCenter);
+            FormatSearchColumn(column, field);
         }
     }
     TQuorTitleForm::DoShow();
