@@ -130,10 +130,10 @@ void BM_HandWrittenUpdateFromValues100k(benchmark::State &state) {
 // The document view: it always points at the large document.
 class TOneDocument : public IQuorRecordView {
 public:
-    int CrtRecCod() const override { return code; }
+    qint64 CrtRecCod() const override { return code; }
     TDataSet *View() const override { return nullptr; }
     QString Package() const override { return QStringLiteral("PKG_DOC"); }
-    void RefreshCrtRecord(int id, bool) override { code = id; }
+    void RefreshCrtRecord(qint64 id, bool) override { code = id; }
     bool IsEof() const override { return true; }
     bool IsBof() const override { return true; }
     int code = 5000;

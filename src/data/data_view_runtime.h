@@ -81,7 +81,7 @@ public:
     bool ViewLocateByPK(qint64 Code) override { return LocateByPK(Code); }
     void ViewSetSimpleSQLFilter(const QString &filter) override { SetSimpleSQLFilter(filter); }
     void ViewSetSQLFilteringEnabled(bool value) override { SetSQLFilteringEnabled(value); }
-    void ViewRefreshAtPK(TQuorDBPatternSQLProperty &byPK, int Code, TQuorDBNetState masterState,
+    void ViewRefreshAtPK(TQuorDBPatternSQLProperty &byPK, qint64 Code, TQuorDBNetState masterState,
                          bool forceAppend) override {
         RefreshAtPK(byPK, Code, masterState, forceAppend);
     }

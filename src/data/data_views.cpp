@@ -627,21 +627,21 @@ void TQuorDBDataViewProps::SetEditMode(TQuorDBEditMode value) {
 
 QString TQuorDBDataViewProps::Package() const { return info_ ? info_->Package : QString(); }
 
-int TQuorDBDataViewProps::CrtRecCod() const {
+qint64 TQuorDBDataViewProps::CrtRecCod() const {
     if (table_ && table_->NetState() == TQuorDBNetState::dsNetInsert)
         return 0;
     try {
         if (!view_->Active())
             view_->Open();
         if (view_->RecNo() >= 1 && view_->FieldCount() > 0)
-            return view_->Fields(0)->AsInteger();
+            return view_->Fields(0)->AsLargeInt();
     } catch (const std::exception &) {
     }
     return 0;
 }
 
-void TQuorDBDataViewProps::SetCrtRecCod(int value) {
-    if (view_->Active() && view_->RecNo() >= 1 && view_->FieldCount() > 0 && view_->Fields(0)->AsInteger() != value)
+void TQuorDBDataViewProps::SetCrtRecCod(qint64 value) {
+    if (view_->Active() && view_->RecNo() >= 1 && view_->FieldCount() > 0 && view_->Fields(0)->AsLargeInt() != value)
         SetToPos(QChar(13), value);
 }
 
@@ -780,7 +780,7 @@ bool TQuorDBDataViewProps::DeleteCode(qint64 Code) {
     }
 }
 
-void TQuorDBDataViewProps::RefreshCrtRecord(int Code, bool ForceAppend) {
+void TQuorDBDataViewProps::RefreshCrtRecord(qint64 Code, bool ForceAppend) {
     if (info_ && info_->OnCustomizeSqlText)
         info_->OnCustomizeSqlText(info_);
     if (!generic_)
@@ -799,7 +799,7 @@ void TQuorDBDataViewProps::RefreshCrtRecord(int Code, bool ForceAppend) {
     }
 }
 
-void TQuorDBDataViewProps::RefreshFilteredView(int Code, bool ForceAppend) {
+void TQuorDBDataViewProps::RefreshFilteredView(qint64 Code, bool ForceAppend) {
     if (Code >= 0 && info_ && info_->SQLFiltered()) {
         generic_->ViewRefreshAtPK(info_->SQLFilteredByPK(), Code,
                               table_ ? table_->NetState() : TQuorDBNetState::dsNetInactive, ForceAppend);
@@ -823,7 +823,7 @@ void TQuorDBDataViewProps::RefreshFilteredView(int Code, bool ForceAppend) {
         table->FindNearest({remembered});
 }
 
-void TQuorDBDataViewProps::RefreshDirectView(int Code) {
+void TQuorDBDataViewProps::RefreshDirectView(qint64 Code) {
     const int recNo = view_->Active() ? view_->RecNo() : 0;
     view_->Close();
     view_->Open();

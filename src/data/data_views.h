@@ -165,7 +165,7 @@ public:
     // Filtered direct views only.
     virtual void ViewSetSimpleSQLFilter(const QString &) {}
     virtual void ViewSetSQLFilteringEnabled(bool) {}
-    virtual void ViewRefreshAtPK(TQuorDBPatternSQLProperty &, int, TQuorDBNetState, bool) {}
+    virtual void ViewRefreshAtPK(TQuorDBPatternSQLProperty &, qint64, TQuorDBNetState, bool) {}
 };
 
 // The props of a data set that is a data view; nullptr for nullptr or any other data set.
@@ -360,8 +360,8 @@ public:
 
     QWidget *EditForm() const;
     TQuorDBViewMode ViewMode() const;
-    int CrtRecCod() const override;
-    void SetCrtRecCod(int value);
+    qint64 CrtRecCod() const override;
+    void SetCrtRecCod(qint64 value);
     int FormIdent() const { return view_ ? view_->Tag() : 0; }
     TQuorDBEditMode EditMode() const override;
     void SetEditMode(TQuorDBEditMode value);
@@ -373,7 +373,7 @@ public:
     void CreateSearch() { CreateSearchForm(); }
     bool SetToPos(QChar Key, qint64 Code);
     bool DeleteCode(qint64 Code);
-    void RefreshCrtRecord(int Code, bool ForceAppend) override;
+    void RefreshCrtRecord(qint64 Code, bool ForceAppend) override;
     virtual void CreateSearchForm();
     // The view is being freed: the search form goes, a detailed view leaves its info's list
     // and releases the module once.
@@ -390,8 +390,8 @@ private:
     friend class TQuorDBDataViewInfo;
     void FreeSearchForm();
     void CopyEvents(const TQuorDBDataViewInfo *info);
-    void RefreshFilteredView(int Code, bool ForceAppend);
-    void RefreshDirectView(int Code);
+    void RefreshFilteredView(qint64 Code, bool ForceAppend);
+    void RefreshDirectView(qint64 Code);
 
     TDataSet *view_;
     IQuorDBGenericDataView *generic_;

@@ -193,7 +193,7 @@ void TQuorDBFilteredDirectSearchTable::ReopenWithControlsDisabled() {
     Open();
 }
 
-void TQuorDBFilteredDirectSearchTable::RefreshAtPK(TQuorDBPatternSQLProperty &SQLFilteredByPK, int Code,
+void TQuorDBFilteredDirectSearchTable::RefreshAtPK(TQuorDBPatternSQLProperty &SQLFilteredByPK, qint64 Code,
                                                    TQuorDBNetState MasterState, bool ForceAppend) {
     DisableControls();
     bool pending = false;
@@ -231,7 +231,7 @@ void TQuorDBFilteredDirectSearchTable::RefreshAtPK(TQuorDBPatternSQLProperty &SQ
         Append();
         pending = true;
     } else if (found) {
-        const bool onIt = !IsEmpty() && FieldCount() > 0 && Fields(0)->AsInteger() == Code;
+        const bool onIt = !IsEmpty() && FieldCount() > 0 && Fields(0)->AsLargeInt() == Code;
         if (onIt || LocateByPK(Code)) {
             Edit();
             pending = true;

@@ -129,7 +129,7 @@ public:
     // Brings the row of Code up to date after that record was saved: appended for a new
     // record (or ForceAppend), edited in place otherwise; nothing when the saved record no
     // longer matches the view's SQL. The pattern's filter is the key only while this runs.
-    void RefreshAtPK(TQuorDBPatternSQLProperty &SQLFilteredByPK, int Code, TQuorDBNetState MasterState,
+    void RefreshAtPK(TQuorDBPatternSQLProperty &SQLFilteredByPK, qint64 Code, TQuorDBNetState MasterState,
                      bool ForceAppend);
 
 protected:

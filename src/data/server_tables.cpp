@@ -416,7 +416,7 @@ void TQuorDBTable::PostRecord() {
             OnRemotePostRecord(this, proc, lastId_);
         } else {
             proc->ExecProc();
-            lastId_ = static_cast<int>(ValueToInteger(proc->ParamByIndex(1).Value));
+            lastId_ = static_cast<qint64>(ValueToInteger(proc->ParamByIndex(1).Value));
             NotifyModif(tableName_, lastId_);
         }
         ProgramSwitches().NetPostInProgress = false;
@@ -762,7 +762,7 @@ TQuorDBDetailTable *TQuorDBMasterTable::GetDetail(int index) const {
     return details_[static_cast<std::size_t>(index)].data();
 }
 
-int TQuorDBMasterTable::GetMasterRecord() const { return CurrentView() ? CurrentView()->CrtRecCod() : 0; }
+qint64 TQuorDBMasterTable::GetMasterRecord() const { return CurrentView() ? CurrentView()->CrtRecCod() : 0; }
 
 bool TQuorDBMasterTable::GetChanged() {
     return TQuorDBTable::GetChanged() || NetState() == TQuorDBNetState::dsNetInsert;
@@ -992,7 +992,7 @@ void TQuorDBDetailTable::SetMasterTable(TQuorDBMasterTable *value) {
         master_->AddDetail(this);
 }
 
-int TQuorDBDetailTable::GetMasterRecord() const {
+qint64 TQuorDBDetailTable::GetMasterRecord() const {
     return master_ && master_->Active() ? FirstFieldAsInteger(*master_) : -1;
 }
 

@@ -50,10 +50,10 @@ class IQuorRecordView {
 public:
     virtual ~IQuorRecordView() = default;
     // The current record's code; 0 or less: none.
-    virtual int CrtRecCod() const = 0;
+    virtual qint64 CrtRecCod() const = 0;
     virtual TDataSet *View() const = 0;
     virtual QString Package() const = 0;
-    virtual void RefreshCrtRecord(int id, bool forceAppend) = 0;
+    virtual void RefreshCrtRecord(qint64 id, bool forceAppend) = 0;
     virtual bool IsEof() const = 0;
     virtual bool IsBof() const = 0;
     virtual void SetMustResetCache() {}
@@ -68,8 +68,8 @@ class TQuorDBTable : public TQuorDBSQLTable {
     Q_OBJECT
 public:
     using TNetStateChangeEvent = std::function<void(TQuorDBTable *, TQuorDBNetState oldState, TQuorDBNetState state)>;
-    using TRemotePostRecord = std::function<void(TQuorDBTable *, TQuorDBStoredProc *, int &lastId)>;
-    using TRemoteRefreshRecord = std::function<void(TQuorDBTable *, int lastId)>;
+    using TRemotePostRecord = std::function<void(TQuorDBTable *, TQuorDBStoredProc *, qint64 &lastId)>;
+    using TRemoteRefreshRecord = std::function<void(TQuorDBTable *, qint64 lastId)>;
     using TQuorDBAddFieldsEvent = std::function<void(TFieldDefList &fieldList)>;
 
     explicit TQuorDBTable(QObject *owner = nullptr);
@@ -109,13 +109,13 @@ public:
 
     bool Changed() { return GetChanged(); }
     bool ObjectChanged() { return GetObjectChanged(); }
-    int MasterRecord() const { return GetMasterRecord(); }
+    qint64 MasterRecord() const { return GetMasterRecord(); }
     IQuorRecordView *CurrentView() const { return view_; }
     void SetCurrentView(IQuorRecordView *view);
     TDataSet *CurrentViewDataset() const { return view_ ? view_->View() : nullptr; }
     const QString &PackageName() const { return package_; }
     void SetPackageName(const QString &value) { package_ = value; }
-    int LastRecordId() const { return lastId_; }
+    qint64 LastRecordId() const { return lastId_; }
     bool Locked() const { return locked_; }
 
     QString GetStoredProcName(TQuorDBTableSPTypes index) const;
@@ -183,7 +183,7 @@ protected:
     virtual void SetNetState(TQuorDBNetState value);
     virtual bool GetChanged();
     virtual bool GetObjectChanged();
-    virtual int GetMasterRecord() const { return -1; }
+    virtual qint64 GetMasterRecord() const { return -1; }
     virtual void DoPostDetails() {}
     virtual void DoDeleteDetails() {}
     virtual void DoCancelDetails() {}
@@ -216,7 +216,7 @@ protected:
     bool openForAppend_ = false;
     bool procsLoaded_ = false;
     bool locked_ = false;
-    int lastId_ = 0;
+    qint64 lastId_ = 0;
     QString package_;
     TQuorTableClones clones_;
     bool refreshing_ = false;
@@ -293,7 +293,7 @@ public:
     void RefreshData() override;
 
 protected:
-    int GetMasterRecord() const override;
+    qint64 GetMasterRecord() const override;
     bool GetChanged() override;
     bool GetObjectChanged() override;
     void DoPostDetails() override { PostDetails(); }
@@ -349,7 +349,7 @@ public:
     void RefreshData() override;
 
 protected:
-    int GetMasterRecord() const override;
+    qint64 GetMasterRecord() const override;
     void DoCloneAfterInsert(TDataSet *clone) override;
     void CheckCanEdit(bool inserting) override;
     void InitNewRecord() override;

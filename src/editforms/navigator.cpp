@@ -440,7 +440,7 @@ void TQuorDBNavigatorToolbar::UpdateViewIF_MultiDocument(bool isNewRecord) {
         return;
     TQuorDBMasterTable *master = MasterTable();
     if (IQuorRecordView *view = search->RecordView())
-        view->RefreshCrtRecord(master ? static_cast<int>(FirstCode(*master)) : 0, isNewRecord);
+        view->RefreshCrtRecord(master ? FirstCode(*master) : 0, isNewRecord);
     search->EnableButtons();
 }
 

@@ -505,6 +505,22 @@ TEST_F(PgDataViewTest, PgAddOneRecordAnswersTheNewCodeAndDeleteOneRecordRemovesI
     EXPECT_TRUE(view->Locate(QStringLiteral("coddoc"), TValue(static_cast<long long>(code))))
         << "the new record is in the list";
 
+    // A code past 32 bits comes back whole and the list stands on it.
+    ASSERT_TRUE(db_->Exec(QStringLiteral("SELECT setval('s1.seq_doc', 5000000000)")));
+    QTimer::singleShot(0, [&] {
+        auto *form = dynamic_cast<TFrmDocument *>(info->CurrentEditForm());
+        ASSERT_NE(form, nullptr);
+        form->number->setFocus();
+        QTest::keyClicks(form->number, QStringLiteral("N-2"));
+        QTest::mouseClick(form->save, Qt::LeftButton);
+    });
+    EXPECT_EQ(info->AddOneRecord(0, 1, nullptr, false, nullptr), 5000000001);
+    EXPECT_EQ(view->FieldByName(QStringLiteral("coddoc"))->AsLargeInt(), 5000000001);
+    EXPECT_EQ(S(One(QStringLiteral("SELECT nrdoc FROM s1.doc WHERE coddoc = 5000000001"))), "N-2");
+    ASSERT_TRUE(db_->Exec(QStringLiteral("DELETE FROM s1.doc WHERE coddoc = 5000000001")));
+    view->Close();
+    view->Open();
+
     // Refused: -1, no form.
     InstallRights(QStringLiteral("DOCUMENTE"), 1 | 2);
     TScriptedMessageDlg refused({mrOk});

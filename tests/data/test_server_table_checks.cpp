@@ -20,10 +20,10 @@ public:
         list.SetSQL(QStringLiteral("SELECT coddoc FROM s1.doc ORDER BY coddoc"));
         list.Open();
     }
-    int CrtRecCod() const override { return list.IsEmpty() ? 0 : list.Fields(0)->AsInteger(); }
+    qint64 CrtRecCod() const override { return list.IsEmpty() ? 0 : list.Fields(0)->AsLargeInt(); }
     TDataSet *View() const override { return const_cast<TQuorDBSQLTable *>(&list); }
     QString Package() const override { return QStringLiteral("PKG_DOC"); }
-    void RefreshCrtRecord(int id, bool) override {
+    void RefreshCrtRecord(qint64 id, bool) override {
         list.Refresh();
         list.Locate(QStringLiteral("coddoc"), TValue(static_cast<long long>(id)));
     }

@@ -37,10 +37,10 @@ public:
         list.SetSQL(QStringLiteral("SELECT coddoc, nrdoc FROM s1.doc ORDER BY coddoc"));
         list.Open();
     }
-    int CrtRecCod() const override { return list.IsEmpty() ? 0 : list.Fields(0)->AsInteger(); }
+    qint64 CrtRecCod() const override { return list.IsEmpty() ? 0 : list.Fields(0)->AsLargeInt(); }
     TDataSet *View() const override { return const_cast<TQuorDBSQLTable *>(&list); }
     QString Package() const override { return QStringLiteral("PKG_DOC"); }
-    void RefreshCrtRecord(int id, bool forceAppend) override {
+    void RefreshCrtRecord(qint64 id, bool forceAppend) override {
         ++refreshes;
         lastRefresh = {id, forceAppend};
         list.Refresh();
