@@ -1,5 +1,7 @@
 #include "search/search_base_form.h"
 
+#include "platform/data/scope_exit.h"
+
 #include "controls/dialogs/message_dlg.h"
 #include "controls/forms/control_helpers.h"
 #include "core/trace.h"
@@ -211,16 +213,7 @@ void TQuorDBSearchBaseForm::EditCurrentRecord(int HelpContext) {
     if (!FTable)
         DatabaseError(QString::fromLatin1(MasterTableNotSetText));
     try {
-        struct TFinally {
-            TQuorDBSearchBaseForm *form;
-            ~TFinally() {
-                if (form->FTable)
-                    form->FTable->Close();
-                form->EnableButtons();
-                form->FreeEditForm();
-                DefaultCursor();
-            }
-        } finally{this};
+        const TScopeExit done([this] { EndRecordWork(); });
         HourglassCursor();
         FTable->SetCurrentView(FViewProps);
         FTable->Open();
@@ -239,6 +232,14 @@ void TQuorDBSearchBaseForm::EditCurrentRecord(int HelpContext) {
         ShowInfoText(QStringLiteral("Nu pot afisa forma de editare!"));
         throw;
     }
+}
+
+void TQuorDBSearchBaseForm::EndRecordWork() {
+    if (FTable)
+        FTable->Close();
+    EnableButtons();
+    FreeEditForm();
+    DefaultCursor();
 }
 
 void TQuorDBSearchBaseForm::ShowRecordEditForm(IQuorDBRecordEditForm &form, int HelpContext) {
@@ -266,16 +267,7 @@ qint64 TQuorDBSearchBaseForm::AddNewRecord(int HelpContext) {
     qint64 code = 0;
     bool started = false;
     try {
-        struct TFinally {
-            TQuorDBSearchBaseForm *form;
-            ~TFinally() {
-                if (form->FTable)
-                    form->FTable->Close();
-                form->EnableButtons();
-                form->FreeEditForm();
-                DefaultCursor();
-            }
-        } finally{this};
+        const TScopeExit done([this] { EndRecordWork(); });
         HourglassCursor();
         FTable->SetCurrentView(FViewProps);
         started = true;

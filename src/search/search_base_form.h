@@ -71,6 +71,9 @@ public:
     // The edit form, made on first use from the view's edit class; nullptr without a view.
     // No edit class: "Nu pot crea editorul !" and a silent abort.
     IQuorDBRecordEditForm *ObtainEditForm();
+    // After a record's edit, add or delete: the table closed, the buttons back, the edit form
+    // freed, the normal cursor.
+    void EndRecordWork();
     // Shows the record's edit form modally, tagged, bound to the view's events and help.
     void ShowRecordEditForm(IQuorDBRecordEditForm &form, int HelpContext);
 

@@ -1,5 +1,7 @@
 #include "search/search_form.h"
 
+#include "platform/data/scope_exit.h"
+
 #include "controls/buttons/touch_buttons.h"
 #include "controls/dialogs/message_dlg.h"
 #include "controls/edits/fmt_labels.h"
@@ -566,16 +568,7 @@ void TQuorSForm::GridDeleteCurrentRecord(bool &Deleted) {
     if (!AskYesNo(QStringLiteral("<UNIC") + (info ? info->Caption() : QString()) +
                   QStringLiteral("UNIC>Stergi inregistrarea curenta.##SIGUR ?")))
         return;
-    struct TFinally {
-        TQuorSForm *form;
-        ~TFinally() {
-            if (form->FTable)
-                form->FTable->Close();
-            form->EnableButtons();
-            form->FreeEditForm();
-            DefaultCursor();
-        }
-    } finally{this};
+    const TScopeExit done([this] { EndRecordWork(); });
     try {
         if (info && info->Module() && _View())
             SetComponentTag(info->Module(), _View()->Tag());
