@@ -264,9 +264,9 @@ bool TOracleToPostGre::GetInfoFunctiiQRX(const QString &SkemaRiveda, const QStri
             QCoreApplication::processEvents();
             FPackageName = name;
             FVarGlobale->EmptyDataSet();
-            QStringList specification = source.SourceLines({QStringLiteral("PACKAGE")}, name);
+            QStringList header = source.SourceLines({QStringLiteral("PACKAGE")}, name);
             QStringList body = source.SourceLines({QStringLiteral("PACKAGE BODY")}, name);
-            if (!OraPackageToPGFunctions(name, SkemaRiveda, specification, body))
+            if (!OraPackageToPGFunctions(name, SkemaRiveda, header, body))
                 ShowMessage(QStringLiteral("Eroare conversie in XML la packetul") + QStringLiteral("\n\n") + name);
             stepGauge(++done);
             SleepMs(100);

@@ -57,7 +57,7 @@ TStringResult TOracleToPostGre::GetQueryExpression(TXmlNode QueryExpr) {
     const bool parenthesised = AttributeIsTrue(QueryExpr, QStringLiteral("is_parenthesis"));
     TQueryLines lines;
     if (const TXmlNode block = Child(QueryExpr, QStringLiteral("query_specification"))) {
-        GetQuerySpecification(block, parenthesised, lines);
+        GetQueryBlock(block, parenthesised, lines);
     } else if (const TXmlNode binary = Child(QueryExpr, QStringLiteral("binary_query_expression"))) {
         if (parenthesised)
             lines.ora << QStringLiteral("("), lines.pg << QStringLiteral("(");
@@ -233,7 +233,7 @@ TStringResult TOracleToPostGre::GetOrderByItems(TXmlNode orderBy) {
     return result;
 }
 
-void TOracleToPostGre::GetQuerySpecification(TXmlNode block, bool parenthesised, TQueryLines &lines) {
+void TOracleToPostGre::GetQueryBlock(TXmlNode block, bool parenthesised, TQueryLines &lines) {
     const TStringResult selectList = GetSelectList(block);
 
     TStringResult intoList;

@@ -108,7 +108,7 @@ void TOracleToPostGre::PerformCreateFunction(TXmlNode aNode) {
     if (!holder)
         holder = aNode;
     TXmlNode function = Child(holder, QStringLiteral("function_specification_statement"));
-    const bool specification = function;
+    const bool headerForm = function;
     if (!function)
         function = Child(holder, QStringLiteral("function_declare_statement"));
     if (function) {
@@ -138,7 +138,7 @@ void TOracleToPostGre::PerformCreateFunction(TXmlNode aNode) {
         AddLine(QString());
         AddLine(QString());
         FOraOutput << QStringLiteral("FUNCTION ") + name + QLatin1Char(' ') + oraParamText + QStringLiteral(" RETURN ")
-                          + returnType + (specification ? QStringLiteral(" IS") : QStringLiteral(";"));
+                          + returnType + (headerForm ? QStringLiteral(" IS") : QStringLiteral(";"));
         FPGOutput << QStringLiteral("CREATE OR REPLACE FUNCTION ") + PGRoutineName(name) + QLatin1Char('\r') + pgParams
                          + QStringLiteral(" AS");
         if (!FPackageName.isEmpty())
@@ -163,11 +163,11 @@ void TOracleToPostGre::PerformCreateFunction(TXmlNode aNode) {
 
 void TOracleToPostGre::PerformCreateProcedure(TXmlNode aNode) {
     BeginRoutine();
-    bool specification = false;
+    bool headerForm = false;
     bool createForm = false;
     TXmlNode procedure = Child(aNode, QStringLiteral("procedure_specification_statement"));
     if (procedure)
-        specification = true;
+        headerForm = true;
     else
         procedure = Child(aNode, QStringLiteral("procedure_declare_statement"));
     if (!procedure) {
@@ -221,7 +221,7 @@ void TOracleToPostGre::PerformCreateProcedure(TXmlNode aNode) {
         AddLine(QString());
         FOraOutput << (createForm ? QStringLiteral("CREATE OR REPLACE ") : QString()) + QStringLiteral("PROCEDURE ") + name
                           + QLatin1Char(' ') + oraParamText
-                          + (createForm || specification ? QStringLiteral(" IS") : QStringLiteral(";"));
+                          + (createForm || headerForm ? QStringLiteral(" IS") : QStringLiteral(";"));
         FPGOutput << QStringLiteral("CREATE OR REPLACE FUNCTION ") + PGRoutineName(name)
                   << pgParamText + (hasOut ? QStringLiteral(" AS") : QStringLiteral(" RETURNS void AS"));
         if (!FPackageName.isEmpty())

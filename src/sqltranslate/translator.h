@@ -205,7 +205,7 @@ public:
 
     // ---- package conversion and template-schema import ----
     // Takes both lists over (they are empty afterwards, except the body when the
-    // specification fails).
+    // package header fails).
     bool OraPackageToPGFunctions(const QString &PackageName, const QString &SkemaRivedaOracle,
                                  QStringList &PackageBlock, QStringList &PackageBody);
     bool GetInfoFunctiiQRX(const QString &SkemaRiveda, const QString &ParolaRiveda);
@@ -230,7 +230,7 @@ private:
         QStringList ora;
         QStringList pg;
     };
-    void GetQuerySpecification(TXmlNode block, bool parenthesised, TQueryLines &lines);
+    void GetQueryBlock(TXmlNode block, bool parenthesised, TQueryLines &lines);
     void GetSetOperation(TXmlNode binary, TQueryLines &lines);
     TStringResult GetSelectList(TXmlNode block);
     TStringResult GetFromList(TXmlNode block);

@@ -173,7 +173,7 @@ inline QString InsertQuery(const QString &table, const QStringList &columns, con
     return Stmt(QStringLiteral("sstinsert"),
                 El(QStringLiteral("insert_statement"),
                    Target(table) + (columns.isEmpty() ? QString() : ObjectNames(QStringLiteral("column_list"), columns))
-                       + El(QStringLiteral("insert_query"), query.Specification())));
+                       + El(QStringLiteral("insert_query"), query.QueryBlock())));
 }
 // A SET clause "column = value"; `column` is written qualified when `part` is given.
 inline E SetClause(const QString &column, const E &value, const QString &part = QString()) {

@@ -302,7 +302,7 @@ TEST_F(PgTranslateFixture, PgConvertedPackageRuns) {
     EXPECT_EQ(value(S("SELECT (pkg_x_g_cod(NULL, NULL)).qrx_result")), S("0"));
 }
 
-// PKG_W declares its variables in the specification; bump adds to one of them.
+// PKG_W declares its variables in the package header; bump adds to one of them.
 TEST_F(PgTranslateFixture, PgPackageVariablesFromTheDeclarations) {
     TOracleToPostGre translator;
     const QString spec = Document({Package(S("PKG_W"), false,

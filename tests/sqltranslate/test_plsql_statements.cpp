@@ -168,7 +168,7 @@ TEST(TranslatePlsqlTest, CasesTranslate) {
 TEST(TranslatePlsqlTest, CursorLoopRecordsAreListedOnceForTheRoutine) {
     TOracleToPostGre translator;
     // The parser may also give the loop's query block directly under its select_statement.
-    const QString direct = El(S("select_statement"), SelectFrom(S("qrx_t"), {ResultColumn(C("x"))}).Specification());
+    const QString direct = El(S("select_statement"), SelectFrom(S("qrx_t"), {ResultColumn(C("x"))}).QueryBlock());
     translator.SetXmlText(Document({CursorLoop(S("rec"), direct, {}), CursorLoop(S("REC"), direct, {}), CursorLoop(S("r2"), direct, {})}));
     translator.XmlToPostgres();
     EXPECT_EQ(translator.FCursoareLoop, (QStringList {S("REC"), S("R2")}));

@@ -46,7 +46,7 @@ std::vector<TRoutineCase> RoutineCases() {
          S("PKG_R"), S("FUNCTION f (p_cod IN NUMBER,p_den IN VARCHAR2) RETURN DATE;"),
          {S("CREATE OR REPLACE FUNCTION PKG_R_f\r(QRX_Result INOUT date,p_cod INOUT numeric,p_den INOUT varchar) AS")},
          S("SELECT (pkg_r_f(NULL, 7, 'x')).qrx_result"), S("2026-01-31")},
-        {"function specification without parameters",
+        {"function header form without parameters",
          Routine {.name = S("nr_randuri"), .returnType = S("NUMBER"),
                   .body = QStringList {SelectInto(Call(S("COUNT"), {Token(S("*"))}), "QRX_Result")}}
              .Function(S("function_specification_statement")),
@@ -246,7 +246,7 @@ TEST(TranslateRoutineTest, ViewsAndPackageHeaders) {
     EXPECT_EQ(translator.FPGOutput[2], S("CREATE OR REPLACE VIEW v_empty AS "));
     EXPECT_EQ(translator.FOraOutput, translator.FPGOutput);
 
-    // Package specification and body: Oracle lines only, the routines inside write both.
+    // Package header and body: Oracle lines only, the routines inside write both.
     TOracleToPostGre packages;
     const QString procedure = Routine {.name = S("p"), .body = QStringList {}}.Procedure();
     packages.SetXmlText(Document({Package(S("pkg_a"), false, {}), Package(S("pkg_a"), true, {procedure}),

@@ -172,7 +172,7 @@ struct Query {
     bool forUpdate = false;
     bool parenthesised = false;
 
-    QString Specification() const {
+    QString QueryBlock() const {
         QString inner;
         if (distinct)
             inner += El(QStringLiteral("distinct_clause"));
@@ -202,7 +202,7 @@ struct Query {
         return El(QStringLiteral("query_specification"), inner);
     }
     QString Expression() const {
-        return El(QStringLiteral("query_expression"), Specification(),
+        return El(QStringLiteral("query_expression"), QueryBlock(),
                   parenthesised ? Attr(QStringLiteral("is_parenthesis"), QStringLiteral("true")) : QString());
     }
     QString Statement() const { return El(QStringLiteral("select_statement"), Expression()); }
@@ -214,8 +214,8 @@ inline QString SetOperation(const QString &op, const Query &a, const Query &b, b
     return El(QStringLiteral("select_statement"),
               El(QStringLiteral("query_expression"),
                  El(QStringLiteral("binary_query_expression"),
-                    El(QStringLiteral("first_query_expression"), a.Specification())
-                        + El(QStringLiteral("second_query_expression"), b.Specification()),
+                    El(QStringLiteral("first_query_expression"), a.QueryBlock())
+                        + El(QStringLiteral("second_query_expression"), b.QueryBlock()),
                     attributes)));
 }
 inline E Subquery(const Query &q) {
