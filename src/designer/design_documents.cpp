@@ -21,6 +21,12 @@ TTableData CompanyDesignDocuments(TQuorSQLConnection &connection, qint64 company
          {QStringLiteral("ISDOC"), static_cast<long long>(isDocument)}});
 }
 
+TTableData CompanyActionDocuments(TQuorSQLConnection &connection, qint64 companyCode) {
+    return connection.Query(QStringLiteral("SELECT DISTINCT IDDOCUMENT, Caption FROM QUORADMIN.MaketeProprii\r"
+                                           "WHERE ISDOCUMENT = 2 AND CodFirma = :CODFIRMA"),
+                            {{QStringLiteral("CODFIRMA"), static_cast<long long>(companyCode)}});
+}
+
 TTableData DesignDocument(TQuorSQLConnection &connection, qint64 idDocument) {
     return connection.Query(QStringLiteral("SELECT * FROM QUORADMIN.MaketeProprii WHERE IDDocument = :IDDOC"),
                             {{QStringLiteral("IDDOC"), static_cast<long long>(idDocument)}});

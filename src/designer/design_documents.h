@@ -14,6 +14,8 @@ class TQuorSQLConnection;
 // Every document row of the company of that kind (1 lookup, 2 action), in the table's column
 // order (caption third, document number eighth, table ninth).
 TTableData CompanyDesignDocuments(TQuorSQLConnection &connection, qint64 companyCode, int isDocument);
+// The company's action documents: (document number, caption) pairs, distinct.
+TTableData CompanyActionDocuments(TQuorSQLConnection &connection, qint64 companyCode);
 // The rows of one document.
 TTableData DesignDocument(TQuorSQLConnection &connection, qint64 idDocument);
 // "schema"."table" of a table the catalogue knows (name alone or schema.name, without regard

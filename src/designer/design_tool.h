@@ -27,6 +27,9 @@ struct TDesignHooks {
     std::function<TDataSet *(int reload)> ExtensionDefs;
     // The data connection of a lookup: 1 to 15 the standard ones, above a company document.
     std::function<QObject *(int number)> LookupConnection;
+    // The document definitions, keyed by document number (first field), with the column
+    // TBLMASTER (the document's master table); nullptr when none.
+    std::function<TDataSet *()> DocumentDefs;
     // A grid the designer added, and each of its columns.
     std::function<void(QWidget *grid)> NewGrid;
 };

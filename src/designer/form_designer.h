@@ -53,6 +53,12 @@ public:
     // Pickers of the property rows.
     TDataSource *SetDatasource(const QString &current, QWidget *anchor);
     QString SetField(const QString &dataSourceName, const QString &current, QWidget *anchor);
+    // The lookup connection picker (lookup_pickers.cpp): the chosen entry's number goes into
+    // the anchor's "Tag"; answers the hook's connection of that number, nullptr on cancel.
+    QObject *SetLookupSource(const QString &current, QWidget *anchor);
+    // The fields of a standard connection or of a lookup document's table; `current` when no
+    // list is shown or it is cancelled.
+    QString SetLookupField(const QString &connectionName, const QString &current, QWidget *anchor);
 
     // Capture of the mirror: at show into OrigDesignTbl, at save into DesignTbl.
     void CaptureDesign(bool atSave);

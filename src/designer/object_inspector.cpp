@@ -13,18 +13,30 @@
 #include "controls/forms/tab_control.h"
 #include "controls/forms/title_bar.h"
 #include "core/message_call.h"
+#include "designer/design_dialogs.h"
+#include "designer/design_documents.h"
 #include "designer/design_layer.h"
 #include "designer/design_record.h"
 #include "designer/design_tool.h"
 #include "designer/form_designer.h"
 #include "editforms/db_controls.h"
+#include "data/connections.h"
+#include "editforms/lookup_button.h"
 #include "grids/db_grid.h"
+#include "platform/data/database_error.h"
 #include "platform/data/memtable.h"
+#include "platform/data/value_convert.h"
 #include "platform/widgets/align_layout.h"
 #include "platform/widgets/program_switches.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QStyledItemDelegate>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -64,11 +76,123 @@ const TPropertyRow Rows[] = {
     {"IsBold", dfTranslateValue, false},  {"Kind", dfKind, false},
     {"TipBulina", dfTipBulina, false},    {"InvertDSState", dfInvertDSState, true},
     {"DataSource", dfDataSource, true},   {"DataField", dfDataField, true},
+    {"LookupSource", dfLookupSource, true}, {"LookupField", dfLookupField, true},
+    {"LookupDisplay", dfLookupDisplay, true},
     {"Items", dfItems, true},             {"Values", dfValues, true},
 };
 
-// Marks the value cell of a Boolean row.
+// Marks the value cell of a Boolean row, and of a row edited through its small button.
 constexpr int BooleanRole = Qt::UserRole + 1;
+constexpr int ButtonRole = Qt::UserRole + 2;
+// The small button at the left of a button row's value cell.
+constexpr int RowButtonWidth = 15;
+
+// Draws the small button of a button row before its value.
+class TRowButtonDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+        if (!index.data(ButtonRole).toBool()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem text = option;
+        text.rect.setLeft(option.rect.left() + RowButtonWidth + 2);
+        QStyledItemDelegate::paint(painter, text, index);
+        const QRect box(option.rect.left() + 1, option.rect.top() + 2, RowButtonWidth - 2, option.rect.height() - 4);
+        painter->save();
+        painter->setPen(QColor(128, 128, 128));
+        painter->setBrush(QColor(224, 224, 224));
+        painter->drawRect(box.adjusted(0, 0, -1, -1));
+        painter->setPen(Qt::black);
+        painter->drawText(box, Qt::AlignCenter, QStringLiteral("..."));
+        painter->restore();
+    }
+};
+
+// The data-aware binding of a designed control (lookup buttons keep theirs outside the
+// property system).
+TDataSource *DataSourceOf(const QWidget *C) {
+    if (auto *e = qobject_cast<const TQuorDBActiveEdit *>(C))
+        return e->DataSource();
+    if (auto *m = qobject_cast<const TQuorDBActiveMemo *>(C))
+        return m->DataSource();
+    if (auto *c = qobject_cast<const TQuorDBActiveCombo *>(C))
+        return c->DataSource();
+    if (auto *g = qobject_cast<const TQuorDBActiveRadioGroup *>(C))
+        return g->DataSource();
+    if (auto *b = qobject_cast<const TQuorDBActiveCheckBox *>(C))
+        return b->DataSource();
+    if (auto *l = qobject_cast<const TQuorDBLookup *>(C))
+        return l->DataSource();
+    if (auto *d = qobject_cast<const TQuorDBCustomGrid *>(C))
+        return d->DataSource();
+    return nullptr;
+}
+
+void SetDataSourceOf(QWidget *C, TDataSource *source) {
+    if (auto *e = qobject_cast<TQuorDBActiveEdit *>(C))
+        e->SetDataSource(source);
+    else if (auto *m = qobject_cast<TQuorDBActiveMemo *>(C))
+        m->SetDataSource(source);
+    else if (auto *c = qobject_cast<TQuorDBActiveCombo *>(C))
+        c->SetDataSource(source);
+    else if (auto *g = qobject_cast<TQuorDBActiveRadioGroup *>(C))
+        g->SetDataSource(source);
+    else if (auto *b = qobject_cast<TQuorDBActiveCheckBox *>(C))
+        b->SetDataSource(source);
+    else if (auto *l = qobject_cast<TQuorDBLookup *>(C))
+        l->SetDataSource(source);
+    else if (auto *d = qobject_cast<TQuorDBCustomGrid *>(C))
+        d->SetDataSource(source);
+}
+
+QString DataFieldOf(const QWidget *C) {
+    if (auto *l = qobject_cast<const TQuorDBLookup *>(C))
+        return l->DataField();
+    return C->property("DataField").toString();
+}
+
+// Kinds 3, 5, 15, 17, 19 and 21 take a data field; a grid (24) has none.
+void SetDataFieldOf(QWidget *C, const QString &field) {
+    if (auto *l = qobject_cast<TQuorDBLookup *>(C))
+        l->SetDataField(field);
+    else if (C->metaObject()->indexOfProperty("DataField") >= 0)
+        C->setProperty("DataField", field);
+}
+
+bool IsNumericField(const TField *f) {
+    return f && (f->DataType() == TFieldType::ftSmallint || f->DataType() == TFieldType::ftInteger ||
+                 f->DataType() == TFieldType::ftFloat || f->DataType() == TFieldType::ftFMTBcd);
+}
+
+// The field chosen for a control that needs a number: empty (after the message) when the
+// source holds it with another type, empty when the source lacks it.
+QString NumericFieldOrEmpty(TDataSource *source, const QString &field) {
+    TField *f = source && source->DataSet() && !field.isEmpty() ? source->DataSet()->FindField(field) : nullptr;
+    if (IsNumericField(f))
+        return field;
+    if (f)
+        QuorMessageDlgCall(QStringLiteral("Numeric field requested!"), QString(), mtError, mbOK);
+    return QString();
+}
+
+// The names of the button kinds (mkFirst ... ) in kind order.
+QStringList ButtonKindValueNames() {
+    QStringList names;
+    for (int k = 0; k < ButtonKindNames().size(); ++k) {
+        const QString name = KindName(k);
+        if (name.isEmpty())
+            break;
+        names << name;
+    }
+    return names;
+}
+
+constexpr const char *ActionName = "NAME";
+constexpr const char *ActionDocument = "TIPDOC";
+const QString Validare = QStringLiteral(".Validare");
+const QString Notificare = QStringLiteral(".Notificare");
 
 bool IsAdded(const QWidget *C) { return C && C->property("HelpKeyword").toString() == QLatin1String("New"); }
 
@@ -280,11 +404,22 @@ TFrmObjInspector::TFrmObjInspector() : TQuorDBEditForm(nullptr) {
     ObjectInspector->horizontalHeader()->setStretchLastSection(true);
     ObjectInspector->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ObjectInspector->setSelectionMode(QAbstractItemView::SingleSelection);
+    ObjectInspector->setItemDelegateForColumn(1, new TRowButtonDelegate(ObjectInspector));
+    ObjectInspector->setShowGrid(true);
+    ObjectInspector->viewport()->installEventFilter(this);
     objLayout->addWidget(ObjectInspector, 3);
-    connect(ObjectInspector, &QTableWidget::cellClicked, this, [this](int row, int column) {
-        if (column == 1 && !filling_)
-            EditRow(ObjectInspector->item(row, 0)->text());
-    });
+    BRiveda = new QToolButton(pObj);
+    BRiveda->setObjectName(QStringLiteral("BRiveda"));
+    BRiveda->setText(QStringLiteral("?"));
+    BRiveda->hide();
+
+    // The memo editor's buffer: as wide as the design record's Items and Values, so that no
+    // line list is cut.
+    BufferTbl = std::make_unique<TFDMemTable>();
+    BufferTbl->FieldDefs().Add(QStringLiteral("Buf"), TFieldType::ftString,
+                               std::max(300, DesignFields()[dfItems].Size));
+    BufferTbl->CreateDataSet();
+    BufferTbl->AppendRecord({QString()});
 
     auto *edit = new QGridLayout;
     edit->setSpacing(2);
@@ -326,15 +461,73 @@ TFrmObjInspector::TFrmObjInspector() : TQuorDBEditForm(nullptr) {
     auto *pAction = new QWidget;
     pAction->setObjectName(QStringLiteral("PAction"));
     auto *actLayout = new QVBoxLayout(pAction);
-    auto *lsql = new QLabel(QStringLiteral("SQL de validare sau corespondenta campuri de import"));
-    lsql->setObjectName(QStringLiteral("LSQL"));
-    actLayout->addWidget(lsql);
+    actLayout->setContentsMargins(2, 2, 2, 2);
+    auto *actBar = new QHBoxLayout;
+    auto *work = new QLabel(QStringLiteral("....Optiune in lucru...."), pAction);
+    actBar->addWidget(work, 1);
+    auto actButton = [&](QToolButton *&b, const char *name, const QString &text, const QString &hint) {
+        b = new QToolButton(pAction);
+        b->setObjectName(QLatin1String(name));
+        b->setText(text);
+        b->setToolTip(hint);
+        actBar->addWidget(b);
+    };
+    actButton(btAddA, "btAddA", QStringLiteral("+"), QStringLiteral("Adauga actiune"));
+    actButton(BDelA, "BDelA", QStringLiteral("-"), QStringLiteral("Sterge actiunea"));
+    actLayout->addLayout(actBar);
     GAct = new QTableWidget(0, 3, pAction);
     GAct->setObjectName(QStringLiteral("GAct"));
     GAct->setHorizontalHeaderLabels({QStringLiteral("#"), QStringLiteral("Actiune"), QStringLiteral("IDDocument")});
     GAct->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    actLayout->addWidget(GAct, 1);
+    GAct->setSelectionBehavior(QAbstractItemView::SelectRows);
+    GAct->setSelectionMode(QAbstractItemView::SingleSelection);
+    GAct->verticalHeader()->hide();
+    GAct->verticalHeader()->setDefaultSectionSize(18);
+    GAct->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    GAct->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    GAct->setColumnWidth(2, 90);
+    GAct->setItemDelegateForColumn(1, new TRowButtonDelegate(GAct));
+    GAct->setItemDelegateForColumn(2, new TRowButtonDelegate(GAct));
+    actLayout->addWidget(GAct, 2);
+    LSQL = new QLabel(QStringLiteral("SQL de validare sau corespondenta campuri de import"), pAction);
+    LSQL->setObjectName(QStringLiteral("LSQL"));
+    actLayout->addWidget(LSQL);
+    MemoSQL = new QPlainTextEdit(pAction);
+    MemoSQL->setObjectName(QStringLiteral("MemoSQL"));
+    actLayout->addWidget(MemoSQL, 2);
+    PMesaj = new QWidget(pAction);
+    PMesaj->setObjectName(QStringLiteral("PMesaj"));
+    auto *mesajLayout = new QVBoxLayout(PMesaj);
+    mesajLayout->setContentsMargins(0, 0, 0, 0);
+    LMesaj = new QLabel(QStringLiteral("Mesaj atentionare validare"), PMesaj);
+    LMesaj->setObjectName(QStringLiteral("LMesaj"));
+    mesajLayout->addWidget(LMesaj);
+    MemoMesaj = new QPlainTextEdit(PMesaj);
+    MemoMesaj->setObjectName(QStringLiteral("MemoMesaj"));
+    mesajLayout->addWidget(MemoMesaj);
+    actLayout->addWidget(PMesaj, 1);
     Tab->addTab(pAction, QStringLiteral("Actiuni asociate"));
+
+    connect(GAct, &QTableWidget::currentCellChanged, this, [this] {
+        if (!actionsFilling_)
+            ActionRecordChanged();
+    });
+    connect(GAct, &QTableWidget::cellClicked, this, [this](int, int column) {
+        if (column == 1)
+            EditActionName();
+        else if (column == 2)
+            EditActionDocument();
+    });
+    connect(btAddA, &QToolButton::clicked, this, [this] { AddAction(); });
+    connect(BDelA, &QToolButton::clicked, this, [this] { DeleteAction(); });
+    connect(MemoSQL, &QPlainTextEdit::textChanged, this, [this] {
+        if (!actionsFilling_)
+            WriteActionText("SQL", MemoSQL->toPlainText());
+    });
+    connect(MemoMesaj, &QPlainTextEdit::textChanged, this, [this] {
+        if (!actionsFilling_)
+            WriteActionText("Mesaj", MemoMesaj->toPlainText());
+    });
 
     connect(Badd, &QToolButton::clicked, this, [this] { BaddClick(); });
     connect(BMulti, &QToolButton::clicked, this, [this] { BSingleClick(true); });
@@ -541,10 +734,11 @@ bool TFrmObjInspector::RowAllows(int field) const {
     return true;
 }
 
-void TFrmObjInspector::AddRow(const QString &name, const QString &value, bool boolean) {
+void TFrmObjInspector::AddRow(const QString &name, const QString &value, TRowStyle style) {
     const int row = ObjectInspector->rowCount();
     ObjectInspector->insertRow(row);
     ObjectInspector->setItem(row, 0, new QTableWidgetItem(name));
+    const bool boolean = style == rsBoolean;
     auto *item = new QTableWidgetItem(boolean ? QString() : value);
     if (boolean) {
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
@@ -552,7 +746,83 @@ void TFrmObjInspector::AddRow(const QString &name, const QString &value, bool bo
         item->setCheckState(value == QLatin1String("True") ? Qt::Checked : Qt::Unchecked);
         item->setData(Qt::UserRole, value);
     }
+    item->setData(ButtonRole, style == rsButton);
     ObjectInspector->setItem(row, 1, item);
+    if (style == rsSelection) {
+        // Every value name of the button kinds, prettified; the cell shows the current name.
+        auto *combo = new QComboBox(ObjectInspector);
+        combo->setObjectName(QStringLiteral("KindEditor"));
+        for (const QString &kindName : ButtonKindValueNames())
+            combo->addItem(PrettyKindName(kindName), kindName);
+        combo->setMaxVisibleItems(15);
+        combo->setPlaceholderText(value);
+        combo->setCurrentIndex(-1);
+        connect(combo, &QComboBox::activated, this, [this](int index) { ApplyKind(index); });
+        ObjectInspector->setCellWidget(row, 1, combo);
+    } else if (style == rsInteger) {
+        auto *spin = new QSpinBox(ObjectInspector);
+        spin->setObjectName(QStringLiteral("TipBulinaEditor"));
+        spin->setRange(-1, 99);
+        spin->setFrame(false);
+        spin->setValue(value.toInt());
+        connect(spin, &QSpinBox::editingFinished, this, [this, spin] { ApplyTipBulina(spin->value()); });
+        ObjectInspector->setCellWidget(row, 1, spin);
+    }
+}
+
+int TFrmObjInspector::RowIndex(const QString &row) const {
+    for (int i = 0; i < ObjectInspector->rowCount(); ++i)
+        if (ObjectInspector->item(i, 0)->text() == row)
+            return i;
+    return -1;
+}
+
+QRect TFrmObjInspector::ValueCellRect(const QString &row) const {
+    const int at = RowIndex(row);
+    if (at < 0)
+        return QRect();
+    return ObjectInspector->visualItemRect(ObjectInspector->item(at, 1));
+}
+
+QComboBox *TFrmObjInspector::KindEditor() const {
+    const int at = RowIndex(QStringLiteral("Kind"));
+    return at < 0 ? nullptr : qobject_cast<QComboBox *>(ObjectInspector->cellWidget(at, 1));
+}
+
+QSpinBox *TFrmObjInspector::TipBulinaEditor() const {
+    const int at = RowIndex(QStringLiteral("TipBulina"));
+    return at < 0 ? nullptr : qobject_cast<QSpinBox *>(ObjectInspector->cellWidget(at, 1));
+}
+
+void TFrmObjInspector::ApplyKind(int index) {
+    QWidget *R = Reference();
+    const QStringList names = ButtonKindValueNames();
+    if (!R || index < 0 || index >= names.size())
+        return;
+    // Written through the property system, as the stored design reads it back.
+    R->setProperty("Kind", index);
+    R->update();
+    SetRowValue(QStringLiteral("Kind"), names[index]);
+    if (QComboBox *combo = KindEditor()) {
+        combo->setPlaceholderText(names[index]);
+        combo->setCurrentIndex(-1);
+    }
+}
+
+void TFrmObjInspector::ApplyTipBulina(int value) {
+    if (RowValue(QStringLiteral("TipBulina")) == QString::number(value))
+        return;
+    for (QWidget *c : Targets()) {
+        auto *touch = qobject_cast<TQuorTouchButton *>(c);
+        if (!touch)
+            continue;
+        touch->SetTipBulina(value);
+        // The face is drawn again from the new selector.
+        if (auto *glass = qobject_cast<TQuorGlassButton *>(touch))
+            glass->ForceRedraw = true;
+        touch->update();
+    }
+    SetRowValue(QStringLiteral("TipBulina"), QString::number(value));
 }
 
 void TFrmObjInspector::FillInspector() {
@@ -574,6 +844,7 @@ void TFrmObjInspector::FillInspector() {
             continue;
         QString value;
         bool boolean = false;
+        TRowStyle style = rsButton;
         switch (row.Field) {
         case dfCaption: value = CaptionOf(R); break;
         case dfLeft: value = QString::number(R->x()); break;
@@ -596,31 +867,34 @@ void TFrmObjInspector::FillInspector() {
         case dfTranslateValue: value = R->font().bold() ? QStringLiteral("Yes") : QStringLiteral("No"); break;
         case dfKind: {
             const int k = R->property("Kind").toInt();
-            const QStringList &names =
-                kind == dkNiceButton ? ButtonKindNamesUpper() : kind == dkDBNiceButton ? QStringList() : ButtonKindNames();
-            value = names.value(k);
+            const QStringList &names = kind == dkNiceButton ? ButtonKindNamesUpper() : ButtonKindNames();
+            value = kind == dkDBNiceButton ? QString() : names.value(k);
+            style = rsSelection;
             break;
         }
-        case dfTipBulina: value = QString::number(R->property("TipBulina").toInt()); break;
+        case dfTipBulina:
+            value = QString::number(R->property("TipBulina").toInt());
+            style = rsInteger;
+            break;
         case dfInvertDSState: boolean = true; value = R->property("InvertDSState").toBool() ? "True" : "False"; break;
         case dfDataSource: {
-            TDataSource *source = nullptr;
-            if (auto *e = qobject_cast<TQuorDBActiveEdit *>(R))
-                source = e->DataSource();
-            else if (auto *m = qobject_cast<TQuorDBActiveMemo *>(R))
-                source = m->DataSource();
-            else if (auto *c = qobject_cast<TQuorDBActiveCombo *>(R))
-                source = c->DataSource();
-            else if (auto *g = qobject_cast<TQuorDBActiveRadioGroup *>(R))
-                source = g->DataSource();
-            else if (auto *b = qobject_cast<TQuorDBActiveCheckBox *>(R))
-                source = b->DataSource();
-            else if (auto *d = qobject_cast<TQuorDBCustomGrid *>(R))
-                source = d->DataSource();
+            TDataSource *source = DataSourceOf(R);
             value = source ? source->objectName() : QString();
             break;
         }
-        case dfDataField: value = R->property("DataField").toString(); break;
+        case dfDataField: value = DataFieldOf(R); break;
+        case dfLookupSource:
+            if (auto *l = qobject_cast<TQuorDBLookup *>(R))
+                value = l->LookupSource() ? l->LookupSource()->objectName() : QString();
+            break;
+        case dfLookupField:
+            if (auto *l = qobject_cast<TQuorDBLookup *>(R))
+                value = l->LookupField();
+            break;
+        case dfLookupDisplay:
+            if (auto *l = qobject_cast<TQuorDBLookup *>(R))
+                value = l->LookupDisplay();
+            break;
         case dfItems: value = ItemsOf(R).join(u'@'); break;
         case dfValues:
             if (auto *g = qobject_cast<TQuorDBActiveRadioGroup *>(R))
@@ -628,7 +902,7 @@ void TFrmObjInspector::FillInspector() {
             break;
         default: break;
         }
-        AddRow(name, value, boolean);
+        AddRow(name, value, boolean ? rsBoolean : style);
     }
     filling_ = false;
     disconnect(ObjectInspector, &QTableWidget::itemChanged, nullptr, nullptr);
@@ -1122,14 +1396,8 @@ void TFrmObjInspector::EditRow(const QString &row) {
         if (MessageInputInteger(row, row, value, 0, 10000))
             SetGeometryValue(row, value);
     } else if (row == QLatin1String("Align")) {
-        TQuorListDlg list;
-        list.SetCaption(QStringLiteral("Align"));
-        list.SetSorted(false);
-        for (const QString &name : AlignNames)
-            list.Add(name);
-        list.SetSelectedIndex(AlignNames.indexOf(RowValue(row)));
-        const int chosen = list.Execute(ObjectInspector, 200, 0);
-        if (chosen >= 0 && CurrentControl) {
+        int chosen = std::max(0, static_cast<int>(AlignNames.indexOf(RowValue(row))));
+        if (ExecuteInputAlign(BRiveda->isVisible() ? BRiveda : nullptr, chosen) && CurrentControl) {
             SetRowValue(row, AlignNames.value(chosen));
             CurrentControl->setProperty("HelpContext", chosen);
             if (OnAlignSelector)
@@ -1149,9 +1417,20 @@ void TFrmObjInspector::EditRow(const QString &row) {
         SetRowValue(QStringLiteral("ParentColor"), QStringLiteral("False"));
     } else if (row == QLatin1String("Items") || row == QLatin1String("Values")) {
         // The lines travel joined with "@", as the design record keeps them.
-        QString text = RowValue(row);
-        if (!MessageInputText(row, row + QStringLiteral(" (linii despartite de @)"), text, false, false))
+        TField *buffer = BufferTbl->FieldByName(QStringLiteral("Buf"));
+        if (BufferTbl->State() != TDataSetState::dsBrowse)
+            BufferTbl->Cancel();
+        BufferTbl->Edit();
+        buffer->SetAsString(QString(RowValue(row)).replace(u'@', u'\n'));
+        BufferTbl->Post();
+        if (ExecuteEditMemo(BRiveda->isVisible() ? BRiveda : nullptr, font(), buffer, false, row, true) == 0)
             return;
+        BufferTbl->Post();
+        QString text = buffer->AsString();
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        while (text.endsWith(u'\n'))
+            text.chop(1);
+        text.replace(u'\n', u'@');
         const QStringList lines = text.isEmpty() ? QStringList() : text.split(u'@');
         for (QWidget *c : targets) {
             if (row == QLatin1String("Items")) {
@@ -1185,44 +1464,106 @@ void TFrmObjInspector::EditRow(const QString &row) {
         if (!source)
             return;
         for (QWidget *c : targets) {
-            c->setProperty("DataField", QString());
-            if (auto *e = qobject_cast<TQuorDBActiveEdit *>(c))
-                e->SetDataSource(source);
-            else if (auto *m = qobject_cast<TQuorDBActiveMemo *>(c))
-                m->SetDataSource(source);
-            else if (auto *dc = qobject_cast<TQuorDBActiveCombo *>(c))
-                dc->SetDataSource(source);
-            else if (auto *g = qobject_cast<TQuorDBActiveRadioGroup *>(c))
-                g->SetDataSource(source);
-            else if (auto *b = qobject_cast<TQuorDBActiveCheckBox *>(c))
-                b->SetDataSource(source);
-            else if (auto *d = qobject_cast<TQuorDBCustomGrid *>(c))
-                d->SetDataSource(source);
+            SetDataFieldOf(c, QString());
+            SetDataSourceOf(c, source);
         }
         SetRowValue(row, source->objectName());
         SetRowValue(QStringLiteral("DataField"), QString());
     } else if (row == QLatin1String("DataField") && DesignForm) {
-        const QString field = DesignForm->SetField(RowValue(QStringLiteral("DataSource")), RowValue(row), ObjectInspector);
+        const QString field = DesignForm->SetField(RowValue(QStringLiteral("DataSource")), RowValue(row),
+                                                   BRiveda->isVisible() ? BRiveda : static_cast<QWidget *>(ObjectInspector));
         QString result = field;
         const int kind = ComponentTag(R);
-        if (kind == dkDBLookup || kind == dkDBActiveCheckBox || kind == dkDBActiveCombo) {
-            TDataSource *source = nullptr;
-            if (auto *b = qobject_cast<TQuorDBActiveCheckBox *>(R))
-                source = b->DataSource();
-            else if (auto *dc = qobject_cast<TQuorDBActiveCombo *>(R))
-                source = dc->DataSource();
-            TField *f = source && source->DataSet() ? source->DataSet()->FindField(field) : nullptr;
-            const bool numeric = f && (f->DataType() == TFieldType::ftSmallint || f->DataType() == TFieldType::ftInteger ||
-                                       f->DataType() == TFieldType::ftFloat || f->DataType() == TFieldType::ftFMTBcd);
-            if (f && !numeric)
-                QuorMessageDlgCall(QStringLiteral("Numeric field requested!"), QString(), mtError, mbOK);
-            if (!numeric)
-                result.clear();
-        }
+        if (kind == dkDBLookup || kind == dkDBActiveCheckBox || kind == dkDBActiveCombo)
+            result = NumericFieldOrEmpty(DataSourceOf(R), field);
         for (QWidget *c : targets)
-            c->setProperty("DataField", result);
+            SetDataFieldOf(c, result);
         SetRowValue(row, result);
+    } else if (row.startsWith(QLatin1String("Lookup")) && DesignForm) {
+        EditLookupRow(row, targets);
     }
+}
+
+void TFrmObjInspector::EditLookupRow(const QString &row, const QList<QWidget *> &targets) {
+    QWidget *anchor = BRiveda->isVisible() ? BRiveda : static_cast<QWidget *>(ObjectInspector);
+    QList<TQuorDBLookup *> lookups;
+    for (QWidget *c : targets)
+        if (auto *l = qobject_cast<TQuorDBLookup *>(c))
+            lookups << l;
+    if (row == QLatin1String("LookupSource")) {
+        BRiveda->setProperty("Tag", 0);
+        QObject *connection = DesignForm->SetLookupSource(RowValue(row), BRiveda);
+        if (!connection)
+            return;
+        SetRowValue(row, connection->objectName());
+        QString field, display;
+        const int number = BRiveda->property("Tag").toInt();
+        if (number >= 1 && number <= 15) {
+            field = StandardLookups()[static_cast<std::size_t>(number - 1)].CodeField;
+            display = StandardLookups()[static_cast<std::size_t>(number - 1)].Display;
+        } else if (number >= 1000 && DesignHooks().DocumentDefs) {
+            // The document's code field is "Cod" + its master table.
+            if (TDataSet *defs = DesignHooks().DocumentDefs(); defs && defs->FieldCount() > 0 &&
+                                                              defs->FindField(QStringLiteral("TBLMASTER"))) {
+                if (!defs->Active())
+                    defs->Open();
+                if (defs->Locate(defs->Fields(0)->FieldName(), TValue(static_cast<long long>(number))))
+                    field = QStringLiteral("Cod") + defs->FieldByName(QStringLiteral("TBLMASTER"))->AsString();
+            }
+        }
+        SetRowValue(QStringLiteral("LookupField"), field);
+        SetRowValue(QStringLiteral("LookupDisplay"), display);
+        auto *source = qobject_cast<TDataSource *>(connection);
+        for (TQuorDBLookup *l : lookups) {
+            l->SetLookupField(QString());
+            l->SetLookupDisplay(QString());
+            l->SetLookupSource(source);
+            l->SetLookupField(field);
+            l->SetLookupDisplay(display);
+        }
+    } else if (row == QLatin1String("LookupField")) {
+        QString field = DesignForm->SetLookupField(RowValue(QStringLiteral("LookupSource")), RowValue(row), anchor);
+        if (field == RowValue(row))
+            return;
+        if (!lookups.isEmpty())
+            field = NumericFieldOrEmpty(lookups.first()->LookupSource(), field);
+        for (TQuorDBLookup *l : lookups)
+            l->SetLookupField(field);
+        SetRowValue(row, field);
+    } else if (row == QLatin1String("LookupDisplay")) {
+        const QString display =
+            DesignForm->SetLookupField(RowValue(QStringLiteral("LookupSource")), RowValue(row), anchor);
+        for (TQuorDBLookup *l : lookups)
+            l->SetLookupDisplay(display);
+        SetRowValue(row, display);
+    }
+}
+
+bool TFrmObjInspector::eventFilter(QObject *watched, QEvent *event) {
+    if (watched != ObjectInspector->viewport() || event->type() != QEvent::MouseButtonRelease || filling_)
+        return TQuorDBEditForm::eventFilter(watched, event);
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    const QModelIndex index = ObjectInspector->indexAt(mouse->position().toPoint());
+    if (!index.isValid() || index.column() != 1 || !index.data(ButtonRole).toBool())
+        return TQuorDBEditForm::eventFilter(watched, event);
+    const QRect cell = ObjectInspector->visualRect(index);
+    // Only the small button at the left of the value acts.
+    if (mouse->position().toPoint().x() - cell.left() >= RowButtonWidth)
+        return TQuorDBEditForm::eventFilter(watched, event);
+    const QString row = ObjectInspector->item(index.row(), 0)->text();
+    // The anchor of the dialogs and lists sits just below the cell while the row is handled.
+    QWidget *host = BRiveda->parentWidget();
+    const QPoint below = ObjectInspector->viewport()->mapTo(host, cell.bottomLeft() + QPoint(0, 1));
+    BRiveda->setGeometry(below.x(), below.y(), RowButtonWidth, 16);
+    BRiveda->show();
+    BRiveda->raise();
+    try {
+        EditRow(row);
+    } catch (const std::exception &error) {
+        QuorMessageDlgCall(QString::fromUtf8(error.what()), QString(), mtError, mbOK);
+    }
+    BRiveda->hide();
+    return true;
 }
 
 // --- Save and close --------------------------------------------------------------------------
@@ -1231,6 +1572,8 @@ void TFrmObjInspector::BSaveClick() {
     if (!DesignForm)
         return;
     Salvat = true;
+    if (TFDMemTable *actions = Actions(); actions && actions->State() != TDataSetState::dsBrowse)
+        actions->Post();
     const bool invisibleShown = BInvisible->isChecked();
     if (invisibleShown)
         BInvisible->setChecked(false);
@@ -1248,16 +1591,216 @@ void TFrmObjInspector::BCloseClick() {
     DesignForm->close();
 }
 
-void TFrmObjInspector::FillActions() {
-    GAct->setRowCount(0);
+// --- Associated actions ----------------------------------------------------------------------
+
+TFDMemTable *TFrmObjInspector::Actions() const {
     if (!DesignForm || !DesignForm->DesignTblACT || !DesignForm->DesignTblACT->Active())
-        return;
-    TFDMemTable &actions = *DesignForm->DesignTblACT;
-    for (actions.First(); !actions.Eof(); actions.Next()) {
-        const int row = GAct->rowCount();
-        GAct->insertRow(row);
-        GAct->setItem(row, 0, new QTableWidgetItem(QString::number(row + 1)));
-        GAct->setItem(row, 1, new QTableWidgetItem(actions.FieldByName(QStringLiteral("NAME"))->AsString()));
-        GAct->setItem(row, 2, new QTableWidgetItem(actions.FieldByName(QStringLiteral("TIPDOC"))->AsString()));
+        return nullptr;
+    return DesignForm->DesignTblACT.get();
+}
+
+void TFrmObjInspector::FillActions() {
+    TFDMemTable *table = Actions();
+    FillActionsKeeping(table && !table->IsEmpty() ? table->FieldByName(QLatin1String(ActionName))->AsString()
+                                                  : QString());
+}
+
+void TFrmObjInspector::FillActionsKeeping(const QString &name) {
+    actionsFilling_ = true;
+    GAct->setRowCount(0);
+    TFDMemTable *table = Actions();
+    int current = -1;
+    if (table) {
+        if (table->State() != TDataSetState::dsBrowse)
+            table->Post();
+        for (table->First(); !table->Eof(); table->Next()) {
+            const int row = GAct->rowCount();
+            const QString action = table->FieldByName(QLatin1String(ActionName))->AsString();
+            const int document = table->FieldByName(QLatin1String(ActionDocument))->AsInteger();
+            GAct->insertRow(row);
+            GAct->setItem(row, 0, new QTableWidgetItem(QString::number(row + 1)));
+            GAct->setItem(row, 1, new QTableWidgetItem(action));
+            GAct->setItem(row, 2, new QTableWidgetItem(document ? QString::number(document) : QString()));
+            GAct->item(row, 1)->setData(ButtonRole, true);
+            GAct->item(row, 2)->setData(ButtonRole, true);
+            const QColor colour = action == Validare ? QColor(Qt::red) : action == Notificare ? QColor(0, 128, 0) : QColor();
+            if (colour.isValid())
+                for (int c = 0; c < 3; ++c)
+                    GAct->item(row, c)->setForeground(colour);
+            if (current < 0 && action == name)
+                current = row;
+        }
     }
+    if (current < 0 && GAct->rowCount() > 0)
+        current = 0;
+    if (current >= 0)
+        GAct->setCurrentCell(current, 1);
+    actionsFilling_ = false;
+    ActionRecordChanged();
+}
+
+void TFrmObjInspector::ActionRecordChanged() {
+    TFDMemTable *table = Actions();
+    const int row = GAct->currentRow();
+    actionsFilling_ = true;
+    if (!table || table->IsEmpty() || row < 0) {
+        PMesaj->hide();
+        LSQL->clear();
+        MemoSQL->clear();
+        MemoMesaj->clear();
+        actionsFilling_ = false;
+        return;
+    }
+    if (table->State() != TDataSetState::dsBrowse)
+        table->Post();
+    table->SetRecNo(row + 1);
+    const QString action = table->FieldByName(QLatin1String(ActionName))->AsString();
+    if (action == Validare || action == Notificare) {
+        PMesaj->show();
+        LMesaj->setText(action == Validare ? QStringLiteral("Mesaj validare pentru OK=0")
+                                           : QStringLiteral("Mesaj atentionare pentru OK=0"));
+        LSQL->setText(QStringLiteral("SQL (Camp1: OK = 0/1; Camp2: Item = Descriere)"));
+    } else {
+        PMesaj->hide();
+        LSQL->setText(QStringLiteral("Corespondenta import CampSursa=CampDestinatie"));
+    }
+    MemoSQL->setPlainText(table->FieldByName(QStringLiteral("SQL"))->AsString());
+    MemoMesaj->setPlainText(table->FieldByName(QStringLiteral("Mesaj"))->AsString());
+    actionsFilling_ = false;
+}
+
+void TFrmObjInspector::WriteActionText(const char *field, const QString &text) {
+    TFDMemTable *table = Actions();
+    const int row = GAct->currentRow();
+    if (!table || table->IsEmpty() || row < 0)
+        return;
+    if (table->RecNo() != row + 1) {
+        if (table->State() != TDataSetState::dsBrowse)
+            table->Post();
+        table->SetRecNo(row + 1);
+    }
+    if (table->State() == TDataSetState::dsBrowse)
+        table->Edit();
+    table->FieldByName(QLatin1String(field))->SetAsString(text);
+}
+
+void TFrmObjInspector::EditActionName() {
+    TFDMemTable *table = Actions();
+    const int row = GAct->currentRow();
+    if (!table || table->IsEmpty() || row < 0)
+        return;
+    TQuorListDlg list;
+    list.SetCaption(QStringLiteral("ACTIONS"));
+    list.SetVisibleItems(10);
+    list.SetSorted(true);
+    auto add = [&list](const QString &name, TColor colour) {
+        auto *item = new TQuorListDlgItem(name);
+        item->FntColor = colour;
+        list.Add(item);
+    };
+    add(Validare, clRed);
+    add(Notificare, clGreen);
+    for (QWidget *w : DesignForm->findChildren<QWidget *>())
+        if (ComponentTag(w) == dkDBGlassButton && IsAdded(w))
+            add(w->objectName(), clBlack);
+    list.SetUseColors(true);
+    const QString old = table->FieldByName(QLatin1String(ActionName))->AsString();
+    for (int i = 0; i < list.Count(); ++i)
+        if (list.Items(i)->Display == old)
+            list.SetSelectedIndex(i);
+    const QRect cell = GAct->visualItemRect(GAct->item(row, 1));
+    const QPoint under = GAct->viewport()->mapToGlobal(cell.bottomLeft());
+    const int chosen = list.ExecutePoint(under);
+    if (chosen < 0 || !list.Items(chosen))
+        return;
+    const QString name = list.Items(chosen)->Display;
+    table->SetRecNo(row + 1);
+    table->Edit();
+    table->FieldByName(QLatin1String(ActionName))->SetAsString(name);
+    if (name == Validare || name == Notificare)
+        table->FieldByName(QLatin1String(ActionDocument))->Clear();
+    table->Post();
+    FillActionsKeeping(name);
+}
+
+void TFrmObjInspector::EditActionDocument() {
+    TFDMemTable *table = Actions();
+    const int row = GAct->currentRow();
+    if (!table || table->IsEmpty() || row < 0)
+        return;
+    table->SetRecNo(row + 1);
+    const int old = table->FieldByName(QLatin1String(ActionDocument))->AsInteger();
+    TQuorListDlg list;
+    list.SetCaption(QStringLiteral("DOCUMENTS"));
+    list.SetSorted(true);
+    auto add = [&list](const QString &display, qint64 number) {
+        auto *item = new TQuorDBListDlgItem(display);
+        item->Cod = number;
+        list.Add(item);
+    };
+    add(QStringLiteral("... nedefinit"), 0);
+    TQuorSQLConnection *connection = CurrentConnection();
+    if (connection && connection->Connected()) {
+        try {
+            const TTableData documents = CompanyActionDocuments(*connection, GetFirmaCurenta(connection));
+            for (const TRow &r : documents.rows)
+                if (r.size() >= 2 && !r[0].IsNull())
+                    add(ValueToString(r[0]) + u'=' + (r[1].IsNull() ? QString() : ValueToString(r[1])),
+                        ValueToString(r[0]).toLongLong());
+        } catch (const std::exception &error) {
+            QuorMessageDlgCall(QString::fromUtf8(error.what()), QString(), mtError, mbOK);
+            return;
+        }
+    }
+    for (int i = 0; i < list.Count(); ++i)
+        if (static_cast<const TQuorDBListDlgItem *>(list.Items(i))->Cod == old)
+            list.SetSelectedIndex(i);
+    const QRect cell = GAct->visualItemRect(GAct->item(row, 2));
+    const int chosen = list.ExecutePoint(GAct->viewport()->mapToGlobal(cell.bottomLeft()));
+    if (chosen < 0 || !list.Items(chosen))
+        return;
+    const qint64 number = static_cast<const TQuorDBListDlgItem *>(list.Items(chosen))->Cod;
+    const QString name = table->FieldByName(QLatin1String(ActionName))->AsString();
+    table->Edit();
+    if (number == 0)
+        table->FieldByName(QLatin1String(ActionDocument))->Clear();
+    else
+        table->FieldByName(QLatin1String(ActionDocument))->SetAsInteger(static_cast<int>(number));
+    table->Post();
+    FillActionsKeeping(name);
+}
+
+void TFrmObjInspector::AddAction() {
+    TFDMemTable *table = Actions();
+    if (!table)
+        return;
+    if (table->State() != TDataSetState::dsBrowse)
+        table->Post();
+    const int row = GAct->currentRow();
+    if (!table->IsEmpty()) {
+        // A row still without a name is named first.
+        table->SetRecNo(std::max(0, row) + 1);
+        if (table->FieldByName(QLatin1String(ActionName))->AsString().isEmpty()) {
+            EditActionName();
+            return;
+        }
+    }
+    table->Append();
+    table->Post();
+    FillActionsKeeping(QString());
+    EditActionName();
+}
+
+void TFrmObjInspector::DeleteAction() {
+    TFDMemTable *table = Actions();
+    if (!table)
+        return;
+    if (table->State() != TDataSetState::dsBrowse)
+        table->Post();
+    const int row = GAct->currentRow();
+    if (table->IsEmpty() || row < 0)
+        return;
+    table->SetRecNo(row + 1);
+    table->Delete();
+    FillActions();
 }

@@ -8,15 +8,21 @@
 
 #include <QList>
 #include <QPointer>
+#include <memory>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
+class QComboBox;
 class QKeyEvent;
+class QLabel;
+class QPlainTextEdit;
+class QSpinBox;
 class QTableWidget;
 class QTabWidget;
 class QToolButton;
 class TDesignForm;
+class TFDMemTable;
 class TQuorActiveEdit;
 
 // --- The inspector's arithmetic, on its own for the tests.
@@ -73,6 +79,20 @@ public:
     void ToggleVisibleRow(QWidget *C);
     // The button of a property row.
     void EditRow(const QString &row);
+    // The screen rectangle of a row's value cell (for the tests' clicks), empty without it.
+    QRect ValueCellRect(const QString &row) const;
+    // The editor of a selection ("Kind") or integer ("TipBulina") row.
+    QComboBox *KindEditor() const;
+    QSpinBox *TipBulinaEditor() const;
+
+    // The associated actions page: the "Actiune" and "IDDocument" buttons of the current row,
+    // adding and deleting a row.
+    void EditActionName();
+    void EditActionDocument();
+    void AddAction();
+    void DeleteAction();
+    // Shows the current action's texts and labels; the table's current record follows GAct.
+    void ActionRecordChanged();
 
     QStringList RowNames() const;
     QString RowValue(const QString &row) const;
@@ -100,7 +120,18 @@ public:
     QTableWidget *ObjectInspector = nullptr;
     TQuorActiveEdit *Clasa = nullptr;
     TQuorActiveEdit *eWidth = nullptr;
+    // The anchor of the row editors: shown just below the edited cell while a row is handled.
+    QToolButton *BRiveda = nullptr;
+    // One record with the string field "Buf", the memo editor's text.
+    std::unique_ptr<TFDMemTable> BufferTbl;
     QTableWidget *GAct = nullptr;
+    QLabel *LSQL = nullptr;
+    QLabel *LMesaj = nullptr;
+    QWidget *PMesaj = nullptr;
+    QPlainTextEdit *MemoSQL = nullptr;
+    QPlainTextEdit *MemoMesaj = nullptr;
+    QToolButton *btAddA = nullptr;
+    QToolButton *BDelA = nullptr;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -109,7 +140,17 @@ protected:
 private:
     QList<QWidget *> Targets() const;
     QWidget *Reference() const;
-    void AddRow(const QString &name, const QString &value, bool boolean = false);
+    enum TRowStyle { rsButton, rsBoolean, rsSelection, rsInteger };
+    void AddRow(const QString &name, const QString &value, TRowStyle style = rsButton);
+    int RowIndex(const QString &row) const;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void EditLookupRow(const QString &row, const QList<QWidget *> &targets);
+    void ApplyKind(int kind);
+    void ApplyTipBulina(int value);
+    // The actions table, positioned on GAct's current row; nullptr without one.
+    TFDMemTable *Actions() const;
+    void FillActionsKeeping(const QString &name);
+    void WriteActionText(const char *field, const QString &text);
     void SetRowValue(const QString &row, const QString &value);
     void SetGeometryValue(const QString &row, int value);
     void ApplyBooleanRow(const QString &row, bool value);
@@ -119,6 +160,7 @@ private:
     void DropControl(QWidget *W);
     bool RowAllows(int field) const;
     bool filling_ = false;
+    bool actionsFilling_ = false;
 };
 
 // The one open inspector, or nullptr.
