@@ -1441,6 +1441,8 @@ void TFrmObjInspector::EditRow(const QString &row) {
                         for (int i = 1; i <= lines.size(); ++i)
                             values << QString::number(i);
                         g->SetValues(values);
+                        if (c == R)
+                            SetRowValue(QStringLiteral("Values"), values.join(u'@'));
                     }
                 } else if (auto *r = qobject_cast<TQuorCustomRadioGroup *>(c)) {
                     r->SetItems(lines);

@@ -209,11 +209,16 @@ public:
             container_->resize(AutoSizeExtent(items) + frame);
         }
         const QList<QRect> bounds = AlignBounds(container_->contentsRect(), items, movingIndex);
-        for (int i = 0; i < children.size(); ++i) {
-            if (children[i]->geometry() == bounds[i])
+        // Placing one child may delete or add others (a moved control's marks are made anew).
+        QList<QPointer<QWidget>> guarded;
+        for (QWidget *child : children)
+            guarded << child;
+        for (int i = 0; i < guarded.size(); ++i) {
+            QWidget *child = guarded[i];
+            if (!child || child->geometry() == bounds[i])
                 continue;
-            placed_[children[i]] = bounds[i];
-            children[i]->setGeometry(bounds[i]);
+            placed_[child] = bounds[i];
+            child->setGeometry(bounds[i]);
         }
         busy_ = false;
     }
