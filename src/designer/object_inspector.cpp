@@ -756,6 +756,9 @@ void TFrmObjInspector::AddRow(const QString &name, const QString &value, TRowSty
             combo->addItem(PrettyKindName(kindName), kindName);
         combo->setMaxVisibleItems(15);
         combo->setPlaceholderText(value);
+        QPalette palette = combo->palette();
+        palette.setColor(QPalette::PlaceholderText, palette.color(QPalette::Text));
+        combo->setPalette(palette);
         combo->setCurrentIndex(-1);
         connect(combo, &QComboBox::activated, this, [this](int index) { ApplyKind(index); });
         ObjectInspector->setCellWidget(row, 1, combo);
@@ -1376,6 +1379,10 @@ void TFrmObjInspector::EditRow(const QString &row) {
     if (row == QLatin1String("IsBold")) {
         const bool bold = RowValue(row) != QLatin1String("Yes");
         for (QWidget *c : targets) {
+            // Only kinds whose design carries the flag (plain and nice buttons act too, so that
+            // the row they show is never without effect).
+            if (c == DesignForm || !KindHasField(ComponentTag(c), dfTranslateValue))
+                continue;
             QFont font = c->font();
             font.setBold(bold);
             c->setFont(font);

@@ -56,6 +56,12 @@ TEST_F(PgDesignDocumentsTest, PgCompanyDocumentsAndLookupFieldsAreReadWithBoundV
     EXPECT_EQ(LookupDocumentFields(*connection_, 1042), QStringList({"codpart", "den_part", "cui"}));
     EXPECT_TRUE(LookupDocumentFields(*connection_, 1043).isEmpty()) << "a document without a table";
     EXPECT_TRUE(LookupDocumentFields(*connection_, 999).isEmpty());
+    // The action documents: number and caption, of that company only.
+    const TTableData actions = CompanyActionDocuments(*connection_, 7);
+    ASSERT_EQ(actions.rows.size(), 1u);
+    EXPECT_EQ(ValueToString(actions.rows[0][0]), QStringLiteral("1043"));
+    EXPECT_EQ(ValueToString(actions.rows[0][1]), QStringLiteral("Import"));
+    EXPECT_TRUE(CompanyActionDocuments(*connection_, 8).rows.empty());
 }
 
 TEST_F(PgDesignDocumentsTest, PgATableNameTheCatalogueDoesNotKnowNeverReachesSql) {
