@@ -324,8 +324,13 @@ TFrmObjInspector *OpenObjInspector() { return TheInspector().data(); }
 TFrmObjInspector::TFrmObjInspector() : TQuorDBEditForm(nullptr) {
     setObjectName(QStringLiteral("FrmObjInspector"));
     setWindowTitle(QStringLiteral("Object Inspector"));
-    if (TitleBar())
-        TitleBar()->SetCaption(QStringLiteral("Object Inspector"));
+    if (TQuorTitleBar *bar = TitleBar()) {
+        bar->SetCaption(QStringLiteral("Object Inspector"));
+        // A tool window: a plain dark bar keeps the white caption readable on any theme.
+        bar->SetIconStyle(isVert);
+        bar->SetStartColor(0x707070);
+        bar->SetEndColor(0x505050);
+    }
     SetComponentTag(this, NoStoredValuesFormTag);
     TheInspector() = this;
     resize(330, 720);
