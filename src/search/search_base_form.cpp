@@ -402,9 +402,7 @@ void TQuorDBSearchBaseForm::SaveConfig() {
 }
 
 void TQuorDBSearchBaseForm::ExportConfig() {
-    if (!IsSafePathComponent(SaveName))
-        return;
-    TQuorPersistenceConfig::SetPersistencePath(ConfigDir + SaveName);
+    TQuorPersistenceConfig::SetPersistencePath(ConfigDir + CheckedPathComponent(SaveName));
     WriteObj(TQuorPersistenceConfig::GetWriter());
     TQuorPersistenceConfig::ReleaseWriter();
     StoreConfigFile(SaveName, 0, -1, nullptr);

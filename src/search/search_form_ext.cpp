@@ -243,6 +243,11 @@ void TQuorSFormExt::BuildControls() {
     connect(BMin, &QAbstractButton::clicked, this, [this] { BMinClick(); });
 
     Grid->OnDoFiltrare = [this](TQuorDBCustomGrid *, bool &sqlFiltering) { GridDoFiltrare(sqlFiltering); };
+    // A double click on the filter row or on the strip above it applies the filter.
+    GFilter->OnDblClick = [this](TCustomGrid *) { Grid->DoFiltrate(); };
+    for (QWidget *strip : {static_cast<QWidget *>(PSpeedBtn), static_cast<QWidget *>(PAll),
+                           static_cast<QWidget *>(LAll)})
+        strip->installEventFilter(this);
     // Only a local filter; a server filter has its caption from GridDoFiltrare.
     Grid->OnCreateFiltered = [this](TQuorDBCustomGrid *, const QString &, const QStringList &) {
         if (!localFiltering_)
@@ -854,6 +859,10 @@ bool TQuorSFormExt::eventFilter(QObject *watched, QEvent *event) {
             }
             return true;
         }
+    }
+    if (event->type() == QEvent::MouseButtonDblClick && (watched == PSpeedBtn || watched == PAll || watched == LAll)) {
+        Grid->DoFiltrate();
+        return true;
     }
     if (watched == Grid && event->type() == QEvent::ContextMenu) {
         PopupMenu1->popup(static_cast<QContextMenuEvent *>(event)->globalPos());
