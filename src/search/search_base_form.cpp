@@ -10,6 +10,8 @@
 #include "data/data_modules.h"
 #include "data/server_tables.h"
 #include "platform/data/database_error.h"
+#include "platform/os/paths.h"
+#include "search/search_globals.h"
 #include "search/search_grid.h"
 
 #include <QFile>
@@ -254,6 +256,8 @@ void TQuorDBSearchBaseForm::ShowRecordEditForm(IQuorDBRecordEditForm &form, int 
         info->Module()->Reset_TblExtensions();
     DefaultCursor();
     EditFormShower() ? EditFormShower()(window) : window.ShowModal();
+    if (AutoDisconnected)
+        close();
 }
 
 qint64 TQuorDBSearchBaseForm::AddNewRecord(int HelpContext) {
@@ -378,7 +382,8 @@ void TQuorDBSearchBaseForm::ReadObj(IQuorReader *Reader) {
 
 void TQuorDBSearchBaseForm::SaveConfig() {
     TQuorDBDataViewInfo *info = GetViewInfo();
-    if (!info || !info->PersistanceEnabled || !info->Module() || SaveName.isEmpty())
+    // The save name carries the company's name from the server: it must stay a plain file name.
+    if (!info || !info->PersistanceEnabled || !info->Module() || SaveName.isEmpty() || !IsSafePathComponent(SaveName))
         return;
     const QString path = ConfigDir + SaveName;
     auto attempt = [&] {
@@ -397,7 +402,7 @@ void TQuorDBSearchBaseForm::SaveConfig() {
 }
 
 void TQuorDBSearchBaseForm::ExportConfig() {
-    TQuorPersistenceConfig::SetPersistencePath(ConfigDir + SaveName);
+    TQuorPersistenceConfig::SetPersistencePath(ConfigDir + CheckedPathComponent(SaveName));
     WriteObj(TQuorPersistenceConfig::GetWriter());
     TQuorPersistenceConfig::ReleaseWriter();
     StoreConfigFile(SaveName, 0, -1, nullptr);

@@ -140,7 +140,8 @@ protected:
     QChar FSearchStart = QChar(13);
     int FHiddenColl = 0;
     qint64 FSearchInitCode = 0;
-    TQuorDBDataViewProps *FViewProps = nullptr;
+    // Guarded: the props may go with their view while a docked form still waits for its delete.
+    QPointer<TQuorDBDataViewProps> FViewProps;
     IQuorDBRecordEditForm *FEditForm = nullptr;
     QPointer<TQuorForm> FEditWindow;
     int helpContext_ = 0;

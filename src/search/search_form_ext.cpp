@@ -1,6 +1,5 @@
 #include "search/search_form_ext.h"
 
-#include "search/search_base_form.h"
 #include "search/search_globals.h"
 
 #include "controls/buttons/touch_buttons.h"
@@ -25,12 +24,14 @@
 #include "grids/db_grid.h"
 #include "grids/filter_sql.h"
 #include "grids/grid_layout.h"
+#include "search/search_grid.h"
 #include "grids/string_grid.h"
 #include "core/message_call.h"
 #include "platform/data/database_error.h"
 #include "platform/data/scope_exit.h"
 #include "platform/os/paths.h"
 #include "platform/widgets/align_layout.h"
+#include "platform/widgets/program_switches.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,6 +47,8 @@ namespace {
 
 constexpr TColor LocalFilterColor = 0x00DEF2F8;
 constexpr int MinimumWidth = 450;
+// The filter row's cells: one text line.
+constexpr int FilterRowHeight = 19;
 
 // The first fields that show the navigator button.
 const QStringList &NavigatorFields() {
@@ -101,14 +104,12 @@ QString NameFilterParams(const QString &where) {
 
 }  // namespace
 
-TQuorSFormExt::TQuorSFormExt(QWidget *owner) : TQuorTitleForm(owner) {
+TQuorSFormExt::TQuorSFormExt(QWidget *owner) : TQuorDBSearchBaseForm(owner) {
     setObjectName(QStringLiteral("QuorSFormExt"));
+    FBaseDS->setObjectName(objectName() + QStringLiteral("_BaseDS"));
     resize(700, 420);
     BuildControls();
-    baseDS_ = new TQuorDBNotPersistentDataSource(this);
-    baseDS_->setObjectName(objectName() + QStringLiteral("_BaseDS"));
-    baseDS_->SetAutoEdit(false);
-    layout_ = std::make_unique<TQuorGridLayout>(Grid);
+    BindBaseGrid();
     BMin->hide();
     BNav->hide();
     PLeft->hide();
@@ -119,17 +120,25 @@ TQuorSFormExt::TQuorSFormExt(QWidget *owner) : TQuorTitleForm(owner) {
 
 TQuorSFormExt::~TQuorSFormExt() {
     BeforeLog = nullptr;
-    if (editForm_)
-        delete editForm_->Form();
     if (CurrentSearchFormExt == this)
         CurrentSearchFormExt = nullptr;
     // The view's data set is not freed here: the view owns its props, which own this form.
-    if (props_ && props_->SearchForm() == this)
-        props_->SetSearchForm(nullptr);
+    if (FViewProps && FViewProps->SearchForm() == this)
+        FViewProps->SetSearchForm(nullptr);
 }
 
 void TQuorSFormExt::BuildControls() {
-    Toolbar = MakePanel(this, QStringLiteral("Toolbar"), QRect(0, 0, 700, 40), alTop);
+    // Everything below the title bar lives in one client panel, so that the title bar stays
+    // on top whether it is shown or not: toolbar, then the filter strip (buttons and count,
+    // then the filter row right above the grid's titles), then the grid.
+    const QMargins frame = contentsMargins();
+    const int titleHeight = TitleBar() ? TitleBar()->height() : 0;
+    const QRect client(frame.left(), frame.top() + titleHeight, width() - frame.left() - frame.right(),
+                       height() - frame.top() - frame.bottom() - titleHeight);
+    const int w = client.width();
+    PTot = MakePanel(this, QStringLiteral("PTot"), client, alClient);
+
+    Toolbar = MakePanel(PTot, QStringLiteral("Toolbar"), QRect(0, 0, w, 40), alTop);
     int left = 4;
     const auto toolButton = [&](const char *name, const QString &caption, const QString &hint, int width) {
         TQuorTouchButton *button =
@@ -143,48 +152,49 @@ void TQuorSFormExt::BuildControls() {
     BLog = toolButton("BLog", QStringLiteral("Log"), QStringLiteral("Istoric modificare#document"), 50);
     BLog->SetModalResult(mrRetry);
     BDelete = toolButton("BDelete", QStringLiteral("&Sterg"), QStringLiteral("Stergere#<Alt S>"), 70);
-    BSpecial3 = toolButton("BSpecial3", QString(), QStringLiteral("Specific"), 60);
-    BSpecial2 = toolButton("BSpecial2", QString(), QStringLiteral("Special"), 60);
-    BSpecial1 = toolButton("BSpecial1", QString(), QStringLiteral("Specific"), 60);
-    BTestViews = toolButton("BTestViews", QStringLiteral("AutoTest Views"), QString(), 100);
+    BSpecial3 = toolButton("BSpecial3", QString(), QStringLiteral("Specific"), 80);
+    BSpecial2 = toolButton("BSpecial2", QString(), QStringLiteral("Special"), 80);
+    BSpecial1 = toolButton("BSpecial1", QString(), QStringLiteral("Specific"), 80);
+    BTestViews = toolButton("BTestViews", QStringLiteral("AutoTest Views"), QString(), 110);
     btnColoaneSuplimentareView =
-        toolButton("btnColoaneSuplimentareView", QStringLiteral("Coloane suplimentare"), QString(), 140);
+        toolButton("btnColoaneSuplimentareView", QStringLiteral("Coloane suplimentare"), QString(), 150);
     BClose = MakeButton(Toolbar, QStringLiteral("BClose"), QStringLiteral("Esc"), QStringLiteral("Iesire#<Esc>"),
-                        QRect(660, 4, 36, 32), alRight);
-    BClose->SetModalResult(mrCancel);
+                        QRect(w - 40, 4, 36, 32), alRight);
     BMin = MakeButton(Toolbar, QStringLiteral("BMin"), QStringLiteral("-"), QStringLiteral("Dimensiunea initiala"),
-                      QRect(620, 4, 36, 32), alRight);
+                      QRect(w - 80, 4, 36, 32), alRight);
     BMAx = MakeButton(Toolbar, QStringLiteral("BMAx"), QStringLiteral("+"), QStringLiteral("Maximizare"),
-                      QRect(580, 4, 36, 32), alRight);
+                      QRect(w - 120, 4, 36, 32), alRight);
+    BClose->SetModalResult(mrCancel);
 
-    PFilter = MakePanel(this, QStringLiteral("PFilter"), QRect(0, 40, 700, 30), alTop);
-    PSpeedBtn = MakePanel(PFilter, QStringLiteral("PSpeedBtn"), QRect(0, 0, 700, 30), alClient);
+    PFilter = MakePanel(PTot, QStringLiteral("PFilter"), QRect(0, 40, w, 48), alTop);
+    PSpeedBtn = MakePanel(PFilter, QStringLiteral("PSpeedBtn"), QRect(0, 0, w, 28), alTop);
     BSearch = MakeButton(PSpeedBtn, QStringLiteral("BSearch"), QStringLiteral("&C"), QStringLiteral("Cautare"),
-                         QRect(0, 3, 28, 24), alLeft);
+                         QRect(2, 2, 28, 24), alLeft);
     BFilter = MakeButton(PSpeedBtn, QStringLiteral("BFilter"), QStringLiteral("&F"), QStringLiteral("Filtrare"),
-                         QRect(30, 3, 28, 24), alLeft);
-    GFilter = new TQuorStringGrid(PSpeedBtn);
+                         QRect(32, 2, 28, 24), alLeft);
+    PAll = MakePanel(PSpeedBtn, QStringLiteral("PAll"), QRect(62, 0, w - 62, 28), alClient);
+    PAll->setContentsMargins(6, 6, 6, 0);
+    LAll = new TLabel(PAll);
+    LAll->setObjectName(QStringLiteral("LAll"));
+    LAll->setGeometry(6, 6, w - 74, 18);
+    SetAlign(LAll, alClient);
+    GFilter = new TQuorStringGrid(PFilter);
     GFilter->setObjectName(QStringLiteral("GFilter"));
     GFilter->SetRowCount(1);
     GFilter->SetFixedRows(0);
     GFilter->SetColCount(2);
     GFilter->SetFixedCols(1);
-    GFilter->SetDefaultRowHeight(22);
+    GFilter->SetDefaultRowHeight(FilterRowHeight);
     GFilter->SetScrollBars(TScrollStyle::ssNone);
-    GFilter->setGeometry(60, 3, 440, 24);
+    GFilter->setGeometry(0, 28, w, 20);
     SetAlign(GFilter, alClient);
-    PAll = MakePanel(PSpeedBtn, QStringLiteral("PAll"), QRect(500, 0, 200, 30), alRight);
-    LAll = new TLabel(PAll);
-    LAll->setObjectName(QStringLiteral("LAll"));
-    LAll->setGeometry(4, 6, 192, 20);
-    SetAlign(LAll, alClient);
 
-    PLeft = MakePanel(this, QStringLiteral("PLeft"), QRect(0, 70, 22, 300), alLeft);
-    PGrid = MakePanel(this, QStringLiteral("PGrid"), QRect(22, 70, 678, 300), alClient);
-    Grid = new TQuorDBGrid(PGrid);
+    PLeft = MakePanel(PTot, QStringLiteral("PLeft"), QRect(0, 88, 22, 300), alLeft);
+    PGrid = MakePanel(PTot, QStringLiteral("PGrid"), QRect(22, 88, w - 22, client.height() - 88), alClient);
+    Grid = new TQuorDBSearchGrid(PGrid);
     Grid->setObjectName(QStringLiteral("Grid"));
-    SetComponentTag(Grid, SearchGridTag);
-    Grid->setGeometry(0, 0, 678, 300);
+    SetComponentTag(Grid, TQuorDBSearchGrid::SearchGridTag);
+    Grid->setGeometry(0, 0, PGrid->width(), PGrid->height());
     SetAlign(Grid, alClient);
     Grid->SetFilterGrid(GFilter);
     Grid->installEventFilter(this);
@@ -213,7 +223,7 @@ void TQuorSFormExt::BuildControls() {
         if (CheckOptionAccess(QStringLiteral("CONFIGVIEW"), QStringLiteral("@")) && TQuorGridLayout::ShowSelCol())
             TQuorGridLayout::ShowSelCol()(Grid, true);
     });
-    MImport = item("MImport", QStringLiteral("Import configurari"), [this] { layout_->ImportconfigurariClick(); });
+    MImport = item("MImport", QStringLiteral("Import configurari"), [this] { GridLayout(Grid)->ImportconfigurariClick(); });
     MReset = item("MReset", QStringLiteral("Reset configurari"), [this] {
         DropConfig = true;
         BClose->click();
@@ -233,6 +243,11 @@ void TQuorSFormExt::BuildControls() {
     connect(BMin, &QAbstractButton::clicked, this, [this] { BMinClick(); });
 
     Grid->OnDoFiltrare = [this](TQuorDBCustomGrid *, bool &sqlFiltering) { GridDoFiltrare(sqlFiltering); };
+    // A double click on the filter row or on the strip above it applies the filter.
+    GFilter->OnDblClick = [this](TCustomGrid *) { Grid->DoFiltrate(); };
+    for (QWidget *strip : {static_cast<QWidget *>(PSpeedBtn), static_cast<QWidget *>(PAll),
+                           static_cast<QWidget *>(LAll)})
+        strip->installEventFilter(this);
     // Only a local filter; a server filter has its caption from GridDoFiltrare.
     Grid->OnCreateFiltered = [this](TQuorDBCustomGrid *, const QString &, const QStringList &) {
         if (!localFiltering_)
@@ -251,13 +266,17 @@ void TQuorSFormExt::BuildControls() {
     };
 }
 
+
 void TQuorSFormExt::ApplyDesign() {
     const TDesignObj *theme = DesignTheme(static_cast<TQuorModuleKind>(ProgramModuleKind));
     const TColor view = theme ? theme->ViewColor : 0x00C5C2BC;
+    SetColor(view);
+    PTot->SetColor(view);
     BDelete->SetColor(view);
     Toolbar->SetColor(view);
     const TColor light = LightenColor(view, 40);
     PAll->SetColor(light);
+    PSpeedBtn->SetColor(light);
     FilterColor = LightenColor(light, 20);
     PFilter->SetColor(FilterColor);
     GFilter->SetColor(ToQColor(FilterColor));
@@ -266,79 +285,45 @@ void TQuorSFormExt::ApplyDesign() {
         Grid->SetColor(ToQColor(theme->ViewGColor));
         Grid->SelColor = theme->ViewSelColor;
     }
+    if (TQuorTitleBar *bar = TitleBar()) {
+        bar->SetStartColor(view);
+        bar->SetEndColor(view);
+    }
 }
 
 // ---- view ----
 
-TQuorDBDataViewInfo *TQuorSFormExt::Info() const { return props_ ? props_->Info() : nullptr; }
-
-TDataSet *TQuorSFormExt::ViewDataSet() const { return props_ ? props_->View() : nullptr; }
-
-QWidget *TQuorSFormExt::SearchGrid() const { return Grid; }
-
-QWidget *TQuorSFormExt::EditForm() const { return editForm_ ? editForm_->Form() : nullptr; }
-
-void TQuorSFormExt::SetView(TQuorDBDataViewProps *props) {
-    props_ = props;
-    if (!props)
-        return;
-    table_ = props->Table();
-    TQuorDBDataViewInfo *info = props->Info();
-    if (!info || info->Columns().Count() == 0)
-        return;
-    Grid->Columns()->Clear();
-    for (int i = 0; i < info->Columns().Count(); ++i)
-        Grid->Columns()->Add()->Assign(*info->Columns().Items(i));
-    for (int i = 0; i < Grid->Columns()->Count(); ++i) {
-        TQuorDBColumn *column = Grid->QuorColumn(i);
-        if (column->IsSecondary())
-            column->SetVisible(false);
-    }
-}
-
 void TQuorSFormExt::SetCaption(const QString &caption) {
     setWindowTitle(caption);
-    TQuorTitleForm::SetCaption(caption);
+    TQuorDBSearchBaseForm::SetCaption(caption);
 }
 
 QString TQuorSFormExt::TranslationFileName() const {
-    TQuorDBDataViewInfo *info = Info();
+    TQuorDBDataViewInfo *info = GetViewInfo();
     return info && info->Module() ? info->Module()->objectName() : QString();
 }
 
 QString TQuorSFormExt::TranslationGridName() const {
-    TQuorDBDataViewInfo *info = Info();
+    TQuorDBDataViewInfo *info = GetViewInfo();
     return info ? info->objectName() : QString();
 }
 
 // ---- showing ----
 
-TModalResult TQuorSFormExt::ShowForm(QWidget *control, int newWidth, int newHeight) {
-    resize(std::max(MinimumWidth, newWidth), newHeight > 0 ? newHeight : height());
+TModalResult TQuorSFormExt::ShowForm(QWidget *Control, int NewWidth, int NewHeight) {
+    resize(std::max(MinimumWidth, NewWidth), NewHeight > 0 ? NewHeight : height());
     BufTop = y();
     BufLeft = x();
     CurrentSearchFormExt = this;
     FModalShow = false;
     SetVisibleTitleBar(true);
-    TQuorDBDataViewInfo *info = Info();
+    TQuorDBDataViewInfo *info = GetViewInfo();
     if (info) {
-        info->PersistanceEnabled = !SearchFormSwitches().AutomationMode;
+        info->PersistanceEnabled = !ProgramSwitches().DesignerOpen && !SearchFormSwitches().AutomationMode;
         TraceMsg(QStringLiteral("View name: "),
                  (info->Module() ? info->Module()->objectName() : QString()) + u'.' + info->objectName());
-        if (info->PersistanceEnabled) {
-            try {
-                const QString module = info->Module() ? info->Module()->objectName() : QString();
-                SaveName = module + u'_' + info->objectName();
-                if (info->IsCustomForm())
-                    SaveName += u'_' + GetDenFirmaPresc(CurrentConnection());
-                info->SaveName = SaveName;
-                layout_->SaveName = SaveName;
-                info->LoadSQLConfig();
-                ReadConfig();
-            } catch (const std::exception &) {
-                // A bad configuration opens the form as designed.
-            }
-        }
+        if (info->PersistanceEnabled)
+            LoadConfig();
         if (!(info->EditMode & eoDelete))
             TraceDenied(QStringLiteral("Delete:"), QStringLiteral("denied"));
         if (!(info->EditMode & eoAdd))
@@ -348,9 +333,17 @@ TModalResult TQuorSFormExt::ShowForm(QWidget *control, int newWidth, int newHeig
         if (!(info->EditMode & eoEdit))
             TraceDenied(QStringLiteral("Edit:"), QStringLiteral("denied"));
     }
-    AlignControl = control;
-    if (control) {
-        setParent(control, Qt::Widget);
+    for (int i = 0; i < Grid->QuorColumns()->Count(); ++i) {
+        TQuorDBColumn *column = Grid->QuorColumn(i);
+        column->SetDynamicWidth(true);
+        column->SetTitluLeft(1);
+        column->SetAlignment(column->DataType() == 1   ? TAlignment::taRightJustify
+                             : column->DataType() == 3 ? TAlignment::taCenter
+                                                       : TAlignment::taLeftJustify);
+    }
+    AlignControl = Control;
+    if (Control) {
+        setParent(Control, Qt::Widget);
         move(0, 0);
         show();
         EnableButtons();
@@ -370,44 +363,46 @@ TModalResult TQuorSFormExt::ShowForm(QWidget *control, int newWidth, int newHeig
     return result;
 }
 
-void TQuorSFormExt::DoShow() {
-    TDataSet *view = ViewDataSet();
-    baseDS_->SetDataSet(view);
-    if (Info() && Grid->DataSource() != baseDS_)
-        Grid->SetDataSource(baseDS_);
-    if (view) {
-        view->Open();
-        if (view->Active()) {
-            view->First();
-            if (searchInitCode_ > 0 && !(view->RecordCount() > 0 && view->FieldCount() > 0 &&
-                                         view->Locate(view->Fields(0)->FieldName(),
-                                                      TValue(static_cast<long long>(searchInitCode_)))))
-                props_->SetSQLFilterText(view->Fields(0)->FieldName() + u'=' + QString::number(searchInitCode_));
-            if (searchInitCode_ >= 0)
-                props_->SetToPos(searchStart_, searchInitCode_);
-        }
-        for (int i = 0; view->Active() && i < Grid->Columns()->Count(); ++i) {
-            TQuorDBColumn *column = Grid->QuorColumn(i);
-            TField *field = view->FindField(column->FieldName());
-            if (!field)
-                continue;
-            FormatSearchColumn(column, field);
-        }
+void TQuorSFormExt::LoadConfig() {
+    TQuorDBDataViewInfo *info = GetViewInfo();
+    try {
+        SaveName = ViewSaveName();
+        info->SaveName = SaveName;
+        GridLayout(Grid)->SaveName = SaveName;
+        info->LoadSQLConfig();
+        if (SaveName.isEmpty() || !IsSafePathComponent(SaveName))
+            return;
+        TQuorPersistenceConfig::SetPersistencePath(ConfigDir + SaveName);
+        const TScopeExit release([] { TQuorPersistenceConfig::ReleaseReader(); });
+        ReadObj(TQuorPersistenceConfig::GetReader());
+    } catch (const std::exception &error) {
+        // A bad configuration opens the form as designed.
+        TraceMsg(QStringLiteral("Configurare invalida ") + SaveName + QStringLiteral(": "),
+                 QString::fromUtf8(error.what()));
     }
-    TQuorTitleForm::DoShow();
+}
+
+void TQuorSFormExt::DoShow() {
+    TQuorDBSearchBaseForm::DoShow();
     OnShowForm();
 }
 
 void TQuorSFormExt::OnShowForm() {
     move(BufLeft, BufTop);
-    TQuorDBDataViewInfo *info = Info();
+    TQuorDBDataViewInfo *info = GetViewInfo();
     const bool sqlFiltered = info && info->SQLFiltered();
     Grid->InitFilter();
+    PFilter->resize(PFilter->width(), PSpeedBtn->height() + (logicalDpiY() == 96 ? 18 : 20));
+    GFilter->SetDefaultRowHeight(PFilter->height() - PSpeedBtn->height() - 1);
     GFilter->SetColWidths(0, 12);
     BFilter->setVisible(sqlFiltered);
     GFilter->setEnabled(true);
     Grid->UseFilter = !sqlFiltered;
     localFiltering_ = !sqlFiltered;
+    if (info && info->BeforeRefreshView) {
+        const TNotifyEvent before = info->BeforeRefreshView;
+        Grid->BeforeRefreshView = [before](TDataSet *dataSet) { before(dataSet); };
+    }
     if (localFiltering_) {
         GFilter->SetColor(ToQColor(LocalFilterColor));
         LAll->SetCaption(QStringLiteral("Toate inregistrarile disponibile pe SERVER"));
@@ -416,7 +411,10 @@ void TQuorSFormExt::OnShowForm() {
         GFilter->SetCol(1);
     }
     GFilter->SetFixedColor(GFilter->Color());
-    baseDS_->SetOnRecordChanged([this](TDataSource *) { RecordChanged(); });
+    if (auto *source = qobject_cast<TQuorDBDataSource *>(FBaseDS))
+        source->SetOnRecordChanged([this](TDataSource *) { RecordChanged(); });
+    for (int i = 0; i < Grid->Columns()->Count(); ++i)
+        Grid->QuorColumn(i)->SetSortable(true);
     Activated = true;
     Grid->OnDeleteSelected = [this] { GridDeleteCurrentRecord(); };
     if (const QScreen *screen = QGuiApplication::primaryScreen(); screen && isWindow()) {
@@ -424,11 +422,9 @@ void TQuorSFormExt::OnShowForm() {
         if (geometry().right() > area.right())
             resize(std::max(0, area.right() - x()), height());
     }
-    StretchColumns();
-    for (int i = 0; i < Grid->Columns()->Count(); ++i)
-        Grid->QuorColumn(i)->SetSortable(true);
+    FitColumns();
     if (FormIsEnabled()) {
-        TDataSet *view = ViewDataSet();
+        TDataSet *view = _View();
         if (view && view->Active() && !view->IsEmpty())
             Grid->setFocus();
         else
@@ -444,28 +440,73 @@ void TQuorSFormExt::OnShowForm() {
 
 bool TQuorSFormExt::FormIsEnabled() const { return isEnabled() && FormEnabled(); }
 
-void TQuorSFormExt::StretchColumns() {
-    const int count = Grid->Columns()->Count();
-    if (count == 0)
+void TQuorSFormExt::FitColumns() {
+    TMyDBGridColumns *columns = Grid->QuorColumns();
+    if (columns->Count() == 0)
         return;
-    int total = 0;
-    for (int i = 0; i < count; ++i)
-        if (Grid->Columns()->Items(i)->Visible())
-            total += Grid->Columns()->Items(i)->Width();
-    const int room = Grid->viewport()->width() - 14;
-    if (total <= 0 || room <= total)
-        return;
-    for (int i = 0; i < count; ++i) {
-        TColumn *column = Grid->Columns()->Items(i);
-        if (column->Visible())
-            column->SetWidth(column->Width() * room / total);
+    // Codes, amounts and dates take the width of what they show (title and the rows in view);
+    // the text columns share what is left by the grid's own fitting. Without a text column
+    // every column shares it.
+    const auto measured = [](const TQuorDBColumn *column) {
+        const TField *field = column->Field();
+        if (!field)
+            return false;
+        switch (field->DataType()) {
+        case TFieldType::ftSmallint:
+        case TFieldType::ftInteger:
+        case TFieldType::ftLargeint:
+        case TFieldType::ftFloat:
+        case TFieldType::ftCurrency:
+        case TFieldType::ftBCD:
+        case TFieldType::ftFMTBcd:
+        case TFieldType::ftDate:
+        case TFieldType::ftTime:
+        case TFieldType::ftDateTime:
+            return true;
+        default:
+            return false;
+        }
+    };
+    bool anyText = false;
+    for (int i = 0; i < columns->Count(); ++i)
+        if (columns->QuorItems(i)->Visible() && !measured(columns->QuorItems(i)))
+            anyText = true;
+    const QFontMetrics metrics(Grid->font());
+    constexpr int Padding = 14;
+    TGridDataLink *link = Grid->DataLink();
+    columns->BeginUpdate();
+    for (int i = 0; i < columns->Count(); ++i) {
+        TQuorDBColumn *column = columns->QuorItems(i);
+        const bool byContent = anyText && measured(column);
+        column->SetDynamicWidth(!byContent);
+        if (!byContent || !column->Visible())
+            continue;
+        int wanted = metrics.horizontalAdvance(column->Title()->Caption()) + Padding;
+        if (TField *field = column->Field(); field && link && link->Active())
+            for (int row = 0; row < link->RecordCount(); ++row)
+                wanted = std::max(wanted, metrics.horizontalAdvance(link->DisplayTextAt(row, field)) + Padding);
+        column->SetWidth(wanted);
+    }
+    columns->EndUpdate();
+    Grid->ExpandToGridWidth();
+}
+
+void TQuorSFormExt::ArrangeToolbar() {
+    // The shown buttons side by side from the left: a hidden one leaves no gap.
+    int left = 4;
+    for (TQuorTouchButton *button : {BAdaug, BEdit, BNav, BLog, BDelete, BSpecial3, BSpecial2, BSpecial1, BTestViews,
+                                     btnColoaneSuplimentareView}) {
+        if (button->isHidden())
+            continue;
+        button->move(left, button->y());
+        left += button->width() + 4;
     }
 }
 
 void TQuorSFormExt::resizeEvent(QResizeEvent *event) {
-    TQuorTitleForm::resizeEvent(event);
+    TQuorDBSearchBaseForm::resizeEvent(event);
     if (isVisible() && Grid)
-        StretchColumns();
+        FitColumns();
 }
 
 void TQuorSFormExt::SetHasFocus(bool value) {
@@ -486,16 +527,14 @@ void TQuorSFormExt::EnableButtons() {
                             static_cast<QWidget *>(BEdit), static_cast<QWidget *>(BNav)})
         button->setEnabled(false);
     FldZero.clear();
-    TQuorDBDataViewInfo *info = Info();
+    TQuorDBDataViewInfo *info = GetViewInfo();
     btnColoaneSuplimentareView->setVisible(info && info->AreColoaneSuplimentare &&
                                            HasOptionAccess(QStringLiteral("COLSUPLIMVIEW"), QStringLiteral("@")));
-    TDataSet *view = ViewDataSet();
+    TDataSet *view = _View();
     if (info && view && view->Active()) {
         const bool records = !view->IsEmpty();
         const TQuorDBEditMode mode = info->EditMode;
-        const bool systemCodes = info->Package.toUpper() == QLatin1String(SystemCodesPackage);
-        BDelete->setEnabled(SearchFormSwitches().DataEditingAllowed && (mode & eoDelete) && records &&
-                            (FirstCode(view) > SystemCodesLimit || systemCodes));
+        BDelete->setEnabled(DeleteAllowed() && CodeMayBeDeleted());
         BAdaug->setEnabled(SearchFormSwitches().DataEditingAllowed && (mode & eoAdd));
         BEdit->setEnabled(SearchFormSwitches().DataEditingAllowed && (mode & eoView) && records);
         if (view->FieldCount() > 0) {
@@ -510,20 +549,24 @@ void TQuorSFormExt::EnableButtons() {
     MDetalii->setEnabled(BEdit->isEnabled());
     MSterg->setEnabled(BDelete->isEnabled());
     MNavigator->setEnabled(BNav->isEnabled());
-    MNavigator->setVisible(BNav->isVisible());
+    MNavigator->setVisible(!BNav->isHidden());
+    ArrangeToolbar();
+}
+
+bool TQuorSFormExt::CodeMayBeDeleted() const {
+    TQuorDBDataViewInfo *info = GetViewInfo();
+    return info && (FirstCode(_View()) > SystemCodesLimit ||
+                    info->Package.toUpper() == QLatin1String(SystemCodesPackage));
 }
 
 bool TQuorSFormExt::DeleteButtonEnabled() const { return BDelete->isEnabled(); }
 
 void TQuorSFormExt::RecordChanged() {
     BDelete->setEnabled(false);
-    TDataSet *view = ViewDataSet();
-    TQuorDBDataViewInfo *info = Info();
-    if (info && view && view->Active()) {
-        const bool systemCodes = info->Package.toUpper() == QLatin1String(SystemCodesPackage);
-        // The same editing rule as the button update: no delete where editing is not allowed.
-        bool enabled = SearchFormSwitches().DataEditingAllowed && (info->EditMode & eoDelete) && !view->IsEmpty() &&
-                       (FirstCode(view) > SystemCodesLimit || systemCodes);
+    TDataSet *view = _View();
+    if (GetViewInfo() && view && view->Active()) {
+        // The same rule as the button update: no delete where editing is not allowed.
+        bool enabled = DeleteAllowed() && CodeMayBeDeleted();
         if (enabled) {
             if (TField *field = view->FindField(QStringLiteral("CannotBeDeleted")); field && field->AsInteger() == 1)
                 enabled = false;
@@ -545,7 +588,9 @@ void TQuorSFormExt::DisableButtons() {
 }
 
 void TQuorSFormExt::SetEditPos() {
-    QWidget *form = EditForm();
+    // The edit form is made here on first use, so that it is placed before it shows.
+    IQuorDBRecordEditForm *edit = ObtainEditForm();
+    QWidget *form = edit ? edit->Form() : nullptr;
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!form || !screen)
         return;
@@ -565,138 +610,28 @@ void TQuorSFormExt::SetEditPos() {
     }
 }
 
-void TQuorSFormExt::PrepareEditForm(IQuorDBRecordEditForm &form) {
-    TQuorDBDataViewInfo *info = Info();
-    TQuorForm *window = form.Form();
-    SetComponentTag(window, ViewDataSet() ? ViewDataSet()->Tag() : 0);
-    if (form.EventProxy() && info)
-        form.EventProxy()->SetStub(info->EventStub());
-    form.SetSearchForm(this);
-    form.SetMainDataSet(table_);
-    if (QWidget *first = window->FirstControl(false))
-        first->setFocus();
-}
-
-void TQuorSFormExt::FinishEdit() {
-    if (table_)
-        table_->Close();
-    EnableButtons();
-    if (editForm_) {
-        IQuorDBRecordEditForm *form = editForm_;
-        editForm_ = nullptr;
-        delete form->Form();
-    }
-    DefaultCursor();
-}
-
-void TQuorSFormExt::EditCurrentRecord(int helpContext) {
-    TQuorDBDataViewInfo *info = Info();
-    if (!info || !table_)
-        return;
-    Grid->SetSearchText(QString());
-    if (info->Module() && ViewDataSet())
-        SetComponentTag(info->Module(), ViewDataSet()->Tag());
-    try {
-        HourglassCursor();
-        table_->SetCurrentView(props_);
-        table_->Open();
-        DisableButtons();
-        if (!info->EditClass) {
-            FinishEdit();
-            ShowMessageAndAbort(QStringLiteral("Nu pot crea editorul !"));
-        }
-        editForm_ = info->EditClass();
-        PrepareEditForm(*editForm_);
-        SetEditPos();
-        if (editForm_->Form()->property("HelpContext").toInt() == 0)
-            editForm_->Form()->setProperty("HelpContext", helpContext);
-        editForm_->Form()->ShowModal();
-        FinishEdit();
-        if (AutoDisconnected)
-            close();
-    } catch (const EAbort &) {
-        FinishEdit();
-        throw;
-    } catch (const std::exception &) {
-        FinishEdit();
-        QuorMessageDlgCall(QStringLiteral("Nu pot afisa forma de editare!"), QString(), mtInformation, mbOK, mbOK);
-        throw;
-    }
-}
-
-qint64 TQuorSFormExt::AddNewRecord(int helpContext) {
-    TQuorDBDataViewInfo *info = Info();
-    if (!info || !table_)
-        return 0;
-    Grid->SetSearchText(QString());
-    if (info->Module() && ViewDataSet())
-        SetComponentTag(info->Module(), ViewDataSet()->Tag());
-    qint64 code = 0;
-    bool started = false;
-    try {
-        HourglassCursor();
-        table_->SetCurrentView(props_);
-        started = true;
-        table_->NetAppend();
-        DisableButtons();
-        if (!info->EditClass) {
-            table_->NetCancel();
-            FinishEdit();
-            ShowMessageAndAbort(QStringLiteral("Nu pot crea editorul !"));
-        }
-        editForm_ = info->EditClass();
-        PrepareEditForm(*editForm_);
-        SetEditPos();
-        if (editForm_->Form()->property("HelpContext").toInt() == 0)
-            editForm_->Form()->setProperty("HelpContext", helpContext);
-        editForm_->Form()->ShowModal();
-        // Codes are 64-bit.
-        if (table_->Active() && table_->FieldCount() > 0)
-            code = table_->Fields(0)->AsLargeInt();
-        if (info->AfterRecordAdded)
-            info->AfterRecordAdded(info);
-        FinishEdit();
-        if (AutoDisconnected)
-            close();
-        setFocus();
-    } catch (const EAbort &) {
-        FinishEdit();
-        throw;
-    } catch (const std::exception &error) {
-        QuorMessageDlgCall(QStringLiteral("Cannot edit record!\r\r") + QString::fromUtf8(error.what()), QString(),
-                           mtInformation, mbOK, mbOK);
-        if (started && table_ && table_->NetState() == TQuorDBNetState::dsNetInsert)
-            table_->NetCancel();
-        FinishEdit();
-        throw;
-    }
-    return code;
-}
-
 bool TQuorSFormExt::GridDeleteCurrentRecord() {
-    TQuorDBDataViewInfo *info = Info();
-    if (!info || !table_)
+    TQuorDBDataViewInfo *info = GetViewInfo();
+    if (!info || !FTable)
         return false;
     bool deleted = false;
+    const TScopeExit done([this] { EndRecordWork(); });
     try {
         if (AskYesNo(QStringLiteral("<UNIC") + info->Caption() + QStringLiteral("UNIC>") +
                      QStringLiteral("Stergi inregistrarea curenta.##SIGUR ?"))) {
-            if (info->Module() && ViewDataSet())
-                SetComponentTag(info->Module(), ViewDataSet()->Tag());
+            if (info->Module() && _View())
+                SetComponentTag(info->Module(), _View()->Tag());
             HourglassCursor();
-            table_->SetCurrentView(props_);
-            table_->NetDelete();
+            FTable->SetCurrentView(FViewProps);
+            FTable->NetDelete();
             deleted = true;
         }
     } catch (const EAbort &) {
-        FinishEdit();
         throw;
     } catch (const std::exception &) {
-        FinishEdit();
         QuorMessageDlgCall(QStringLiteral("Inregistrarea nu poate fi stearsa !"), QString(), mtError, mbOK, mbOK);
         throw;
     }
-    FinishEdit();
     return deleted;
 }
 
@@ -708,6 +643,7 @@ void TQuorSFormExt::FocusGrid() {
 void TQuorSFormExt::BAdaugClick() {
     if (!hasFocus_ || !BAdaug->isEnabled())
         return;
+    Grid->LastSearchText = Grid->SearchText();
     if (localFiltering_ && !Grid->SearchText().isEmpty())
         Grid->DoFiltrate();
     SetHasFocus(false);
@@ -716,13 +652,13 @@ void TQuorSFormExt::BAdaugClick() {
         SetHasFocus(true);
         FocusGrid();
     });
-    AddNewRecord(helpContext_);
+    AddNewRecord(HelpContext());
 }
 
 void TQuorSFormExt::BEditClick() {
     if (!hasFocus_ || !BEdit->isEnabled())
         return;
-    TDataSet *view = ViewDataSet();
+    TDataSet *view = _View();
     QString current = QStringLiteral("?");
     try {
         if (view && view->FieldCount() > 0)
@@ -734,7 +670,7 @@ void TQuorSFormExt::BEditClick() {
         CurrentSearchFormExt = this;
         FocusGrid();
     });
-    EditCurrentRecord(helpContext_);
+    EditCurrentRecord(HelpContext());
 }
 
 void TQuorSFormExt::BDeleteClick() {
@@ -747,14 +683,14 @@ void TQuorSFormExt::BDeleteClick() {
 
 void TQuorSFormExt::BNavClick() {
     if (NavigatorHook)
-        NavigatorHook(ViewDataSet());
+        NavigatorHook(_View());
 }
 
 void TQuorSFormExt::BLogClick() {
     int index = 0;
     if (BeforeLog)
         BeforeLog(this, index);
-    TQuorDBDataViewInfo *info = Info();
+    TQuorDBDataViewInfo *info = GetViewInfo();
     TDataSet *data = Grid->DataSource() ? Grid->DataSource()->DataSet() : nullptr;
     if (ChangeLogHook && info && data && data->Active() && index >= 0 && index < data->FieldCount())
         ChangeLogHook(info->Module(), info->Table() ? info->Table()->TableName() : QString(), 0, 0,
@@ -766,7 +702,7 @@ void TQuorSFormExt::BLogClick() {
 void TQuorSFormExt::BSearchClick() {
     Grid->SetSearchText(QString());
     Grid->ClearFilterCells(-1);
-    TQuorDBDataViewInfo *info = Info();
+    TQuorDBDataViewInfo *info = GetViewInfo();
     const bool sqlFiltered = info && info->SQLFiltered();
     if (sqlFiltered && localFiltering_) {
         localFiltering_ = false;
@@ -845,6 +781,7 @@ void TQuorSFormExt::MakeSpecialBtn(int ind, const QString &hint, const std::func
     button->SetCaption(hint);
     disconnect(button, &QAbstractButton::clicked, nullptr, nullptr);
     connect(button, &QAbstractButton::clicked, this, click);
+    ArrangeToolbar();
     if (!menu)
         return;
     const QString name = QString(hint).remove(u' ');
@@ -867,20 +804,20 @@ void TQuorSFormExt::BlockControls() {
 
 void TQuorSFormExt::GridDoFiltrare(bool &SQLFiltering) {
     SQLFiltering = false;
-    TQuorDBDataViewInfo *info = Info();
-    if (!info || !props_)
+    TQuorDBDataViewInfo *info = GetViewInfo();
+    if (!info || !FViewProps)
         return;
     if (localFiltering_)
         return;
-    if (info->Module() && ViewDataSet())
-        SetComponentTag(info->Module(), ViewDataSet()->Tag());
+    if (info->Module() && _View())
+        SetComponentTag(info->Module(), _View()->Tag());
     if (info->OnCustomizeSqlText)
         info->OnCustomizeSqlText(info);
     if (info->SQLFiltered()) {
         SQLFiltering = true;
         const TFilterWhere where = Grid->ComposeFilter(false);
         // The typed values go to the server bound, as parameters of the view's query.
-        if (auto *query = dynamic_cast<TQuorDBSQLTable *>(ViewDataSet())) {
+        if (auto *query = dynamic_cast<TQuorDBSQLTable *>(_View())) {
             TSqlParams &params = query->Params();
             params.erase(std::remove_if(params.begin(), params.end(),
                                         [](const auto &p) { return p.first.startsWith(QLatin1String("QF")); }),
@@ -894,10 +831,10 @@ void TQuorSFormExt::GridDoFiltrare(bool &SQLFiltering) {
             if (FormIsEnabled())
                 GFilter->setFocus();
         }
-        props_->SetSQLFilterText(text);
-        props_->SetSQLFilteringEnabled(true);
+        FViewProps->SetSQLFilterText(text);
+        FViewProps->SetSQLFilteringEnabled(true);
     }
-    TDataSet *view = ViewDataSet();
+    TDataSet *view = _View();
     const int rows = view && view->Active() ? view->RecordCount() : 0;
     LAll->SetCaption(QStringLiteral("Filtru : %1").arg(
         (rows == 1 ? QStringLiteral("o linie") : QStringLiteral("%1 linii").arg(rows)) + Grid->FilterCaption));
@@ -913,7 +850,7 @@ bool TQuorSFormExt::eventFilter(QObject *watched, QEvent *event) {
     if (watched == Grid && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
-            TDataSet *view = ViewDataSet();
+            TDataSet *view = _View();
             if (view && view->Active() && !view->IsEmpty()) {
                 if (BEdit->isEnabled())
                     BEdit->click();
@@ -923,62 +860,42 @@ bool TQuorSFormExt::eventFilter(QObject *watched, QEvent *event) {
             return true;
         }
     }
+    if (event->type() == QEvent::MouseButtonDblClick && (watched == PSpeedBtn || watched == PAll || watched == LAll)) {
+        Grid->DoFiltrate();
+        return true;
+    }
     if (watched == Grid && event->type() == QEvent::ContextMenu) {
         PopupMenu1->popup(static_cast<QContextMenuEvent *>(event)->globalPos());
         return true;
     }
-    return TQuorTitleForm::eventFilter(watched, event);
+    return TQuorDBSearchBaseForm::eventFilter(watched, event);
 }
 
 // ---- persistence and translation ----
 
-void TQuorSFormExt::ReadConfig() {
-    if (SearchFormSwitches().AutomationMode || SaveName.isEmpty() || !IsSafePathComponent(SaveName))
+void TQuorSFormExt::WriteChild() {
+    if (SearchFormSwitches().AutomationMode)
         return;
-    TQuorPersistenceConfig::SetPersistencePath(ConfigDir + SaveName);
-    const TScopeExit release([] { TQuorPersistenceConfig::ReleaseReader(); });
-    IQuorReader *reader = TQuorPersistenceConfig::GetReader();
-    const QString key = QStringLiteral("Form@") + SaveName;
-    // A malformed number keeps the size the form has.
-    bool ok = false;
-    QString text;
-    reader->ReadProperty(key, QStringLiteral("Width"), text);
-    const int w = text.toInt(&ok);
-    if (ok && w > 0)
-        resize(std::max(MinimumWidth, w), height());
-    text.clear();
-    reader->ReadProperty(key, QStringLiteral("Height"), text);
-    const int h = text.toInt(&ok);
-    if (ok && h > 0)
-        resize(width(), h);
-    if (LexiconOn)
-        GetTrad();
-    if (TQuorDBDataViewInfo *info = Info(); info && info->OnAddConfigColumns)
-        info->OnAddConfigColumns(Grid);
-    layout_->ReadChildObj(QStringLiteral("View"), reader);
+    TQuorDBSearchBaseForm::WriteChild();
+    GridLayout(Grid)->WriteChildObj(QStringLiteral("View"), CurrentWriter);
 }
 
-void TQuorSFormExt::SaveConfig() {
-    TQuorDBDataViewInfo *info = Info();
-    if (SearchFormSwitches().AutomationMode || !info || !info->PersistanceEnabled || !info->Module() || SaveName.isEmpty() ||
-        !IsSafePathComponent(SaveName))
+void TQuorSFormExt::ReadChild() {
+    if (SearchFormSwitches().AutomationMode)
         return;
-    const QString path = ConfigDir + SaveName;
-    const auto write = [&] {
-        TQuorPersistenceConfig::SetPersistencePath(path);
-        const TScopeExit release([] { TQuorPersistenceConfig::ReleaseWriter(); });
-        IQuorWriter *writer = TQuorPersistenceConfig::GetWriter();
-        const QString key = QStringLiteral("Form@") + SaveName;
-        writer->WriteProperty(key, QStringLiteral("Width"), QString::number(width()));
-        writer->WriteProperty(key, QStringLiteral("Height"), QString::number(height()));
-        layout_->WriteChildObj(QStringLiteral("View"), writer);
-        writer->Flush();
-    };
+    TQuorDBSearchBaseForm::ReadChild();
+    if (width() < MinimumWidth)
+        resize(MinimumWidth, height());
+    if (LexiconOn)
+        GetTrad();
+    if (TQuorDBDataViewInfo *info = GetViewInfo(); info && info->OnAddConfigColumns)
+        info->OnAddConfigColumns(Grid);
     try {
-        write();
-    } catch (const std::exception &) {
-        QFile::remove(path);
-        write();
+        GridLayout(Grid)->ReadChildObj(QStringLiteral("View"), CurrentReader);
+    } catch (const std::exception &error) {
+        // A damaged layout keeps the columns of the view's description.
+        TraceMsg(QStringLiteral("Configurare invalida ") + KeySaveName + QStringLiteral(": "),
+                 QString::fromUtf8(error.what()));
     }
 }
 
@@ -1028,7 +945,7 @@ void TQuorSFormExt::DoClose() {
         return;
     closing_ = true;
     const TScopeExit done([this] { closing_ = false; });
-    baseDS_->SetDataSet(nullptr);
+    TQuorDBSearchBaseForm::DoClose();
     RemoveAll(false);
     try {
         SaveConfig();
@@ -1041,8 +958,8 @@ void TQuorSFormExt::DoClose() {
     // A docked form goes with its view: the view's data set frees its props and they this form,
     // later, outside the close.
     if (FIsRuntime && !FModalShow) {
-        TDataSet *view = ViewDataSet();
-        TQuorDBDataViewInfo *info = Info();
+        TDataSet *view = _View();
+        TQuorDBDataViewInfo *info = GetViewInfo();
         if (view && info && !info->Destroying())
             view->deleteLater();
         else

@@ -203,6 +203,24 @@ TEST_F(LinkTest, DisabledControlsHearOneChangeWhenEnabled) {
     t.Cancel();
 }
 
+// A data set reopened while its controls are disabled makes new fields: a link that keeps a
+// field must be told to look it up again, or it reads the freed one.
+TEST_F(LinkTest, ReopenWhileDisabledRebindsTheLinksField) {
+    Fill(2);
+    source.SetDataSet(&t);
+    TFieldDataLink link;
+    link.SetDataSource(&source);
+    link.SetFieldName(QStringLiteral("NAME"));
+    ASSERT_EQ(link.Field(), t.FieldByName("NAME"));
+
+    t.DisableControls();
+    t.Close();
+    t.Open();
+    t.EnableControls();
+    ASSERT_NE(t.FieldByName("NAME"), nullptr);
+    EXPECT_EQ(link.Field(), t.FieldByName("NAME"));
+}
+
 TEST_F(LinkTest, FieldLinkShowsEditsAndWritesTheControlsValue) {
     Fill(2);
     source.SetDataSet(&t);

@@ -6,6 +6,7 @@
 #include "search/search_form_ext.h"
 #include "search/search_base_form.h"
 #include "search/search_globals.h"
+#include "search/search_grid.h"
 
 #include "controls/buttons/touch_buttons.h"
 #include "controls/edits/label.h"
@@ -56,7 +57,7 @@ QString ReadSql(const char *name) {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-// The edit form of one document: its number and a save button.
+// The edit form of one document: its number, a modify and a save button.
 class TFrmDocument : public TQuorDBEditForm {
 public:
     TFrmDocument() {
@@ -67,14 +68,19 @@ public:
         number->setGeometry(10, 40, 200, 20);
         number->SetDataSource(MainSource());
         number->SetDataField(QStringLiteral("nrdoc"));
+        modify = new QPushButton(QStringLiteral("Modific"), this);
+        modify->setGeometry(10, 80, 100, 28);
+        connect(modify, &QPushButton::clicked, this,
+                [this] { static_cast<TQuorDBTable *>(MainSource()->DataSet())->NetEdit(); });
         save = new QPushButton(QStringLiteral("Salvez"), this);
-        save->setGeometry(10, 80, 100, 28);
+        save->setGeometry(120, 80, 100, 28);
         connect(save, &QPushButton::clicked, this, [this] {
             static_cast<TQuorDBTable *>(MainSource()->DataSet())->NetPost();
             SetModalResult(mrOk);
         });
     }
     TQuorDBActiveEdit *number;
+    QPushButton *modify;
     QPushButton *save;
 };
 
@@ -438,17 +444,92 @@ TEST_F(PgSearchFormExtTest, PgTranslatedSearchFormReadsItsModulesFileAndItsEdito
     delete info;
 }
 
+TEST_F(PgSearchFormExtTest, PgEnterOrDoubleClickOnARowEditsIt) {
+    TQuorDBDataViewInfo *info = MakeInfo(false);
+    TQuorSFormExt *form = OpenDocked(info);
+    ASSERT_NE(form, nullptr);
+    TDataSet &view = *props_->View();
+    struct TReset {
+        ~TReset() { TQuorDBSearchBaseForm::EditFormShower() = nullptr; }
+    } reset;
+
+    struct Case {
+        const char *how;
+        qint64 code;
+        const char *before;
+        const char *number;
+    };
+    const Case cases[] = {{"Enter", 101, "S-101", "S-101 bis"}, {"double click", 3, "F-3", "F-3 bis"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        GoTo(*form, view, c.code);
+        QString shown;
+        int shows = 0;
+        TQuorDBSearchBaseForm::EditFormShower() = [&](TQuorForm &window) {
+            ++shows;
+            auto *edit = dynamic_cast<TFrmDocument *>(&window);
+            EXPECT_NE(edit, nullptr);
+            if (!edit)
+                return mrCancel;
+            edit->show();
+            shown = edit->number->text();
+            EXPECT_FALSE(form->BEdit->isEnabled()) << "the buttons wait while the record is edited";
+            QTest::mouseClick(edit->modify, Qt::LeftButton);
+            edit->number->setFocus();
+            edit->number->selectAll();
+            QTest::keyClicks(edit->number, QString::fromLatin1(c.number));
+            QTest::mouseClick(edit->save, Qt::LeftButton);
+            return mrOk;
+        };
+        if (std::string(c.how) == "Enter") {
+            QTest::keyClick(form->Grid, Qt::Key_Return);
+        } else {
+            const int row = form->Grid->Row();
+            QTest::mouseDClick(form->Grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                               form->Grid->CellRect(2, row).ToQRect().center());
+        }
+        EXPECT_EQ(shows, 1);
+        EXPECT_EQ(shown, QString::fromLatin1(c.before));
+        EXPECT_EQ(One(QStringLiteral("SELECT nrdoc FROM s1.doc WHERE coddoc = %1").arg(c.code)),
+                  QString::fromLatin1(c.number));
+        EXPECT_EQ(form->EditForm(), nullptr) << "the edit form is freed after the edit";
+        EXPECT_FALSE(master_->Active()) << "the table is closed after the edit";
+        EXPECT_TRUE(form->BEdit->isEnabled());
+    }
+    EXPECT_TRUE(shown_.empty());
+    delete info;
+}
+
+// The form at a laptop's and at a desktop's size: the title bar on top, the filter row right
+// above the grid's titles, the counter's caption whole and the columns fitted to the grid.
 TEST_F(PgSearchFormExtTest, PgGalleryDetailedSearchForm) {
     TQuorDBDataViewInfo *info = MakeInfo(false);
     info->Width = 720;
     TQuorSFormExt *form = OpenDocked(info);
     ASSERT_NE(form, nullptr);
-    host_->resize(740, 380);
-    form->resize(720, 360);
     form->MakeSpecialBtn(1, QStringLiteral("Tiparire"), [] {}, true);
-    GoTo(*form, *props_->View(), 3);
-    QApplication::processEvents();
     EXPECT_EQ(form->PopupMenu1->actions().value(0)->text(), "Tiparire");
-    Save(form->grab().toImage(), QStringLiteral("search_form_ext.png"));
+    GoTo(*form, *props_->View(), 3);
+    for (const QSize size : {QSize(800, 600), QSize(1280, 800)}) {
+        SCOPED_TRACE(size.width());
+        host_->resize(size);
+        form->resize(size);
+        QApplication::processEvents();
+        const auto below = [form](QWidget *w) { return w->mapTo(form, QPoint(0, 0)).y(); };
+        EXPECT_LT(below(form->TitleBar()), below(form->Toolbar));
+        EXPECT_LT(below(form->Toolbar), below(form->GFilter));
+        EXPECT_EQ(below(form->GFilter) + form->GFilter->height(), below(form->Grid))
+            << "the filter row sits right on the grid's titles";
+        EXPECT_EQ(form->GFilter->mapTo(form, QPoint(0, 0)).x(), form->Grid->mapTo(form, QPoint(0, 0)).x());
+        EXPECT_GE(form->LAll->width(), form->LAll->fontMetrics().horizontalAdvance(form->LAll->Caption()))
+            << "the caption is whole";
+        int used = 0;
+        for (int i = 0; i < form->Grid->Columns()->Count(); ++i)
+            used += form->Grid->Columns()->Items(i)->Width();
+        EXPECT_LE(used, form->Grid->width()) << "no column runs past the grid";
+        EXPECT_LT(form->Grid->Columns()->Items(2)->Width(), form->Grid->width() / 2)
+            << "the last column does not take the grid";
+        Save(form->grab().toImage(), QStringLiteral("search_form_ext_%1.png").arg(size.width()));
+    }
     delete info;
 }

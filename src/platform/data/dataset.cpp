@@ -130,8 +130,14 @@ void TDataSet::CreateFields() {
 }
 
 void TDataSet::DestroyDefaultFields() {
-    fields_.erase(std::remove_if(fields_.begin(), fields_.end(), [](const auto &f) { return !f->persistent_; }),
-                  fields_.end());
+    const auto gone =
+        std::remove_if(fields_.begin(), fields_.end(), [](const auto &f) { return !f->persistent_; });
+    // Links that keep a field (grid columns, edit controls) must look it up again. While the
+    // controls are disabled they hear nothing of this close, so they get a layout change when
+    // the controls are enabled again.
+    if (gone != fields_.end() && ControlsDisabled())
+        layoutChangedWhileDisabled_ = true;
+    fields_.erase(gone, fields_.end());
     for (auto &field : fields_)
         if (!field->IsCalculated())
             field->slot_ = -1;
