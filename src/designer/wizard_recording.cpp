@@ -203,7 +203,7 @@ public:
         auto *button = qobject_cast<TQuorDBLookup *>(lookup);
         return button ? button->Caption() : QString();
     }
-    void SetLookupValue(QWidget *lookup, int value) override {
+    void SetLookupValue(QWidget *lookup, qint64 value) override {
         auto *button = qobject_cast<TQuorDBLookup *>(lookup);
         if (!button)
             return;
@@ -216,7 +216,7 @@ public:
         const TDataSetState state = data->State();
         if (state != TDataSetState::dsEdit && state != TDataSetState::dsInsert)
             throw EDatabaseError(QStringLiteral("Nu se poate scrie codul: inregistrarea nu este in editare!"));
-        field->SetAsInteger(value);
+        field->SetAsLargeInt(value);
     }
     void ClickLookup(QWidget *lookup) override {
         if (auto *button = qobject_cast<TQuorDBLookup *>(lookup))

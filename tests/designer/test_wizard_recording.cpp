@@ -73,10 +73,10 @@ protected:
 class TPartnerMemList : public TDataSource, public IQuorLookupView {
 public:
     TPartnerMemList() {
-        list.FieldDefs().Add("CodPart", TFieldType::ftInteger);
+        list.FieldDefs().Add("CodPart", TFieldType::ftLargeint);
         list.FieldDefs().Add("Den_Part", TFieldType::ftString, 40);
         list.CreateDataSet();
-        list.AppendRecord({17, "Alfa Distributie"});
+        list.AppendRecord({5000000017LL, "Alfa Distributie"});
         list.AppendRecord({22, "Beta Logistic"});
         SetDataSet(&list);
     }
@@ -109,9 +109,9 @@ TEST_F(WizardRecordingTest, LookupNavigatorAndDataButtonStepsAreRecordedAndPlaye
     // An order being edited: its partner by a lookup button, the navigator, a data-aware button.
     TFDMemTable order;
     order.FieldDefs().Add("COD", TFieldType::ftInteger);
-    order.FieldDefs().Add("CODPART", TFieldType::ftInteger);
+    order.FieldDefs().Add("CODPART", TFieldType::ftLargeint);
     order.CreateDataSet();
-    order.AppendRecord({1, 17});
+    order.AppendRecord({1, 5000000017LL});
     order.Edit();
     TDataSource orderDS;
     orderDS.SetDataSet(&order);
@@ -146,7 +146,7 @@ TEST_F(WizardRecordingTest, LookupNavigatorAndDataButtonStepsAreRecordedAndPlaye
         EXPECT_EQ(calc->Color(), PlaybackClickColor);
     });
     partners.onShow = [&] { dataColours << ControlColor(form->AccelPanel()->PData); };
-    ASSERT_EQ(lookup->KeyValue(), 17);
+    ASSERT_EQ(lookup->KeyValue(), 5000000017LL);
 
     TScriptedMessageDlg messages({mrOk, mrOk, mrOk});
     WhenShown<TQuorMemoEditFrm>([](TQuorMemoEditFrm *editor) { QTest::mouseClick(editor->BStart, Qt::LeftButton); });
@@ -171,12 +171,16 @@ TEST_F(WizardRecordingTest, LookupNavigatorAndDataButtonStepsAreRecordedAndPlaye
     WhenShown<TQuorMemoEditFrm>([](TQuorMemoEditFrm *editor) { QTest::mouseClick(editor->BSave, Qt::LeftButton); });
     Key(nullptr, Qt::Key_F7);
     EXPECT_EQ(ReadTemplate(TemplateFile()),
-              QStringList({"10 LPartener 3 Partener 17 1 1", "20 BEdit 2 Modific  0 0",
+              QStringList({"10 LPartener 3 Partener 5000000017 1 1", "20 BEdit 2 Modific  0 0",
                            "30 BRecalc 2 Recalculeaza  0 1"}));
 
-    // Playback: the lookup gets its default code, then its search chooses 22; the navigator's
+    // Playback: the lookup gets its default (64-bit) code, then its search chooses 22; the navigator's
     // button is clicked at once; the data-aware button's click is framed, the user goes on.
     order.FieldByName("CODPART")->SetAsInteger(0);
+    partners.onShow = [&] {
+        EXPECT_EQ(order.FieldByName("CODPART")->AsLargeInt(), 5000000017LL) << "the default code came first";
+        dataColours << ControlColor(form->AccelPanel()->PData);
+    };
     QTimer answer;
     bool went = false;
     QObject::connect(&answer, &QTimer::timeout, [&] {
@@ -193,7 +197,7 @@ TEST_F(WizardRecordingTest, LookupNavigatorAndDataButtonStepsAreRecordedAndPlaye
     Key(nullptr, Qt::Key_F8);
     answer.stop();
     EXPECT_TRUE(went);
-    EXPECT_EQ(order.FieldByName("CODPART")->AsInteger(), 22);
+    EXPECT_EQ(order.FieldByName("CODPART")->AsLargeInt(), 22);
     EXPECT_EQ(lookup->parentWidget(), form.get());
     EXPECT_EQ(navClicks, 1);
     EXPECT_EQ(dataColours, QList<TColor>({PlaybackClickColor, PlaybackClickColor}));
