@@ -2,6 +2,7 @@
 #include "data/data_framework.h"
 #include "decl/startup.h"
 #include "designer/design_layer.h"
+#include "designer/wizard_recording.h"
 #include "efactura/efactura_filing.h"
 #include "efactura/service_client.h"
 #include "etransport/etransport_filing.h"
@@ -31,6 +32,8 @@ int main(int argc, char **argv) {
     // the data layer's handler. Qt sees no argument of the suite's.
     int qtArgc = 1;
     TApplication application(qtArgc, argv);
+    // The edit forms' F7 / F8 reach wizard recording and playback.
+    InstallWizardRecording();
     StartDataFramework();
     const int exitCode = StartDeclProgram(argc, argv);
     StopDataFramework();

@@ -16,7 +16,10 @@
 #include "editforms/lookup_button.h"
 #include "grids/db_column.h"
 #include "grids/db_grid.h"
+#include "grids/grid_layout.h"
 #include "platform/data/dataset.h"
+#include "platform/data/field.h"
+#include "platform/rtl/format_settings.h"
 #include "platform/widgets/align_layout.h"
 #include "platform/widgets/components.h"
 
@@ -330,6 +333,8 @@ void TDesignTool::CreateGridColums(QWidget *control) {
     if (DesignHooks().NewGrid)
         DesignHooks().NewGrid(grid);
     grid->SetReadOnly(false);
+    grid->SetOptions(dgTitles | dgIndicator | dgColLines | dgRowLines | dgTabs | dgRowSelect | dgAlwaysShowSelection |
+                     dgConfirmDelete);
     TDBGridColumns *columns = grid->Columns();
     auto *numbering = static_cast<TQuorDBColumn *>(columns->Add());
     numbering->SetAlignment(TAlignment::taCenter);
@@ -339,47 +344,99 @@ void TDesignTool::CreateGridColums(QWidget *control) {
     numbering->Title()->SetCaption(QStringLiteral("#"));
     numbering->Title()->SetAlignment(TAlignment::taCenter);
     numbering->SetWidth(14);
+    numbering->SetVisible(true);
+    numbering->OldVisible = true;
+    numbering->SetDynamicWidth(false);
     numbering->InvisibleWidth = 14;
-    TDataSet *data = grid->DataSource() ? grid->DataSource()->DataSet() : nullptr;
-    if (data) {
-        for (int i = 2; i < data->FieldCount(); ++i) {
-            TField *field = data->Fields(i);
-            auto *column = static_cast<TQuorDBColumn *>(columns->Add());
-            column->SetReadOnly(false);
-            column->SetFieldName(field->FieldName());
-            column->Title()->SetCaption(field->FieldName());
-            column->Title()->SetAlignment(TAlignment::taCenter);
-            column->SetWidth(50);
-            column->InvisibleWidth = 50;
-            switch (field->DataType()) {
-            case ftSmallint:
-            case ftInteger:
-                column->SetAlignment(TAlignment::taRightJustify);
-                field->SetDisplayFormat(QStringLiteral("###0"));
-                break;
-            case ftFloat:
-            case ftFMTBcd:
-                column->SetAlignment(TAlignment::taRightJustify);
-                field->SetDisplayFormat(QStringLiteral("#,##0.###"));
-                break;
-            case ftDate:
-            case ftTime:
-            case ftDateTime:
-                column->SetAlignment(TAlignment::taCenter);
-                field->SetEditMask(QStringLiteral("99.99.9999"));
-                break;
-            default: column->SetAlignment(TAlignment::taLeftJustify); break;
-            }
+    numbering->SetDataType(0);
+    TDataSource *source = grid->DataSource();
+    TDataSet *data = source ? source->DataSet() : nullptr;
+    if (!data)
+        return;
+    // Fields 0 and 1 (the record's code and state) are not shown.
+    for (int i = 2; i < data->FieldCount(); ++i) {
+        TField *field = data->Fields(i);
+        auto *column = static_cast<TQuorDBColumn *>(columns->Add());
+        column->SetReadOnly(false);
+        column->Title()->SetCaption(field->FieldName());
+        column->Title()->SetAlignment(TAlignment::taCenter);
+        column->SetFieldName(field->FieldName());
+        column->SetWidth(50);
+        column->InvisibleWidth = 50;
+        column->OldVisible = true;
+        switch (field->DataType()) {
+        case ftSmallint:
+        case ftInteger:
+            column->SetAlignment(TAlignment::taRightJustify);
+            column->SetDataType(1);
+            field->SetDisplayFormat(QStringLiteral("###0"));
+            break;
+        case ftFloat:
+        case ftFMTBcd:
+            column->SetAlignment(TAlignment::taRightJustify);
+            column->SetDataType(1);
+            field->SetDisplayFormat(QStringLiteral("#,##0.###"));
+            field->SetValidChars(QStringLiteral("+-0123456789") + TFormatSettings::Run().DecimalSeparator);
+            break;
+        case ftDate:
+        case ftTime:
+        case ftDateTime:
+            column->SetAlignment(TAlignment::taCenter);
+            column->SetDataType(2);
+            field->SetEditMask(QStringLiteral("99.99.9999"));
+            break;
+        default: column->SetAlignment(TAlignment::taLeftJustify); break;
         }
+        if (DesignHooks().NewGridColumn)
+            DesignHooks().NewGridColumn(column, source);
     }
     auto *selector = static_cast<TQuorDBColumn *>(columns->Add());
     selector->SetAlignment(TAlignment::taCenter);
+    selector->SetExpanded(false);
     selector->SetFieldName(QStringLiteral("Selectie"));
     selector->SetReadOnly(true);
-    selector->Title()->SetAlignment(TAlignment::taCenter);
+    auto *title = static_cast<TQuorDBColumnTitle *>(selector->Title());
+    title->SetAlignment(TAlignment::taCenter);
+    TQuorDBColumnTitleCtrlProps &button = title->ButtonProps();
+    button.SetActive(true);
+    button.SetAlign(alRight);
+    button.SetLeft(0);
+    button.SetTop(0);
+    button.SetWidth(14);
+    button.SetHeight(10);
+    button.SetAlignment(taRightJustify);
+    button.SetCtrlType(ctctButton);
+    button.SetShowHint(true);
+    button.SetHint(QStringLiteral("Coloane#SECUNDARE#<F3>"));
+    button.SetEnabled(true);
     selector->SetWidth(14);
-    selector->InvisibleWidth = 14;
+    selector->SetVisible(true);
+    selector->SetColBold(0);
+    selector->SetTitluBold(0);
+    selector->SetTranslateValue(false);
+    selector->SetHidden(false);
+    selector->SetUseZebraColor(false);
+    selector->SetIsSecondary(false);
+    selector->SetIsTertiary(false);
+    selector->SetDynamicWidth(false);
     selector->SetIsSelector(true);
-    if (SourceFrm)
+    selector->InvisibleWidth = 14;
+    selector->LookupStyle = TQuorDBLookupColumnStyle::lcsView;
+    selector->Separator = QStringLiteral(";");
+    selector->SetDataType(0);
+    selector->Lockable = false;
+    selector->LockableCheck = false;
+    selector->OldVisible = true;
+    selector->SetCanSelect(true);
+    // The first selector column parts the principal columns from the others.
+    for (int i = 0; i < columns->Count(); ++i)
+        if (auto *column = static_cast<TQuorDBColumn *>(columns->Items(i)); column->IsSelector()) {
+            grid->SeparatorMode = smsPrincipale;
+            grid->SetSeparatorColumn(i);
+            break;
+        }
+    if (SourceFrm) {
+        GridLayout(grid)->InitRunTimeConfig(SourceFrm->SaveName, QString(), QStringLiteral("?"));
         grid->SetStateDataSource(SourceFrm->MainSource());
+    }
 }

@@ -12,6 +12,7 @@
 #include "core/trace.h"
 #include "data/connections.h"
 #include "designer/design_tool.h"
+#include "designer/form_designer.h"
 #include "editforms/edit_form.h"
 #include "grids/db_grid.h"
 #include "grids/grid_layout.h"
@@ -104,6 +105,7 @@ bool IsContainerKind(int kind) { return kind == dkPaintedPanel || kind == dkTabC
 void InstallDesignLayer() {
     SetConnectionCurrentHook([] { return CurrentConnection() && CurrentConnection()->Connected(); });
     SetApplyDesignHook([](TQuorDBEditForm *form) { LoadFormDesign(form, GetDenFirmaPresc()); });
+    SetDesignerLauncher([](TQuorDBEditForm *form) { ShowDesignForm(form); });
 }
 
 void LoadFormDesign(TQuorDBEditForm *form, const QString &company) {

@@ -17,6 +17,7 @@ class TDataSource;
 class TDataSet;
 class TFDMemTable;
 class TQuorDBEditForm;
+class TQuorDBColumn;
 class TQuorTabCtrl32;
 class TQuorTabSheet;
 
@@ -30,8 +31,9 @@ struct TDesignHooks {
     // The document definitions, keyed by document number (first field), with the column
     // TBLMASTER (the document's master table); nullptr when none.
     std::function<TDataSet *()> DocumentDefs;
-    // A grid the designer added, and each of its columns.
+    // A grid the designer added, and each of its columns with the grid's data source.
     std::function<void(QWidget *grid)> NewGrid;
+    std::function<void(TQuorDBColumn *column, TDataSource *source)> NewGridColumn;
 };
 TDesignHooks &DesignHooks();
 
@@ -62,7 +64,7 @@ public:
     QWidget *GetParentCtrl(QWidget *R) const;
     QString UniqueName(const QString &prefix) const;
     // The control of the kind, placed by the reference control; nullptr for a kind the
-    // factory does not make (12, 23, 26 and the lookup button, which this program lacks).
+    // factory does not make (12, 23, 26).
     QWidget *NewControl(int kind, QWidget *R);
     // The designer's "Label": an active memo that looks like a label.
     QWidget *NewLabel(QWidget *R);

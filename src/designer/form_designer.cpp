@@ -23,6 +23,7 @@
 #include "editforms/db_buttons.h"
 #include "editforms/db_controls.h"
 #include "editforms/lookup_button.h"
+#include "editforms/navigator.h"
 #include "grids/db_grid.h"
 #include "platform/data/memtable.h"
 #include "platform/os/paths.h"
@@ -37,6 +38,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 
 namespace {
@@ -129,6 +131,8 @@ TFDMemTable &Made(std::unique_ptr<TFDMemTable> &table) {
 int DesignKindOf(const QWidget *C) {
     if (!C)
         return -1;
+    if (qobject_cast<const TQuorDBDefNavigatorToolbar *>(C))
+        return dkDBDefNavigatorToolbar;
     if (qobject_cast<const TQuorNetscapeToolbar *>(C))
         return dkNetscapeToolbar;
     if (qobject_cast<const TQuorPaintedPanel *>(C))
@@ -299,9 +303,25 @@ QWidget *TDesignForm::MirrorOf(QWidget *C, int kind, QWidget *D) {
     TDesignTool factory(this, false, nullptr, nullptr, nullptr);
     QWidget *mirror = nullptr;
     int tag = kind;
-    if (kind == dkNetscapeToolbar) {
-        mirror = factory.NewControl(dkPaintedPanel, D);
-        static_cast<TQuorPaintedPanel *>(mirror)->SetCaption(C->objectName());
+    if (kind == dkNetscapeToolbar || kind == dkDBDefNavigatorToolbar) {
+        // The toolbars are shown as plain panels that never hold designed controls.
+        auto *panel = static_cast<TQuorPaintedPanel *>(factory.NewControl(dkPaintedPanel, D));
+        // A single border line.
+        QObject::connect(panel, &TQuorPaintedPanel::OnPaint, panel, [](TQuorPaintedPanel *sender) {
+            sender->Canvas()->setPen(QColor(Qt::black));
+            sender->Canvas()->drawRect(sender->rect().adjusted(0, 0, -1, -1));
+        });
+        panel->setProperty("Original", QVariant::fromValue<QObject *>(C));
+        panel->setProperty("CustomAdded", false);
+        if (kind == dkNetscapeToolbar) {
+            panel->SetCaption(C->objectName());
+            panel->setProperty("VisibleInForm", true);
+        } else {
+            panel->SetCaption(QStringLiteral("Navigator"));
+            panel->setProperty("VisibleInForm", static_cast<TQuorDBDefNavigatorToolbar *>(C)->VisibleInForm);
+            Navigator = C;
+        }
+        mirror = panel;
     } else if (kind == dkActiveLabel) {
         mirror = factory.NewLabel(D);
     } else {
@@ -371,8 +391,11 @@ void TDesignForm::CopyLook(QWidget *C, QWidget *mirror, int kind) {
     if (auto *group = qobject_cast<TQuorCustomRadioGroup *>(mirror))
         for (QWidget *button : ChildWidgets(group))
             button->setEnabled(false);
-    if (auto *grid = qobject_cast<TQuorDBGrid *>(mirror))
+    if (auto *grid = qobject_cast<TQuorDBGrid *>(mirror)) {
+        grid->SetOptions(dgTitles | dgIndicator | dgColLines | dgRowLines | dgRowSelect);
+        grid->SetDataSource(static_cast<TQuorDBGrid *>(C)->DataSource());
         grid->SetReadOnly(true);
+    }
 }
 
 void TDesignForm::AttachDesignMouse(QWidget *control) {
@@ -850,7 +873,7 @@ bool ShowDesignForm(TQuorDBEditForm *F) {
         return false;
     // A form that adds records is designed only while it inserts one: the added controls are
     // bound to a new record, never to one being edited.
-    bool hasAdd = true;
+    const bool hasAdd = F->HasBtnAdd();
     if (TQuorDBDataSource *main = F->MainSource()) {
         auto *table = qobject_cast<TQuorDBTable *>(main->DataSet());
         if (hasAdd && table && table->NetState() != TQuorDBNetState::dsNetInsert) {
@@ -883,11 +906,27 @@ bool ShowDesignForm(TQuorDBEditForm *F) {
     } catch (...) {
         QApplication::beep();
     }
+    // With a navigator, a saved design cancels the insert in progress without asking: the
+    // form is reopened to show the design.
+    QPointer<QWidget> cancel;
+    if (auto *navigator = qobject_cast<TQuorDBDefNavigatorToolbar *>(designer->Navigator.data())) {
+        if (TQuorDBMasterTable *master = navigator->MasterTable())
+            master->SkipCancelMess = true;
+        cancel = navigator->BtnRenunt();
+    }
     if (saved && DesignHooks().ExtensionDefs)
         DesignHooks().ExtensionDefs(1);
     ProgramSwitches().DesignerOpen = false;
     OpenDesigner() = nullptr;
     delete designer;
     LauncherBusy() = false;
+    if (hasAdd && saved && cancel)
+        QMetaObject::invokeMethod(
+            cancel.data(),
+            [cancel] {
+                if (auto *button = qobject_cast<TQuorGlassButton *>(cancel.data()))
+                    button->Click();
+            },
+            Qt::QueuedConnection);
     return saved;
 }

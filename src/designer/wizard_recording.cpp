@@ -14,7 +14,11 @@
 #include "designer/wizard_template_editor.h"
 #include "editforms/db_controls.h"
 #include "editforms/edit_form.h"
+#include "editforms/lookup_button.h"
+#include "editforms/navigator.h"
 #include "grids/db_grid.h"
+#include "platform/data/database_error.h"
+#include "platform/data/dataset.h"
 #include "platform/data/fds_file.h"
 #include "platform/data/field.h"
 #include "platform/data/memtable.h"
@@ -58,6 +62,31 @@ public:
 bool IsPushButton(const QWidget *control) {
     return qobject_cast<const TButtonControl *>(control) || qobject_cast<const QPushButton *>(control) ||
            qobject_cast<const QToolButton *>(control);
+}
+
+// The navigator toolbar a control stands on, or nullptr.
+TQuorDBNavigatorToolbar *NavigatorOf(const QWidget *control) {
+    for (QWidget *w = control ? control->parentWidget() : nullptr; w && !w->isWindow(); w = w->parentWidget())
+        if (auto *navigator = qobject_cast<TQuorDBNavigatorToolbar *>(w))
+            return navigator;
+    return nullptr;
+}
+
+// A step's control by name: the form's own first, then the buttons of its navigators (the
+// last navigator's answer is kept).
+QWidget *StepControl(QWidget *form, const QString &name, int kind) {
+    if (name.isEmpty())
+        return nullptr;
+    QWidget *onNavigator = nullptr;
+    for (QObject *component : OwnedComponents(form)) {
+        auto *control = qobject_cast<QWidget *>(component);
+        if (!control || control->objectName().compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!NavigatorOf(control))
+            return control;
+        onNavigator = control;
+    }
+    return kind == recButton ? onNavigator : nullptr;
 }
 
 QString ControlCaption(const QWidget *control) {
@@ -169,6 +198,45 @@ public:
             field->SetAsString(value);  // the panel ignores a data set that is not editing
         return true;
     }
+    bool IsNavigatorButton(QWidget *button) const override { return NavigatorOf(button) != nullptr; }
+    QString LookupCaption(QWidget *lookup) const override {
+        auto *button = qobject_cast<TQuorDBLookup *>(lookup);
+        return button ? button->Caption() : QString();
+    }
+    void SetLookupValue(QWidget *lookup, qint64 value) override {
+        auto *button = qobject_cast<TQuorDBLookup *>(lookup);
+        if (!button)
+            return;
+        TDataSet *data = button->DataSource() ? button->DataSource()->DataSet() : nullptr;
+        TField *field = data ? data->FindField(button->DataField()) : nullptr;
+        if (!field) {
+            button->SetKeyValue(value);
+            return;
+        }
+        const TDataSetState state = data->State();
+        if (state != TDataSetState::dsEdit && state != TDataSetState::dsInsert)
+            throw EDatabaseError(QStringLiteral("Nu se poate scrie codul: inregistrarea nu este in editare!"));
+        field->SetAsLargeInt(value);
+    }
+    void ClickLookup(QWidget *lookup) override {
+        if (auto *button = qobject_cast<TQuorDBLookup *>(lookup))
+            button->Click();
+    }
+    std::function<void()> ExchangeComeback(QWidget *lookup, std::function<void()> handler) override {
+        auto *button = qobject_cast<TQuorDBLookup *>(lookup);
+        if (!button)
+            return {};
+        TQuorDBLookup::TNotifyEvent old = std::exchange(
+            button->OnComeback, handler ? TQuorDBLookup::TNotifyEvent([handler](TQuorDBLookup *) { handler(); })
+                                        : TQuorDBLookup::TNotifyEvent());
+        if (!old)
+            return {};
+        QPointer<TQuorDBLookup> guard(button);
+        return [old, guard] {
+            if (guard)
+                old(guard);
+        };
+    }
     void RestoreCaption(QWidget *editForm) override {
         if (auto *form = qobject_cast<TQuorDBEditForm *>(editForm))
             form->RestoreCaption();
@@ -263,6 +331,8 @@ recType RecordKindOf(QWidget *&control) {
             control = group;
         return recRadio;
     }
+    if (qobject_cast<TQuorDBLookup *>(control))
+        return recLookup;
     if (IsPushButton(control))
         return recButton;
     if (qobject_cast<TQuorDBCustomGrid *>(control))
@@ -292,7 +362,7 @@ void TRecordObj::InitForRec(QWidget *control) {
 void TRecordObj::InitForPlay(QWidget *form, const QString &name, bool modify, bool isDefault, int kind,
                              const QString &value, const QString &label) {
     CtrlName = name;
-    Ctrl = qobject_cast<QWidget *>(FindComponent(form, name));
+    Ctrl = StepControl(form, name, kind);
     // A step whose control is gone keeps what was recorded, so that saving the template again
     // writes it back as it was; it is skipped at playback.
     sLabel = label;
@@ -308,7 +378,10 @@ int TRecordObj::ExecuteRec() {
     QStringList lines;
     switch (CtrlType) {
     case recButton:
-        lines = {QStringLiteral("Click"), QStringLiteral("Click; Urmeaza alegere")};
+        lines = {QStringLiteral("Click")};
+        // A navigator's button is only ever clicked.
+        if (!qobject_cast<TQuorDBDefNavigatorToolbar *>(NavigatorOf(Ctrl)))
+            lines << QStringLiteral("Click; Urmeaza alegere");
         break;
     case recLookup:
         lines = {QStringLiteral("Alegere"), QStringLiteral("Cod implicit"), QStringLiteral("Cod implicit; Urmeaza alegere")};
@@ -355,6 +428,9 @@ int TRecordObj::ExecuteRec() {
     case recRadio:
         sLabel = ControlCaption(C);
         break;
+    case recLookup:
+        sLabel = ControlCaption(C);
+        break;
     case recGrid:
     case recTab:
         sLabel = C->objectName();
@@ -383,7 +459,9 @@ int TRecordObj::ExecuteRec() {
         Value.clear();
         if (!IsValueDefault)
             break;
-        if (auto *memo = qobject_cast<QPlainTextEdit *>(C))
+        if (auto *lookup = qobject_cast<TQuorDBLookup *>(C))
+            Value = QString::number(lookup->KeyValue());
+        else if (auto *memo = qobject_cast<QPlainTextEdit *>(C))
             Value = memo->toPlainText();
         else if (auto *edit = qobject_cast<QLineEdit *>(C))
             Value = edit->text();
@@ -616,15 +694,30 @@ void WizardPlayKey(TQuorDBEditForm *form) {
 void WizardRecordAt(TQuorDBEditForm *form, const QPoint &screenPoint) {
     if (!form->QR_RecordMODE)
         return;
+    const auto under = [&screenPoint](QWidget *control) {
+        return control && !control->isWindow() && control->isVisible() && control->isEnabled() &&
+               QRect(control->mapToGlobal(QPoint(0, 0)), control->size()).contains(screenPoint);
+    };
+    const auto focusable = [](QWidget *control) { return control->focusPolicy() != Qt::NoFocus; };
     const QList<QObject *> components = OwnedComponents(form);
     for (auto it = components.crbegin(); it != components.crend(); ++it) {
         auto *control = qobject_cast<QWidget *>(*it);
-        if (!control || control->isWindow() || control->focusPolicy() == Qt::NoFocus || !control->isVisible() ||
-            !control->isEnabled() || control->window() != form)
+        if (!under(control) || control->window() != form)
             continue;
-        const QRect screenRect(control->mapToGlobal(QPoint(0, 0)), control->size());
-        if (!screenRect.contains(screenPoint))
+        // A navigator stands for its button under the point, or for itself; its buttons are
+        // reached only through it.
+        if (NavigatorOf(control))
             continue;
+        if (auto *navigator = qobject_cast<TQuorDBDefNavigatorToolbar *>(control)) {
+            const QList<QObject *> own = OwnedComponents(navigator);
+            for (auto b = own.crbegin(); b != own.crend(); ++b)
+                if (auto *button = qobject_cast<QWidget *>(*b); under(button) && focusable(button)) {
+                    control = button;
+                    break;
+                }
+        } else if (!focusable(control)) {
+            continue;
+        }
         QWidget *recorded = RecordedControlFor(control, form);
         QWidget *group = recorded;
         RecordKindOf(group);  // a radio button stands for its group

@@ -3,16 +3,19 @@
 #include "controls/buttons/toolbars.h"
 #include "controls/buttons/touch_buttons.h"
 #include "controls/dialogs/trace_window.h"
+#include "controls/dialogs/wizard_steps.h"
 #include "controls/forms/calculator.h"
 #include "controls/forms/panel.h"
 #include "controls/forms/panels.h"
 #include "core/persistence.h"
 #include "core/trace.h"
+#include "editforms/navigator.h"
 #include "grids/db_grid.h"
 #include "grids/grid_layout.h"
 #include "platform/rtl/format_datetime.h"
 #include "platform/rtl/parse_datetime.h"
 #include "platform/ui/framework_events.h"
+#include "platform/widgets/components.h"
 #include "platform/widgets/program_switches.h"
 
 #include <QApplication>
@@ -40,6 +43,11 @@ TConnectionCurrentHook &ConnectionCurrentSlot() {
     return hook;
 }
 
+TDesignerLauncher &DesignerLauncherSlot() {
+    static TDesignerLauncher launcher;
+    return launcher;
+}
+
 bool Designing() { return ProgramSwitches().DesignerOpen; }
 
 bool NoModifiers(const QKeyEvent *event) {
@@ -54,6 +62,10 @@ IQuorEditFormWizard *SetEditFormWizard(IQuorEditFormWizard *wizard) { return std
 IQuorEditFormWizard *EditFormWizard() { return WizardSlot(); }
 
 TApplyDesignHook SetApplyDesignHook(TApplyDesignHook hook) { return std::exchange(ApplyDesignSlot(), std::move(hook)); }
+
+TDesignerLauncher SetDesignerLauncher(TDesignerLauncher launcher) {
+    return std::exchange(DesignerLauncherSlot(), std::move(launcher));
+}
 
 TConnectionCurrentHook SetConnectionCurrentHook(TConnectionCurrentHook hook) {
     return std::exchange(ConnectionCurrentSlot(), std::move(hook));
@@ -479,6 +491,25 @@ void TQuorDBEditForm::ClearGridsSelections() {
             grid->ClearSelection();
 }
 
+TQuorAccelPanelFrm *TQuorDBEditForm::AccelPanel() { return AccelPanelOf(this); }
+
+bool TQuorDBEditForm::IsAccelPanel() const {
+    const auto *panel = findChild<TQuorAccelPanelFrm *>(QString(), Qt::FindDirectChildrenOnly);
+    return panel && panel->isVisible();
+}
+
+bool TQuorDBEditForm::PlaybackShown() const { return QR_PlayMODE && IsAccelPanel(); }
+
+QWidget *TQuorDBEditForm::PlaybackData() const {
+    const auto *panel = findChild<TQuorAccelPanelFrm *>(QString(), Qt::FindDirectChildrenOnly);
+    return panel ? panel->PData.data() : nullptr;
+}
+
+QWidget *TQuorDBEditForm::PlaybackNext() const {
+    const auto *panel = findChild<TQuorAccelPanelFrm *>(QString(), Qt::FindDirectChildrenOnly);
+    return panel ? panel->BNext.data() : nullptr;
+}
+
 void TQuorDBEditForm::keyPressEvent(QKeyEvent *event) {
     const int key = event->key();
     if ((key != Qt::Key_F7 && key != Qt::Key_F8) || ComponentTag(this) == NoWizardFormTag) {
@@ -493,6 +524,24 @@ void TQuorDBEditForm::keyPressEvent(QKeyEvent *event) {
         wizard->RecordKey(this);
     else if (key == Qt::Key_F8 && (QR_RecordMODE || !QR_PlayMODE))
         wizard->PlayKey(this);
+}
+
+// --- The designer --------------------------------------------------------------------------
+
+void TQuorDBEditForm::SwitchHideMode() {
+    if (const TDesignerLauncher &launcher = DesignerLauncherSlot())
+        launcher(this);
+}
+
+bool TQuorDBEditForm::HasBtnAdd() const {
+    try {
+        for (QObject *component : OwnedComponents(this))
+            if (auto *navigator = qobject_cast<TQuorDBDefNavigatorToolbar *>(component))
+                // The button's own state, whatever its toolbar's.
+                return !navigator->BtnAdd() || !navigator->BtnAdd()->testAttribute(Qt::WA_ForceDisabled);
+    } catch (...) {
+    }
+    return true;
 }
 
 // --- Activation and the caption's double click ------------------------------------------------

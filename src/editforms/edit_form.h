@@ -14,6 +14,7 @@
 #include "controls/forms/titled_form.h"
 #include "data/data_sources.h"
 #include "data/lookup_view.h"
+#include "editforms/db_buttons.h"
 
 #include <QPointer>
 #include <QString>
@@ -22,6 +23,7 @@
 class IQuorReader;
 class IQuorWriter;
 class TPanel;
+class TQuorAccelPanelFrm;
 class TQuorDBEditForm;
 class TQuorTouchButton;
 
@@ -58,6 +60,10 @@ TApplyDesignHook SetApplyDesignHook(TApplyDesignHook hook);
 using TConnectionCurrentHook = std::function<bool()>;
 TConnectionCurrentHook SetConnectionCurrentHook(TConnectionCurrentHook hook);
 
+// The run-time designer, opened on a form by SwitchHideMode (it lives above the edit forms).
+using TDesignerLauncher = std::function<void(TQuorDBEditForm *form)>;
+TDesignerLauncher SetDesignerLauncher(TDesignerLauncher launcher);
+
 // The edit form that a form id (EditFormClosed's WParam) names, or nullptr once it is gone.
 TQuorDBEditForm *EditFormFromId(qintptr id);
 
@@ -85,7 +91,7 @@ public:
     using TQuorDBEventProxy::TQuorDBEventProxy;
 };
 
-class TQuorDBEditForm : public TQuorTitleForm, public IQuorSlotWindow {
+class TQuorDBEditForm : public TQuorTitleForm, public IQuorSlotWindow, public IQuorWizardPlayback {
     Q_OBJECT
 public:
     explicit TQuorDBEditForm(QWidget *owner = nullptr);
@@ -129,6 +135,20 @@ public:
     void HideWizButtons();
     void KillWizard() override;
     void ClearGridsSelections() override;
+    // The playback panel, made on first use and owned by the form; IsAccelPanel: it exists
+    // and is visible.
+    TQuorAccelPanelFrm *AccelPanel();
+    bool IsAccelPanel() const;
+    // IQuorWizardPlayback: the data-aware buttons and the lookup button frame their click
+    // while the form plays a wizard with its panel shown.
+    bool PlaybackShown() const override;
+    QWidget *PlaybackData() const override;
+    QWidget *PlaybackNext() const override;
+
+    // Opens the run-time designer on this form.
+    void SwitchHideMode();
+    // The Add button of the form's first default navigator is enabled (true without one).
+    bool HasBtnAdd() const;
     // The calculator strip, when the form has one.
     TFrmSmartComp *Calculator() const { return calculator_.data(); }
 

@@ -22,6 +22,7 @@
 #include "editforms/edit_form.h"
 #include "grids/db_column.h"
 #include "grids/db_grid.h"
+#include "grids/grid_layout.h"
 #include "platform/data/memtable.h"
 #include "platform/os/paths.h"
 #include "platform/ui/seams.h"
@@ -259,14 +260,19 @@ TEST_F(DesignLayerTest, MissingParentsAndAddedControlsThatCannotBeMadeAreReporte
     AddRecord(company, {{dfCustom, 1}, {dfTip, dkDBNiceButton}, {dfTree, QStringLiteral("0.06")},
                         {dfName, QStringLiteral("QRX_NButt1")}, {dfNull, AllFieldsMask},
                         {dfParentName, QStringLiteral("FrmClient")}});
+    // A navigator is never added by a design.
+    AddRecord(company, {{dfCustom, 1}, {dfTip, dkDBDefNavigatorToolbar}, {dfTree, QStringLiteral("0.06")},
+                        {dfName, QStringLiteral("Toolbar")}, {dfNull, AllFieldsMask},
+                        {dfParentName, QStringLiteral("FrmClient")}});
     AddRecord(company, {{dfCustom, 0}, {dfTip, dkActiveEdit}, {dfTree, QStringLiteral("0.07")},
                         {dfName, QStringLiteral("eDisparut")}, {dfNull, Mask({dfWidth})}, {dfWidth, 10}});
     SaveDesignFile(company, File("_S1.fds"));
-    TScriptedMessageDlg dialogs({mrOk, mrOk});
+    TScriptedMessageDlg dialogs({mrOk, mrOk, mrOk});
     TFrmClient form;
     form.show();
     EXPECT_EQ(dialogs.Texts(), QStringList({QStringLiteral("Parent not found!#[PLipsa]"),
-                                            QStringLiteral("Control not found!#[QRX_NButt1]")}));
+                                            QStringLiteral("Control not found!#[QRX_NButt1]"),
+                                            QStringLiteral("Control not found!#[Toolbar]")}));
 }
 
 TEST_F(DesignLayerTest, OldDesignFilesWithNarrowFieldsStillReadAndLongPathsAreKept) {
@@ -508,19 +514,59 @@ TEST(DesignFactoryTest, ParentsTabSheetsAndGridColumns) {
     data.FieldDefs().Add(QStringLiteral("Stare"), ftInteger);
     data.FieldDefs().Add(QStringLiteral("Denumire"), ftString, 40);
     data.FieldDefs().Add(QStringLiteral("Valoare"), ftFloat);
+    data.FieldDefs().Add(QStringLiteral("Cantitate"), ftInteger);
+    data.FieldDefs().Add(QStringLiteral("Data"), ftDate);
     data.CreateDataSet();
     TQuorDBDataSource source;
     source.SetDataSet(&data);
+    QList<QString> announced;
+    const auto previous = std::exchange(DesignHooks().NewGridColumn, [&](TQuorDBColumn *column, TDataSource *from) {
+        EXPECT_EQ(from, &source);
+        announced << column->FieldName();
+    });
     auto *grid = static_cast<TQuorDBGrid *>(tool.NewControl(dkDBGrid, &form));
     grid->SetDataSource(&source);
     tool.CreateGridColums(grid);
-    ASSERT_EQ(grid->Columns()->Count(), 4);
-    EXPECT_EQ(grid->QuorColumn(0)->FieldName(), QStringLiteral("Autonumbering"));
-    EXPECT_EQ(grid->QuorColumn(1)->FieldName(), QStringLiteral("Denumire"));
-    EXPECT_EQ(grid->QuorColumn(2)->FieldName(), QStringLiteral("Valoare"));
-    EXPECT_EQ(grid->QuorColumn(2)->Alignment(), TAlignment::taRightJustify);
+    DesignHooks().NewGridColumn = previous;
+    ASSERT_EQ(grid->Columns()->Count(), 6);
+    EXPECT_EQ(grid->Options(), dgTitles | dgIndicator | dgColLines | dgRowLines | dgTabs | dgRowSelect |
+                                   dgAlwaysShowSelection | dgConfirmDelete);
+    EXPECT_FALSE(grid->ReadOnly());
+    // Per column: field, alignment and the filter's data type (0 text, 1 number, 2 date).
+    const struct {
+        const char *field;
+        TAlignment alignment;
+        int dataType;
+    } columns[] = {{"Autonumbering", TAlignment::taCenter, 0}, {"Denumire", TAlignment::taLeftJustify, 0},
+                   {"Valoare", TAlignment::taRightJustify, 1}, {"Cantitate", TAlignment::taRightJustify, 1},
+                   {"Data", TAlignment::taCenter, 2},          {"Selectie", TAlignment::taCenter, 0}};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(grid->QuorColumn(i)->FieldName(), QString::fromLatin1(columns[i].field));
+        EXPECT_EQ(grid->QuorColumn(i)->Alignment(), columns[i].alignment) << columns[i].field;
+        EXPECT_EQ(grid->QuorColumn(i)->DataType(), columns[i].dataType) << columns[i].field;
+    }
+    EXPECT_EQ(announced, QList<QString>({"Denumire", "Valoare", "Cantitate", "Data"}));
+    EXPECT_TRUE(grid->QuorColumn(0)->IsAutonumbering());
     EXPECT_EQ(data.FieldByName(QStringLiteral("Valoare"))->DisplayFormat(), QStringLiteral("#,##0.###"));
-    EXPECT_TRUE(grid->QuorColumn(3)->IsSelector());
+    EXPECT_FALSE(data.FieldByName(QStringLiteral("Valoare"))->ValidChars().contains(u'e')) << "digits and signs only";
+    EXPECT_EQ(data.FieldByName(QStringLiteral("Cantitate"))->DisplayFormat(), QStringLiteral("###0"));
+    EXPECT_EQ(data.FieldByName(QStringLiteral("Data"))->EditMask(), QStringLiteral("99.99.9999"));
+    // The selector parts the principal columns; its title button shows the next group.
+    EXPECT_TRUE(grid->QuorColumn(5)->IsSelector());
+    EXPECT_EQ(grid->SeparatorColumn(), 5);
+    EXPECT_EQ(grid->SeparatorMode, smsPrincipale);
+    const auto &button = static_cast<TQuorDBColumnTitle *>(grid->QuorColumn(5)->Title())->ButtonProps();
+    EXPECT_TRUE(button.Active());
+    EXPECT_EQ(button.Hint(), QStringLiteral("Coloane#SECUNDARE#<F3>"));
+    // Its layout is kept under the form's save name.
+    EXPECT_EQ(GridLayout(grid)->SaveName, QStringLiteral("FrmClient_1_QRX_DBGrid1_"));
+    EXPECT_EQ(grid->StateDataSource(), form.MainSource());
+
+    // Without a data set the grid keeps the numbering column alone.
+    auto *bare = static_cast<TQuorDBGrid *>(tool.NewControl(dkDBGrid, &form));
+    tool.CreateGridColums(bare);
+    ASSERT_EQ(bare->Columns()->Count(), 1);
+    EXPECT_EQ(bare->QuorColumn(0)->FieldName(), QStringLiteral("Autonumbering"));
 }
 
 // --- Picture ----------------------------------------------------------------------------------

@@ -7,15 +7,20 @@
 #include "controls/dialogs/wizard_steps.h"
 #include "controls/edits/active_edits.h"
 #include "controls/edits/choice_controls.h"
+#include "controls/forms/control_helpers.h"
 #include "controls/forms/panel.h"
 #include "designer/wizard_template_editor.h"
+#include "editforms/db_buttons.h"
 #include "editforms/edit_form.h"
+#include "editforms/lookup_button.h"
+#include "editforms/navigator.h"
 #include "platform/ui/framework_events.h"
 #include "platform/ui/seams.h"
 #include "wizard_fixture.h"
 
 #include <QFile>
 #include <QTimer>
+#include <functional>
 
 namespace {
 
@@ -63,6 +68,142 @@ protected:
     TQuorNiceButton *button = nullptr;
     int clicks = 0;
 };
+
+// A partner list in memory as a lookup's list: its search chooses `chosen`.
+class TPartnerMemList : public TDataSource, public IQuorLookupView {
+public:
+    TPartnerMemList() {
+        list.FieldDefs().Add("CodPart", TFieldType::ftLargeint);
+        list.FieldDefs().Add("Den_Part", TFieldType::ftString, 40);
+        list.CreateDataSet();
+        list.AppendRecord({5000000017LL, "Alfa Distributie"});
+        list.AppendRecord({22, "Beta Logistic"});
+        SetDataSet(&list);
+    }
+    ~TPartnerMemList() override { SetDataSet(nullptr); }
+    TDataSet *LookupDataSet() const override { return const_cast<TFDMemTable *>(&list); }
+    bool DecodeFromServerObj() const override { return false; }
+    QString InfoDecodeTable() const override { return {}; }
+    bool GetViewClosed() const override { return false; }
+    void UseCurrentConnection() override {}
+    bool SetToPos(QChar, qint64 code) override { return list.Locate("CodPart", TValue(static_cast<long long>(code))); }
+    void CreateSearch() override {}
+    int ShowSearch(QChar &, QWidget *, int, qint64, int) override {
+        if (onShow)
+            onShow();
+        return list.Locate("CodPart", TValue(static_cast<long long>(chosen))) ? mrOk : mrCancel;
+    }
+    TQuorDBEditMode EditMode() const override { return mode; }
+    void SetEditMode(TQuorDBEditMode value) override { mode = value; }
+    bool MustResetCache() const override { return false; }
+    void SetSQLFilterText(const QString &) override {}
+    bool ShowRecord(qint64, const QString &) override { return false; }
+
+    TFDMemTable list;
+    qint64 chosen = 22;
+    std::function<void()> onShow;
+    TQuorDBEditMode mode = eoView;
+};
+
+TEST_F(WizardRecordingTest, LookupNavigatorAndDataButtonStepsAreRecordedAndPlayedWithTheirClicksFramed) {
+    // An order being edited: its partner by a lookup button, the navigator, a data-aware button.
+    TFDMemTable order;
+    order.FieldDefs().Add("COD", TFieldType::ftInteger);
+    order.FieldDefs().Add("CODPART", TFieldType::ftLargeint);
+    order.CreateDataSet();
+    order.AppendRecord({1, 5000000017LL});
+    order.Edit();
+    TDataSource orderDS;
+    orderDS.SetDataSet(&order);
+    TPartnerMemList partners;
+    auto *lookup = new TQuorDBLookup(form.get());
+    lookup->setObjectName("LPartener");
+    lookup->SetCaption("&Partener");
+    lookup->setGeometry(300, 80, 220, 42);
+    lookup->SetDataSource(&orderDS);
+    lookup->SetDataField("CODPART");
+    lookup->SetLookupSource(&partners);
+    lookup->SetLookupField("CodPart");
+    lookup->SetLookupDisplay("Den_Part");
+    lookup->Loaded();
+    lookup->show();
+    auto *nav = new TQuorDBDefNavigatorToolbar(form.get());
+    nav->Loaded();
+    nav->show();
+    // Usable without a record list of its own.
+    nav->setEnabled(true);
+    nav->BtnEdit()->setEnabled(true);
+    int navClicks = 0;
+    QObject::connect(nav->BtnEdit(), &TButtonControl::OnClick, [&] { ++navClicks; });
+    auto *calc = new TQuorDBTouchButton(form.get());
+    calc->setObjectName("BRecalc");
+    calc->SetCaption("Recalculeaza");
+    calc->setGeometry(300, 160, 140, 35);
+    calc->show();
+    QList<TColor> dataColours;  // the panel's data area while each click runs
+    QObject::connect(calc, &TButtonControl::OnClick, [&] {
+        dataColours << ControlColor(form->AccelPanel()->PData);
+        EXPECT_EQ(calc->Color(), PlaybackClickColor);
+    });
+    partners.onShow = [&] { dataColours << ControlColor(form->AccelPanel()->PData); };
+    ASSERT_EQ(lookup->KeyValue(), 5000000017LL);
+
+    TScriptedMessageDlg messages({mrOk, mrOk, mrOk});
+    WhenShown<TQuorMemoEditFrm>([](TQuorMemoEditFrm *editor) { QTest::mouseClick(editor->BStart, Qt::LeftButton); });
+    Key(nullptr, Qt::Key_F7);
+    ASSERT_TRUE(form->QR_RecordMODE);
+    // The lookup: its code as the default, the user then chooses.
+    ChooseLine(3);
+    Key(lookup, Qt::Key_F8);
+    // The navigator's button under a right press: only "Click" is offered.
+    int offered = -1;
+    WhenShown<TQuorListDialogFrm>([&offered](TQuorListDialogFrm *list) {
+        offered = list->Grid->RowCount();
+        QTest::keyClick(list->Grid, Qt::Key_Down);
+        QTest::keyClick(list->Grid, Qt::Key_Return);
+    });
+    const QPoint onEdit = nav->BtnEdit()->mapToGlobal(nav->BtnEdit()->rect().center());
+    SendFrameworkMessage(form.get(), TFrameworkMessage::FormRightPress, nullptr, onEdit.x(), onEdit.y());
+    EXPECT_EQ(offered, 2);
+    // The data-aware button: clicked, then the user goes on.
+    ChooseLine(2);
+    Key(calc, Qt::Key_F8);
+    WhenShown<TQuorMemoEditFrm>([](TQuorMemoEditFrm *editor) { QTest::mouseClick(editor->BSave, Qt::LeftButton); });
+    Key(nullptr, Qt::Key_F7);
+    EXPECT_EQ(ReadTemplate(TemplateFile()),
+              QStringList({"10 LPartener 3 Partener 5000000017 1 1", "20 BEdit 2 Modific  0 0",
+                           "30 BRecalc 2 Recalculeaza  0 1"}));
+
+    // Playback: the lookup gets its default (64-bit) code, then its search chooses 22; the navigator's
+    // button is clicked at once; the data-aware button's click is framed, the user goes on.
+    order.FieldByName("CODPART")->SetAsInteger(0);
+    partners.onShow = [&] {
+        EXPECT_EQ(order.FieldByName("CODPART")->AsLargeInt(), 5000000017LL) << "the default code came first";
+        dataColours << ControlColor(form->AccelPanel()->PData);
+    };
+    QTimer answer;
+    bool went = false;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        TQuorAccelPanelFrm *panel = VisibleWindowOf<TQuorAccelPanelFrm>();
+        if (!panel || panel->RecObj().Ctrl != calc || dataColours.size() < 2 || went)
+            return;
+        went = true;
+        EXPECT_TRUE(form->PlaybackShown());
+        EXPECT_EQ(ControlColor(panel->PData), PlaybackDoneColor);
+        EXPECT_EQ(calc->Color(), PlaybackDoneColor);
+        QTest::mouseClick(panel->BNext.data(), Qt::LeftButton);
+    });
+    answer.start(10);
+    Key(nullptr, Qt::Key_F8);
+    answer.stop();
+    EXPECT_TRUE(went);
+    EXPECT_EQ(order.FieldByName("CODPART")->AsLargeInt(), 22);
+    EXPECT_EQ(lookup->parentWidget(), form.get());
+    EXPECT_EQ(navClicks, 1);
+    EXPECT_EQ(dataColours, QList<TColor>({PlaybackClickColor, PlaybackClickColor}));
+    EXPECT_FALSE(form->QR_PlayMODE);
+    EXPECT_FALSE(form->PlaybackShown());
+}
 
 TEST_F(WizardRecordingTest, TemplatesLiveBesideTheProgramUnderTheFormAndTheCaptionLetters) {
     EXPECT_EQ(WizardTemplateFolder(form.get()), ProgramDir() + "Accel/FrmFact_Facturi/");

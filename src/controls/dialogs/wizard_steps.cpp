@@ -208,7 +208,8 @@ void TQuorAccelPanelFrm::FillValue(QWidget *C) {
         if (!caption.isEmpty())
             BLabel->SetCaption(caption);
         if (step_.IsValueDefault) {
-            const int code = ToIntOrZero(value);
+            bool ok = false;
+            const qint64 code = value.trimmed().toLongLong(&ok) * (ok ? 1 : 0);
             services.SetLookupValue(C, code);  // an error here ends the step
             if (code != 0)
                 PData->SetColor(AccelFilledColor);

@@ -40,8 +40,9 @@ public:
     // The button stands on a record navigator toolbar.
     virtual bool IsNavigatorButton(QWidget *button) const { return false; }
     virtual QString LookupCaption(QWidget *lookup) const { return QString(); }
-    // Writes the code into the lookup's data field; throws when its data set is not editing.
-    virtual void SetLookupValue(QWidget *lookup, int value) {}
+    // Writes the code (64-bit, as lookup codes are) into the lookup's data field; throws when
+    // its data set is not editing.
+    virtual void SetLookupValue(QWidget *lookup, qint64 value) {}
     // Opens the lookup's search.
     virtual void ClickLookup(QWidget *lookup) {}
     // Puts `handler` as the lookup's come-back handler and answers the one it replaces.

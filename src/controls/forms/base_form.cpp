@@ -571,13 +571,10 @@ void TQuorForm::CursorMousePress(QMouseEvent *event, QWidget *) {
         BackgroundPress(screen);
 }
 
+// The point as it is: the receiver looks for the control under it on the same screen.
 void TQuorForm::PostRightPress(const QPoint &screenPoint) {
-    int x = screenPoint.x();
-    const QWidget *main = MainForm();
-    if (main && main->x() <= 0 && QGuiApplication::primaryScreen())
-        x += QGuiApplication::primaryScreen()->geometry().width();
-    if (!PostFrameworkMessage(QApplication::activeWindow(), TFrameworkMessage::FormRightPress, nullptr, x,
-                              screenPoint.y()))
+    if (!PostFrameworkMessage(QApplication::activeWindow(), TFrameworkMessage::FormRightPress, nullptr,
+                              screenPoint.x(), screenPoint.y()))
         QApplication::beep();
 }
 

@@ -26,7 +26,7 @@ class TFakeServices : public TAccelPanelServices {
 public:
     bool IsNavigatorButton(QWidget *button) const override { return button == navigatorButton; }
     QString LookupCaption(QWidget *) const override { return QStringLiteral("Client"); }
-    void SetLookupValue(QWidget *, int value) override { lookupValue = value; }
+    void SetLookupValue(QWidget *, qint64 value) override { lookupValue = value; }
     void ClickLookup(QWidget *) override {
         ++lookupClicks;
         if (onClick)
@@ -40,7 +40,7 @@ public:
     void RestoreCaption(QWidget *form) override { restored << form; }
 
     QWidget *navigatorButton = nullptr;
-    int lookupValue = -1;
+    qint64 lookupValue = -1;
     int lookupClicks = 0;
     std::function<void()> onClick;
     std::function<void()> comeback;

@@ -298,7 +298,8 @@ TEST(BaseForm, RightPressPostsTheFrameworkMessage) {
     EXPECT_EQ(form.received[0].first, screen.x());
     EXPECT_EQ(form.received[0].second, screen.y());
 
-    // With the main form at or left of the screen's left edge, X is shifted by a screen width.
+    // Wherever the main form stands, the point is the one under the cursor (a shifted X would
+    // find no control).
     QWidget main;
     main.move(0, 0);
     SetMainForm(&main);
@@ -306,7 +307,7 @@ TEST(BaseForm, RightPressPostsTheFrameworkMessage) {
     QCoreApplication::processEvents();
     SetMainForm(nullptr);
     ASSERT_EQ(form.received.size(), 2);
-    EXPECT_EQ(form.received[1].first, screen.x() + QGuiApplication::primaryScreen()->geometry().width());
+    EXPECT_EQ(form.received[1].first, screen.x());
 
     // A left press posts nothing unless the background moves the form.
     QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(5, 7));
