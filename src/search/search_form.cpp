@@ -25,6 +25,7 @@
 #include "platform/data/database_error.h"
 #include "platform/widgets/align_layout.h"
 #include "controls/dialogs/alpha_keys.h"
+#include "controls/dialogs/input_boxes.h"
 #include "controls/edits/choice_controls.h"
 #include "editforms/edit_form.h"
 #include "editforms/multi_forms.h"
@@ -322,6 +323,8 @@ TQuorSForm::TQuorSForm(QWidget *owner) : TQuorDBSearchBaseForm(owner) {
     // Clicks in the filter row or the grid bring the on-screen keys in touch mode.
     GFilter->viewport()->installEventFilter(this);
     Grid->viewport()->installEventFilter(this);
+    PSpeedBtn->installEventFilter(this);
+    LAll->installEventFilter(this);
 
     Grid->OnKeyPress = [this](TCustomGrid *, QChar &key) {
         if (key == QChar(13))
@@ -336,7 +339,11 @@ TQuorSForm::TQuorSForm(QWidget *owner) : TQuorDBSearchBaseForm(owner) {
         bool deleted = false;
         GridDeleteCurrentRecord(deleted);
     };
-    GFilter->OnDblClick = [this](TCustomGrid *) { Grid->DoFiltrate(); };
+    GFilter->OnDblClick = [this](TCustomGrid *) {
+        Grid->DoFiltrate();
+        if (!SearchFormSwitches().InfoPanelAlwaysOn)
+            ShowInfoPanel(false);
+    };
 
     BindBaseGrid();
     ApplyDesign();
@@ -459,27 +466,33 @@ void TQuorSForm::BuildMultiDocumentBar() {
     BEdit1 = MakeButton(Toolbar, "BEdit1", QStringLiteral("&Detalii"), QStringLiteral("Detalii#<Alt D>"), 0);
     BDelete = MakeButton(Toolbar, "BDelete", QStringLiteral("&Sterg"), QStringLiteral("Stergere#<Alt S>"), 0);
     BClose1 = MakeButton(Toolbar, "BClose1", QStringLiteral("Esc"), QString(), 0);
+    // The commands at the ends, the document buttons share the room between them.
     int x = 2;
     for (TQuorGlassButton *b : {BAdaug1, BEdit1}) {
         b->move(x, 3);
+        SetAlign(b, alLeft);
         x += b->width() + 2;
+    }
+    int right = Toolbar->width() - 2;
+    for (TQuorGlassButton *b : {BClose1, BDelete}) {
+        right -= b->width();
+        b->move(right, 3);
+        SetAlign(b, alRight);
+        right -= 2;
     }
     PDocs = MakeDocumentButtonStrip(Toolbar);
     PDocs->setObjectName(QStringLiteral("PDocs"));
-    PDocs->setGeometry(x, 0, 8 * 56, 30);
+    PDocs->setGeometry(x, 0, std::max(right - x, 8), 30);
+    SetAlign(PDocs, alClient);
     for (TPanel *panel : PDocs->findChildren<TPanel *>(QString(), Qt::FindDirectChildrenOnly)) {
         const int slot = ComponentTag(panel);
         panel->setObjectName(QStringLiteral("P%1").arg(slot));
         for (auto *button : panel->findChildren<TQuorNiceSpeedButton *>(QString(), Qt::FindDirectChildrenOnly)) {
             button->setObjectName(QStringLiteral("B%1").arg(slot));
             SetComponentTag(button, slot);
+            button->setMinimumWidth(16);
             connect(button, &QAbstractButton::clicked, this, [this, slot] { DocumentButtonClick(slot); });
         }
-    }
-    x += PDocs->width() + 2;
-    for (TQuorGlassButton *b : {BDelete, BClose1}) {
-        b->move(x, 3);
-        x += b->width() + 2;
     }
 }
 
@@ -934,13 +947,16 @@ void TQuorSForm::GridDoFiltrare(bool &SQLFiltering) {
         if (info->OnCustomizeSqlText)
             info->OnCustomizeSqlText(info);
         if (!SearchFormSwitches().InfoPanelAlwaysOn)
-            PInfo->hide();
+            ShowInfoPanel(false);
         if (info->SQLFiltered()) {
             SQLFiltering = true;
             const TFilterWhere where = Grid->ComposeFilter(false);
             QString text = BindFilterParams(_View(), where.text, where.params);
             if (text.isEmpty() && !info->FiltruVid) {
                 text = QStringLiteral("1=0");
+                // The pointer flashes at the filter button: a condition is wanted first.
+                ShowTimeMessage(2, nullptr, BFilter->mapToGlobal(BFilter->rect().bottomRight() + QPoint(1, 1)), 30, 140,
+                                static_cast<TQuorFacesKindType>(25));
                 GFilter->setFocus(Qt::OtherFocusReason);
             }
             lastServerFilter_ = text;
@@ -1025,6 +1041,11 @@ void TQuorSForm::ReadChild() {
 // ---- window events ----
 
 void TQuorSForm::FormClose() {
+    // A form the user moved opens there again while it lives.
+    if (x() != OldLeft || y() != OldTop) {
+        SaveLeft = x();
+        SaveTop = y();
+    }
     if (!SearchFormSwitches().InfoPanelAlwaysOn)
         ShowInfoPanel(false);
     MultiFormsObj.reset();
@@ -1052,9 +1073,13 @@ void TQuorSForm::resizeEvent(QResizeEvent *event) {
 }
 
 void TQuorSForm::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_F3 && Grid->SeparatorColumn() > 0) {
-        Grid->ShowHideSecundaryColls();
-        Grid->setFocus(Qt::OtherFocusReason);
+    if (event->key() == Qt::Key_F3) {
+        if (Grid->SeparatorColumn() > 0) {
+            Grid->ShowHideSecundaryColls();
+            Grid->setFocus(Qt::OtherFocusReason);
+        } else if (!SpeedB->isHidden()) {
+            SpeedBClick();
+        }
         return;
     }
     TQuorDBSearchBaseForm::keyPressEvent(event);
@@ -1072,6 +1097,15 @@ bool TQuorSForm::eventFilter(QObject *watched, QEvent *event) {
         return !static_cast<QKeyEvent *>(event)->text().isEmpty() && key != Qt::Key_Escape && key != Qt::Key_Return &&
                key != Qt::Key_Enter && key != Qt::Key_Tab;
     }
+    if (event->type() == QEvent::MouseButtonDblClick && (watched == PSpeedBtn || watched == LAll)) {
+        Grid->DoFiltrate();
+        if (!SearchFormSwitches().InfoPanelAlwaysOn)
+            ShowInfoPanel(false);
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonPress && AutoDisconnected &&
+        (watched == GFilter->viewport() || watched == Grid->viewport()))
+        BlockControls();
     if (event->type() == QEvent::MouseButtonRelease && ProgramSwitches().TouchScreenMode && isVisible()) {
         if (watched == GFilter->viewport())
             QMetaObject::invokeMethod(this, [this] { TouchKeys(1); }, Qt::QueuedConnection);
@@ -1106,6 +1140,7 @@ void TQuorSForm::EnterMultiDocumentMode() {
     const TDesignObj *theme = DesignTheme(static_cast<TQuorModuleKind>(ProgramModuleKind));
     const TColor bara = theme ? theme->BaraColor : 0x00404040;
     SetVisibleTitleBar(false);
+    PCmd->hide();
     QFont bold = LAll->font();
     bold.setBold(true);
     LAll->setFont(bold);
