@@ -287,6 +287,7 @@ TQuorSForm::TQuorSForm(QWidget *owner) : TQuorDBSearchBaseForm(owner) {
         TQuorDBDataViewInfo *info = GetViewInfo();
         if (!info || !info->OnEkiv)
             return;
+        RecordStep(EkivB);
         HourglassCursor();
         const TScopeExit done([] { DefaultCursor(); });
         Grid->setFocus(Qt::OtherFocusReason);
@@ -298,16 +299,20 @@ TQuorSForm::TQuorSForm(QWidget *owner) : TQuorDBSearchBaseForm(owner) {
         if (!info || !info->OnObj)
             return;
         HourglassCursor();
+        RecordStep(BObj);
         const TScopeExit done([] { DefaultCursor(); });
         Grid->setFocus(Qt::OtherFocusReason);
         info->OnObj(_View());
     });
     connect(BPU, &TButtonControl::OnClick, this, [this] {
         TQuorDBDataViewInfo *info = GetViewInfo();
-        if (info && info->OnShowPretIntrare && !CheckOptionAccess(QStringLiteral("ISTORICPRETURI"), QStringLiteral("@")))
-            info->OnShowPretIntrare(_View(), QDateTime(), false);
+        if (!info || !info->OnShowPretIntrare || CheckOptionAccess(QStringLiteral("ISTORICPRETURI"), QStringLiteral("@")))
+            return;
+        RecordStep(BPU);
+        info->OnShowPretIntrare(_View(), QDateTime(), false);
     });
     connect(BarhivaDoc, &TButtonControl::OnClick, this, [this] {
+        RecordStep(BarhivaDoc);
         if (TQuorDBDataViewInfo *info = GetViewInfo(); info && info->OnShowArhivaDoc)
             info->OnShowArhivaDoc(_View());
     });
@@ -700,6 +705,9 @@ void TQuorSForm::EnableButtons() {
         BEdit->hide();
         BAdaug->hide();
     }
+    // The form records these itself, with the row they act on.
+    for (TQuorGlassButton *b : {BEdit, BAdaug, SpeedB, EkivB, BObj, BPU, BarhivaDoc})
+        b->FaraAddWiz = true;
     btnColoaneSuplimentareView->setVisible(info->AreColoaneSuplimentare &&
                                            HasOptionAccess(QStringLiteral("COLSUPLIMVIEW"), QStringLiteral("@")));
     int x = 2;
@@ -754,6 +762,7 @@ void TQuorSForm::HandleGridKey(QChar &Key) {
 void TQuorSForm::ChooseCurrent() {
     if (ProgramSwitches().DesignerOpen || !View())
         return;
+    RecordStep(nullptr, true);
     TDataSet *view = _View();
     bool canChoose = true;
     if (View()->OnChoose) {
@@ -792,12 +801,13 @@ void TQuorSForm::ChooseCurrent() {
 void TQuorSForm::BEditClick() {
     if (ComponentTag(BEdit) == 1)
         return;
-    // The form's menu stays out of reach while the edit runs.
+    RecordStep(BEdit);
     TQuorDBDataViewInfo *info = GetViewInfo();
     if (info && !info->SingleDocument) {
         EditInNewDocument();
         return;
     }
+    // The form's menu stays out of reach while the edit runs.
     PopupMenu1->setEnabled(false);
     struct TPutBack {
         QMenu *menu;
@@ -812,6 +822,7 @@ void TQuorSForm::BAdaugClick() {
     Grid->LastSearchText = Grid->SearchText();
     if (ComponentTag(BAdaug) == 1)
         return;
+    RecordStep(BAdaug);
     if (TQuorDBDataViewInfo *info = GetViewInfo(); info && !info->SingleDocument) {
         AddInNewDocument();
         return;
@@ -874,6 +885,7 @@ void TQuorSForm::BDeleteClick() {
         ShowErrorBox(QStringLiteral("Inchide documentele..."));
         return;
     }
+    RecordStep(BDelete);
     Grid->DeleteSelectedRecords();
 }
 
@@ -1205,6 +1217,7 @@ void TQuorSForm::DocumentButtonClick(int slot) {
 // ---- the info panel ----
 
 void TQuorSForm::SpeedBClick() {
+    RecordStep(SpeedB);
     HourglassCursor();
     const TScopeExit done([] { DefaultCursor(); });
     Grid->setFocus(Qt::OtherFocusReason);
@@ -1436,5 +1449,24 @@ void TQuorSForm::AddSuplimColumns() {
             FormatSearchColumn(column, field);
         else if (column->DataType() == 3)
             column->SetAlignment(TAlignment::taCenter);
+    }
+}
+
+void TQuorSForm::RecordStep(QWidget *button, bool withEnter) {
+    TActionRecorder *recorder = ActionRecorder();
+    if (!recorder || !recorder->Recording())
+        return;
+    TDataSet *view = _View();
+    QString value;
+    if (view && view->Active() && !view->IsEmpty() && Grid->QuorColumns()->Count() > 0)
+        if (TField *field = view->FindField(Grid->QuorColumn(0)->FieldName()))
+            value = field->AsString();
+    Grid->KeysBuffer = withEnter ? value + QStringLiteral("[Enter]") : value;
+    Grid->AddWiz();
+    if (auto *nice = qobject_cast<TQuorNiceButton *>(button)) {
+        const bool own = nice->FaraAddWiz;
+        nice->FaraAddWiz = false;
+        nice->AddWiz();
+        nice->FaraAddWiz = own;
     }
 }

@@ -139,6 +139,9 @@ private:
     void InfoFlagsChanged(QObject *sender);
     void RunInfoEvent(bool detaliatStoc, bool detaliatRezervari, bool detaliuPrevizionat, bool alteSubunitati);
     void LayoutInfoPanel();
+    // While recording: the row the command acts on (the first column's value, + "[Enter]" for a
+    // choice) and then the button's click.
+    void RecordStep(QWidget *button, bool withEnter = false);
     void FormShow();
     // The steps of closing: save the layout, unhook the view.
     void FormClose();

@@ -796,4 +796,37 @@ TEST_F(PgSearchFormTest, PgDeveloperTestOpensTheModulesViewsAndKeepsThoseThatFai
     QuorQASettings().Folder.clear();
 }
 
+// ---- recording ----
+
+class TLineRecorder : public TActionRecorder {
+public:
+    bool Recording() const override { return true; }
+    QString WizFormName(const QWidget *) const override { return QStringLiteral("FrmCaut"); }
+    QString WizExecuteFormPrefix(const QWidget *) const override { return QStringLiteral("FrmCaut."); }
+    void AddLine(const QString &line) override { lines << line; }
+    QStringList lines;
+};
+
+TEST_F(PgSearchFormTest, PgRecordedCommandsNameTheRowTheyActOn) {
+    TLineRecorder recorder;
+    TActionRecorder *old = SetActionRecorder(&recorder);
+    TQuorDBDataViewInfo *info = MakeInfo(false);
+    std::unique_ptr<TDataSet> view(info->GetView(1));
+    TQuorDBSearchBaseForm::EditFormShower() = [](TQuorForm &) { return mrCancel; };
+    Search(GetDataViewProps(view.get()), [&](TQuorSForm &form) {
+        form.Grid->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(form.Grid, QStringLiteral("f-2"));
+        recorder.lines.clear();
+        QTest::mouseClick(form.BEdit, Qt::LeftButton);
+        ASSERT_EQ(recorder.lines.size(), 2) << S(recorder.lines.join(u'\n'));
+        EXPECT_TRUE(recorder.lines[0].contains(QStringLiteral("F-2"))) << S(recorder.lines[0]);
+        EXPECT_FALSE(recorder.lines[0].contains(QStringLiteral("[Enter]"))) << S(recorder.lines[0]);
+        EXPECT_TRUE(recorder.lines[1].contains(QStringLiteral("BEdit"))) << S(recorder.lines[1]);
+        recorder.lines.clear();
+        QTest::keyClick(form.Grid, Qt::Key_Return);
+        EXPECT_EQ(recorder.lines.filter(QStringLiteral("'F-2[Enter]'")).size(), 1) << S(recorder.lines.join(u'\n'));
+    });
+    SetActionRecorder(old);
+}
+
 }  // namespace
