@@ -10,11 +10,22 @@
 #include "data/data_modules.h"
 #include "data/server_tables.h"
 #include "platform/data/database_error.h"
+#include "controls/dialogs/pick_list.h"
+#include "editforms/edit_form.h"
+#include "editforms/multi_forms.h"
+#include "controls/edits/fmt_labels.h"
+#include "controls/forms/qa_marks.h"
+#include "core/lexicon.h"
+#include "data/server_texts.h"
+#include "grids/column_titles.h"
 #include "platform/os/paths.h"
+#include "platform/widgets/program_switches.h"
 #include "search/search_globals.h"
 #include "search/search_grid.h"
 
+#include <QAction>
 #include <QFile>
+#include <memory>
 
 namespace {
 void ShowInfoText(const QString &text) { QuorMessageDlg(text, QString(), mtInformation, 0, mbOK, mbOK); }
@@ -465,4 +476,209 @@ void TQuorDBSearchBaseForm::DoClose() {
     if (FBaseDS)
         FBaseDS->SetDataSet(nullptr);
     TQuorTitleForm::DoClose();
+}
+
+// ---- translation ----
+
+void TQuorDBSearchBaseForm::GetTrad() {
+    if (!LexiconOn || CurrentLang == QLatin1String("RO"))
+        return;
+    TQuorDBDataViewInfo *info = GetViewInfo();
+    TQuorDBModule *module = info ? info->Module() : nullptr;
+    if (ProgramSwitches().DesignerOpen || !module)
+        return;
+    std::unique_ptr<TTranslationReader> reader = OpenFormTranslationReader(module->objectName());
+    if (!reader)
+        return;
+    const QString viewName = info->objectName();
+    SetCaption(reader->ReadText(viewName, TradCaption, GetCaption()));
+    for (QObject *component : findChildren<QObject *>()) {
+        const QString name = component->objectName();
+        if (auto *label = qobject_cast<TLabel *>(component)) {
+            if (name.isEmpty())
+                continue;
+            label->SetCaption(reader->ReadText(name, TradCaption, label->Caption()));
+            label->setToolTip(reader->ReadText(name, TradHint, label->toolTip()));
+        } else if (auto *action = qobject_cast<QAction *>(component)) {
+            if (!name.isEmpty() && !action->isSeparator())
+                action->setText(reader->ReadText(name, TradCaption, action->text()));
+        } else if (auto *grid = qobject_cast<TQuorDBGrid *>(component)) {
+            for (int i = 0; i < grid->Columns()->Count(); ++i) {
+                TColumn *column = grid->Columns()->Items(i);
+                const QString field = column->FieldName();
+                if (field.isEmpty())
+                    continue;
+                auto *quor = dynamic_cast<TQuorDBColumn *>(column);
+                if (quor && quor->QuorTitle() && quor->QuorTitle()->ButtonProps().Active()) {
+                    TQuorDBColumnTitleCtrlProps &button = quor->QuorTitle()->ButtonProps();
+                    const QString key = viewName + QStringLiteral(".Button.") + field;
+                    button.SetCaption(reader->ReadText(key, TradCaption, button.Caption()));
+                    column->Title()->SetCaption(button.Caption());
+                    button.SetHint(reader->ReadText(key, TradHint, button.Hint()));
+                } else {
+                    column->Title()->SetCaption(reader->ReadText(viewName + QStringLiteral(".Title.") + field,
+                                                                 TradCaption, column->Title()->Caption()));
+                }
+                const QString list = column->PickList().join(u'\n');
+                if (!list.isEmpty())
+                    column->SetPickList(TextLines(
+                        reader->ReadText(grid->objectName() + QStringLiteral(".PickList.") + field, TradLines, list)));
+            }
+        } else if (auto *button = qobject_cast<TQuorNiceButton *>(component)) {
+            if (name.isEmpty())
+                continue;
+            button->SetCaption(reader->ReadText(name, TradCaption, button->Caption()));
+            button->setToolTip(reader->ReadText(name, TradHint, button->toolTip()));
+        }
+    }
+}
+
+// ---- developer test of the module's views ----
+
+QString TQuorDBSearchBaseForm::TestViewsErrorFile() const {
+    TQuorDBDataViewInfo *info = GetViewInfo();
+    TQuorDBModule *module = info ? info->Module() : nullptr;
+    if (!module)
+        return {};
+    // The user's name comes from the server: it names a file only when it is a plain name.
+    const QString name = CurrentUserName() + u'_' + QString::fromLatin1(module->metaObject()->className()) +
+                         QStringLiteral(".txt");
+    return IsSafePathComponent(name) ? QAFolder() + name : QString();
+}
+
+void TQuorDBSearchBaseForm::TestViews(QWidget *Sender) {
+    TQuorDBDataViewInfo *own = GetViewInfo();
+    TQuorDBModule *module = own ? own->Module() : nullptr;
+    if (!module)
+        return;
+    static const QString AllRow = QStringLiteral("....Toate   ");
+    static const QString ErrorsRow = QStringLiteral("....Toate din lista cu erori...");
+    const QString moduleClass = QString::fromLatin1(module->metaObject()->className());
+    std::vector<QPointer<TQuorDBDataViewInfo>> infos;
+    for (QObject *child : module->children())
+        if (auto *info = qobject_cast<TQuorDBDataViewInfo *>(child); info && info != own && !info->Detailed)
+            infos.emplace_back(info);
+
+    TQuorListDlg list;
+    list.SetCaption(module->objectName());
+    QFont bold = list.GridFont();
+    bold.setBold(true);
+    list.SetGridFont(bold);
+    list.Add(AllRow);
+    list.Add(ErrorsRow);
+    for (const auto &info : infos)
+        list.Add(info->objectName());
+    list.SetSelectedIndex(0);
+    list.SetVisibleItems(list.Count() + 1);
+
+    const bool oldDeveloperMode = SearchFormSwitches().DeveloperMode;
+    const bool oldTesting = TestingViews;
+    const TScopeExit restore([&] {
+        SearchFormSwitches().DeveloperMode = oldDeveloperMode;
+        TestingViews = oldTesting;
+    });
+    SearchFormSwitches().DeveloperMode = false;
+    TestingViews = true;
+
+    const int answer = list.Execute(Sender);
+    if (answer < 0 || !list.Items(answer))
+        return;
+    const QString chosen = list.Items(answer)->Display;
+    const QString errorFile = TestViewsErrorFile();
+    QStringList oldErrors;
+    if (chosen == ErrorsRow && !errorFile.isEmpty() && QFile::exists(errorFile)) {
+        QFile file(errorFile);
+        if (file.open(QIODevice::ReadOnly))
+            oldErrors = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        for (QString &line : oldErrors)
+            line = line.trimmed();
+    }
+    QStringList newErrors;
+    for (const auto &info : infos) {
+        if (!info)
+            continue;
+        const QString name = info->objectName();
+        const bool wanted = chosen == AllRow || (chosen == ErrorsRow && oldErrors.contains(name)) || chosen == name;
+        if (!wanted)
+            continue;
+        const QString full = moduleClass + u'.' + name;
+        TraceSQL(QStringLiteral("BEGIN ==========") + full);
+        const QString caption = info->Caption();
+        try {
+            std::unique_ptr<TDataSet> view(info->GetView(0));
+            TQuorDBDataViewProps *props = GetDataViewProps(view.get());
+            if (!props)
+                throw std::runtime_error("no view");
+            info->SetCaption(full + QStringLiteral(" = ") + caption);
+            QChar key(13);
+            props->ShowSearch(key, nullptr, -1, -1, -1);
+            // A view that did not open is one to look at again.
+            if (!view->Active())
+                newErrors << name;
+            if (info->DecodeFromServerObj)
+                TraceSQL(info->InfoDecodeTable);
+        } catch (...) {
+            newErrors << name;
+        }
+        if (info)
+            info->SetCaption(caption);
+        TraceSQL(QStringLiteral("END ----------") + full);
+    }
+    if (!errorFile.isEmpty()) {
+        QFile::remove(errorFile);
+        if (!newErrors.isEmpty()) {
+            try {
+                AtomicWriteFile(errorFile, (newErrors.join(u'\n') + u'\n').toUtf8());
+            } catch (const std::exception &error) {
+                TraceMsg(QStringLiteral("TestViews: "), QString::fromUtf8(error.what()));
+            }
+        }
+    }
+    TraceSQL(QStringLiteral("InfoDecodeTables"));
+    for (const auto &info : infos)
+        if (info && info->DecodeFromServerObj && info->InfoDecodeTable.toUpper().startsWith(u'V'))
+            TraceSQL(QStringLiteral("select '") + info->objectName() + QStringLiteral("' V, X.* from ") +
+                     info->InfoDecodeTable + QStringLiteral(" x;"));
+    TraceSQL(QStringLiteral("End decode"));
+}
+
+// ---- multi-document mode ----
+
+void TQuorDBSearchBaseForm::ReloadMulti() {
+    TQuorDBDataViewInfo *info = GetViewInfo();
+    if (!info || info->SingleDocument || !MultiFormsObj)
+        return;
+    if (CurrentConnection() != MultiFormsObj->MainConnection)
+        CurrentConnection() = MultiFormsObj->MainConnection;
+    if (TQuorDBModule *module = info->Module())
+        module->SetCurrentModuleVar(MultiFormsObj->OrigModul);
+}
+
+bool TQuorDBSearchBaseForm::EditDocumentClosed(QObject *itemObject, qintptr formId) {
+    auto *item = qobject_cast<TMultiFormsItem *>(itemObject);
+    if (!item || !MultiFormsObj || item->Owner != MultiFormsObj.get())
+        return false;
+    TQuorDBEditForm *form = EditFormFromId(formId);
+    CurrentConnection() = item->Connection;
+    if (TQuorDBDataViewInfo *info = GetViewInfo(); info && info->Module())
+        info->Module()->SetCurrentModuleVar(item->Modul);
+    TQuorDBModule *module = item->Modul;
+    TQuorSQLConnection *connection = item->Connection;
+    delete item;
+    if (form) {
+        if (form->MainSource() && form->MainSource()->DataSet())
+            form->MainSource()->DataSet()->Close();
+        delete form;
+    }
+    // Released through the variable that holds it, so that the variable does not outlive it.
+    if (module && module->Addr() && *module->Addr() == module)
+        TQuorDBModule::ReleaseModule(*module->Addr());
+    else
+        TQuorDBModule::ReleaseModule(module);
+    if (auto *pooled = dynamic_cast<TConnectionInstance *>(connection)) {
+        pooled->Busy = false;
+        pooled->MultiDocument = false;
+    }
+    MultiFormsObj->SetNextForm();
+    return true;
 }

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class TField;
 class TQuorDBColumn;
@@ -39,6 +40,11 @@ TSearchFormSwitches &SearchFormSwitches();
 void FormatSearchColumn(TQuorDBColumn *column, TField *field);
 class TQuorDBSearchGrid;
 class TQuorDBTable;
+class TMultiFormsObj;
+
+// The multi-document edit callback of the hosting application: opens the record of that code
+// (0: a new record, whose code comes back) in a document window of its own.
+using TGet_EDIT_MULTI = std::function<void(TMultiFormsObj *multiForms, qint64 &code, int documentKind)>;
 
 class TQuorDBSearchBaseForm : public TQuorTitleForm, public IQuorDBSearchForm {
     Q_OBJECT
@@ -102,11 +108,27 @@ public:
     QString ViewSaveName() const;
 
     void ReloadModule();
+    // Texts in the interface language from the view module's translation store: the caption
+    // under the view's name, then every label, menu item, grid title and button.
+    void GetTrad();
+    // Developer tool: opens the chosen views of the view's module one after the other and keeps
+    // the names of those that would not open in the user's error file for the next run.
+    void TestViews(QWidget *Sender);
+    // The error file of TestViews for the module ("" without one).
+    QString TestViewsErrorFile() const;
     // The delete rule shared by the delete button and the record-changed handlers: the view
     // allows deleting (eoDelete), it has a current record, and editing is allowed at all.
     bool DeleteAllowed() const;
 
+    // Multi-document mode: the current connection and module back to the form's own.
+    void ReloadMulti();
+    // A document window of the manager closed (its id): its slot, module and connection are
+    // given back and the next document becomes current. False when it is not one of ours.
+    bool EditDocumentClosed(QObject *item, qintptr formId);
+
     QString KeySaveName, SaveName;
+    TGet_EDIT_MULTI On_EDIT_MULTI;
+    std::unique_ptr<TMultiFormsObj> MultiFormsObj;
     bool SkipRaise = false;
     QPointer<QWidget> AlignControl;
     // Drawing events the view's props assign; the grid's are forwarded here.

@@ -2,13 +2,18 @@
 
 #include "platform/data/scope_exit.h"
 
+#include "controls/buttons/older_buttons.h"
 #include "controls/buttons/touch_buttons.h"
 #include "controls/dialogs/message_dlg.h"
 #include "controls/edits/fmt_labels.h"
 #include "controls/forms/control_helpers.h"
 #include "controls/forms/panel.h"
+#include "controls/themes/themes.h"
 #include "core/colors.h"
+#include "core/lexicon.h"
+#include "core/utilities.h"
 #include "core/trace.h"
+#include "data/connections.h"
 #include "data/data_modules.h"
 #include "data/queries.h"
 #include "data/server_tables.h"
@@ -19,9 +24,22 @@
 #include "grids/string_grid.h"
 #include "platform/data/database_error.h"
 #include "platform/widgets/align_layout.h"
+#include "controls/dialogs/alpha_keys.h"
+#include "controls/dialogs/input_boxes.h"
+#include "controls/edits/choice_controls.h"
+#include "editforms/edit_form.h"
+#include "editforms/multi_forms.h"
+#include "platform/ui/framework_events.h"
+#include "platform/widgets/timer.h"
+#include "search/search_globals.h"
 #include "search/search_grid.h"
+#include "search/view_cols.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QMouseEvent>
+#include <QTextEdit>
 #include <algorithm>
 #include <QFile>
 #include <QKeyEvent>
@@ -44,6 +62,38 @@ TPanel *MakePanel(QWidget *parent, const char *name, TColor color) {
     panel->SetColor(color);
     return panel;
 }
+
+// The bar above the info panel: dragging it gives the panel the height below the pointer.
+class TInfoSplitter : public QWidget {
+public:
+    TInfoSplitter(QWidget *parent, QWidget *panel, std::function<void()> moved)
+        : QWidget(parent), panel_(panel), moved_(std::move(moved)) {
+        setCursor(Qt::SizeVerCursor);
+        setFixedHeight(4);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override { startY_ = event->globalPosition().toPoint().y(); }
+    void mouseMoveEvent(QMouseEvent *event) override {
+        if (!(event->buttons() & Qt::LeftButton))
+            return;
+        const int y = event->globalPosition().toPoint().y();
+        const int height = std::max(panel_->minimumHeight(), panel_->height() + startY_ - y);
+        startY_ = y;
+        panel_->setGeometry(panel_->x(), panel_->geometry().bottom() + 1 - height, panel_->width(), height);
+        move(x(), panel_->y() - this->height());
+        RealignChildren(parentWidget());
+    }
+    void mouseReleaseEvent(QMouseEvent *) override {
+        if (moved_)
+            moved_();
+    }
+
+private:
+    QWidget *panel_;
+    std::function<void()> moved_;
+    int startY_ = 0;
+};
 
 QString LinesText(int count) {
     return count == 1 ? QStringLiteral("o linie") : QStringLiteral("%1 linii").arg(count);
@@ -117,7 +167,7 @@ TQuorSForm::TQuorSForm(QWidget *owner) : TQuorDBSearchBaseForm(owner) {
     SetAlign(PTot, alClient);
 
     // The command strip: the system buttons at the right, laid out by EnableButtons.
-    auto *PCmd = MakePanel(PTot, "PCmd", ViewColor);
+    PCmd = MakePanel(PTot, "PCmd", ViewColor);
     PCmd->setGeometry(0, 0, client.width(), 30);
     SetAlign(PCmd, alTop);
     PSys = MakePanel(PCmd, "PSys", ViewColor);
@@ -131,13 +181,17 @@ TQuorSForm::TQuorSForm(QWidget *owner) : TQuorDBSearchBaseForm(owner) {
     BAdaug = MakeButton(PSys, "BAdaug", QStringLiteral("&Adaug"), QStringLiteral("Adauga#<Alt A>"), 6);
     BEdit = MakeButton(PSys, "BEdit", QStringLiteral("&Detalii"), QStringLiteral("Detalii#<Alt D>"), 7);
     BClose = MakeButton(PSys, "BClose", QStringLiteral("Esc"), QStringLiteral("Iesire#<Esc>"), 8);
-    BClose->SetModalResult(mrCancel);
+    // The close buttons end the show themselves, once the close query agrees.
     BClose->SetCancel(true);
     for (TQuorGlassButton *b : {BarhivaDoc, BPU, BObj, EkivB, SpeedB, BAdaug, BEdit, BClose})
         Btn[static_cast<std::size_t>(ComponentTag(b))] = b;
     BTestViews = MakeButton(PCmd, "BTestViews", QStringLiteral("AutoTest Views"), QString(), 0);
     BTestViews->move(4, 3);
     BTestViews->hide();
+    btnColoaneSuplimentareView =
+        MakeButton(PCmd, "btnColoaneSuplimentareView", QStringLiteral("Coloane suplimentare"), QString(), 0);
+    btnColoaneSuplimentareView->move(BTestViews->geometry().right() + 4, 3);
+    btnColoaneSuplimentareView->hide();
 
     // The filter row with its two buttons, then the count label and "Toate".
     PFilter = MakePanel(PTot, "PFilter", ViewColor);
@@ -167,6 +221,16 @@ TQuorSForm::TQuorSForm(QWidget *owner) : TQuorDBSearchBaseForm(owner) {
     BSelectAll = MakeButton(PSpeedBtn, "BSelectAll", QStringLiteral("&Toate"), QStringLiteral("TOATE#<Alt T>"), 0);
     BSelectAll->setGeometry(client.width() - 80, 1, 76, 22);
     SetAlign(BSelectAll, alRight);
+    PFindText = MakePanel(PSpeedBtn, "PFindText", LightenColor(ViewColor, 40));
+    PFindText->setGeometry(client.width() - 140, 0, 56, 24);
+    SetAlign(PFindText, alRight);
+    BFindText = MakeButton(PFindText, "BFindText", QStringLiteral("?"), QStringLiteral("Cauta text#<F4>"), 0);
+    BFindText->setGeometry(2, 1, 26, 22);
+    BFindTextNext = MakeButton(PFindText, "BFindTextNext", QStringLiteral(">"), QStringLiteral("Repeta cautarea#<F5>"), 0);
+    BFindTextNext->setGeometry(29, 1, 26, 22);
+    BTouchScreen = MakeButton(PSpeedBtn, "BTouchScreen", QStringLiteral("..."), QString(), 0);
+    BTouchScreen->setGeometry(client.width() - 170, 1, 28, 22);
+    SetAlign(BTouchScreen, alRight);
 
     PGrid = MakePanel(PTot, "PGrid", ViewGColor);
     PGrid->setGeometry(0, 80, client.width(), client.height() - 80);
@@ -176,15 +240,8 @@ TQuorSForm::TQuorSForm(QWidget *owner) : TQuorDBSearchBaseForm(owner) {
     SetAlign(Grid, alClient);
     Grid->SetFilterGrid(GFilter);
 
-    PInfo = MakePanel(PTot, "PInfo", ViewColor);
-    PInfo->setMinimumHeight(28);
-    PInfo->hide();
-    // Multi-document bar: this system opens every view single-document, so it stays hidden;
-    // its delete button follows the same rule as elsewhere.
-    Toolbar = MakePanel(PTot, "Toolbar", ViewColor);
-    Toolbar->SetCaption(QStringLiteral("Ai fost deconectat automat..."));
-    Toolbar->hide();
-    BDelete = MakeButton(Toolbar, "BDelete", QStringLiteral("&Sterg"), QStringLiteral("Stergere#<Alt S>"), 0);
+    BuildInfoPanel();
+    BuildMultiDocumentBar();
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -204,7 +261,11 @@ TQuorSForm::TQuorSForm(QWidget *owner) : TQuorDBSearchBaseForm(owner) {
         SetModalResult(mrCancel);
     });
     PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N2"));
-    PopupMenu1->addAction(QStringLiteral("Selecteaza toate"));
+    MSelectAll = PopupMenu1->addAction(QStringLiteral("Selecteaza toate"));
+    connect(MSelectAll, &QAction::triggered, this, [this] { SelectAll(); });
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { PopupMenu1->popup(mapToGlobal(at)); });
 
     connect(BEdit, &TButtonControl::OnClick, this, [this] { BEditClick(); });
     connect(BAdaug, &TButtonControl::OnClick, this, [this] { BAdaugClick(); });
@@ -212,6 +273,63 @@ TQuorSForm::TQuorSForm(QWidget *owner) : TQuorDBSearchBaseForm(owner) {
     connect(BSearch, &TButtonControl::OnClick, this, [this] { BSearchClick(); });
     connect(BDelete, &TButtonControl::OnClick, this, [this] { BDeleteClick(); });
     connect(BClose, &TButtonControl::OnClick, this, [this] { BCloseClick(); });
+    connect(BClose1, &TButtonControl::OnClick, this, [this] { BCloseClick(); });
+    connect(BEdit1, &TButtonControl::OnClick, this, [this] { BEditClick(); });
+    connect(BAdaug1, &TButtonControl::OnClick, this, [this] { BAdaugClick(); });
+    connect(SpeedB, &TButtonControl::OnClick, this, [this] { SpeedBClick(); });
+    connect(BSelectAll, &TButtonControl::OnClick, this, [this] { SelectAll(); });
+    connect(BFindText, &TButtonControl::OnClick, this, [this] { Grid->FindText(); });
+    connect(BFindTextNext, &TButtonControl::OnClick, this, [this] { Grid->FindNext(); });
+    connect(BTouchScreen, &TButtonControl::OnClick, this, [this] { TouchKeys(FocusIndex); });
+    connect(BTestViews, &TButtonControl::OnClick, this, [this] { TestViews(BTestViews); });
+    connect(btnColoaneSuplimentareView, &TButtonControl::OnClick, this, [this] { ColoaneSuplimentareClick(); });
+    connect(EkivB, &TButtonControl::OnClick, this, [this] {
+        TQuorDBDataViewInfo *info = GetViewInfo();
+        if (!info || !info->OnEkiv)
+            return;
+        RecordStep(EkivB);
+        HourglassCursor();
+        const TScopeExit done([] { DefaultCursor(); });
+        Grid->setFocus(Qt::OtherFocusReason);
+        IsEkivView = true;
+        info->OnEkiv(_View());
+    });
+    connect(BObj, &TButtonControl::OnClick, this, [this] {
+        TQuorDBDataViewInfo *info = GetViewInfo();
+        if (!info || !info->OnObj)
+            return;
+        HourglassCursor();
+        RecordStep(BObj);
+        const TScopeExit done([] { DefaultCursor(); });
+        Grid->setFocus(Qt::OtherFocusReason);
+        info->OnObj(_View());
+    });
+    connect(BPU, &TButtonControl::OnClick, this, [this] {
+        TQuorDBDataViewInfo *info = GetViewInfo();
+        if (!info || !info->OnShowPretIntrare || CheckOptionAccess(QStringLiteral("ISTORICPRETURI"), QStringLiteral("@")))
+            return;
+        RecordStep(BPU);
+        info->OnShowPretIntrare(_View(), QDateTime(), false);
+    });
+    connect(BarhivaDoc, &TButtonControl::OnClick, this, [this] {
+        RecordStep(BarhivaDoc);
+        if (TQuorDBDataViewInfo *info = GetViewInfo(); info && info->OnShowArhivaDoc)
+            info->OnShowArhivaDoc(_View());
+    });
+    ForceAddRec = new TTimer(this);
+    ForceAddRec->setObjectName(QStringLiteral("ForceAddRec"));
+    ForceAddRec->SetEnabled(false);
+    ForceAddRec->SetInterval(200);
+    connect(ForceAddRec, &TTimer::OnTimer, this, [this] {
+        ForceAddRecord = false;
+        ForceAddRec->SetEnabled(false);
+        BAdaugClick();
+    });
+    // Clicks in the filter row or the grid bring the on-screen keys in touch mode.
+    GFilter->viewport()->installEventFilter(this);
+    Grid->viewport()->installEventFilter(this);
+    PSpeedBtn->installEventFilter(this);
+    LAll->installEventFilter(this);
 
     Grid->OnKeyPress = [this](TCustomGrid *, QChar &key) {
         if (key == QChar(13))
@@ -226,13 +344,162 @@ TQuorSForm::TQuorSForm(QWidget *owner) : TQuorDBSearchBaseForm(owner) {
         bool deleted = false;
         GridDeleteCurrentRecord(deleted);
     };
-    GFilter->OnDblClick = [this](TCustomGrid *) { Grid->DoFiltrate(); };
+    GFilter->OnDblClick = [this](TCustomGrid *) {
+        Grid->DoFiltrate();
+        if (!SearchFormSwitches().InfoPanelAlwaysOn)
+            ShowInfoPanel(false);
+    };
 
     BindBaseGrid();
     ApplyDesign();
 }
 
-TQuorSForm::~TQuorSForm() = default;
+TQuorSForm::~TQuorSForm() { qApp->removeEventFilter(this); }
+
+TQuorSForm::TTouchKeysRunner &TQuorSForm::TouchKeysRunner() {
+    static TTouchKeysRunner runner;
+    return runner;
+}
+
+void TQuorSForm::BuildInfoPanel() {
+    PInfo = MakePanel(PTot, "PInfo", ViewColor);
+    PInfo->setMinimumHeight(28);
+    PInfo->setGeometry(0, PTot->height() - 100, PTot->width(), 100);
+    SetAlign(PInfo, alBottom);
+    PInfo->hide();
+    Splitter = new TInfoSplitter(PTot, PInfo, [this] {
+        if (TQuorDBDataViewInfo *info = GetViewInfo(); info && info->OnResizeInfo)
+            info->OnResizeInfo(PInfo);
+    });
+    Splitter->setObjectName(QStringLiteral("Splitter"));
+    Splitter->setGeometry(0, PInfo->y() - 4, PTot->width(), 4);
+    SetAlign(Splitter, alBottom);
+    Splitter->hide();
+
+    PTopInfo = MakePanel(PInfo, "PTopInfo", ViewColor);
+    PTopInfo->setGeometry(0, 0, PInfo->width(), 28);
+    SetAlign(PTopInfo, alTop);
+    PDate = MakePanel(PTopInfo, "PDate", ViewColor);
+    PDate->setGeometry(0, 0, 104, 28);
+    SetAlign(PDate, alLeft);
+    XD = new QDateEdit(PDate);
+    XD->setObjectName(QStringLiteral("XD"));
+    XD->setCalendarPopup(true);
+    XD->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    XD->setGeometry(2, 3, 100, 22);
+    connect(XD, &QDateEdit::dateChanged, this, [this] { InfoFlagsChanged(XD); });
+
+    const auto check = [this](const char *name, const QString &caption) {
+        auto *box = new TQuorActiveCheckBox(PTopInfo);
+        box->setObjectName(QString::fromLatin1(name));
+        box->SetCaption(caption);
+        box->resize(QFontMetrics(box->font()).horizontalAdvance(caption) + 24, 18);
+        connect(box, &TQuorCustomCheckBox::AfterChange, this, [this, box] { InfoFlagsChanged(box); });
+        return box;
+    };
+    const auto combo = [this](const char *name) {
+        auto *box = new QComboBox(PTopInfo);
+        box->setObjectName(QString::fromLatin1(name));
+        box->resize(110, 22);
+        box->hide();
+        // A choice comes from the list only: typed keys would pick items by their first letter.
+        box->installEventFilter(this);
+        connect(box, &QComboBox::activated, this, [this, box] { InfoFlagsChanged(box); });
+        return box;
+    };
+    CDoarGestiunea = check("CDoarGestiunea", QStringLiteral(" Doar gestiunea"));
+    CmbDoarGestiunea = combo("CmbDoarGestiunea");
+    CDoarContul = check("CDoarContul", QStringLiteral(" Doar contul"));
+    CmbDoarContul = combo("CmbDoarContul");
+    DetaliatStoc = check("DetaliatStoc", QStringLiteral("Stoc"));
+    DetaliatRezervari = check("DetaliatRezervari", QStringLiteral("Rezervari"));
+    AlteSubunitati = check("AlteSubunitati", QStringLiteral("Alte subunitati"));
+    DetaliuPrevizionat = check("DetaliuPrevizionat", QStringLiteral("Previzionat la data"));
+    BPromise = MakeButton(PTopInfo, "BPromise", QStringLiteral("Promise"), QStringLiteral("Stocuri promise"), 0);
+    BNesosite = MakeButton(PTopInfo, "BNesosite", QStringLiteral("Nesosite"), QStringLiteral("Stocuri nesosite"), 0);
+    bInfoProd = MakeButton(PTopInfo, "bInfoProd", QStringLiteral("i"), QStringLiteral("Info stocuri materiale"), 0);
+    const auto comenzi = [this](const TOnInfoComenzi TQuorDBDataViewInfo::*event) {
+        TQuorDBDataViewInfo *info = GetViewInfo();
+        if (info && info->*event)
+            (info->*event)(_View(), DetaliuPrevizionat->Checked() ? XD->date().startOfDay() : QDateTime(),
+                           AlteSubunitati->Checked());
+    };
+    connect(BNesosite, &TButtonControl::OnClick, this,
+            [comenzi] { comenzi(&TQuorDBDataViewInfo::OnShowInfoNesosite); });
+    connect(BPromise, &TButtonControl::OnClick, this,
+            [comenzi] { comenzi(&TQuorDBDataViewInfo::OnShowInfoPromise); });
+    connect(bInfoProd, &TButtonControl::OnClick, this, [this] {
+        if (TQuorDBDataViewInfo *info = GetViewInfo(); info && info->OnShowInfoProd)
+            info->OnShowInfoProd(_View());
+    });
+
+    InfoText = new QTextEdit(PInfo);
+    InfoText->setObjectName(QStringLiteral("InfoText"));
+    InfoText->setReadOnly(true);
+    InfoText->setGeometry(0, 28, PInfo->width(), PInfo->height() - 28);
+    SetAlign(InfoText, alClient);
+
+    ShowInfoTimer = new TTimer(this);
+    ShowInfoTimer->setObjectName(QStringLiteral("ShowInfoTimer"));
+    ShowInfoTimer->SetInterval(500);
+    connect(ShowInfoTimer, &TTimer::OnTimer, this, [this] { ShowInfoTick(); });
+    LayoutInfoPanel();
+}
+
+void TQuorSForm::LayoutInfoPanel() {
+    // The controls of the top strip left to right after the date, the hidden ones taking no room.
+    int x = PDate->isVisibleTo(PTopInfo) ? PDate->width() + 4 : 4;
+    for (QWidget *w : std::initializer_list<QWidget *>{CDoarGestiunea, CmbDoarGestiunea, CDoarContul, CmbDoarContul,
+                                                       DetaliatStoc, DetaliatRezervari, AlteSubunitati,
+                                                       DetaliuPrevizionat, BPromise, BNesosite, bInfoProd}) {
+        if (!w->isVisibleTo(PTopInfo))
+            continue;
+        w->move(x, (PTopInfo->height() - w->height()) / 2);
+        x += w->width() + 3;
+    }
+}
+
+void TQuorSForm::BuildMultiDocumentBar() {
+    // Shown only for a view that is not single-document; its delete button follows the same rule
+    // as elsewhere.
+    Toolbar = MakePanel(PTot, "Toolbar", ViewColor);
+    Toolbar->SetCaption(QStringLiteral("Ai fost deconectat automat..."));
+    Toolbar->setGeometry(0, 30, PTot->width(), 30);
+    SetAlign(Toolbar, alTop);
+    Toolbar->hide();
+    BAdaug1 = MakeButton(Toolbar, "BAdaug1", QStringLiteral("&Adaug"), QStringLiteral("Adaugare#<Alt A>"), 0);
+    BEdit1 = MakeButton(Toolbar, "BEdit1", QStringLiteral("&Detalii"), QStringLiteral("Detalii#<Alt D>"), 0);
+    BDelete = MakeButton(Toolbar, "BDelete", QStringLiteral("&Sterg"), QStringLiteral("Stergere#<Alt S>"), 0);
+    BClose1 = MakeButton(Toolbar, "BClose1", QStringLiteral("Esc"), QString(), 0);
+    // The commands at the ends, the document buttons share the room between them.
+    int x = 2;
+    for (TQuorGlassButton *b : {BAdaug1, BEdit1}) {
+        b->move(x, 3);
+        SetAlign(b, alLeft);
+        x += b->width() + 2;
+    }
+    int right = Toolbar->width() - 2;
+    for (TQuorGlassButton *b : {BClose1, BDelete}) {
+        right -= b->width();
+        b->move(right, 3);
+        SetAlign(b, alRight);
+        right -= 2;
+    }
+    PDocs = MakeDocumentButtonStrip(Toolbar);
+    PDocs->setObjectName(QStringLiteral("PDocs"));
+    PDocs->setGeometry(x, 0, std::max(right - x, 8), 30);
+    SetAlign(PDocs, alClient);
+    for (TPanel *panel : PDocs->findChildren<TPanel *>(QString(), Qt::FindDirectChildrenOnly)) {
+        const int slot = ComponentTag(panel);
+        panel->setObjectName(QStringLiteral("P%1").arg(slot));
+        for (auto *button : panel->findChildren<TQuorNiceSpeedButton *>(QString(), Qt::FindDirectChildrenOnly)) {
+            button->setObjectName(QStringLiteral("B%1").arg(slot));
+            SetComponentTag(button, slot);
+            button->setMinimumWidth(16);
+            connect(button, &QAbstractButton::clicked, this, [this, slot] { DocumentButtonClick(slot); });
+        }
+    }
+}
 
 void TQuorSForm::ApplyDesign() {
     SetColor(ViewColor);
@@ -271,6 +538,16 @@ void TQuorSForm::FormShow() {
     TQuorDBDataViewInfo *info = GetViewInfo();
     if (!info)
         return;
+    const double scale = logicalDpiX() / 96.0;
+    PDate->setVisible(info->UseDate);
+    XD->setMinimumDate(Now().date());
+    XD->setDate(Now().date());
+    PTopInfo->setFixedHeight(qRound((info->UseDate ? 28 : 7) * scale));
+    // The stock buttons only for a view that answers them.
+    BPromise->setVisible(static_cast<bool>(info->OnShowInfoPromise));
+    BNesosite->setVisible(static_cast<bool>(info->OnShowInfoNesosite));
+    bInfoProd->setVisible(static_cast<bool>(info->OnShowInfoProd));
+    LayoutInfoPanel();
     SpeedB->setVisible(info->UseInfo);
     EkivB->setVisible(info->UseEkiv);
     BObj->setVisible(info->UseObj);
@@ -304,6 +581,9 @@ void TQuorSForm::FormShow() {
     if (view)
         view->AfterScroll = [this](TDataSet *) { ViewAfterScroll(); };
     Grid->InitFilter();
+    // The filter row takes conditions for both kinds of view (the local filter or the server's),
+    // its cell always an edit box: the grid's own rule enables it for local filtering only.
+    GFilter->setEnabled(true);
     GFilter->SetColWidths(0, 12);
     Grid->ClearFilterCells(-1);
     Grid->SortOnSearchColumn();
@@ -311,6 +591,15 @@ void TQuorSForm::FormShow() {
         info->ForteazaToate = info->SingleDocument && SearchFormSwitches().ForceAllOnEmptyFilter ? info->FiltruVid : false;
     if (info->ForteazaToate && view && view->Active() && view->IsEmpty())
         Grid->DoFiltrate();
+    if (SearchFormSwitches().InfoPanelAlwaysOn && !SpeedB->isHidden()) {
+        ShowInfoPanel(true);
+        if (view && view->Active() && !view->IsEmpty() && info->OnInfo)
+            RunInfoEvent(DetaliatStoc->Checked(), DetaliatRezervari->Checked(), DetaliuPrevizionat->Checked(),
+                         AlteSubunitati->Checked());
+    }
+    PopupMenu1->actions().at(PopupMenu1->actions().size() - 2)->setVisible(info->UseSelectAll);
+    MSelectAll->setVisible(info->UseSelectAll);
+    BSelectAll->setVisible(info->UseSelectAll);
     for (int i = 0; i < Grid->QuorColumns()->Count(); ++i) {
         TQuorDBColumn *column = Grid->QuorColumn(i);
         column->SetDynamicWidth(true);
@@ -329,6 +618,14 @@ void TQuorSForm::FormShow() {
     OldTop = y();
     OldLeft = x();
     Activated = true;
+    if (ProgramSwitches().TouchScreenMode) {
+        FocusIndex = focusWidget() == Grid ? 0 : 1;
+        QMetaObject::invokeMethod(this, [this] { TouchKeys(FocusIndex); }, Qt::QueuedConnection);
+    }
+    if (info->SingleDocument)
+        MultiFormsObj.reset();
+    else
+        EnterMultiDocumentMode();
     EnableButtons();
     if (!(info->EditMode & eoAdd))
         TraceDenied(QStringLiteral("Add:"), QStringLiteral("denied"));
@@ -336,8 +633,14 @@ void TQuorSForm::FormShow() {
         TraceDenied(QStringLiteral("View:"), QStringLiteral("denied"));
     if (!(info->EditMode & eoEdit))
         TraceDenied(QStringLiteral("Edit:"), QStringLiteral("denied"));
+    GFilter->SetEditorMode(true);
     BTestViews->setVisible(SearchFormSwitches().DeveloperMode);
+    BTouchScreen->setVisible(ProgramSwitches().TouchScreenMode);
+    if (AutoDisconnected)
+        BlockControls();
     shownOnce_ = true;
+    if (ForceAddRecord)
+        ForceAddRec->SetEnabled(true);
 }
 
 void TQuorSForm::PlaceNear(QWidget *control) {
@@ -393,7 +696,20 @@ void TQuorSForm::EnableButtons() {
     BEdit->setVisible(canView);
     SetComponentTag(BEdit, canView ? 0 : 1);
     PopupMenu1->actions().at(1)->setEnabled(canView);
-    Toolbar->setVisible(!info->SingleDocument);
+    if (info->SingleDocument) {
+        Toolbar->hide();
+    } else {
+        Toolbar->show();
+        BEdit1->setEnabled(!BEdit->isHidden());
+        BAdaug1->setEnabled(!BAdaug->isHidden());
+        BEdit->hide();
+        BAdaug->hide();
+    }
+    // The form records these itself, with the row they act on.
+    for (TQuorGlassButton *b : {BEdit, BAdaug, SpeedB, EkivB, BObj, BPU, BarhivaDoc})
+        b->FaraAddWiz = true;
+    btnColoaneSuplimentareView->setVisible(info->AreColoaneSuplimentare &&
+                                           HasOptionAccess(QStringLiteral("COLSUPLIMVIEW"), QStringLiteral("@")));
     int x = 2;
     for (std::size_t i = 1; i < Btn.size(); ++i) {
         TQuorGlassButton *button = Btn[i];
@@ -416,7 +732,7 @@ void TQuorSForm::MultiCaption() { LAll->SetCaption(GetCaption()); }
 
 void TQuorSForm::BlockControls() {
     for (QWidget *w : std::initializer_list<QWidget *>{PFilter, BEdit, BAdaug, SpeedB, EkivB, BObj, BPU, BarhivaDoc,
-                                                       PGrid, BDelete})
+                                                       PGrid, PDocs, BEdit1, BAdaug1, BDelete})
         w->hide();
 }
 
@@ -426,6 +742,10 @@ void TQuorSForm::ViewAfterScroll() {
     // The row changed: the buttons follow the same rule as at show.
     if (shownOnce_)
         BDelete->setEnabled(DeleteAllowed());
+    // The info panel is refreshed a while after the row stops changing.
+    NeedShowInfo = PInfo->isVisible();
+    if (NeedShowInfo)
+        LastAfterScroll = Now();
 }
 
 // ---- choosing ----
@@ -442,6 +762,7 @@ void TQuorSForm::HandleGridKey(QChar &Key) {
 void TQuorSForm::ChooseCurrent() {
     if (ProgramSwitches().DesignerOpen || !View())
         return;
+    RecordStep(nullptr, true);
     TDataSet *view = _View();
     bool canChoose = true;
     if (View()->OnChoose) {
@@ -460,10 +781,14 @@ void TQuorSForm::ChooseCurrent() {
                     value = view->Fields(0)->FieldName() + u':' + view->Fields(0)->AsString();
                 TraceMsg(QStringLiteral("@ales:"), value);
                 SetModalResult(mrOk);
+            } else if (info && !info->SingleDocument) {
+                EditInNewDocument();
             } else {
                 EditCurrentRecord(HelpContext());
             }
         }
+    } else if (ProgramSwitches().TouchScreenMode) {
+        TouchKeys(0);
     }
     if (Grid->UseFilter) {
         Grid->SetSearchText(QString());
@@ -476,6 +801,12 @@ void TQuorSForm::ChooseCurrent() {
 void TQuorSForm::BEditClick() {
     if (ComponentTag(BEdit) == 1)
         return;
+    RecordStep(BEdit);
+    TQuorDBDataViewInfo *info = GetViewInfo();
+    if (info && !info->SingleDocument) {
+        EditInNewDocument();
+        return;
+    }
     // The form's menu stays out of reach while the edit runs.
     PopupMenu1->setEnabled(false);
     struct TPutBack {
@@ -491,6 +822,11 @@ void TQuorSForm::BAdaugClick() {
     Grid->LastSearchText = Grid->SearchText();
     if (ComponentTag(BAdaug) == 1)
         return;
+    RecordStep(BAdaug);
+    if (TQuorDBDataViewInfo *info = GetViewInfo(); info && !info->SingleDocument) {
+        AddInNewDocument();
+        return;
+    }
     const qint64 code = AddNewRecord(HelpContext());
     EnableButtons();
     if (Grid->isVisible())
@@ -545,12 +881,38 @@ void TQuorSForm::BSearchClick() {
 void TQuorSForm::BDeleteClick() {
     if (!BDelete->isEnabled())
         return;
+    if (MultiFormsObj && MultiFormsObj->ItemsCount() > 0) {
+        ShowErrorBox(QStringLiteral("Inchide documentele..."));
+        return;
+    }
+    RecordStep(BDelete);
     Grid->DeleteSelectedRecords();
 }
 
 void TQuorSForm::BCloseClick() {
     ReloadModule();
+    ReloadMulti();
     CloseHook();
+    if (CloseQuery())
+        SetModalResult(mrCancel);
+}
+
+void TQuorSForm::CloseClick() { BCloseClick(); }
+
+bool TQuorSForm::CloseQuery() {
+    if (MultiFormsObj && MultiFormsObj->ItemsCount() > 0 && !ForcedClosing) {
+        ShowErrorBox(QStringLiteral("Inchide documentele..."));
+        return false;
+    }
+    return true;
+}
+
+void TQuorSForm::closeEvent(QCloseEvent *event) {
+    if (!CloseQuery()) {
+        event->ignore();
+        return;
+    }
+    TQuorDBSearchBaseForm::closeEvent(event);
 }
 
 bool TQuorSForm::GridDeleteCurrentRecord() {
@@ -597,13 +959,16 @@ void TQuorSForm::GridDoFiltrare(bool &SQLFiltering) {
         if (info->OnCustomizeSqlText)
             info->OnCustomizeSqlText(info);
         if (!SearchFormSwitches().InfoPanelAlwaysOn)
-            PInfo->hide();
+            ShowInfoPanel(false);
         if (info->SQLFiltered()) {
             SQLFiltering = true;
             const TFilterWhere where = Grid->ComposeFilter(false);
             QString text = BindFilterParams(_View(), where.text, where.params);
             if (text.isEmpty() && !info->FiltruVid) {
                 text = QStringLiteral("1=0");
+                // The pointer flashes at the filter button: a condition is wanted first.
+                ShowTimeMessage(2, nullptr, BFilter->mapToGlobal(BFilter->rect().bottomRight() + QPoint(1, 1)), 30, 140,
+                                static_cast<TQuorFacesKindType>(25));
                 GFilter->setFocus(Qt::OtherFocusReason);
             }
             lastServerFilter_ = text;
@@ -641,13 +1006,24 @@ void TQuorSForm::WriteChild() {
     TQuorDBSearchBaseForm::WriteChild();
     GridLayout(Grid)->WriteChildObj(QStringLiteral("View"), CurrentWriter);
     SaveInteger(QStringLiteral("InfoHeight"), PInfo->height());
+    SaveBoolean(QStringLiteral("DetaliatStoc"), DetaliatStoc->Checked());
+    SaveBoolean(QStringLiteral("DetaliatRezervari"), DetaliatRezervari->Checked());
+    SaveBoolean(QStringLiteral("DetaliuPrevizionat"), DetaliuPrevizionat->Checked());
+    SaveBoolean(QStringLiteral("AlteSubunitati"), AlteSubunitati->Checked());
+    SaveBoolean(QStringLiteral("DoarGestiunea"), CDoarGestiunea->Checked());
+    SaveBoolean(QStringLiteral("DoarContul"), CDoarContul->Checked());
 }
 
 void TQuorSForm::ReadChild() {
     if (!SearchFormSwitches().AutomationMode) {
         TQuorDBSearchBaseForm::ReadChild();
+        if (LexiconOn) {
+            Retranslate();
+            GetTrad();
+        }
         if (TQuorDBDataViewInfo *info = GetViewInfo(); info && info->OnAddConfigColumns)
             info->OnAddConfigColumns(Grid);
+        AddSuplimColumns();
         try {
             GridLayout(Grid)->ReadChildObj(QStringLiteral("View"), CurrentReader);
         } catch (const std::exception &error) {
@@ -659,6 +1035,17 @@ void TQuorSForm::ReadChild() {
         if (infoHeight > 0)
             PInfo->resize(PInfo->width(), static_cast<int>(std::min<qint64>(infoHeight, std::max(
                                                                                  28, PTot->height() - PFilter->height() - 100))));
+        const struct {
+            const char *key;
+            TQuorActiveCheckBox *box;
+        } boxes[] = {{"DetaliatStoc", DetaliatStoc},       {"DetaliatRezervari", DetaliatRezervari},
+                     {"DetaliuPrevizionat", DetaliuPrevizionat}, {"AlteSubunitati", AlteSubunitati},
+                     {"DoarGestiunea", CDoarGestiunea},    {"DoarContul", CDoarContul}};
+        for (const auto &b : boxes)
+            b.box->SetChecked(LoadBoolean(QString::fromLatin1(b.key), b.box->Checked()));
+        CmbDoarGestiunea->setVisible(CDoarGestiunea->Checked());
+        CmbDoarContul->setVisible(CDoarContul->Checked());
+        LayoutInfoPanel();
     }
     EnableButtons();
 }
@@ -666,8 +1053,15 @@ void TQuorSForm::ReadChild() {
 // ---- window events ----
 
 void TQuorSForm::FormClose() {
+    // A form the user moved opens there again while it lives.
+    if (x() != OldLeft || y() != OldTop) {
+        SaveLeft = x();
+        SaveTop = y();
+    }
     if (!SearchFormSwitches().InfoPanelAlwaysOn)
-        PInfo->hide();
+        ShowInfoPanel(false);
+    MultiFormsObj.reset();
+    qApp->removeEventFilter(this);
     if (TDataSet *view = _View())
         view->AfterScroll = nullptr;
     RemoveAll(true);
@@ -691,10 +1085,388 @@ void TQuorSForm::resizeEvent(QResizeEvent *event) {
 }
 
 void TQuorSForm::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_F3 && Grid->SeparatorColumn() > 0) {
-        Grid->ShowHideSecundaryColls();
-        Grid->setFocus(Qt::OtherFocusReason);
+    if (event->key() == Qt::Key_F3) {
+        if (Grid->SeparatorColumn() > 0) {
+            Grid->ShowHideSecundaryColls();
+            Grid->setFocus(Qt::OtherFocusReason);
+        } else if (!SpeedB->isHidden()) {
+            SpeedBClick();
+        }
         return;
     }
     TQuorDBSearchBaseForm::keyPressEvent(event);
+}
+
+bool TQuorSForm::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == FrameworkEventType(TFrameworkMessage::EditFormClosed)) {
+        auto *message = static_cast<TFrameworkEvent *>(event);
+        if (EditDocumentClosed(watched, message->WParam()))
+            return true;
+    }
+    if ((watched == CmbDoarGestiunea || watched == CmbDoarContul) && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        // The arrows and F4 still open and move the list; typed characters choose nothing.
+        return !static_cast<QKeyEvent *>(event)->text().isEmpty() && key != Qt::Key_Escape && key != Qt::Key_Return &&
+               key != Qt::Key_Enter && key != Qt::Key_Tab;
+    }
+    if (event->type() == QEvent::MouseButtonDblClick && (watched == PSpeedBtn || watched == LAll)) {
+        Grid->DoFiltrate();
+        if (!SearchFormSwitches().InfoPanelAlwaysOn)
+            ShowInfoPanel(false);
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonPress && AutoDisconnected &&
+        (watched == GFilter->viewport() || watched == Grid->viewport()))
+        BlockControls();
+    if (event->type() == QEvent::MouseButtonRelease && ProgramSwitches().TouchScreenMode && isVisible()) {
+        if (watched == GFilter->viewport())
+            QMetaObject::invokeMethod(this, [this] { TouchKeys(1); }, Qt::QueuedConnection);
+        else if (watched == Grid->viewport())
+            QMetaObject::invokeMethod(this, [this] { TouchKeys(0); }, Qt::QueuedConnection);
+    }
+    return TQuorDBSearchBaseForm::eventFilter(watched, event);
+}
+
+// ---- multi-document mode ----
+
+int TQuorSForm::DocumentKind() const {
+    TQuorDBDataViewInfo *info = GetViewInfo();
+    TQuorDBModule *module = info ? info->Module() : nullptr;
+    if (!module)
+        return 0;
+    const QString name = module->objectName();
+    if (name == QLatin1String("EmulareDB") || name == QLatin1String("VPosDB"))
+        return 64;
+    return module->Tag;
+}
+
+void TQuorSForm::EnterMultiDocumentMode() {
+    TQuorDBDataViewInfo *info = GetViewInfo();
+    if (!MultiFormsObj) {
+        MultiFormsObj = std::make_unique<TMultiFormsObj>(info->Module(), this);
+        MultiFormsObj->PBtn = PDocs;
+    }
+    // The document windows report their close to their slot: the form listens to every slot.
+    qApp->installEventFilter(this);
+    // A borderless dark frame over the main window.
+    const TDesignObj *theme = DesignTheme(static_cast<TQuorModuleKind>(ProgramModuleKind));
+    const TColor bara = theme ? theme->BaraColor : 0x00404040;
+    SetVisibleTitleBar(false);
+    PCmd->hide();
+    QFont bold = LAll->font();
+    bold.setBold(true);
+    LAll->setFont(bold);
+    PFindText->hide();
+    PSpeedBtn->SetColor(theme ? theme->StartTabInactivColor : 0x00808080);
+    PFilter->SetColor(bara);
+    GFilter->SetColor(ToQColor(bara));
+    GFilter->SetFixedColor(ToQColor(bara));
+    Grid->SetColor(ToQColor(theme ? theme->StartBkColor : 0x00202020));
+    if (QWidget *main = MainForm(); main && main != this)
+        setGeometry(main->x() - 3, main->y() - 3, main->width() + 6, main->height() + 3);
+}
+
+void TQuorSForm::EditInNewDocument() {
+    if (!On_EDIT_MULTI || !MultiFormsObj || MultiFormsObj->TooManyForms())
+        return;
+    Grid->SetSearchText(QString());
+    BEdit1->setEnabled(false);
+    qint64 code = 0;
+    {
+        HourglassCursor();
+        const TScopeExit done([this] {
+            DefaultCursor();
+            BEdit1->setEnabled(true);
+        });
+        if (FTable) {
+            FTable->SetCurrentView(View());
+            FTable->BeforeOpen = nullptr;
+            FTable->AfterOpen = nullptr;
+            FTable->BeforeClose = nullptr;
+            FTable->AfterClose = nullptr;
+            if (!FTable->Active())
+                FTable->Open();
+            if (FTable->FieldCount() > 0)
+                code = FTable->Fields(0)->AsLargeInt();
+            FTable->Close();
+        }
+    }
+    if (code != 0)
+        On_EDIT_MULTI(MultiFormsObj.get(), code, DocumentKind());
+}
+
+qint64 TQuorSForm::AddInNewDocument() {
+    if (!On_EDIT_MULTI || !MultiFormsObj || MultiFormsObj->TooManyForms())
+        return 0;
+    Grid->SetSearchText(QString());
+    BAdaug1->setEnabled(false);
+    const TScopeExit done([this] { BAdaug1->setEnabled(true); });
+    qint64 code = 0;
+    On_EDIT_MULTI(MultiFormsObj.get(), code, DocumentKind());
+    return code;
+}
+
+void TQuorSForm::DocumentButtonClick(int slot) {
+    if (!MultiFormsObj || MultiFormsObj->SkipDownEvent)
+        return;
+    MultiFormsObj->ReleaseCurrent();
+    if (slot < MultiFormsObj->Cate && slot < TMultiFormsObj::MaxSlots)
+        MultiFormsObj->SelectItem(MultiFormsObj->Items[static_cast<std::size_t>(slot)], true);
+}
+
+// ---- the info panel ----
+
+void TQuorSForm::SpeedBClick() {
+    RecordStep(SpeedB);
+    HourglassCursor();
+    const TScopeExit done([] { DefaultCursor(); });
+    Grid->setFocus(Qt::OtherFocusReason);
+    ShowInfoPanel(PInfo->isHidden());
+    TQuorDBDataViewInfo *info = GetViewInfo();
+    if (PInfo->isVisible() && info && info->OnInfo)
+        RunInfoEvent(DetaliatStoc->Checked(), DetaliatRezervari->Checked(), DetaliuPrevizionat->Checked(),
+                     AlteSubunitati->Checked());
+}
+
+void TQuorSForm::ShowInfoPanel(bool show) {
+    if (show == !PInfo->isHidden())
+        return;
+    TDataSet *view = _View();
+    if (view)
+        view->DisableControls();
+    const TScopeExit enable([view] {
+        if (view)
+            view->EnableControls();
+    });
+    if (show) {
+        // The panel at the bottom, the bar just above it.
+        PInfo->setGeometry(0, PTot->height() - PInfo->height(), PTot->width(), PInfo->height());
+        PInfo->show();
+        Splitter->setGeometry(0, PInfo->y() - Splitter->height(), PTot->width(), Splitter->height());
+        Splitter->show();
+        if (TQuorDBDataViewInfo *info = GetViewInfo(); info && info->BeforeShowInfo)
+            info->BeforeShowInfo(this);
+    } else {
+        PInfo->hide();
+        Splitter->hide();
+        NeedShowInfo = false;
+    }
+    RealignChildren(PTot);
+    LayoutInfoPanel();
+    if (Grid->isVisible())
+        Grid->setFocus(Qt::OtherFocusReason);
+}
+
+void TQuorSForm::RunInfoEvent(bool detaliatStoc, bool detaliatRezervari, bool detaliuPrevizionat,
+                              bool alteSubunitati) {
+    TQuorDBDataViewInfo *info = GetViewInfo();
+    if (!info || !info->OnInfo)
+        return;
+    info->OnInfo(_View(), InfoText, XD->date().startOfDay(), detaliatStoc, detaliatRezervari, detaliuPrevizionat,
+                 alteSubunitati, GetGestInfoStoc(), GetContInfoStoc());
+}
+
+void TQuorSForm::DoOnInfo(bool detaliatStoc, bool detaliatRezervari, bool detaliuPrevizionat, bool alteSubunitati) {
+    TQuorDBDataViewInfo *info = GetViewInfo();
+    if (ProgramSwitches().DesignerOpen || !PInfo->isVisible() || !info || !info->OnInfo)
+        return;
+    HourglassCursor();
+    const TScopeExit done([] { DefaultCursor(); });
+    Grid->setFocus(Qt::OtherFocusReason);
+    RunInfoEvent(detaliatStoc, detaliatRezervari, detaliuPrevizionat, alteSubunitati);
+}
+
+void TQuorSForm::InfoFlagsChanged(QObject *sender) {
+    if (sender == CDoarGestiunea || sender == CDoarContul) {
+        CmbDoarGestiunea->setVisible(CDoarGestiunea->Checked());
+        CmbDoarContul->setVisible(CDoarContul->Checked());
+        LayoutInfoPanel();
+    }
+    DoOnInfo(DetaliatStoc->Checked(), DetaliatRezervari->Checked(), DetaliuPrevizionat->Checked(),
+             AlteSubunitati->Checked());
+}
+
+namespace {
+int ChosenCode(const TQuorActiveCheckBox *box, const QComboBox *combo) {
+    if (!box->Checked() || combo->currentIndex() < 0)
+        return 0;
+    return combo->currentData().toInt();
+}
+}  // namespace
+
+int TQuorSForm::GetGestInfoStoc() const { return ChosenCode(CDoarGestiunea, CmbDoarGestiunea); }
+int TQuorSForm::GetContInfoStoc() const { return ChosenCode(CDoarContul, CmbDoarContul); }
+
+void TQuorSForm::ShowInfoTick() {
+    if (!NeedShowInfo || LastAfterScroll.msecsTo(Now()) < 250)
+        return;
+    NeedShowInfo = false;
+    RunInfoEvent(DetaliatStoc->Checked(), DetaliatRezervari->Checked(), DetaliuPrevizionat->Checked(),
+                 AlteSubunitati->Checked());
+}
+
+// ---- select all ----
+
+void TQuorSForm::SelectAll() {
+    TQuorDBDataViewInfo *info = GetViewInfo();
+    TDataSet *view = _View();
+    if (!info || !view || !view->Active())
+        return;
+    int count = Grid->MultiSelectCount();
+    if (count == 0)
+        count = view->RecordCount();
+    if (QuorMessageDlg(QStringLiteral("Alegi automat toate inregistrarile ?"),
+                       QStringLiteral("Inregistrari: ") + QString::number(count), mtWarning, 0, mbYes,
+                       mbYes | mbNo) != mrYes)
+        return;
+    if (count > 100 &&
+        QuorMessageDlg(QStringLiteral("Sunt %1 inregistrari. Sigur ai nevoie de toate ?").arg(view->RecordCount()),
+                       QString(), mtWarning, 0, mbYes, mbYes | mbNo) != mrYes)
+        return;
+    info->InSelectAll = true;
+    SelectAllStop = false;
+    HourglassCursor();
+    const TScopeExit done([this, info] {
+        Grid->ClearSelection();
+        info->InSelectAll = false;
+        DefaultCursor();
+        if (!SelectAllStop)
+            SetModalResult(mrCancel);
+    });
+    const int markField = Grid->MultiSelectField();
+    if (markField < 0 || Grid->MultiSelectCount() == 0) {
+        view->DisableControls();
+        const TScopeExit enable([view] { view->EnableControls(); });
+        for (view->First(); !view->Eof() && !SelectAllStop; view->Next())
+            if (view->Fields(0)->AsLargeInt() > 0)
+                ChooseCurrent();
+        return;
+    }
+    const QString keyField = view->Fields(markField)->FieldName();
+    const std::vector<qint64> keys = Grid->MultiSelectColl()->Keys();
+    for (qint64 key : keys) {
+        if (SelectAllStop)
+            break;
+        if (view->Locate(keyField, TValue(static_cast<long long>(key))))
+            ChooseCurrent();
+    }
+}
+
+// ---- on-screen keys ----
+
+void TQuorSForm::TouchKeys(int focusIndex) {
+    if (!shownOnce_ || touchKeysOpen_ || !isVisible())
+        return;
+    touchKeysOpen_ = true;
+    const TScopeExit closed([this] { touchKeysOpen_ = false; });
+    QString data;
+    if (ComponentTag(BAdaug) == 0)
+        data += u'A';
+    if (ComponentTag(BEdit) == 0)
+        data += u'D';
+    const int answer = TouchKeysRunner()
+                           ? TouchKeysRunner()(*this, focusIndex, data)
+                           : TFrmDBAlphaKeys::ExecuteDB(false, focusIndex, Grid, GFilter, nullptr, QString(), data,
+                                                        this, false, QString());
+    switch (answer) {
+    case mrNone:  // the keys did not open
+        break;
+    case 1: {
+        QChar key(13);
+        HandleGridKey(key);
+        break;
+    }
+    case 6:
+        if (ComponentTag(BAdaug) == 0)
+            BAdaugClick();
+        break;
+    case 14:
+        if (ComponentTag(BEdit) == 0)
+            BEditClick();
+        break;
+    default:
+        SetModalResult(mrCancel);
+        break;
+    }
+}
+
+// ---- extra columns ----
+
+void TQuorSForm::ColoaneSuplimentareClick() {
+    TQuorDBDataViewInfo *info = GetViewInfo();
+    if (!info)
+        return;
+    {
+        TFrmViewCols designer;
+        designer.FViewName = SaveName.isEmpty() ? ViewSaveName() : SaveName;
+        designer.IscustomForm = info->IsCustomForm();
+        designer.FConnection = CurrentConnection();
+        if (designer.ShowModal() != mrOk)
+            return;
+    }
+    // The design file changed: read it again and show its columns.
+    info->ConfigLoaded = false;
+    info->LoadSQLConfig();
+    AddSuplimColumns();
+    Grid->ExpandToGridWidth();
+}
+
+void TQuorSForm::AddSuplimColumns() {
+    TQuorDBDataViewInfo *info = GetViewInfo();
+    if (!info)
+        return;
+    QString text = info->SuplimCols.trimmed();
+    if (text.startsWith(QLatin1String("\r\n")))
+        text.remove(0, 2);
+    else if (text.startsWith(u'\n'))
+        text.remove(0, 1);
+    TDataSet *view = _View();
+    for (const QString &piece : text.split(QStringLiteral("/*lc*/,"))) {
+        const qsizetype as = piece.lastIndexOf(QLatin1String(" as "), -1, Qt::CaseInsensitive);
+        const QString alias = as < 0 ? QString() : piece.mid(as + 4).trimmed();
+        if (alias.isEmpty())
+            break;
+        bool found = false;
+        for (int i = 0; i < Grid->QuorColumns()->Count(); ++i)
+            if (Grid->QuorColumn(i)->FieldName().compare(alias, Qt::CaseInsensitive) == 0)
+                found = true;
+        if (found)
+            continue;
+        QString display = info->SuplimColsDisplay;
+        QString caption = ExtractBetween(display, u'<' + alias + u' ', u' ' + alias + u'>').trimmed();
+        if (caption.isEmpty())
+            caption = alias;
+        caption = caption.toLower();
+        caption[0] = caption[0].toUpper();
+        auto *column = static_cast<TQuorDBColumn *>(Grid->QuorColumns()->Add());
+        column->Title()->SetCaption(caption);
+        column->Title()->SetAlignment(TAlignment::taCenter);
+        column->SetFieldName(alias);
+        column->SetWidth(50);
+        column->SetReadOnly(true);
+        column->SetDataType(0);
+        if (TField *field = view ? view->FindField(alias) : nullptr)
+            FormatSearchColumn(column, field);
+        else if (column->DataType() == 3)
+            column->SetAlignment(TAlignment::taCenter);
+    }
+}
+
+void TQuorSForm::RecordStep(QWidget *button, bool withEnter) {
+    TActionRecorder *recorder = ActionRecorder();
+    if (!recorder || !recorder->Recording())
+        return;
+    TDataSet *view = _View();
+    QString value;
+    if (view && view->Active() && !view->IsEmpty() && Grid->QuorColumns()->Count() > 0)
+        if (TField *field = view->FindField(Grid->QuorColumn(0)->FieldName()))
+            value = field->AsString();
+    Grid->KeysBuffer = withEnter ? value + QStringLiteral("[Enter]") : value;
+    Grid->AddWiz();
+    if (auto *nice = qobject_cast<TQuorNiceButton *>(button)) {
+        const bool own = nice->FaraAddWiz;
+        nice->FaraAddWiz = false;
+        nice->AddWiz();
+        nice->FaraAddWiz = own;
+    }
 }

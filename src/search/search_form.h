@@ -10,10 +10,16 @@
 #include <QDateTime>
 #include <QPointer>
 #include <array>
+#include <functional>
 
+class QComboBox;
+class QDateEdit;
 class QMenu;
 class QAction;
+class QTextEdit;
 class TPanel;
+class TQuorActiveCheckBox;
+class TTimer;
 class TQuorBlinkLabel;
 class TQuorGlassButton;
 class TQuorStringGrid;
@@ -42,17 +48,62 @@ public:
     void GridDeleteCurrentRecord(bool &Deleted);
     void DoFiltru(const QString &F, const QString &Col, const QString &Cond);
 
+    // Multi-document mode: the current record, or a new one, in a document window of its own.
+    virtual void EditInNewDocument();
+    virtual qint64 AddInNewDocument();
     virtual void ChooseCurrent();
     virtual void HandleGridKey(QChar &Key);
     virtual void CloseHook() {}
     virtual void FormCloseHook() {}
+    // The close buttons: the module back, then the form closes unless documents are open.
+    void CloseClick();
+    // False (after telling the user) while edit documents are open, unless ForcedClosing.
+    bool CloseQuery();
+    // The document kind handed to the multi-document callback.
+    int DocumentKind() const;
+
+    // ---- the info panel ----
+    void SpeedBClick();
+    void ShowInfoPanel(bool show);
+    // The info event with the given flags (only while the panel is shown).
+    void DoOnInfo(bool detaliatStoc, bool detaliatRezervari, bool detaliuPrevizionat, bool alteSubunitati);
+    // The code stored with the chosen item while its check box is checked, else 0.
+    int GetGestInfoStoc() const;
+    int GetContInfoStoc() const;
+    // The info timer's tick: refreshes the panel a while after the row changed.
+    void ShowInfoTick();
+
+    // Chooses every row (or every marked row) after asking; the form then closes.
+    void SelectAll();
+    // The on-screen keys for the grid (0) or the filter row (1): choose, add, edit or close.
+    void TouchKeys(int focusIndex);
+    // The view's extra columns designer; afterwards the grid shows the columns it defines.
+    void ColoaneSuplimentareClick();
+    // The extra columns of the view's design as read-only grid columns.
+    void AddSuplimColumns();
+    // Seam for the tests: the on-screen keys (default: the data-aware pad in search style);
+    // answers the pad's modal result.
+    using TTouchKeysRunner = std::function<int(TQuorSForm &form, int focusIndex, QString &dataText)>;
+    static TTouchKeysRunner &TouchKeysRunner();
 
     // Controls.
     TPanel *PTot = nullptr, *PSys = nullptr, *PFilter = nullptr, *PSpeedBtn = nullptr, *PGrid = nullptr,
            *PInfo = nullptr, *Toolbar = nullptr;
     TQuorGlassButton *BarhivaDoc = nullptr, *BPU = nullptr, *BObj = nullptr, *EkivB = nullptr, *SpeedB = nullptr,
                      *BAdaug = nullptr, *BEdit = nullptr, *BClose = nullptr, *BSearch = nullptr, *BFilter = nullptr,
-                     *BSelectAll = nullptr, *BDelete = nullptr, *BTestViews = nullptr;
+                     *BSelectAll = nullptr, *BDelete = nullptr, *BTestViews = nullptr,
+                     *btnColoaneSuplimentareView = nullptr, *BFindText = nullptr, *BFindTextNext = nullptr,
+                     *BTouchScreen = nullptr, *BAdaug1 = nullptr, *BEdit1 = nullptr, *BClose1 = nullptr,
+                     *BPromise = nullptr, *BNesosite = nullptr, *bInfoProd = nullptr;
+    TPanel *PFindText = nullptr, *PDocs = nullptr, *PTopInfo = nullptr, *PDate = nullptr, *PCmd = nullptr;
+    QWidget *Splitter = nullptr;
+    QDateEdit *XD = nullptr;
+    TQuorActiveCheckBox *CDoarGestiunea = nullptr, *CDoarContul = nullptr, *DetaliatStoc = nullptr,
+                        *DetaliatRezervari = nullptr, *AlteSubunitati = nullptr, *DetaliuPrevizionat = nullptr;
+    QComboBox *CmbDoarGestiunea = nullptr, *CmbDoarContul = nullptr;
+    QTextEdit *InfoText = nullptr;
+    TTimer *ShowInfoTimer = nullptr, *ForceAddRec = nullptr;
+    QAction *MSelectAll = nullptr;
     TQuorStringGrid *GFilter = nullptr;
     TQuorFmtLabel *LAll = nullptr;
     TQuorDBSearchGrid *Grid = nullptr;
@@ -63,6 +114,13 @@ public:
     TColor FilterColor = 0;
     bool DropConfig = false;
     bool IsEkivView = false;
+    // Set before the form is activated: the form starts an add.
+    bool ForceAddRecord = false;
+    int FocusIndex = 0;
+    bool NeedShowInfo = false;
+    QDateTime LastAfterScroll;
+    // Raised by the complex-search button with the grid.
+    std::function<void(QObject *grid)> OnSearch;
     // The grid's filter once applied on the server: its text and bound values.
     QString LastServerFilter() const { return lastServerFilter_; }
 
@@ -70,8 +128,20 @@ protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    void BuildInfoPanel();
+    void BuildMultiDocumentBar();
+    void EnterMultiDocumentMode();
+    void DocumentButtonClick(int slot);
+    void InfoFlagsChanged(QObject *sender);
+    void RunInfoEvent(bool detaliatStoc, bool detaliatRezervari, bool detaliuPrevizionat, bool alteSubunitati);
+    void LayoutInfoPanel();
+    // While recording: the row the command acts on (the first column's value, + "[Enter]" for a
+    // choice) and then the button's click.
+    void RecordStep(QWidget *button, bool withEnter = false);
     void FormShow();
     // The steps of closing: save the layout, unhook the view.
     void FormClose();
@@ -89,6 +159,7 @@ private:
                                  int tag);
     QString lastServerFilter_;
     bool shownOnce_ = false;
+    bool touchKeysOpen_ = false;
 };
 
 // Installs the standard search form as the factory of the views' search forms (detailed

@@ -4,6 +4,9 @@
 
 bool AutoDisconnected = false;
 bool RecorderOn = false;
+bool ForcedClosing = false;
+bool SelectAllStop = false;
+bool TestingViews = false;
 TNavigatorHook NavigatorHook;
 TChangeLogHook ChangeLogHook;
 QPointer<QWidget> CurrentSearchFormExt;

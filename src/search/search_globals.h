@@ -13,6 +13,11 @@ class TDataSet;
 
 // The program dropped its database connection: the search forms hide their working panels.
 extern bool AutoDisconnected;
+// Closing without the usual questions (set with AutoDisconnected): open documents do not keep
+// a search form open.
+extern bool ForcedClosing;
+// Set by a view's choose handler to end a "select all" early (and keep the form open).
+extern bool SelectAllStop;
 // The UI recorder is recording.
 extern bool RecorderOn;
 
@@ -21,6 +26,9 @@ using TNavigatorHook = std::function<void(TDataSet *dataSet)>;
 using TChangeLogHook = std::function<void(QObject *module, const QString &tableName, int, int, qint64 code)>;
 extern TNavigatorHook NavigatorHook;
 extern TChangeLogHook ChangeLogHook;
+
+// The developer tool is opening every view of a module (TestViews).
+extern bool TestingViews;
 
 // The detailed search form that last had the focus.
 extern QPointer<QWidget> CurrentSearchFormExt;

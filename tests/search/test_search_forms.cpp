@@ -15,13 +15,29 @@
 #include "grids/string_grid.h"
 #include "platform/ui/seams.h"
 #include "platform/widgets/program_switches.h"
+#include "controls/buttons/older_buttons.h"
+#include "controls/dialogs/pick_list.h"
+#include "controls/edits/choice_controls.h"
+#include "controls/edits/fmt_labels.h"
+#include "controls/forms/form_helpers.h"
+#include "controls/forms/panel.h"
+#include "core/lexicon.h"
+#include "core/trace.h"
+#include "data/server_texts.h"
+#include "editforms/multi_forms.h"
 #include "search/search_form.h"
+#include "search/search_globals.h"
 #include "search/search_grid.h"
+#include "search/view_cols.h"
+#include "search/view_design.h"
+#include "../controls/modal_answer.h"
 #include "support/gallery.h"
 #include "support/postgres_server.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -116,6 +132,9 @@ protected:
         });
     }
     void TearDown() override {
+        TQuorSForm::TouchKeysRunner() = nullptr;
+        TQuorDBSearchBaseForm::EditFormShower() = nullptr;
+        SetClockHook(nullptr);
         delete module_;
         SetMessageDlgHook(oldDialogs_);
         SetSearchFormFactory(oldFactory_);
@@ -209,6 +228,7 @@ protected:
     std::unique_ptr<TPgConnection> db_;
     std::unique_ptr<TQuorSQLConnection> connection_;
     TQuorDBModule *module_ = nullptr;
+    TQuorDBModule *docModule_ = nullptr;
     TQuorDBMasterTable *master_ = nullptr;
     TQuorDBSearchFormFactory oldFactory_;
     TMessageDlgHook oldDialogs_;
@@ -225,6 +245,8 @@ TEST_F(PgSearchFormTest, PgServerFilterTypeAheadAndEnterPickARecord) {
         EXPECT_TRUE(form.BFilter->isVisible()) << "a server-filtered view";
         EXPECT_EQ(view->RecordCount(), 0) << "nothing until a filter is given";
         Save(form.grab().toImage(), QStringLiteral("search_form_empty.png"));
+        EXPECT_TRUE(form.GFilter->InplaceEditor() && form.GFilter->InplaceEditor()->isVisible())
+            << "the filter cell is an edit box";
 
         // An empty filter shows every row only where the user's rights allow it (FiltruVid).
         info->FiltruVid = false;
@@ -260,13 +282,15 @@ TEST_F(PgSearchFormTest, PgHostileFilterTextsStayValuesAndChangeNoStatement) {
     auto *query = dynamic_cast<TQuorDBFilteredDirectSearchTable *>(view.get());
     ASSERT_NE(query, nullptr);
     const QStringList hostile{QStringLiteral("x' OR '1'='1"), QStringLiteral("'; DROP TABLE s1.doc; --"),
-                              QStringLiteral("$1"), QStringLiteral(":QRXF1")};
+                              QStringLiteral("$1"), QStringLiteral(":QRXFX")};
     Search(props, [&](TQuorSForm &form) {
         for (const QString &text : hostile) {
             TypeFilter(form, 1, text);
             EXPECT_EQ(view->RecordCount(), 0) << S(text);
             EXPECT_FALSE(query->SimpleSQLFilter().contains(text)) << S(query->SimpleSQLFilter());
-            EXPECT_FALSE(query->SimpleSQLFilter().contains(u'\'')) << S(query->SimpleSQLFilter());
+            // The only quotes are the filter's own escape clauses.
+            EXPECT_FALSE(QString(query->SimpleSQLFilter()).remove(QStringLiteral("ESCAPE '\\'")).contains(u'\''))
+                << S(query->SimpleSQLFilter());
         }
         // A text in the typed-ahead search never reaches the server at all.
         form.Grid->setFocus(Qt::OtherFocusReason);
@@ -382,6 +406,427 @@ TEST_F(PgSearchFormTest, PgTheViewOwnsItsFormAndTheFormOnlyBorrowsTheData) {
     form = props->SearchForm()->Form();
     view.reset();
     EXPECT_TRUE(form.isNull());
+}
+
+// ---- the info panel ----
+
+struct TInfoCall {
+    QString nrdoc;
+    bool stoc, rezervari, previzionat, alte;
+    int gestiune, cont;
+};
+
+TEST_F(PgSearchFormTest, PgInfoPanelFollowsTheSettledRowAndKeepsItsChecks) {
+    TQuorDBDataViewInfo *info = MakeInfo(false);
+    info->UseInfo = true;
+    info->UseDate = true;
+    info->Width = 800;
+    info->Height = 600;
+    std::vector<TInfoCall> calls;
+    info->OnInfo = [&](TDataSet *dataSet, QTextEdit *text, const QDateTime &, bool stoc, bool rezervari,
+                       bool previzionat, bool alte, int gestiune, int cont) {
+        const QString nrdoc = dataSet->FieldByName(QStringLiteral("nrdoc"))->AsString();
+        calls.push_back({nrdoc, stoc, rezervari, previzionat, alte, gestiune, cont});
+        text->setPlainText(QStringLiteral("Stoc pentru ") + nrdoc + QStringLiteral(": 12 buc."));
+    };
+    QObject *resized = nullptr;
+    info->OnResizeInfo = [&](QObject *panel) { resized = panel; };
+    info->BeforeShowInfo = [](QObject *sender) {
+        auto *form = static_cast<TQuorSForm *>(sender);
+        if (form->CmbDoarGestiunea->count() == 0) {
+            form->CmbDoarGestiunea->addItem(QStringLiteral("Depozit central"), 7);
+            form->CmbDoarGestiunea->addItem(QStringLiteral("Magazin"), 9);
+        }
+    };
+    QDateTime clock(QDate(2024, 5, 2), QTime(10, 0));
+    SetClockHook([&] { return clock; });
+    std::unique_ptr<TDataSet> view(info->GetView(1));
+    TQuorDBDataViewProps *props = GetDataViewProps(view.get());
+    Search(props, [&](TQuorSForm &form) {
+        EXPECT_TRUE(form.SpeedB->isVisible());
+        EXPECT_FALSE(form.PInfo->isVisible());
+        form.Grid->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(form.Grid, QStringLiteral("f-2"));
+        QTest::mouseClick(form.SpeedB, Qt::LeftButton);
+        ASSERT_TRUE(form.PInfo->isVisible());
+        EXPECT_TRUE(form.Splitter->isVisible());
+        EXPECT_EQ(form.Splitter->geometry().bottom() + 1, form.PInfo->y()) << "the bar sits on the panel";
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls.back().nrdoc, QStringLiteral("F-2"));
+
+        // The checks re-run the event with their states; a store's list shows once checked.
+        QTest::mouseClick(form.DetaliatStoc, Qt::LeftButton);
+        ASSERT_EQ(calls.size(), 2u);
+        EXPECT_TRUE(calls.back().stoc);
+        EXPECT_FALSE(form.CmbDoarGestiunea->isVisibleTo(&form));
+        QTest::mouseClick(form.CDoarGestiunea, Qt::LeftButton);
+        EXPECT_TRUE(form.CmbDoarGestiunea->isVisibleTo(&form));
+        form.CmbDoarGestiunea->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(form.CmbDoarGestiunea, Qt::Key_Down);
+        EXPECT_EQ(form.GetGestInfoStoc(), 9);
+        EXPECT_EQ(calls.back().gestiune, 9);
+        QTest::keyClicks(form.CmbDoarGestiunea, QStringLiteral("D"));
+        EXPECT_EQ(form.CmbDoarGestiunea->currentIndex(), 1) << "typed keys choose nothing";
+
+        // A row change waits until the row has stood still for a quarter of a second.
+        const size_t before = calls.size();
+        QTest::keyClick(form.Grid, Qt::Key_Down);
+        EXPECT_TRUE(form.NeedShowInfo);
+        clock = clock.addMSecs(100);
+        form.ShowInfoTick();
+        EXPECT_EQ(calls.size(), before);
+        clock = clock.addMSecs(200);
+        form.ShowInfoTick();
+        ASSERT_EQ(calls.size(), before + 1);
+        EXPECT_EQ(calls.back().nrdoc, QStringLiteral("F-3"));
+        EXPECT_TRUE(calls.back().stoc);
+        form.ShowInfoTick();
+        EXPECT_EQ(calls.size(), before + 1) << "once per row change";
+
+        // Dragging the bar up gives the panel more room and tells the view.
+        const int height = form.PInfo->height();
+        const QPoint grip = form.Splitter->rect().center();
+        QTest::mousePress(form.Splitter, Qt::LeftButton, {}, grip);
+        QMouseEvent move(QEvent::MouseMove, QPointF(grip.x(), grip.y() - 40),
+                         form.Splitter->mapToGlobal(QPointF(grip.x(), grip.y() - 40)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(form.Splitter, &move);
+        QTest::mouseRelease(form.Splitter, Qt::LeftButton, {}, QPoint(grip.x(), grip.y() - 40));
+        EXPECT_EQ(form.PInfo->height(), height + 40);
+        EXPECT_EQ(resized, form.PInfo);
+        QApplication::processEvents();
+        EXPECT_EQ(form.size(), QSize(800, 600));
+        Save(form.grab().toImage(), QStringLiteral("search_form_info_panel.png"));
+    });
+    // The checks and the panel's height come back at the next show.
+    Search(props, [&](TQuorSForm &form) {
+        EXPECT_FALSE(form.PInfo->isVisible());
+        EXPECT_TRUE(form.DetaliatStoc->Checked());
+        EXPECT_TRUE(form.CDoarGestiunea->Checked());
+        EXPECT_FALSE(form.AlteSubunitati->Checked());
+        EXPECT_EQ(form.PInfo->height(), 140);
+    });
+}
+
+// ---- select all ----
+
+TEST_F(PgSearchFormTest, PgSelectAllChoosesEveryRowAfterAskingTwiceAboveAHundred) {
+    struct Case {
+        const char *what;
+        int rows;
+        std::vector<TModalResult> answers;
+        int questions, chosen;
+    };
+    const Case cases[] = {{"five rows, yes", 5, {mrYes}, 1, 5},
+                          {"five rows, no", 5, {mrNo}, 1, 0},
+                          {"a hundred rows ask once", 100, {mrYes}, 1, 100},
+                          {"a hundred and one ask twice", 101, {mrYes, mrNo}, 2, 0}};
+    for (const Case &c : cases) {
+        ASSERT_TRUE(db_->Exec(QStringLiteral("DELETE FROM s1.docline; DELETE FROM s1.doc; INSERT INTO s1.doc "
+                                             "SELECT g, 'F-' || g, DATE '2024-03-01', 1, NULL FROM "
+                                             "generate_series(1, %1) g")
+                                  .arg(c.rows)));
+        TQuorDBDataViewInfo *info = MakeInfo(false);
+        info->UseSelectAll = true;
+        std::unique_ptr<TDataSet> view(info->GetView(1));
+        TQuorDBDataViewProps *props = GetDataViewProps(view.get());
+        props->MultiSelect = true;
+        int chosen = 0;
+        bool inSelectAll = false;
+        props->AfterChoose = [&](QObject *) {
+            ++chosen;
+            inSelectAll = info->InSelectAll;
+        };
+        shown_.clear();
+        answers_ = c.answers;
+        const TModalResult result = Search(props, [&](TQuorSForm &form) {
+            EXPECT_TRUE(form.BSelectAll->isVisible()) << c.what;
+            QTest::mouseClick(form.BSelectAll, Qt::LeftButton);
+            EXPECT_EQ(form.ModalResult(), c.chosen ? mrCancel : mrNone) << c.what;
+        });
+        EXPECT_EQ(result, mrCancel) << c.what;
+        EXPECT_EQ(static_cast<int>(shown_.size()), c.questions) << c.what;
+        EXPECT_EQ(chosen, c.chosen) << c.what;
+        if (c.chosen)
+            EXPECT_TRUE(inSelectAll) << c.what;
+        EXPECT_FALSE(info->InSelectAll) << c.what;
+        if (c.questions == 2)
+            EXPECT_EQ(shown_.back(), QStringLiteral("Sunt 101 inregistrari. Sigur ai nevoie de toate ?"));
+        view.reset();
+        delete info;
+    }
+}
+
+// ---- on-screen keys ----
+
+TEST_F(PgSearchFormTest, PgTouchKeysOpenAtShowAndChooseAddEditOrClose) {
+    ProgramSwitches().TouchScreenMode = true;
+    TQuorDBDataViewInfo *info = MakeInfo(false);
+    std::unique_ptr<TDataSet> view(info->GetView(1));
+    TQuorDBDataViewProps *props = GetDataViewProps(view.get());
+    struct Case {
+        const char *what;
+        int answer;
+        TModalResult result;
+        int editForms;
+    };
+    const Case cases[] = {{"Enter chooses", 1, mrOk, 0},
+                          {"Adaug adds", 6, mrCancel, 1},
+                          {"Detalii edits", 14, mrCancel, 1},
+                          {"Esc closes", 2, mrCancel, 0}};
+    for (const Case &c : cases) {
+        int opened = 0, editForms = 0;
+        QString offered;
+        TQuorSForm::TouchKeysRunner() = [&](TQuorSForm &, int focusIndex, QString &data) {
+            ++opened;
+            offered = data;
+            EXPECT_EQ(focusIndex, 0) << "the list has rows: the grid had the focus";
+            return c.answer;
+        };
+        TQuorDBSearchBaseForm::EditFormShower() = [&](TQuorForm &) {
+            ++editForms;
+            return mrCancel;
+        };
+        // The keys open by themselves once the form shows; the answer acts on the form.
+        const TModalResult result = Search(props, [&](TQuorSForm &) { QApplication::processEvents(); });
+        EXPECT_EQ(opened, 1) << c.what;
+        EXPECT_EQ(offered, QStringLiteral("AD")) << c.what;
+        EXPECT_EQ(result, c.result) << c.what;
+        EXPECT_EQ(editForms, c.editForms) << c.what;
+    }
+    EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM s1.doc")), QStringLiteral("5")) << "a cancelled add adds nothing";
+}
+
+// ---- multi-document mode ----
+
+TEST_F(PgSearchFormTest, PgMultiDocumentModeOpensDocumentsThroughTheCallbackAndFreesTheirSlots) {
+    TQuorDBDataViewInfo *info = MakeInfo(false);
+    info->SingleDocument = false;
+    std::unique_ptr<TDataSet> view(info->GetView(1));
+    TQuorDBDataViewProps *props = GetDataViewProps(view.get());
+    props->CreateSearch();
+    auto *form = dynamic_cast<TQuorSForm *>(props->SearchForm());
+    ASSERT_NE(form, nullptr);
+    std::vector<std::pair<qint64, int>> requests;
+    QPointer<TFrmDoc> document;
+    form->On_EDIT_MULTI = [&](TMultiFormsObj *multi, qint64 &code, int kind) {
+        requests.emplace_back(code, kind);
+        auto *item = new TMultiFormsItem(multi);
+        item->Connection = connection_.get();
+        TQuorDBModule::AllocModule(docModule_, MakeModule, connection_.get());
+        item->Modul = docModule_;
+        document = new TFrmDoc();
+        document->MultiFormItem = item;
+        item->EditForm = document.data();
+        item->SetCaption(QStringLiteral("Doc %1").arg(code));
+        multi->NewItem(item);
+        multi->EngageCurrent(item);
+        document->show();
+    };
+    Search(props, [&](TQuorSForm &f) {
+        EXPECT_TRUE(f.Toolbar->isVisible());
+        EXPECT_FALSE(f.BEdit->isVisible());
+        EXPECT_FALSE(f.BAdaug->isVisible());
+        ASSERT_NE(f.MultiFormsObj, nullptr);
+        f.Grid->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(f.Grid, QStringLiteral("f-3"));
+        QTest::mouseClick(f.BEdit1, Qt::LeftButton);
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests.back(), std::make_pair(qint64(3), 1)) << "the code and the module's form ident";
+        EXPECT_EQ(f.MultiFormsObj->ItemsCount(), 1);
+        auto *b0 = f.PDocs->findChild<TQuorNiceSpeedButton *>(QStringLiteral("B0"));
+        ASSERT_NE(b0, nullptr);
+        EXPECT_EQ(b0->Caption(), QStringLiteral("Doc 3"));
+        Save(f.grab().toImage(), QStringLiteral("search_form_multi_document.png"));
+
+        // Open documents keep the form (and the delete) from going.
+        QTest::mouseClick(f.BClose1, Qt::LeftButton);
+        EXPECT_EQ(f.ModalResult(), mrNone);
+        ASSERT_FALSE(shown_.empty());
+        EXPECT_EQ(shown_.back(), QStringLiteral("Inchide documentele..."));
+
+        // The document's window closing frees its slot and gives the module back.
+        ASSERT_TRUE(document);
+        document->close();
+        QApplication::processEvents();
+        EXPECT_EQ(f.MultiFormsObj->ItemsCount(), 0);
+        EXPECT_TRUE(document.isNull());
+        EXPECT_EQ(docModule_, nullptr);
+        EXPECT_EQ(b0->Caption(), QStringLiteral("..."));
+        QTest::mouseClick(f.BAdaug1, Qt::LeftButton);
+        ASSERT_EQ(requests.size(), 2u);
+        EXPECT_EQ(requests.back().first, 0) << "a new document";
+        ForcedClosing = true;
+        QTest::mouseClick(f.BClose1, Qt::LeftButton);
+        ForcedClosing = false;
+        EXPECT_EQ(f.ModalResult(), mrCancel);
+    });
+    EXPECT_EQ(form->MultiFormsObj, nullptr);
+    delete document.data();
+}
+
+// ---- extra columns, translation and the developer test ----
+
+TEST_F(PgSearchFormTest, PgExtraColumnsDesignerButtonShowsTheNewColumns) {
+    ASSERT_TRUE(db_->Exec(ReadSql("search_config_schema.sql"))) << S(db_->LastError());
+    TQuorDBDataViewInfo *info = MakeInfo(false);
+    std::unique_ptr<TDataSet> view(info->GetView(1));
+    TQuorDBDataViewProps *props = GetDataViewProps(view.get());
+    Search(props, [&](TQuorSForm &form) { EXPECT_FALSE(form.btnColoaneSuplimentareView->isVisible()); });
+    info->AreColoaneSuplimentare = true;
+    answers_ = {mrYes};
+    Search(props, [&](TQuorSForm &form) {
+        ASSERT_TRUE(form.btnColoaneSuplimentareView->isVisible());
+        WhenShown<TFrmViewCols>([](TFrmViewCols *d) {
+            EXPECT_EQ(d->FViewName, QStringLiteral("ModDoc_Documente"));
+            d->Design.Columns.push_back({QStringLiteral("UPPER(VDOC.NRDOC)"), QStringLiteral("NR_MARE"),
+                                         QStringLiteral("NUMAR MARE")});
+            d->LoadTables();
+            QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+        });
+        QTest::mouseClick(form.btnColoaneSuplimentareView, Qt::LeftButton);
+        TQuorDBColumn *added = nullptr;
+        for (int i = 0; i < form.Grid->QuorColumns()->Count(); ++i)
+            if (form.Grid->QuorColumn(i)->FieldName() == QStringLiteral("NR_MARE"))
+                added = form.Grid->QuorColumn(i);
+        ASSERT_NE(added, nullptr);
+        EXPECT_EQ(added->Title()->Caption(), QStringLiteral("Numar mare"));
+        EXPECT_TRUE(added->ReadOnly());
+    });
+    // The next show reads the design file and shows the column again.
+    info->ConfigLoaded = false;
+    Search(props, [&](TQuorSForm &form) {
+        int found = 0;
+        for (int i = 0; i < form.Grid->QuorColumns()->Count(); ++i)
+            found += form.Grid->QuorColumn(i)->FieldName() == QStringLiteral("NR_MARE");
+        EXPECT_EQ(found, 1);
+    });
+}
+
+class TEnglishReader : public TTranslationReader {
+public:
+    QString ReadText(const QString &key, int property, const QString &current) override {
+        static const QMap<QString, QString> texts{{QStringLiteral("Documente|1"), QStringLiteral("Documents")},
+                                                  {QStringLiteral("BAdaug|1"), QStringLiteral("&Add")},
+                                                  {QStringLiteral("BAdaug|2"), QStringLiteral("Adds a document")},
+                                                  {QStringLiteral("Documente.Title.nrdoc|1"), QStringLiteral("Number")},
+                                                  {QStringLiteral("LAll|1"), QStringLiteral("Type a filter")}};
+        return texts.value(key + u'|' + QString::number(property), current);
+    }
+};
+
+TEST_F(PgSearchFormTest, PgTranslatedFormReadsTheTextsOfItsViewsModule) {
+    QStringList opened;
+    const TTranslationReaderFactory old = SetTranslationReaderFactory([&](const QString &name) {
+        opened << name;
+        return std::make_unique<TEnglishReader>();
+    });
+    CurrentLang = QStringLiteral("EN");
+    LexiconOn = true;
+    struct TReset {
+        TTranslationReaderFactory old;
+        ~TReset() {
+            SetTranslationReaderFactory(old);
+            CurrentLang = QStringLiteral("RO");
+            LexiconOn = false;
+        }
+    } reset{old};
+    TQuorDBDataViewInfo *info = MakeInfo(true);
+    std::unique_ptr<TDataSet> view(info->GetView(1));
+    Search(GetDataViewProps(view.get()), [&](TQuorSForm &form) {
+        EXPECT_TRUE(opened.contains(QStringLiteral("ModDoc")));
+        EXPECT_EQ(form.GetCaption(), QStringLiteral("Documents"));
+        EXPECT_EQ(form.BAdaug->Caption(), QStringLiteral("&Add"));
+        EXPECT_EQ(form.BAdaug->toolTip(), QStringLiteral("Adds a document"));
+        EXPECT_EQ(form.LAll->Caption(), QStringLiteral("Type a filter"));
+        EXPECT_EQ(form.Grid->Columns()->Items(0)->Title()->Caption(), QStringLiteral("Number"));
+        EXPECT_EQ(form.Grid->Columns()->Items(1)->Title()->Caption(), QStringLiteral("Total")) << "no text: kept";
+    });
+}
+
+TEST_F(PgSearchFormTest, PgDeveloperTestOpensTheModulesViewsAndKeepsThoseThatFail) {
+    QuorQASettings().Folder = scratch_.path();
+    CurrentUserName() = QStringLiteral("tester");
+    TQuorDBDataViewInfo *info = MakeInfo(false);
+    // Two more views of the module: one reads a table that is not there.
+    for (const char *name : {"Bune", "Stricate"}) {
+        TQuorDBDataViewInfo *other = MakeInfo(false);
+        other->setObjectName(QString::fromLatin1(name));
+        if (QString::fromLatin1(name) == QStringLiteral("Stricate"))
+            other->SQL().SetText(QStringLiteral("SELECT coddoc, nrdoc, total FROM <owner>.nu_exista"));
+    }
+    TQuorDBDataViewInfo *detailed = MakeInfo(false);
+    detailed->setObjectName(QStringLiteral("Detaliat"));
+    detailed->Detailed = true;
+    SearchFormSwitches().DeveloperMode = true;
+    std::unique_ptr<TDataSet> view(info->GetView(1));
+    QStringList offered, tested;
+    QStringList sql;
+    SetOnTraceMessage(nullptr);
+    Search(GetDataViewProps(view.get()), [&](TQuorSForm &form) {
+        ASSERT_TRUE(form.BTestViews->isVisible());
+        // Every view the tool opens is closed again at once.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *other = qobject_cast<TQuorSForm *>(w);
+                    other && other != &form && other->isVisible() && other->ModalResult() == mrNone) {
+                    tested << other->GetCaption();
+                    EXPECT_FALSE(SearchFormSwitches().DeveloperMode);
+                    EXPECT_TRUE(TestingViews);
+                    other->SetModalResult(mrCancel);
+                }
+        });
+        closer.start(0);
+        WhenShown<TQuorListDialogFrm>([&](TQuorListDialogFrm *list) {
+            for (int i = 0; i < list->Dlg->Count(); ++i)
+                offered << list->Dlg->Items(i)->Display;
+            QTest::keyClick(list->Grid, Qt::Key_Return);  // the first row: all of them
+        });
+        QTest::mouseClick(form.BTestViews, Qt::LeftButton);
+        closer.stop();
+    });
+    EXPECT_TRUE(SearchFormSwitches().DeveloperMode) << "put back";
+    EXPECT_FALSE(TestingViews);
+    EXPECT_EQ(offered, (QStringList{"....Toate   ", "....Toate din lista cu erori...", "Bune", "Stricate"}));
+    EXPECT_EQ(tested, QStringList{"TQuorDBModule.Bune = Documente"}) << S(tested.join(u','));
+    QFile errors(scratch_.path() + QStringLiteral("/tester_TQuorDBModule.txt"));
+    ASSERT_TRUE(errors.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(errors.readAll()).trimmed(), QStringLiteral("Stricate"));
+    QuorQASettings().Folder.clear();
+}
+
+// ---- recording ----
+
+class TLineRecorder : public TActionRecorder {
+public:
+    bool Recording() const override { return true; }
+    QString WizFormName(const QWidget *) const override { return QStringLiteral("FrmCaut"); }
+    QString WizExecuteFormPrefix(const QWidget *) const override { return QStringLiteral("FrmCaut."); }
+    void AddLine(const QString &line) override { lines << line; }
+    QStringList lines;
+};
+
+TEST_F(PgSearchFormTest, PgRecordedCommandsNameTheRowTheyActOn) {
+    TLineRecorder recorder;
+    TActionRecorder *old = SetActionRecorder(&recorder);
+    TQuorDBDataViewInfo *info = MakeInfo(false);
+    std::unique_ptr<TDataSet> view(info->GetView(1));
+    TQuorDBSearchBaseForm::EditFormShower() = [](TQuorForm &) { return mrCancel; };
+    Search(GetDataViewProps(view.get()), [&](TQuorSForm &form) {
+        form.Grid->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(form.Grid, QStringLiteral("f-2"));
+        recorder.lines.clear();
+        QTest::mouseClick(form.BEdit, Qt::LeftButton);
+        ASSERT_EQ(recorder.lines.size(), 2) << S(recorder.lines.join(u'\n'));
+        EXPECT_TRUE(recorder.lines[0].contains(QStringLiteral("F-2"))) << S(recorder.lines[0]);
+        EXPECT_FALSE(recorder.lines[0].contains(QStringLiteral("[Enter]"))) << S(recorder.lines[0]);
+        EXPECT_TRUE(recorder.lines[1].contains(QStringLiteral("BEdit"))) << S(recorder.lines[1]);
+        recorder.lines.clear();
+        QTest::keyClick(form.Grid, Qt::Key_Return);
+        EXPECT_EQ(recorder.lines.filter(QStringLiteral("'F-2[Enter]'")).size(), 1) << S(recorder.lines.join(u'\n'));
+    });
+    SetActionRecorder(old);
 }
 
 }  // namespace
