@@ -547,11 +547,13 @@ TEST_F(PgSearchFormTest, PgSelectAllChoosesEveryRowAfterAskingTwiceAboveAHundred
         EXPECT_EQ(result, mrCancel) << c.what;
         EXPECT_EQ(static_cast<int>(shown_.size()), c.questions) << c.what;
         EXPECT_EQ(chosen, c.chosen) << c.what;
-        if (c.chosen)
+        if (c.chosen) {
             EXPECT_TRUE(inSelectAll) << c.what;
+        }
         EXPECT_FALSE(info->InSelectAll) << c.what;
-        if (c.questions == 2)
+        if (c.questions == 2) {
             EXPECT_EQ(shown_.back(), QStringLiteral("Sunt 101 inregistrari. Sigur ai nevoie de toate ?"));
+        }
         view.reset();
         delete info;
     }
