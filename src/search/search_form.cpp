@@ -214,7 +214,11 @@ TQuorSForm::TQuorSForm(QWidget *owner) : TQuorDBSearchBaseForm(owner) {
     PSpeedBtn = MakePanel(PFilter, "PSpeedBtn", LightenColor(ViewColor, 40));
     PSpeedBtn->setGeometry(0, 26, client.width(), 24);
     SetAlign(PSpeedBtn, alBottom);
-    LAll = new TQuorFmtLabel(PSpeedBtn);
+    LAll = new TQuorActiveLabel(PSpeedBtn);
+    // The filter caption carries markup (colours, bold, the blinking operator).
+    LAll->SetIsFormated(true);
+    LAll->SetBlinkingEnabled(true);
+    LAll->SetTransparent(true);
     LAll->setObjectName(QStringLiteral("LAll"));
     LAll->setGeometry(4, 4, client.width() - 90, 16);
     LAll->SetCaption(QStringLiteral("Introdu conditia FILTRU pentru inregistrarile dorite !"));

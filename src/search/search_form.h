@@ -23,7 +23,7 @@ class TTimer;
 class TQuorBlinkLabel;
 class TQuorGlassButton;
 class TQuorStringGrid;
-class TQuorFmtLabel;
+class TQuorActiveLabel;
 
 class TQuorSForm : public TQuorDBSearchBaseForm {
     Q_OBJECT
@@ -105,7 +105,7 @@ public:
     TTimer *ShowInfoTimer = nullptr, *ForceAddRec = nullptr;
     QAction *MSelectAll = nullptr;
     TQuorStringGrid *GFilter = nullptr;
-    TQuorFmtLabel *LAll = nullptr;
+    TQuorActiveLabel *LAll = nullptr;
     TQuorDBSearchGrid *Grid = nullptr;
     QMenu *PopupMenu1 = nullptr;
     std::array<TQuorGlassButton *, 9> Btn{};  // 1..8 by Tag

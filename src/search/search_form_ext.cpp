@@ -2,6 +2,7 @@
 
 #include "search/search_globals.h"
 
+#include "controls/edits/fmt_labels.h"
 #include "controls/buttons/touch_buttons.h"
 #include "controls/edits/label.h"
 #include "controls/forms/control_helpers.h"
@@ -174,7 +175,11 @@ void TQuorSFormExt::BuildControls() {
                          QRect(32, 2, 28, 24), alLeft);
     PAll = MakePanel(PSpeedBtn, QStringLiteral("PAll"), QRect(62, 0, w - 62, 28), alClient);
     PAll->setContentsMargins(6, 6, 6, 0);
-    LAll = new TLabel(PAll);
+    LAll = new TQuorActiveLabel(PAll);
+    // The filter caption carries markup (colours, bold, the blinking operator).
+    LAll->SetIsFormated(true);
+    LAll->SetBlinkingEnabled(true);
+    LAll->SetTransparent(true);
     LAll->setObjectName(QStringLiteral("LAll"));
     LAll->setGeometry(6, 6, w - 74, 18);
     SetAlign(LAll, alClient);

@@ -19,6 +19,7 @@
 class QMenu;
 class QAction;
 class TLabel;
+class TQuorActiveLabel;
 class TPanel;
 class TQuorStringGrid;
 class TQuorTouchButton;
@@ -99,7 +100,7 @@ public:
     TPanel *PFilter = nullptr, *PSpeedBtn = nullptr, *PAll = nullptr, *PGrid = nullptr, *PLeft = nullptr;
     TQuorStringGrid *GFilter = nullptr;
     TQuorTouchButton *BSearch = nullptr, *BFilter = nullptr;
-    TLabel *LAll = nullptr;
+    TQuorActiveLabel *LAll = nullptr;
     TQuorDBSearchGrid *Grid = nullptr;
     QMenu *PopupMenu1 = nullptr;
     QAction *MAdaug = nullptr, *MDetalii = nullptr, *MNavigator = nullptr, *MLog = nullptr, *MCautare = nullptr,
