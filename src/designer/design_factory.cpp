@@ -73,14 +73,15 @@ QWidget *TDesignTool::GetParentCtrl(QWidget *R) const {
 }
 
 QString TDesignTool::UniqueName(const QString &prefix) const {
-    int largest = 0;
+    // Wide enough that the largest suffix a design file may carry still has a next one.
+    qint64 largest = 0;
     const QString upper = prefix.toUpper();
     for (QObject *component : OwnedComponents(SourceFrm)) {
         const QString name = component->objectName();
         if (!name.toUpper().startsWith(upper))
             continue;
         bool ok = false;
-        const int number = name.mid(prefix.size(), 255).toInt(&ok);
+        const qint64 number = name.mid(prefix.size(), 255).toInt(&ok);
         if (ok)
             largest = qMax(largest, number);
     }

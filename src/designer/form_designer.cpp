@@ -16,6 +16,7 @@
 #include "core/persistence.h"
 #include "core/shared_records.h"
 #include "data/connections.h"
+#include "data/extension_defs.h"
 #include "data/server_tables.h"
 #include "designer/design_layer.h"
 #include "designer/design_tool.h"
@@ -679,8 +680,9 @@ bool TDesignForm::eventFilter(QObject *watched, QEvent *event) {
         QWidget *target = control;
         if (auto *sheet = qobject_cast<TQuorTabSheet *>(control))
             target = sheet->PageControl();
-        if (!IsSelectedMark(target))
-            MouseDown(control, mouse);
+        // A marked control clicked again: single mode keeps it (and may drag it), multi mode
+        // takes it out of the selection.
+        MouseDown(control, mouse);
         StartDrag(target, mouse->globalPosition().toPoint());
         return true;
     }
@@ -739,6 +741,13 @@ void TDesignForm::resizeEvent(QResizeEvent *event) {
 
 bool TDesignForm::event(QEvent *event) {
     const bool result = TQuorDBEditForm::event(event);
+    // The edit form's activation fills its information label; the mirror shows none.
+    if (event->type() == QEvent::WindowActivate) {
+        if (LabelInfo())
+            LabelInfo()->hide();
+        if (RecPanel)
+            RecPanel->raise();
+    }
     if (event->type() == FrameworkEventType(TFrameworkMessage::DesignControlMoved) && !destroying_ && Inspector)
         Inspector->SincronInspect(Inspector->CurrentControl);
     return result;
@@ -888,34 +897,40 @@ bool ShowDesignForm(TQuorDBEditForm *F) {
     bool saved = false;
     auto *designer = new TDesignForm;
     OpenDesigner() = designer;
-    try {
-        designer->InitDesign(F);
-        designer->raise();
-        designer->ShowModal();
-    } catch (...) {
-        QApplication::beep();
-    }
-    saved = designer->Modificat;
-    // The live form's data-aware texts show their fields again; an emptied text would be
-    // written back as "" when the user leaves the control.
-    try {
-        for (TQuorDBActiveEdit *edit : F->findChildren<TQuorDBActiveEdit *>())
-            edit->DataLink()->Reset();
-        for (TQuorDBActiveMemo *memo : F->findChildren<TQuorDBActiveMemo *>())
-            memo->DataLink()->Reset();
-    } catch (...) {
-        QApplication::beep();
-    }
-    // With a navigator, a saved design cancels the insert in progress without asking: the
-    // form is reopened to show the design.
     QPointer<QWidget> cancel;
-    if (auto *navigator = qobject_cast<TQuorDBDefNavigatorToolbar *>(designer->Navigator.data())) {
-        if (TQuorDBMasterTable *master = navigator->MasterTable())
-            master->SkipCancelMess = true;
-        cancel = navigator->BtnRenunt();
+    // Whatever fails after the designer exists, it is released and the next one may open.
+    try {
+        try {
+            designer->InitDesign(F);
+            designer->raise();
+            designer->ShowModal();
+        } catch (...) {
+            QApplication::beep();
+        }
+        saved = designer->Modificat;
+        // The live form's data-aware texts show their fields again; an emptied text would be
+        // written back as "" when the user leaves the control.
+        try {
+            for (TQuorDBActiveEdit *edit : F->findChildren<TQuorDBActiveEdit *>())
+                edit->DataLink()->Reset();
+            for (TQuorDBActiveMemo *memo : F->findChildren<TQuorDBActiveMemo *>())
+                memo->DataLink()->Reset();
+        } catch (...) {
+            QApplication::beep();
+        }
+        // With a navigator, a saved design cancels the insert in progress without asking: the
+        // form is reopened to show the design.
+        if (auto *navigator = qobject_cast<TQuorDBDefNavigatorToolbar *>(designer->Navigator.data())) {
+            if (TQuorDBMasterTable *master = navigator->MasterTable())
+                master->SkipCancelMess = true;
+            cancel = navigator->BtnRenunt();
+        }
+        // The provider is told a design changed; its answer is not needed here.
+        if (saved)
+            GetExtensionDefs(1);
+    } catch (...) {
+        QApplication::beep();
     }
-    if (saved && DesignHooks().ExtensionDefs)
-        DesignHooks().ExtensionDefs(1);
     ProgramSwitches().DesignerOpen = false;
     OpenDesigner() = nullptr;
     delete designer;

@@ -433,6 +433,26 @@ TFrmObjInspector::TFrmObjInspector() : TQuorDBEditForm(nullptr) {
     eWidth->setObjectName(QStringLiteral("eWidth"));
     eWidth->setText(QStringLiteral("10"));
     edit->addWidget(eWidth, 0, 1);
+    // The step's up-down: 0 to 30 by 5, from whatever whole number the box holds.
+    auto *upDown = new QWidget(pObj);
+    upDown->setObjectName(QStringLiteral("UpDown1"));
+    auto *upDownLayout = new QVBoxLayout(upDown);
+    upDownLayout->setContentsMargins(0, 0, 0, 0);
+    upDownLayout->setSpacing(0);
+    auto arrow = [&](QToolButton *&b, const char *name, Qt::ArrowType type, int delta) {
+        b = new QToolButton(upDown);
+        b->setObjectName(QLatin1String(name));
+        b->setArrowType(type);
+        b->setFixedSize(18, 10);
+        b->setFocusPolicy(Qt::NoFocus);
+        upDownLayout->addWidget(b);
+        connect(b, &QToolButton::clicked, this, [this, delta] {
+            eWidth->setText(QString::number(qBound(0, eWidth->text().trimmed().toInt() + delta, 30)));
+        });
+    };
+    arrow(StepUp, "StepUp", Qt::UpArrow, 5);
+    arrow(StepDown, "StepDown", Qt::DownArrow, -5);
+    edit->addWidget(upDown, 0, 2);
     auto button = [&](const char *name, const QString &text, int r, int c, auto action) {
         auto *b = new QPushButton(text, pObj);
         b->setObjectName(QLatin1String(name));
@@ -1084,6 +1104,11 @@ void TFrmObjInspector::AlignClick(int tag) {
         for (QWidget *c : selected)
             spans << (tag == 4 ? qMakePair(c->x(), c->width()) : qMakePair(c->y(), c->height()));
         const QList<int> starts = EqualSpacing(spans);
+        // The one that keeps its place (the first with the smallest start) comes to the front.
+        int leftmost = 0;
+        for (int i = 1; i < spans.size(); ++i)
+            if (spans[i].first < spans[leftmost].first)
+                leftmost = i;
         for (int i = 0; i < selected.size(); ++i) {
             QWidget *c = selected[i];
             SwitchSelected(false, c);
@@ -1091,7 +1116,7 @@ void TFrmObjInspector::AlignClick(int tag) {
                 c->move(starts[i], c->y());
             else
                 c->move(c->x(), starts[i]);
-            if (starts[i] == (tag == 4 ? spans[i].first : spans[i].first))
+            if (i == leftmost)
                 c->raise();
             SwitchSelected(true, c);
         }

@@ -120,6 +120,9 @@ public:
     QTableWidget *ObjectInspector = nullptr;
     TQuorActiveEdit *Clasa = nullptr;
     TQuorActiveEdit *eWidth = nullptr;
+    // The step box's up-down arrows.
+    QToolButton *StepUp = nullptr;
+    QToolButton *StepDown = nullptr;
     // The anchor of the row editors: shown just below the edited cell while a row is handled.
     QToolButton *BRiveda = nullptr;
     // One record with the string field "Buf", the memo editor's text.

@@ -9,6 +9,7 @@
 #include "controls/forms/panels.h"
 #include "controls/modal_answer.h"
 #include "core/persistence.h"
+#include "data/extension_defs.h"
 #include "designer/design_layer.h"
 #include "designer/design_record.h"
 #include "designer/form_designer.h"
@@ -28,6 +29,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <stdexcept>
+#include <utility>
 
 inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
 
@@ -433,6 +436,120 @@ TEST_F(FormDesignerTest, AnAddedLookupButtonIsMadeCapturedAndAppliedWithItsBindi
 }
 
 // --- Pictures ----------------------------------------------------------------------------------
+
+TEST_F(FormDesignerTest, InMultiSelectionAClickTogglesASiblingAndAnotherParentStartsAgain) {
+    TScriptedMessageDlg dialogs;
+    TFrmPartener form;
+    form.show();
+    Design(form, [&](TDesignForm *d, TFrmObjInspector *inspector) {
+        QWidget *code = Mirror(d, "eCod");
+        QWidget *button = Mirror(d, "BSalveaza");
+        QWidget *panel = Mirror(d, "PDate");
+        QTest::mouseClick(code, Qt::LeftButton, {}, QPoint(5, 5));
+        inspector->BSingleClick(true);
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
+        ASSERT_EQ(inspector->SelectedList, QList<QPointer<QWidget>>({code, button}));
+
+        QTest::mouseClick(code, Qt::LeftButton, {}, QPoint(5, 5));
+        EXPECT_FALSE(IsSelectedMark(code)) << "a marked sibling clicked again leaves the selection";
+        EXPECT_EQ(inspector->SelectedList, QList<QPointer<QWidget>>({button}));
+        EXPECT_EQ(inspector->CurrentControl, button);
+
+        QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(400, 150));
+        EXPECT_EQ(inspector->SelectedList, QList<QPointer<QWidget>>({panel}));
+        EXPECT_FALSE(IsSelectedMark(button));
+        EXPECT_TRUE(IsSelectedMark(panel));
+    });
+    form.close();
+}
+
+// A provider of extension definitions that records why it is asked and then fails.
+class TFailingExtensionDefs : public IQuorExtensionDefsProvider {
+public:
+    TDataSet *ExtensionDefs(int n) override {
+        Asked << n;
+        throw std::runtime_error("definitions unavailable");
+    }
+    QList<int> Asked;
+};
+
+TEST_F(FormDesignerTest, ASavedDesignTellsTheDefinitionsProviderAndAFailureThereStillReleasesTheDesigner) {
+    TScriptedMessageDlg dialogs;
+    TFailingExtensionDefs defs;
+    IQuorExtensionDefsProvider *previous = SetExtensionDefsProvider(&defs);
+    TFrmPartener form;
+    form.show();
+    EXPECT_FALSE(Design(form, [](TDesignForm *, TFrmObjInspector *) {}));
+    EXPECT_TRUE(defs.Asked.isEmpty()) << "nothing saved, nothing to tell";
+    EXPECT_TRUE(Design(form, [](TDesignForm *, TFrmObjInspector *inspector) { inspector->BSaveClick(); }));
+    EXPECT_EQ(defs.Asked, QList<int>({1}));
+    EXPECT_EQ(OpenDesignForm(), nullptr);
+    EXPECT_FALSE(ProgramSwitches().DesignerOpen);
+    bool reopened = false;
+    Design(form, [&](TDesignForm *, TFrmObjInspector *) { reopened = true; });
+    EXPECT_TRUE(reopened) << "the failed release would keep every later designer shut";
+    SetExtensionDefsProvider(previous);
+    form.close();
+}
+
+TEST_F(FormDesignerTest, TheNextNameFollowsTheLargestSuffixWithoutRegardToCase) {
+    const struct {
+        QStringList present;
+        const char *next;
+    } cases[] = {
+        {{"QRX_Label1", "qrx_label7", "QRX_LabelX"}, "QRX_Label8"},
+        {{}, "QRX_Label1"},
+        {{"QRX_Label2147483647"}, "QRX_Label2147483648"},
+    };
+    for (const auto &c : cases) {
+        TFrmPartener form;
+        for (const QString &name : c.present)
+            (new QWidget(&form))->setObjectName(name);
+        TDesignTool tool(&form, false, nullptr, nullptr, nullptr);
+        EXPECT_EQ(tool.UniqueName("QRX_Label"), QString::fromLatin1(c.next)) << c.present.join(',').toStdString();
+    }
+}
+
+TEST(InspectorStepBox, TheArrowsStepFromZeroToThirtyByFive) {
+    TFrmObjInspector inspector;
+    inspector.show();
+    const struct {
+        const char *text;
+        bool up;
+        const char *after;
+    } cases[] = {{"10", true, "15"}, {"12", true, "17"}, {"30", true, "30"},
+                 {"5", false, "0"},  {"0", false, "0"},  {"abc", true, "5"}};
+    for (const auto &c : cases) {
+        inspector.eWidth->setText(QString::fromLatin1(c.text));
+        QTest::mouseClick(c.up ? inspector.StepUp : inspector.StepDown, Qt::LeftButton);
+        EXPECT_EQ(inspector.eWidth->text(), QString::fromLatin1(c.after)) << c.text << (c.up ? " up" : " down");
+    }
+    inspector.close();
+}
+
+TEST(InspectorSpacing, OnlyTheControlThatKeepsItsPlaceComesToTheFront) {
+    TFrmObjInspector inspector;
+    inspector.BSingleClick(true);
+    for (const bool horizontal : {true, false}) {
+        QWidget parent;
+        QList<QWidget *> controls;
+        // Starts 10, 40 and 200 with extents 20, 20 and 30: the last one stays where it is too.
+        for (const auto &[start, extent] : {std::pair{10, 20}, std::pair{40, 20}, std::pair{200, 30}}) {
+            auto *w = new QWidget(&parent);
+            w->setGeometry(horizontal ? QRect(start, 0, extent, 10) : QRect(0, start, 10, extent));
+            controls << w;
+        }
+        inspector.SelectedList = {controls[0], controls[1], controls[2]};
+        inspector.AlignClick(horizontal ? 4 : 14);
+        const QList<int> starts = {horizontal ? controls[0]->x() : controls[0]->y(),
+                                   horizontal ? controls[1]->x() : controls[1]->y(),
+                                   horizontal ? controls[2]->x() : controls[2]->y()};
+        EXPECT_EQ(starts, QList<int>({10, 105, 200})) << horizontal;
+        EXPECT_EQ(parent.children().last(), controls[0]) << horizontal;
+    }
+    inspector.SelectedList.clear();
+    inspector.close();
+}
 
 TEST_F(FormDesignerTest, GalleryDesignerWithMarksAndInspector) {
     TFrmPartener form;
