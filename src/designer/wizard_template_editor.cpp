@@ -79,7 +79,7 @@ TQuorMemoEditFrm::TQuorMemoEditFrm(QWidget *owner) : TQuorDBEditForm(owner) {
     BSaveAs = MakeButton(PSaveAs, QStringLiteral("BSaveAs"), mkSaveAs, QStringLiteral("Salveaza ca..."),
                          QRect(4, 5, 122, 32));
     PStart = MakePanel(bottom, QStringLiteral("PStart"), alRight, QRect(bottom->width() - 260, 0, 130, 42));
-    BStart = MakeButton(PStart, QStringLiteral("BStart"), mkBlueRec, QStringLiteral("Start RECORD"),
+    BStart = MakeButton(PStart, QStringLiteral("BStart"), mkBlueRec, QStringLiteral("Start#RECORD"),
                         QRect(4, 5, 122, 32));
     BStart->SetModalResult(mrOk);
     PSave = MakePanel(bottom, QStringLiteral("PSave"), alRight, QRect(bottom->width() - 480, 0, 220, 42));
@@ -287,8 +287,13 @@ void TQuorMemoEditFrm::SaveTemplate() {
     const QString file = FPath + FNAme + QStringLiteral(".FDS");
     try {
         if (CD->IsEmpty()) {
-            if (QFileInfo::exists(file) && !QFile::remove(file))
-                throw EFileError(file, QStringLiteral("Fisierul nu poate fi sters"));
+            // The template is read under any case of its name ("x.fds" too), so every such
+            // file goes, or the emptied template would come back.
+            for (QString existing = file; !existing.isEmpty();
+                 existing = FindFileNoCase(FPath, FNAme + QStringLiteral(".FDS"))) {
+                if (QFileInfo(existing).isFile() && !QFile::remove(existing))
+                    throw EFileError(existing, QStringLiteral("Fisierul nu poate fi sters"));
+            }
         } else {
             ForceDirectories(FPath);
             CD->SaveToFile(file);
