@@ -486,6 +486,52 @@ TEST_F(ApplierTest, AnAddedLookupTakesTagDisplayHandlersAndUsedFieldFromItsLooku
     SetExtensionDefsProvider(oldDefs);
 }
 
+TEST_F(ApplierTest, WhatIsAppliedToAnAddedControlIsCapturedBackForEveryKind) {
+    const std::vector<std::pair<int, TValue>> stored = {
+        {dfCaption, QStringLiteral("Nou")}, {dfCaptionVisible, true}, {dfCentered, true}, {dfKind, 3},
+        {dfTipBulina, 1},  {dfColor, 0x123456}, {dfColorSec, 0x654321}, {dfParentColor, false},
+        {dfVisible, true}, {dfAlign, 0},        {dfLeft, 21},         {dfTop, 22},
+        {dfWidth, 123},    {dfHeight, 44},      {dfTranslateValue, true}, {dfItems, QStringLiteral("A@B")},
+        {dfValues, QStringLiteral("x@y")},      {dfInvertDSState, true}};
+    // Listed fields the kind's operation neither applies nor captures.
+    const auto unhandled = [](int kind, int field) {
+        return (field == dfParentColor && (kind == dkButton || kind == dkDBButton)) ||
+               (field == dfCaption && kind == dkTabCtrl32) || (field == dfVisible && kind == dkDBGrid) ||
+               (field >= dfDataSource && field <= dfLookupDisplay);
+    };
+    TDesignTool factory(&form, true, &prior, &source, nullptr);
+    int compared = 0;
+    for (int kind = dkPaintedPanel; kind <= dkDBGrid; ++kind) {
+        QWidget *control = factory.NewControl(kind, &form);
+        if (!control)
+            continue;
+        SCOPED_TRACE(DesignClassNames().at(kind).toStdString());
+        source.EmptyDataSet();
+        source.Append();
+        source.Fields(dfCustom)->SetAsInteger(1);
+        source.Fields(dfTip)->SetAsInteger(kind);
+        source.Fields(dfName)->SetAsString(control->objectName());
+        source.Fields(dfNull)->SetAsInteger(AllFieldsMask);
+        for (const auto &[field, value] : stored)
+            source.Fields(field)->SetValue(value);
+        source.Post();
+        Apply(control, kind);
+        TFDMemTable captured;
+        MakeTblDesign(captured);
+        TDesignTool capture(&form, false, &captured, nullptr, nullptr);
+        capture.Init(control, kind);
+        captured.First();
+        for (const auto &[field, value] : stored) {
+            if (!KindHasField(kind, field) || unhandled(kind, field))
+                continue;
+            EXPECT_EQ(captured.Fields(field)->AsString().toStdString(), source.Fields(field)->AsString().toStdString())
+                << DesignFields()[static_cast<std::size_t>(field)].Name;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 150) << "every made kind took part";
+}
+
 TEST(DesignRecordTest, LookupNamesAndDisplayFixUps) {
     EXPECT_EQ(TDesignTool::LookupConnectionNumber(QStringLiteral("dcpers")), 3);
     EXPECT_EQ(TDesignTool::LookupConnectionNumber(QStringLiteral("Doc_1042")), 1042);
