@@ -11,6 +11,7 @@
 #include "core/persistence.h"
 #include "core/trace.h"
 #include "data/connections.h"
+#include "data/extension_defs.h"
 #include "designer/design_tool.h"
 #include "designer/form_designer.h"
 #include "editforms/edit_form.h"
@@ -336,6 +337,8 @@ void ResetColors(TQuorDBEditForm *form) {
     form->SetColor(designed);
     form->SetOldFrmColor(designed - 1);
     form->resize(form->width() + 1, form->height());
+    // Fields a deleted design had marked as used are read again as the provider keeps them.
+    GetExtensionDefs(1);
     MesajReload();
 }
 

@@ -11,6 +11,7 @@
 #include "controls/forms/panel.h"
 #include "controls/forms/panels.h"
 #include "controls/forms/tab_control.h"
+#include "data/extension_defs.h"
 #include "data/server_tables.h"
 #include "editforms/db_buttons.h"
 #include "editforms/db_controls.h"
@@ -163,7 +164,11 @@ QString DataSourceName(const TDataSource *source) { return source ? source->obje
 }  // namespace
 
 TDesignHooks &DesignHooks() {
-    static TDesignHooks hooks;
+    static TDesignHooks hooks = [] {
+        TDesignHooks defaults;
+        defaults.ExtensionDefs = [](int reload) { return GetExtensionDefs(reload); };
+        return defaults;
+    }();
     return hooks;
 }
 
@@ -420,6 +425,12 @@ void TDesignTool::ExtraSteps(QWidget *X, int kind) {
         return;
     const bool apply = isLoadingFromDisk;
     switch (kind) {
+    case dkDBLookup:
+        if (auto *lookup = qobject_cast<TQuorDBLookup *>(X); lookup && apply) {
+            SetUsedField(lookup->DataSource(), lookup->DataField());
+            AdjustLookupTag(lookup);
+        }
+        return;
     case dkDBActiveEdit: {
         auto *edit = static_cast<TQuorDBActiveEdit *>(X);
         if (apply) {
@@ -539,6 +550,27 @@ QString TDesignTool::AdjustLookupDisplay(const QString &lookupField, const QStri
     if (field == QLatin1String("CODOBIECT"))
         return result.replace(QStringLiteral("DENUMIRE"), QStringLiteral("DENOBIECT"));
     return display;
+}
+
+void TDesignTool::AdjustLookupTag(TQuorDBLookup *lookup) {
+    const QString field = lookup->LookupField().toUpper();
+    const QString dataField = lookup->DataField().toUpper();
+    int tag = 0;
+    if (field == QLatin1String("CODPERS"))
+        tag = dataField == QLatin1String("AGENT") ? 13 : 3;
+    else if (field == QLatin1String("CODAGENDA"))
+        tag = dataField == QLatin1String("SEDIU") ? 14 : 5;
+    else if (field == QLatin1String("CODPART"))
+        tag = 2;
+    else
+        return;
+    SetComponentTag(lookup, tag);
+    if (const auto click = DesignHooks().LookupClick)
+        QObject::connect(lookup, &TButtonControl::OnClick, lookup, [lookup, click] { click(lookup); });
+    if (tag == 2) {
+        if (const auto comeback = DesignHooks().LookupComeback)
+            lookup->OnComeback = [comeback](TQuorDBLookup *sender) { comeback(sender); };
+    }
 }
 
 namespace {

@@ -18,13 +18,14 @@ class TDataSet;
 class TFDMemTable;
 class TQuorDBEditForm;
 class TQuorDBColumn;
+class TQuorDBLookup;
 class TQuorTabCtrl32;
 class TQuorTabSheet;
 
 // Hooks a hosting application may install; without them the calls do nothing.
 struct TDesignHooks {
     // The extension-field definitions (key: table name and field name in upper case; fields
-    // Used, ZECIMALE, IsCalc); nullptr when none.
+    // Used, ZECIMALE, IsCalc); nullptr when none. Asks the framework's provider unless replaced.
     std::function<TDataSet *(int reload)> ExtensionDefs;
     // The data connection of a lookup: 1 to 15 the standard ones, above a company document.
     std::function<QObject *(int number)> LookupConnection;
@@ -34,6 +35,10 @@ struct TDesignHooks {
     // A grid the designer added, and each of its columns with the grid's data source.
     std::function<void(QWidget *grid)> NewGrid;
     std::function<void(TQuorDBColumn *column, TDataSource *source)> NewGridColumn;
+    // The application's handlers of designed lookups on persons, sites and partners (click),
+    // and of a partner lookup's return; a lookup applied while one is unassigned keeps none.
+    std::function<void(TQuorDBLookup *lookup)> LookupClick;
+    std::function<void(TQuorDBLookup *lookup)> LookupComeback;
 };
 TDesignHooks &DesignHooks();
 
@@ -83,6 +88,8 @@ public:
     static void ClearEditMask(TDataSource *source, const QString &fieldName);
     // The display list of a lookup after its fix-ups.
     static QString AdjustLookupDisplay(const QString &lookupField, const QString &display);
+    // The Tag (and the application's handlers) an added lookup gets from its lookup field.
+    static void AdjustLookupTag(TQuorDBLookup *lookup);
 
     // Values handled last (the repositioning step reads XLeft and XTop back).
     int XLeft = 0, XTop = 0;

@@ -176,6 +176,8 @@ void TQuorMemoEditFrm::DoShow() {
     ShowName(FNAme);
     Grid->SetDataSource(source_.get());
     GridLayout(Grid)->InitConfig(objectName(), QStringLiteral("0"), QStringLiteral("?"));
+    // The columns fill the grid from the start, not only after the first resize.
+    Grid->ExpandToGridWidth();
 }
 
 void TQuorMemoEditFrm::FadeTick() {
@@ -287,8 +289,13 @@ void TQuorMemoEditFrm::SaveTemplate() {
     const QString file = FPath + FNAme + QStringLiteral(".FDS");
     try {
         if (CD->IsEmpty()) {
-            if (QFileInfo::exists(file) && !QFile::remove(file))
-                throw EFileError(file, QStringLiteral("Fisierul nu poate fi sters"));
+            // The template is read under any case of its name ("x.fds" too), so every such
+            // file goes, or the emptied template would come back.
+            for (QString existing = file; !existing.isEmpty();
+                 existing = FindFileNoCase(FPath, FNAme + QStringLiteral(".FDS"))) {
+                if (QFileInfo(existing).isFile() && !QFile::remove(existing))
+                    throw EFileError(existing, QStringLiteral("Fisierul nu poate fi sters"));
+            }
         } else {
             ForceDirectories(FPath);
             CD->SaveToFile(file);

@@ -15,11 +15,14 @@
 #include "controls/forms/tab_control.h"
 #include "core/ini_helpers.h"
 #include "core/persistence.h"
+#include "data/extension_defs.h"
+#include "data/server_tables.h"
 #include "designer/design_layer.h"
 #include "designer/design_tool.h"
 #include "editforms/db_buttons.h"
 #include "editforms/db_controls.h"
 #include "editforms/edit_form.h"
+#include "editforms/lookup_button.h"
 #include "grids/db_column.h"
 #include "grids/db_grid.h"
 #include "grids/grid_layout.h"
@@ -342,7 +345,17 @@ TEST_F(DesignLayerTest, ResetOffersTheFormsFilesAndDeletesTheChosenOnes) {
     EXPECT_TRUE(offered.contains(QStringLiteral("Design firma ( FrmClient_1_S1.fds )")));
 
     WhenShown<TChooseFrm>([](TChooseFrm *chooser) { chooser->QuorTouchButton3->click(); });
+    struct TAskedDefs : IQuorExtensionDefsProvider {
+        QList<int> asked;
+        TDataSet *ExtensionDefs(int n) override {
+            asked << n;
+            return nullptr;
+        }
+    } defs;
+    IQuorExtensionDefsProvider *oldDefs = SetExtensionDefsProvider(&defs);
     ResetColors(&form);
+    SetExtensionDefsProvider(oldDefs);
+    EXPECT_EQ(defs.asked, QList<int>({1})) << "the definitions are read again";
     EXPECT_FALSE(QFile::exists(File("_All.fds")));
     EXPECT_FALSE(QFile::exists(File("_S1.fds")));
     EXPECT_FALSE(QFile::exists(ConfigDir + QStringLiteral("FrmClient_1")));
@@ -410,6 +423,113 @@ TEST_F(ApplierTest, ListsRoundTripThroughTheAtSignAndMissingValuesAreNumbered) {
     EXPECT_EQ(captured.Fields(dfCustom)->AsInteger(), 1);
     EXPECT_EQ(captured.Fields(dfTree)->AsString(), QStringLiteral("0.04"));
     EXPECT_EQ(captured.Fields(dfParentName)->AsString(), QStringLiteral("FrmClient"));
+}
+
+TEST_F(ApplierTest, AnAddedLookupTakesTagDisplayHandlersAndUsedFieldFromItsLookupField) {
+    TMemExtensionDefs defs;
+    defs.Add(QStringLiteral("CLIENTI"), QStringLiteral("SEDIU"), QStringLiteral("Sediu"), QStringLiteral("N"), false, false);
+    defs.Add(QStringLiteral("CLIENTI"), QStringLiteral("AGENT"), QStringLiteral("Agent"), QStringLiteral("N"), false, false);
+    IQuorExtensionDefsProvider *oldDefs = SetExtensionDefsProvider(&defs);
+    TQuorDBDetailTable clienti;
+    clienti.SetTableName(QStringLiteral("TMP_CLIENTI"));
+    TQuorDBDataSource clientiDS;
+    clientiDS.setObjectName(QStringLiteral("ClientiDS"));
+    clientiDS.SetDataSet(&clienti);
+    form.DSDesignList << &clientiDS;
+    QStringList clicked, returned;
+    DesignHooks().LookupClick = [&](TQuorDBLookup *lookup) { clicked << lookup->objectName(); };
+    DesignHooks().LookupComeback = [&](TQuorDBLookup *lookup) { returned << lookup->objectName(); };
+
+    const struct {
+        const char *lookupField, *dataField, *display;
+        int tag;
+        const char *shown;
+        bool handled, comesBack;
+    } cases[] = {
+        {"codagenda", "CodSediu", "DenSediu;Adresa", 5, "OBS;OBS", true, false},
+        {"CodAgenda", "Sediu", "Localitate", 14, "IDSEDIU", true, false},
+        {"CodPers", "Agent", "Nume;Prenume", 13, "NUME;PRENUME", true, false},
+        {"CODPERS", "CodResp", "Nume", 3, "NUME", true, false},
+        {"CodPart", "CodClient", "Den_Part", 2, "DEN_PART", true, true},
+        {"CodGest", "CodGest", "Den_Gest", 3, "DEN_GEST", false, false},
+    };
+    TDesignTool factory(&form, true, &prior, &source, nullptr);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.lookupField + std::string(" / ") + c.dataField);
+        auto *lookup = static_cast<TQuorDBLookup *>(factory.NewControl(dkDBLookup, &form));
+        source.EmptyDataSet();
+        AddRecord(source, {{dfCustom, 1}, {dfTip, dkDBLookup}, {dfName, lookup->objectName()},
+                           {dfNull, AllFieldsMask}, {dfVisible, true}, {dfWidth, 120}, {dfHeight, 40},
+                           {dfDataSource, QStringLiteral("clientids")}, {dfDataField, QString::fromLatin1(c.dataField)},
+                           {dfLookupField, QString::fromLatin1(c.lookupField)},
+                           {dfLookupDisplay, QString::fromLatin1(c.display)}});
+        Apply(lookup, dkDBLookup);
+        EXPECT_EQ(ComponentTag(lookup), c.tag);
+        // The button keeps its display list in upper case.
+        EXPECT_EQ(lookup->LookupDisplay().toStdString(), c.shown);
+        clicked.clear();
+        returned.clear();
+        emit lookup->OnClick();
+        if (lookup->OnComeback)
+            lookup->OnComeback(lookup);
+        EXPECT_EQ(clicked.size(), c.handled ? 1 : 0);
+        EXPECT_EQ(returned.size(), c.comesBack ? 1 : 0);
+    }
+    // The bound fields that have a definition are marked as used.
+    auto *table = static_cast<TFDMemTable *>(GetExtensionDefs(0));
+    for (const char *field : {"SEDIU", "AGENT"}) {
+        ASSERT_TRUE(table->FindKey({TValue(QStringLiteral("CLIENTI")), TValue(QString::fromLatin1(field))}));
+        EXPECT_EQ(table->FieldByName(QStringLiteral("Used"))->AsInteger(), 1) << field;
+    }
+    DesignHooks().LookupClick = nullptr;
+    DesignHooks().LookupComeback = nullptr;
+    SetExtensionDefsProvider(oldDefs);
+}
+
+TEST_F(ApplierTest, WhatIsAppliedToAnAddedControlIsCapturedBackForEveryKind) {
+    const std::vector<std::pair<int, TValue>> stored = {
+        {dfCaption, QStringLiteral("Nou")}, {dfCaptionVisible, true}, {dfCentered, true}, {dfKind, 3},
+        {dfTipBulina, 1},  {dfColor, 0x123456}, {dfColorSec, 0x654321}, {dfParentColor, false},
+        {dfVisible, true}, {dfAlign, 0},        {dfLeft, 21},         {dfTop, 22},
+        {dfWidth, 123},    {dfHeight, 44},      {dfTranslateValue, true}, {dfItems, QStringLiteral("A@B")},
+        {dfValues, QStringLiteral("x@y")},      {dfInvertDSState, true}};
+    // Listed fields the kind's operation neither applies nor captures.
+    const auto unhandled = [](int kind, int field) {
+        return (field == dfParentColor && (kind == dkButton || kind == dkDBButton)) ||
+               (field == dfCaption && kind == dkTabCtrl32) || (field == dfVisible && kind == dkDBGrid) ||
+               (field >= dfDataSource && field <= dfLookupDisplay);
+    };
+    TDesignTool factory(&form, true, &prior, &source, nullptr);
+    int compared = 0;
+    for (int kind = dkPaintedPanel; kind <= dkDBGrid; ++kind) {
+        QWidget *control = factory.NewControl(kind, &form);
+        if (!control)
+            continue;
+        SCOPED_TRACE(DesignClassNames().at(kind).toStdString());
+        source.EmptyDataSet();
+        source.Append();
+        source.Fields(dfCustom)->SetAsInteger(1);
+        source.Fields(dfTip)->SetAsInteger(kind);
+        source.Fields(dfName)->SetAsString(control->objectName());
+        source.Fields(dfNull)->SetAsInteger(AllFieldsMask);
+        for (const auto &[field, value] : stored)
+            source.Fields(field)->SetValue(value);
+        source.Post();
+        Apply(control, kind);
+        TFDMemTable captured;
+        MakeTblDesign(captured);
+        TDesignTool capture(&form, false, &captured, nullptr, nullptr);
+        capture.Init(control, kind);
+        captured.First();
+        for (const auto &[field, value] : stored) {
+            if (!KindHasField(kind, field) || unhandled(kind, field))
+                continue;
+            EXPECT_EQ(captured.Fields(field)->AsString().toStdString(), source.Fields(field)->AsString().toStdString())
+                << DesignFields()[static_cast<std::size_t>(field)].Name;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 150) << "every made kind took part";
 }
 
 TEST(DesignRecordTest, LookupNamesAndDisplayFixUps) {

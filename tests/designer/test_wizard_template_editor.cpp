@@ -8,6 +8,7 @@
 #include "editforms/db_buttons.h"
 #include "platform/data/fds_file.h"
 #include "platform/os/ini_file.h"
+#include "platform/os/paths.h"
 #include "platform/ui/seams.h"
 #include "wizard_fixture.h"
 
@@ -68,12 +69,20 @@ TEST_F(TemplateEditorTest, EditSaveUnderANewNameAndKeepTheNewName) {
 }
 
 TEST_F(TemplateEditorTest, SavingAnEmptiedTemplateDeletesItsFile) {
-    Run(false, [](TQuorMemoEditFrm *editor) {
-        Click(editor->QuorNiceButton1);
-        EXPECT_EQ(editor->CD->RecordCount(), 0);
-        Click(editor->BSave);
-    });
-    EXPECT_FALSE(QFile::exists(folder + "Default.FDS"));
+    // The second template lies under a lower-case extension, as another program may write it.
+    QFile::copy(folder + "Default.FDS", folder + "Vanzari.fds");
+    for (const char *templateName : {"Default", "Vanzari"}) {
+        SCOPED_TRACE(templateName);
+        name = templateName;
+        Run(false, [](TQuorMemoEditFrm *editor) {
+            ASSERT_EQ(editor->CD->RecordCount(), 3);
+            Click(editor->QuorNiceButton1);
+            EXPECT_EQ(editor->CD->RecordCount(), 0);
+            Click(editor->BSave);
+        });
+        EXPECT_TRUE(FindFileNoCase(folder, name + ".FDS").isEmpty());
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList()) << "nothing left to load";
 }
 
 TEST_F(TemplateEditorTest, ChangesAreDroppedOnlyAfterTheUserAgrees) {
