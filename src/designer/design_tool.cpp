@@ -108,6 +108,26 @@ void SetItemsOf(QWidget *X, const QStringList &items) {
     }
 }
 
+// A data-state button's InvertDSState and its data source.
+template <class F>
+bool WithStateButton(QWidget *X, F f) {
+    if (auto *b = qobject_cast<TQuorDBGlassButton *>(X))
+        return f(b), true;
+    if (auto *b = qobject_cast<TQuorDBTouchButton *>(X))
+        return f(b), true;
+    if (auto *b = qobject_cast<TQuorDBNiceButton *>(X))
+        return f(b), true;
+    if (auto *b = qobject_cast<TQuorDBButton *>(X))
+        return f(b), true;
+    return false;
+}
+
+int IntProperty(const QWidget *X, const char *name) { return X->property(name).toInt(); }
+
+QString DataSourceName(const TDataSource *source) { return source ? source->objectName() : QString(); }
+
+}  // namespace
+
 TDataSource *DataSourceOf(const QWidget *X) {
     if (auto *c = qobject_cast<const TQuorDBLookup *>(X))
         return c->DataSource();
@@ -142,26 +162,6 @@ void SetDataSourceOf(QWidget *X, TDataSource *source) {
     if (auto *c = qobject_cast<TQuorDBCustomGrid *>(X))
         return c->SetDataSource(source);
 }
-
-// A data-state button's InvertDSState and its data source.
-template <class F>
-bool WithStateButton(QWidget *X, F f) {
-    if (auto *b = qobject_cast<TQuorDBGlassButton *>(X))
-        return f(b), true;
-    if (auto *b = qobject_cast<TQuorDBTouchButton *>(X))
-        return f(b), true;
-    if (auto *b = qobject_cast<TQuorDBNiceButton *>(X))
-        return f(b), true;
-    if (auto *b = qobject_cast<TQuorDBButton *>(X))
-        return f(b), true;
-    return false;
-}
-
-int IntProperty(const QWidget *X, const char *name) { return X->property(name).toInt(); }
-
-QString DataSourceName(const TDataSource *source) { return source ? source->objectName() : QString(); }
-
-}  // namespace
 
 TDesignHooks &DesignHooks() {
     static TDesignHooks hooks = [] {

@@ -42,6 +42,11 @@ struct TDesignHooks {
 };
 TDesignHooks &DesignHooks();
 
+// The data source a designed data-aware control (edit, memo, combo, radio group, check box,
+// lookup button, grid) is bound to; nullptr for any other control.
+TDataSource *DataSourceOf(const QWidget *X);
+void SetDataSourceOf(QWidget *X, TDataSource *source);
+
 class TDesignTool {
 public:
     TDesignTool(TQuorDBEditForm *aFrm, bool isLoadingFromDisk, TFDMemTable *destination, TFDMemTable *source,

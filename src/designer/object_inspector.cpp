@@ -110,43 +110,6 @@ public:
     }
 };
 
-// The data-aware binding of a designed control (lookup buttons keep theirs outside the
-// property system).
-TDataSource *DataSourceOf(const QWidget *C) {
-    if (auto *e = qobject_cast<const TQuorDBActiveEdit *>(C))
-        return e->DataSource();
-    if (auto *m = qobject_cast<const TQuorDBActiveMemo *>(C))
-        return m->DataSource();
-    if (auto *c = qobject_cast<const TQuorDBActiveCombo *>(C))
-        return c->DataSource();
-    if (auto *g = qobject_cast<const TQuorDBActiveRadioGroup *>(C))
-        return g->DataSource();
-    if (auto *b = qobject_cast<const TQuorDBActiveCheckBox *>(C))
-        return b->DataSource();
-    if (auto *l = qobject_cast<const TQuorDBLookup *>(C))
-        return l->DataSource();
-    if (auto *d = qobject_cast<const TQuorDBCustomGrid *>(C))
-        return d->DataSource();
-    return nullptr;
-}
-
-void SetDataSourceOf(QWidget *C, TDataSource *source) {
-    if (auto *e = qobject_cast<TQuorDBActiveEdit *>(C))
-        e->SetDataSource(source);
-    else if (auto *m = qobject_cast<TQuorDBActiveMemo *>(C))
-        m->SetDataSource(source);
-    else if (auto *c = qobject_cast<TQuorDBActiveCombo *>(C))
-        c->SetDataSource(source);
-    else if (auto *g = qobject_cast<TQuorDBActiveRadioGroup *>(C))
-        g->SetDataSource(source);
-    else if (auto *b = qobject_cast<TQuorDBActiveCheckBox *>(C))
-        b->SetDataSource(source);
-    else if (auto *l = qobject_cast<TQuorDBLookup *>(C))
-        l->SetDataSource(source);
-    else if (auto *d = qobject_cast<TQuorDBCustomGrid *>(C))
-        d->SetDataSource(source);
-}
-
 QString DataFieldOf(const QWidget *C) {
     if (auto *l = qobject_cast<const TQuorDBLookup *>(C))
         return l->DataField();
