@@ -214,6 +214,17 @@ QList<QWidget *> ChildControls(QWidget *W) {
     return list;
 }
 
+// A small captioned tool button at the end of a button row.
+QToolButton *AddToolButton(QWidget *parent, QHBoxLayout *row, const char *name, const QString &text,
+                           const QString &hint) {
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setText(text);
+    button->setToolTip(hint);
+    row->addWidget(button);
+    return button;
+}
+
 }  // namespace
 
 // --- Arithmetic ------------------------------------------------------------------------------
@@ -307,11 +318,7 @@ TFrmObjInspector::TFrmObjInspector() : TQuorDBEditForm(nullptr) {
 
     auto *bar = new QHBoxLayout;
     auto tool = [&](QToolButton *&button, const char *name, const QString &text, const QString &hint) {
-        button = new QToolButton(root);
-        button->setObjectName(QLatin1String(name));
-        button->setText(text);
-        button->setToolTip(hint);
-        bar->addWidget(button);
+        button = AddToolButton(root, bar, name, text, hint);
     };
     tool(Badd, "Badd", QStringLiteral("+"), QStringLiteral("Add new object"));
     tool(BMulti, "BMulti", QStringLiteral("Multi"), QStringLiteral("Multi select"));
@@ -453,15 +460,8 @@ TFrmObjInspector::TFrmObjInspector() : TQuorDBEditForm(nullptr) {
     auto *actBar = new QHBoxLayout;
     auto *work = new QLabel(QStringLiteral("....Optiune in lucru...."), pAction);
     actBar->addWidget(work, 1);
-    auto actButton = [&](QToolButton *&b, const char *name, const QString &text, const QString &hint) {
-        b = new QToolButton(pAction);
-        b->setObjectName(QLatin1String(name));
-        b->setText(text);
-        b->setToolTip(hint);
-        actBar->addWidget(b);
-    };
-    actButton(btAddA, "btAddA", QStringLiteral("+"), QStringLiteral("Adauga actiune"));
-    actButton(BDelA, "BDelA", QStringLiteral("-"), QStringLiteral("Sterge actiunea"));
+    btAddA = AddToolButton(pAction, actBar, "btAddA", QStringLiteral("+"), QStringLiteral("Adauga actiune"));
+    BDelA = AddToolButton(pAction, actBar, "BDelA", QStringLiteral("-"), QStringLiteral("Sterge actiunea"));
     actLayout->addLayout(actBar);
     GAct = new QTableWidget(0, 3, pAction);
     GAct->setObjectName(QStringLiteral("GAct"));
