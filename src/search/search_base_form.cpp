@@ -26,6 +26,7 @@
 #include "search/search_grid.h"
 
 #include <QAction>
+#include <QMouseEvent>
 #include <QFile>
 #include <memory>
 
@@ -674,7 +675,7 @@ TQuorDBSearchBaseForm::TTouchKeysRunner &TQuorDBSearchBaseForm::TouchKeysRunner(
 
 bool TQuorDBSearchBaseForm::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::MouseButtonRelease && ProgramSwitches().TouchScreenMode && isVisible() &&
-        FBaseGrid) {
+        FBaseGrid && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         const TQuorStringGrid *row = FBaseGrid->FilterGrid();
         const int index = watched == FBaseGrid->viewport() ? 0 : row && watched == row->viewport() ? 1 : -1;
         if (index >= 0)

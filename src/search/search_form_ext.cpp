@@ -39,6 +39,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QScreen>
@@ -903,6 +904,12 @@ bool TQuorSFormExt::eventFilter(QObject *watched, QEvent *event) {
             BMinClick();
         else
             BMaxClick();
+        return true;
+    }
+    // The filter row has no menu of its own here: a right click only beeps.
+    if (watched == GFilter->viewport() && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
+        QApplication::beep();
         return true;
     }
     if (watched == QuorPaperPanel1 && event->type() == QEvent::MouseButtonDblClick) {

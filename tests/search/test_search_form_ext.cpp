@@ -365,6 +365,15 @@ TEST_F(PgSearchFormExtTest, PgTouchKeysAndTheDeveloperToolAsOnTheStandardForm) {
         bool open;
     } steps[] = {{"Detalii edits", 14, 1, true}, {"Adaug adds", 6, 2, true}, {"Enter edits", 1, 3, true},
                  {"Esc closes", 2, 3, false}};
+    int rightClicks = 0;
+    TQuorDBSearchBaseForm::TouchKeysRunner() = [&](TQuorDBSearchBaseForm &, int, QString &) {
+        ++rightClicks;
+        return int(mrNone);
+    };
+    QTest::mouseClick(form->GFilter->viewport(), Qt::RightButton, Qt::NoModifier,
+                      form->GFilter->CellRect(1, 0).ToQRect().center());
+    QApplication::processEvents();
+    EXPECT_EQ(rightClicks, 0) << "a right click in the filter row only beeps";
     QPointer<QWidget> alive = form;
     for (const auto &step : steps) {
         int opened = 0;
