@@ -10,6 +10,7 @@
 #include "data/data_modules.h"
 #include "data/server_tables.h"
 #include "platform/data/database_error.h"
+#include "controls/dialogs/alpha_keys.h"
 #include "controls/dialogs/pick_list.h"
 #include "editforms/edit_form.h"
 #include "editforms/multi_forms.h"
@@ -18,12 +19,14 @@
 #include "core/lexicon.h"
 #include "data/server_texts.h"
 #include "grids/column_titles.h"
+#include "grids/string_grid.h"
 #include "platform/os/paths.h"
 #include "platform/widgets/program_switches.h"
 #include "search/search_globals.h"
 #include "search/search_grid.h"
 
 #include <QAction>
+#include <QMouseEvent>
 #include <QFile>
 #include <memory>
 
@@ -103,6 +106,9 @@ void TQuorDBSearchBaseForm::BindBaseGrid() {
     }
     if (!FBaseGrid)
         return;
+    FBaseGrid->viewport()->installEventFilter(this);
+    if (TQuorStringGrid *row = FBaseGrid->FilterGrid())
+        row->viewport()->installEventFilter(this);
     FBaseGrid->OnDrawTreeIcon = [this](TQuorDBCustomGrid *sender, TCanvas *canvas, QImage &bitmap, TColumn *column,
                                        int aCol, int aRow, bool isLeaf, int level, bool &painted) {
         if (OnDrawTreeIcon) {
@@ -640,6 +646,76 @@ void TQuorDBSearchBaseForm::TestViews(QWidget *Sender) {
             TraceSQL(QStringLiteral("select '") + info->objectName() + QStringLiteral("' V, X.* from ") +
                      info->InfoDecodeTable + QStringLiteral(" x;"));
     TraceSQL(QStringLiteral("End decode"));
+}
+
+// ---- sorting ----
+
+void TQuorDBSearchBaseForm::SortOnFirstColumn() {
+    if (!FBaseGrid || FBaseGrid->QuorColumns()->Count() == 0)
+        return;
+    TQuorDBColumn *first = FBaseGrid->QuorColumn(0);
+    const TQuorDBColumn *sorted = FBaseGrid->SortedColumn();
+    const int way = sorted && sorted->SortedWay() != 0 ? sorted->SortedWay() : 1;
+    if (!first->Sortable())
+        return;
+    if (sorted != first)
+        FBaseGrid->SetSortedColumn(first);
+    // Set again: the rows the filter brought are ordered too.
+    first->SetSortedWay(0);
+    first->SetSortedWay(way);
+    FBaseGrid->viewport()->update();
+}
+
+// ---- on-screen keys ----
+
+TQuorDBSearchBaseForm::TTouchKeysRunner &TQuorDBSearchBaseForm::TouchKeysRunner() {
+    static TTouchKeysRunner runner;
+    return runner;
+}
+
+bool TQuorDBSearchBaseForm::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::MouseButtonRelease && ProgramSwitches().TouchScreenMode && isVisible() &&
+        FBaseGrid && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        const TQuorStringGrid *row = FBaseGrid->FilterGrid();
+        const int index = watched == FBaseGrid->viewport() ? 0 : row && watched == row->viewport() ? 1 : -1;
+        if (index >= 0)
+            QMetaObject::invokeMethod(this, [this, index] { TouchKeys(index); }, Qt::QueuedConnection);
+    }
+    return TQuorTitleForm::eventFilter(watched, event);
+}
+
+void TQuorDBSearchBaseForm::TouchKeys(int focusIndex) {
+    if (!ShownOnce || touchKeysOpen_ || !isVisible() || !FBaseGrid)
+        return;
+    touchKeysOpen_ = true;
+    const TScopeExit closed([this] { touchKeysOpen_ = false; });
+    QString data;
+    if (TouchAddEnabled())
+        data += u'A';
+    if (TouchEditEnabled())
+        data += u'D';
+    const int answer = TouchKeysRunner() ? TouchKeysRunner()(*this, focusIndex, data)
+                                         : TFrmDBAlphaKeys::ExecuteDB(false, focusIndex, FBaseGrid,
+                                                                      FBaseGrid->FilterGrid(), nullptr, QString(),
+                                                                      data, this, false, QString());
+    switch (answer) {
+    case mrNone:  // the keys did not open
+        break;
+    case 1:
+        TouchChoose();
+        break;
+    case 6:
+        if (TouchAddEnabled())
+            TouchAdd();
+        break;
+    case 14:
+        if (TouchEditEnabled())
+            TouchEdit();
+        break;
+    default:
+        TouchClose();
+        break;
+    }
 }
 
 // ---- multi-document mode ----

@@ -116,6 +116,16 @@ public:
     void TestViews(QWidget *Sender);
     // The error file of TestViews for the module ("" without one).
     QString TestViewsErrorFile() const;
+    // After filtering: the grid's first column becomes the sorted one, in the direction the
+    // sorted column had (ascending when none was sorted).
+    void SortOnFirstColumn();
+    // The on-screen keys (touch mode) for the grid (0) or the filter row (1), once the form has
+    // been shown: their answer chooses (1), adds (6), edits (14) or closes the form (other).
+    void TouchKeys(int focusIndex);
+    // Seam for the tests: the on-screen keys (default: the data-aware pad in search style);
+    // answers the pad's modal result.
+    using TTouchKeysRunner = std::function<int(TQuorDBSearchBaseForm &form, int focusIndex, QString &dataText)>;
+    static TTouchKeysRunner &TouchKeysRunner();
     // The delete rule shared by the delete button and the record-changed handlers: the view
     // allows deleting (eoDelete), it has a current record, and editing is allowed at all.
     bool DeleteAllowed() const;
@@ -145,6 +155,17 @@ protected:
     void DoShow() override;
     void DoClose() override;
     void FreeEditForm();
+    // Clicks in the grid or its filter row open the on-screen keys in touch mode.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // What the on-screen keys may do on this form, and how it does it.
+    virtual bool TouchAddEnabled() const { return false; }
+    virtual bool TouchEditEnabled() const { return false; }
+    virtual void TouchChoose() {}
+    virtual void TouchAdd() {}
+    virtual void TouchEdit() {}
+    virtual void TouchClose() { SetModalResult(mrCancel); }
+    // Set once the form has been shown: the on-screen keys wait for it.
+    bool ShownOnce = false;
 
     void SaveInteger(const QString &Name, qint64 Value);
     void SaveBoolean(const QString &Name, bool Value);
@@ -167,4 +188,5 @@ protected:
     IQuorDBRecordEditForm *FEditForm = nullptr;
     QPointer<TQuorForm> FEditWindow;
     int helpContext_ = 0;
+    bool touchKeysOpen_ = false;
 };

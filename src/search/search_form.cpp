@@ -8,6 +8,7 @@
 #include "controls/edits/fmt_labels.h"
 #include "controls/forms/control_helpers.h"
 #include "controls/forms/panel.h"
+#include "controls/themes/image_source.h"
 #include "controls/themes/themes.h"
 #include "core/colors.h"
 #include "core/lexicon.h"
@@ -39,6 +40,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTextEdit>
 #include <algorithm>
 #include <QFile>
@@ -93,6 +95,33 @@ private:
     QWidget *panel_;
     std::function<void()> moved_;
     int startY_ = 0;
+};
+
+// The program's logo as the title bars draw it; a double click runs the given step.
+class TLogoImage : public QWidget {
+public:
+    TLogoImage(QWidget *parent, std::function<void()> dblClick) : QWidget(parent), dblClick_(std::move(dblClick)) {
+        const QImage *logo = Logo();
+        resize(logo ? PictureSize(*logo).expandedTo(QSize(1, 1)) : QSize(1, 1));
+    }
+    static const QImage *Logo() {
+        return ImageSource() ? ImageSource()->FacesImg()->FacesGetImage(faceSiglaQuorvane) : nullptr;
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        if (const QImage *logo = Logo()) {
+            QPainter painter(this);
+            DrawTransparent(painter, QPoint(0, (height() - PictureSize(*logo).height()) / 2), *logo);
+        }
+    }
+    void mouseDoubleClickEvent(QMouseEvent *event) override {
+        if (event->button() == Qt::LeftButton && dblClick_)
+            dblClick_();
+    }
+
+private:
+    std::function<void()> dblClick_;
 };
 
 QString LinesText(int count) {
@@ -193,34 +222,37 @@ TQuorSForm::TQuorSForm(QWidget *owner) : TQuorDBSearchBaseForm(owner) {
     btnColoaneSuplimentareView->move(BTestViews->geometry().right() + 4, 3);
     btnColoaneSuplimentareView->hide();
 
-    // The filter row with its two buttons, then the count label and "Toate".
+    // The strip with the two filter buttons, the count label and "Toate", then the filter row
+    // right above the grid, as wide as the grid, so that every cell sits over its column.
     PFilter = MakePanel(PTot, "PFilter", ViewColor);
-    PFilter->setGeometry(0, 30, client.width(), 50);
+    PFilter->setGeometry(0, 30, client.width(), 44);
     SetAlign(PFilter, alTop);
-    BSearch = MakeButton(PFilter, "BSearch", QStringLiteral("&C"), QStringLiteral("Cautare#complexa#<Alt C>"), 0);
-    BSearch->setGeometry(2, 2, 26, 22);
-    BFilter = MakeButton(PFilter, "BFilter", QStringLiteral("&F"), QStringLiteral("Filtrare#inregistrari#<Alt F>"), 0);
-    BFilter->setGeometry(30, 2, 26, 22);
+    PSpeedBtn = MakePanel(PFilter, "PSpeedBtn", LightenColor(ViewColor, 40));
+    PSpeedBtn->setGeometry(0, 0, client.width(), 24);
+    SetAlign(PSpeedBtn, alTop);
+    BSearch = MakeButton(PSpeedBtn, "BSearch", QStringLiteral("&C"), QStringLiteral("Cautare#complexa#<Alt C>"), 0);
+    BSearch->setGeometry(2, 1, 26, 22);
+    SetAlign(BSearch, alLeft);
+    BFilter = MakeButton(PSpeedBtn, "BFilter", QStringLiteral("&F"), QStringLiteral("Filtrare#inregistrari#<Alt F>"), 0);
+    BFilter->setGeometry(30, 1, 26, 22);
+    SetAlign(BFilter, alLeft);
     GFilter = new TQuorStringGrid(PFilter);
     GFilter->setObjectName(QStringLiteral("GFilter"));
     GFilter->SetRowCount(1);
     GFilter->SetFixedRows(0);
     GFilter->SetColCount(2);
     GFilter->SetFixedCols(1);
-    GFilter->SetDefaultRowHeight(20);
+    GFilter->SetDefaultRowHeight(19);
     GFilter->SetScrollBars(TScrollStyle::ssNone);
-    GFilter->setGeometry(58, 2, client.width() - 60, 22);
-    SetAlign(GFilter, alNone);
-    PSpeedBtn = MakePanel(PFilter, "PSpeedBtn", LightenColor(ViewColor, 40));
-    PSpeedBtn->setGeometry(0, 26, client.width(), 24);
-    SetAlign(PSpeedBtn, alBottom);
+    GFilter->setGeometry(0, 24, client.width(), 20);
+    SetAlign(GFilter, alClient);
     LAll = new TQuorActiveLabel(PSpeedBtn);
     // The filter caption carries markup (colours, bold, the blinking operator).
     LAll->SetIsFormated(true);
     LAll->SetBlinkingEnabled(true);
     LAll->SetTransparent(true);
     LAll->setObjectName(QStringLiteral("LAll"));
-    LAll->setGeometry(4, 4, client.width() - 90, 16);
+    LAll->setGeometry(62, 4, client.width() - 300, 16);
     LAll->SetCaption(QStringLiteral("Introdu conditia FILTRU pentru inregistrarile dorite !"));
     BSelectAll = MakeButton(PSpeedBtn, "BSelectAll", QStringLiteral("&Toate"), QStringLiteral("TOATE#<Alt T>"), 0);
     BSelectAll->setGeometry(client.width() - 80, 1, 76, 22);
@@ -232,9 +264,20 @@ TQuorSForm::TQuorSForm(QWidget *owner) : TQuorDBSearchBaseForm(owner) {
     BFindText->setGeometry(2, 1, 26, 22);
     BFindTextNext = MakeButton(PFindText, "BFindTextNext", QStringLiteral(">"), QStringLiteral("Repeta cautarea#<F5>"), 0);
     BFindTextNext->setGeometry(29, 1, 26, 22);
+    PScanare = MakePanel(PSpeedBtn, "PScanare", LightenColor(ViewColor, 40));
+    PScanare->setGeometry(client.width() - 236, 0, 96, 24);
+    SetAlign(PScanare, alRight);
+    CScanare = new TQuorActiveCheckBox(PScanare);
+    CScanare->setObjectName(QStringLiteral("CScanare"));
+    CScanare->SetCaption(QStringLiteral("cod de bare"));
+    CScanare->setGeometry(4, 3, 90, 18);
+    PScanare->hide();
     BTouchScreen = MakeButton(PSpeedBtn, "BTouchScreen", QStringLiteral("..."), QString(), 0);
-    BTouchScreen->setGeometry(client.width() - 170, 1, 28, 22);
+    BTouchScreen->setGeometry(client.width() - 266, 1, 28, 22);
     SetAlign(BTouchScreen, alRight);
+    // The count label takes what the buttons leave.
+    LAll->setGeometry(62, 4, std::max(40, PFindText->x() - 64), 16);
+    SetAnchors(LAll, TAnchors(akLeft | akTop | akRight));
 
     PGrid = MakePanel(PTot, "PGrid", ViewGColor);
     PGrid->setGeometry(0, 80, client.width(), client.height() - 80);
@@ -286,6 +329,7 @@ TQuorSForm::TQuorSForm(QWidget *owner) : TQuorDBSearchBaseForm(owner) {
     connect(BFindTextNext, &TButtonControl::OnClick, this, [this] { Grid->FindNext(); });
     connect(BTouchScreen, &TButtonControl::OnClick, this, [this] { TouchKeys(FocusIndex); });
     connect(BTestViews, &TButtonControl::OnClick, this, [this] { TestViews(BTestViews); });
+    connect(CScanare, &TQuorCustomCheckBox::AfterChange, this, [this] { CScanareClick(); });
     connect(btnColoaneSuplimentareView, &TButtonControl::OnClick, this, [this] { ColoaneSuplimentareClick(); });
     connect(EkivB, &TButtonControl::OnClick, this, [this] {
         TQuorDBDataViewInfo *info = GetViewInfo();
@@ -329,7 +373,7 @@ TQuorSForm::TQuorSForm(QWidget *owner) : TQuorDBSearchBaseForm(owner) {
         ForceAddRec->SetEnabled(false);
         BAdaugClick();
     });
-    // Clicks in the filter row or the grid bring the on-screen keys in touch mode.
+    // Clicks in the filter row or the grid block the controls once disconnected.
     GFilter->viewport()->installEventFilter(this);
     Grid->viewport()->installEventFilter(this);
     PSpeedBtn->installEventFilter(this);
@@ -360,10 +404,6 @@ TQuorSForm::TQuorSForm(QWidget *owner) : TQuorDBSearchBaseForm(owner) {
 
 TQuorSForm::~TQuorSForm() { qApp->removeEventFilter(this); }
 
-TQuorSForm::TTouchKeysRunner &TQuorSForm::TouchKeysRunner() {
-    static TTouchKeysRunner runner;
-    return runner;
-}
 
 void TQuorSForm::BuildInfoPanel() {
     PInfo = MakePanel(PTot, "PInfo", ViewColor);
@@ -483,9 +523,11 @@ void TQuorSForm::BuildMultiDocumentBar() {
         x += b->width() + 2;
     }
     int right = Toolbar->width() - 2;
-    for (TQuorGlassButton *b : {BClose1, BDelete}) {
+    SiglaBlack100L = new TLogoImage(Toolbar, [this] { SiglaDblClick(); });
+    SiglaBlack100L->setObjectName(QStringLiteral("SiglaBlack100L"));
+    for (QWidget *b : std::initializer_list<QWidget *>{SiglaBlack100L, BClose1, BDelete}) {
         right -= b->width();
-        b->move(right, 3);
+        b->move(right, std::max(0, (Toolbar->height() - b->height()) / 2));
         SetAlign(b, alRight);
         right -= 2;
     }
@@ -557,6 +599,8 @@ void TQuorSForm::FormShow() {
     BObj->setVisible(info->UseObj);
     BPU->setVisible(static_cast<bool>(info->OnShowPretIntrare));
     BarhivaDoc->setVisible(static_cast<bool>(info->OnShowArhivaDoc));
+    PFilter->resize(PFilter->width(), PSpeedBtn->height() + (logicalDpiY() == 96 ? 18 : 20));
+    GFilter->SetDefaultRowHeight(PFilter->height() - PSpeedBtn->height() - 1);
     Grid->UseFilter = !info->SQLFiltered();
     BFilter->setVisible(info->SQLFiltered());
     GFilter->setEnabled(true);
@@ -612,6 +656,7 @@ void TQuorSForm::FormShow() {
                                                        : TAlignment::taLeftJustify);
     }
     Grid->ExpandToGridWidth();
+    AlignFilterRow();
     if (view && view->Active() && !view->IsEmpty())
         Grid->setFocus(Qt::OtherFocusReason);
     else
@@ -639,10 +684,12 @@ void TQuorSForm::FormShow() {
         TraceDenied(QStringLiteral("Edit:"), QStringLiteral("denied"));
     GFilter->SetEditorMode(true);
     BTestViews->setVisible(SearchFormSwitches().DeveloperMode);
+    PScanare->setVisible(info->ScanareCodBare);
+    CScanareClick();
     BTouchScreen->setVisible(ProgramSwitches().TouchScreenMode);
     if (AutoDisconnected)
         BlockControls();
-    shownOnce_ = true;
+    ShownOnce = true;
     if (ForceAddRecord)
         ForceAddRec->SetEnabled(true);
 }
@@ -736,7 +783,7 @@ void TQuorSForm::MultiCaption() { LAll->SetCaption(GetCaption()); }
 
 void TQuorSForm::BlockControls() {
     for (QWidget *w : std::initializer_list<QWidget *>{PFilter, BEdit, BAdaug, SpeedB, EkivB, BObj, BPU, BarhivaDoc,
-                                                       PGrid, PDocs, BEdit1, BAdaug1, BDelete})
+                                                       PGrid, PDocs, BEdit1, BAdaug1, BDelete, SiglaBlack100L})
         w->hide();
 }
 
@@ -744,7 +791,7 @@ bool TQuorSForm::DeleteButtonEnabled() const { return BDelete->isEnabled(); }
 
 void TQuorSForm::ViewAfterScroll() {
     // The row changed: the buttons follow the same rule as at show.
-    if (shownOnce_)
+    if (ShownOnce)
         BDelete->setEnabled(DeleteAllowed());
     // The info panel is refreshed a while after the row stops changing.
     NeedShowInfo = PInfo->isVisible();
@@ -982,6 +1029,7 @@ void TQuorSForm::GridDoFiltrare(bool &SQLFiltering) {
     }
     ShowFilterCount();
     EnableButtons();
+    SortOnFirstColumn();
     Grid->viewport()->update();
 }
 
@@ -1084,8 +1132,10 @@ void TQuorSForm::FormClose() {
 
 void TQuorSForm::resizeEvent(QResizeEvent *event) {
     TQuorDBSearchBaseForm::resizeEvent(event);
-    if (isVisible() && Grid)
+    if (isVisible() && Grid) {
         Grid->ExpandToGridWidth();
+        AlignFilterRow();
+    }
 }
 
 void TQuorSForm::keyPressEvent(QKeyEvent *event) {
@@ -1122,12 +1172,6 @@ bool TQuorSForm::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::MouseButtonPress && AutoDisconnected &&
         (watched == GFilter->viewport() || watched == Grid->viewport()))
         BlockControls();
-    if (event->type() == QEvent::MouseButtonRelease && ProgramSwitches().TouchScreenMode && isVisible()) {
-        if (watched == GFilter->viewport())
-            QMetaObject::invokeMethod(this, [this] { TouchKeys(1); }, Qt::QueuedConnection);
-        else if (watched == Grid->viewport())
-            QMetaObject::invokeMethod(this, [this] { TouchKeys(0); }, Qt::QueuedConnection);
-    }
     return TQuorDBSearchBaseForm::eventFilter(watched, event);
 }
 
@@ -1358,41 +1402,14 @@ void TQuorSForm::SelectAll() {
 
 // ---- on-screen keys ----
 
-void TQuorSForm::TouchKeys(int focusIndex) {
-    if (!shownOnce_ || touchKeysOpen_ || !isVisible())
-        return;
-    touchKeysOpen_ = true;
-    const TScopeExit closed([this] { touchKeysOpen_ = false; });
-    QString data;
-    if (ComponentTag(BAdaug) == 0)
-        data += u'A';
-    if (ComponentTag(BEdit) == 0)
-        data += u'D';
-    const int answer = TouchKeysRunner()
-                           ? TouchKeysRunner()(*this, focusIndex, data)
-                           : TFrmDBAlphaKeys::ExecuteDB(false, focusIndex, Grid, GFilter, nullptr, QString(), data,
-                                                        this, false, QString());
-    switch (answer) {
-    case mrNone:  // the keys did not open
-        break;
-    case 1: {
-        QChar key(13);
-        HandleGridKey(key);
-        break;
-    }
-    case 6:
-        if (ComponentTag(BAdaug) == 0)
-            BAdaugClick();
-        break;
-    case 14:
-        if (ComponentTag(BEdit) == 0)
-            BEditClick();
-        break;
-    default:
-        SetModalResult(mrCancel);
-        break;
-    }
+bool TQuorSForm::TouchAddEnabled() const { return ComponentTag(BAdaug) == 0; }
+bool TQuorSForm::TouchEditEnabled() const { return ComponentTag(BEdit) == 0; }
+void TQuorSForm::TouchChoose() {
+    QChar key(13);
+    HandleGridKey(key);
 }
+void TQuorSForm::TouchAdd() { BAdaugClick(); }
+void TQuorSForm::TouchEdit() { BEditClick(); }
 
 // ---- extra columns ----
 
@@ -1413,6 +1430,7 @@ void TQuorSForm::ColoaneSuplimentareClick() {
     info->LoadSQLConfig();
     AddSuplimColumns();
     Grid->ExpandToGridWidth();
+    AlignFilterRow();
 }
 
 void TQuorSForm::AddSuplimColumns() {
@@ -1454,6 +1472,34 @@ void TQuorSForm::AddSuplimColumns() {
         else if (column->DataType() == 3)
             column->SetAlignment(TAlignment::taCenter);
     }
+}
+
+void TQuorSForm::CScanareClick() {
+    TQuorDBDataViewInfo *info = GetViewInfo();
+    if (CScanare->Checked() && info && info->OnProcessCodBare) {
+        const TNotifyEvent scan = info->OnProcessCodBare;
+        GFilter->OnProcessCodBare = [scan](TQuorStringGrid *row) { scan(row); };
+    } else {
+        GFilter->OnProcessCodBare = nullptr;
+    }
+}
+
+void TQuorSForm::SiglaDblClick() {
+    AutoDisconnected = true;
+    ForcedClosing = true;
+    AutoDisconnectTime = Now();
+    AutoDisconnectNoticeMain = true;
+    AutoDisconnectNoticeForms = true;
+}
+
+void TQuorSForm::AlignFilterRow() {
+    Grid->ResizeFilterColumns();
+    // The fixed cell takes the room left of the grid's first shown column.
+    const int gridLeft = Grid->mapTo(this, Grid->CellRect(Grid->LeftCol(), 0).ToQRect().topLeft()).x();
+    const int filterLeft = GFilter->mapTo(this, GFilter->CellRect(GFilter->LeftCol(), 0).ToQRect().topLeft()).x();
+    const int fixed = GFilter->ColWidths(0) + gridLeft - filterLeft;
+    if (fixed > 0 && fixed != GFilter->ColWidths(0))
+        GFilter->SetColWidths(0, fixed);
 }
 
 void TQuorSForm::RecordStep(QWidget *button, bool withEnter) {

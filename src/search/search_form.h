@@ -75,16 +75,16 @@ public:
 
     // Chooses every row (or every marked row) after asking; the form then closes.
     void SelectAll();
-    // The on-screen keys for the grid (0) or the filter row (1): choose, add, edit or close.
-    void TouchKeys(int focusIndex);
     // The view's extra columns designer; afterwards the grid shows the columns it defines.
     void ColoaneSuplimentareClick();
     // The extra columns of the view's design as read-only grid columns.
     void AddSuplimColumns();
-    // Seam for the tests: the on-screen keys (default: the data-aware pad in search style);
-    // answers the pad's modal result.
-    using TTouchKeysRunner = std::function<int(TQuorSForm &form, int focusIndex, QString &dataText)>;
-    static TTouchKeysRunner &TouchKeysRunner();
+    // Checked: Enter in the filter row also hands the row to the view's bar-code handler.
+    void CScanareClick();
+    // The logo's double click: the program counts as disconnected and its forms close unasked.
+    void SiglaDblClick();
+    // The filter row's cells over the grid's columns (after the columns or the form changed size).
+    void AlignFilterRow();
 
     // Controls.
     TPanel *PTot = nullptr, *PSys = nullptr, *PFilter = nullptr, *PSpeedBtn = nullptr, *PGrid = nullptr,
@@ -95,7 +95,11 @@ public:
                      *btnColoaneSuplimentareView = nullptr, *BFindText = nullptr, *BFindTextNext = nullptr,
                      *BTouchScreen = nullptr, *BAdaug1 = nullptr, *BEdit1 = nullptr, *BClose1 = nullptr,
                      *BPromise = nullptr, *BNesosite = nullptr, *bInfoProd = nullptr;
-    TPanel *PFindText = nullptr, *PDocs = nullptr, *PTopInfo = nullptr, *PDate = nullptr, *PCmd = nullptr;
+    TPanel *PFindText = nullptr, *PDocs = nullptr, *PTopInfo = nullptr, *PDate = nullptr, *PCmd = nullptr,
+           *PScanare = nullptr;
+    TQuorActiveCheckBox *CScanare = nullptr;
+    // The program's logo at the end of the multi-document bar; a double click disconnects.
+    QWidget *SiglaBlack100L = nullptr;
     QWidget *Splitter = nullptr;
     QDateEdit *XD = nullptr;
     TQuorActiveCheckBox *CDoarGestiunea = nullptr, *CDoarContul = nullptr, *DetaliatStoc = nullptr,
@@ -125,6 +129,11 @@ public:
     QString LastServerFilter() const { return lastServerFilter_; }
 
 protected:
+    bool TouchAddEnabled() const override;
+    bool TouchEditEnabled() const override;
+    void TouchChoose() override;
+    void TouchAdd() override;
+    void TouchEdit() override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -158,8 +167,6 @@ private:
     TQuorGlassButton *MakeButton(QWidget *parent, const char *name, const QString &caption, const QString &hint,
                                  int tag);
     QString lastServerFilter_;
-    bool shownOnce_ = false;
-    bool touchKeysOpen_ = false;
 };
 
 // Installs the standard search form as the factory of the views' search forms (detailed

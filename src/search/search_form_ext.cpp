@@ -39,6 +39,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QScreen>
@@ -203,6 +204,16 @@ void TQuorSFormExt::BuildControls() {
     SetAlign(Grid, alClient);
     Grid->SetFilterGrid(GFilter);
     Grid->installEventFilter(this);
+    QuorPaperPanel1 = MakePanel(PLeft, QStringLiteral("QuorPaperPanel1"), QRect(0, 0, 0, 300), alLeft);
+    QuorPaperPanel1->installEventFilter(this);
+    BTouchScreen = MakeButton(PAll, QStringLiteral("BTouchScreen"), QStringLiteral("..."), QString(),
+                              QRect(w - 100, 0, 28, 22), alRight);
+    BTouchScreen->hide();
+    connect(BTouchScreen, &QAbstractButton::clicked, this,
+            [this] { TouchKeys(Grid->hasFocus() ? 0 : 1); });
+    connect(BTestViews, &QAbstractButton::clicked, this, [this] { TestViews(BTestViews); });
+    if (TitleBar())
+        TitleBar()->installEventFilter(this);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -441,6 +452,10 @@ void TQuorSFormExt::OnShowForm() {
         QTimer::singleShot(0, this, [this] { BAdaug->click(); });
     hasFocus_ = true;
     EnableButtons();
+    BTestViews->setVisible(SearchFormSwitches().DeveloperMode);
+    BTouchScreen->setVisible(ProgramSwitches().TouchScreenMode);
+    ArrangeToolbar();
+    ShownOnce = true;
 }
 
 bool TQuorSFormExt::FormIsEnabled() const { return isEnabled() && FormEnabled(); }
@@ -845,25 +860,61 @@ void TQuorSFormExt::GridDoFiltrare(bool &SQLFiltering) {
         (rows == 1 ? QStringLiteral("o linie") : QStringLiteral("%1 linii").arg(rows)) + Grid->FilterCaption));
     EnableButtons();
     TraceMsg(QStringLiteral("##"), LAll->Caption());
+    SortOnFirstColumn();
     if (view && view->Active())
         view->First();
 }
 
 // ---- keys ----
 
+void TQuorSFormExt::HandleGridKey(QChar &Key) {
+    if (Key != QChar(13))
+        return;
+    Key = QChar();
+    TDataSet *view = _View();
+    if (view && view->Active() && !view->IsEmpty()) {
+        if (BEdit->isEnabled())
+            BEdit->click();
+    } else if (BAdaug->isEnabled()) {
+        BAdaug->click();
+    }
+}
+
+bool TQuorSFormExt::TouchAddEnabled() const { return BAdaug->isEnabled(); }
+bool TQuorSFormExt::TouchEditEnabled() const { return BEdit->isEnabled(); }
+void TQuorSFormExt::TouchChoose() {
+    QChar enter(13);
+    HandleGridKey(enter);
+}
+void TQuorSFormExt::TouchAdd() { BAdaug->click(); }
+void TQuorSFormExt::TouchEdit() { BEdit->click(); }
+void TQuorSFormExt::TouchClose() { BCloseClick(); }
+
 bool TQuorSFormExt::eventFilter(QObject *watched, QEvent *event) {
     if (watched == Grid && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
-            TDataSet *view = _View();
-            if (view && view->Active() && !view->IsEmpty()) {
-                if (BEdit->isEnabled())
-                    BEdit->click();
-            } else if (BAdaug->isEnabled()) {
-                BAdaug->click();
-            }
+            QChar enter(13);
+            HandleGridKey(enter);
             return true;
         }
+    }
+    if (watched == TitleBar() && event->type() == QEvent::MouseButtonDblClick) {
+        if (FMaximized)
+            BMinClick();
+        else
+            BMaxClick();
+        return true;
+    }
+    // The filter row has no menu of its own here: a right click only beeps.
+    if (watched == GFilter->viewport() && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
+        QApplication::beep();
+        return true;
+    }
+    if (watched == QuorPaperPanel1 && event->type() == QEvent::MouseButtonDblClick) {
+        QuorPaperPanel1->resize(QuorPaperPanel1->width() == 22 ? 2 : 22, QuorPaperPanel1->height());
+        return true;
     }
     if (event->type() == QEvent::MouseButtonDblClick && (watched == PSpeedBtn || watched == PAll || watched == LAll)) {
         Grid->DoFiltrate();
@@ -901,45 +952,6 @@ void TQuorSFormExt::ReadChild() {
         // A damaged layout keeps the columns of the view's description.
         TraceMsg(QStringLiteral("Configurare invalida ") + KeySaveName + QStringLiteral(": "),
                  QString::fromUtf8(error.what()));
-    }
-}
-
-void TQuorSFormExt::GetTrad() {
-    if (!LexiconOn || CurrentLang == QLatin1String("RO"))
-        return;
-    const QString file = TranslationFileName();
-    std::unique_ptr<TTranslationReader> reader = OpenFormTranslationReader(file);
-    if (!reader)
-        return;
-    const QString view = TranslationGridName();
-    TQuorTitleForm::SetCaption(reader->ReadText(view, TradCaption, GetCaption()));
-    setWindowTitle(GetCaption());
-    for (QObject *component : findChildren<QObject *>()) {
-        const QString name = component->objectName();
-        if (name.isEmpty())
-            continue;
-        if (auto *label = qobject_cast<TLabel *>(component)) {
-            label->SetCaption(reader->ReadText(name, TradCaption, label->Caption()));
-            label->setToolTip(reader->ReadText(name, TradHint, label->toolTip()));
-        } else if (auto *action = qobject_cast<QAction *>(component)) {
-            action->setText(reader->ReadText(name, TradCaption, action->text()));
-        } else if (auto *grid = qobject_cast<TQuorDBGrid *>(component)) {
-            for (int i = 0; i < grid->Columns()->Count(); ++i) {
-                TQuorDBColumn *column = grid->QuorColumn(i);
-                const QString field = column->FieldName();
-                if (field.isEmpty())
-                    continue;
-                column->Title()->SetCaption(reader->ReadText(view + QStringLiteral(".Title.") + field, TradCaption,
-                                                             column->Title()->Caption()));
-                if (!column->PickList().isEmpty())
-                    column->SetPickList(TextLines(reader->ReadText(grid->objectName() + QStringLiteral(".PickList.") +
-                                                                      field,
-                                                                  TradLines, column->PickList().join(u'\n'))));
-            }
-        } else if (auto *button = qobject_cast<TQuorTouchButton *>(component)) {
-            button->SetCaption(reader->ReadText(name, TradCaption, button->Caption()));
-            button->setToolTip(reader->ReadText(name, TradHint, button->toolTip()));
-        }
     }
 }
 

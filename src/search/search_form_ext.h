@@ -62,8 +62,6 @@ public:
     void GridDoFiltrare(bool &SQLFiltering);
     // The view's record moved: the delete button follows the record.
     void RecordChanged();
-    // Column titles and captions from the view module's translation file.
-    void GetTrad();
     // A view-specific button (1..3) with its menu item at the top of the popup menu.
     void MakeSpecialBtn(int ind, const QString &hint, const std::function<void()> &click, bool menu);
     bool HasFocus() const { return hasFocus_; }
@@ -80,6 +78,8 @@ public:
     void BCloseClick();
     void BMaxClick();
     void BMinClick();
+    // Enter in the grid: the current record's details, or a new one in an empty list.
+    virtual void HandleGridKey(QChar &Key);
 
     // ---- state ----
     bool FModalShow = false;
@@ -97,7 +97,9 @@ public:
     TQuorTouchButton *BSpecial1 = nullptr, *BSpecial2 = nullptr, *BSpecial3 = nullptr;
     TQuorTouchButton *btnColoaneSuplimentareView = nullptr, *BTestViews = nullptr;
     TQuorTouchButton *BMAx = nullptr, *BMin = nullptr, *BClose = nullptr;
-    TPanel *PFilter = nullptr, *PSpeedBtn = nullptr, *PAll = nullptr, *PGrid = nullptr, *PLeft = nullptr;
+    TPanel *PFilter = nullptr, *PSpeedBtn = nullptr, *PAll = nullptr, *PGrid = nullptr, *PLeft = nullptr,
+           *QuorPaperPanel1 = nullptr;
+    TQuorTouchButton *BTouchScreen = nullptr;
     TQuorStringGrid *GFilter = nullptr;
     TQuorTouchButton *BSearch = nullptr, *BFilter = nullptr;
     TQuorActiveLabel *LAll = nullptr;
@@ -107,6 +109,12 @@ public:
             *MSterg = nullptr, *MVizibilitate = nullptr, *MImport = nullptr, *MReset = nullptr, *MIesire = nullptr;
 
 protected:
+    bool TouchAddEnabled() const override;
+    bool TouchEditEnabled() const override;
+    void TouchChoose() override;
+    void TouchAdd() override;
+    void TouchEdit() override;
+    void TouchClose() override;
     void DoShow() override;
     void DoClose() override;
     void resizeEvent(QResizeEvent *event) override;

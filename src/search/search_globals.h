@@ -3,6 +3,7 @@
 // search_base_form.h). The hosting application sets
 // them; nothing in this program assigns the hooks.
 
+#include <QDateTime>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -16,6 +17,11 @@ extern bool AutoDisconnected;
 // Closing without the usual questions (set with AutoDisconnected): open documents do not keep
 // a search form open.
 extern bool ForcedClosing;
+// When the program counted itself disconnected, and the two notices still to give: the main
+// window's and the next form's.
+extern QDateTime AutoDisconnectTime;
+extern bool AutoDisconnectNoticeMain;
+extern bool AutoDisconnectNoticeForms;
 // Set by a view's choose handler to end a "select all" early (and keep the form open).
 extern bool SelectAllStop;
 // The UI recorder is recording.

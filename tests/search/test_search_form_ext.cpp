@@ -320,6 +320,97 @@ TEST_F(PgSearchFormExtTest, PgServerFilterKeepsTypedTextsAsValues) {
     delete info;
 }
 
+TEST_F(PgSearchFormExtTest, PgFilteringSortsOnTheFirstColumnKeepingTheDirection) {
+    TQuorDBDataViewInfo *info = MakeInfo(true);
+    info->FiltruVid = true;
+    TQuorSFormExt *form = OpenDocked(info);
+    ASSERT_NE(form, nullptr);
+    TDataSet &view = *props_->View();
+    // The number column sorted descending (two title clicks), then a filter.
+    TQuorDBColumn *number = form->Grid->QuorColumn(1);
+    form->Grid->SetSortedColumn(number);
+    form->Grid->SetSortedColumn(number);
+    ASSERT_EQ(number->SortedWay(), 2);
+    Filter(*form, 2, QString());
+    EXPECT_EQ(form->Grid->SortedColumn(), form->Grid->QuorColumn(0));
+    EXPECT_EQ(form->Grid->QuorColumn(0)->SortedWay(), 2);
+    EXPECT_EQ(number->SortedWay(), 0);
+    EXPECT_EQ(Codes(view), QStringList({"4294967346", "101", "100", "5", "4", "3", "2", "1"}));
+    delete info;
+}
+
+TEST_F(PgSearchFormExtTest, PgTouchKeysAndTheDeveloperToolAsOnTheStandardForm) {
+    ProgramSwitches().TouchScreenMode = true;
+    SearchFormSwitches().DeveloperMode = true;
+    int edits = 0;
+    TQuorDBSearchBaseForm::EditFormShower() = [&](TQuorForm &) {
+        ++edits;
+        return mrCancel;
+    };
+    struct TReset {
+        ~TReset() {
+            TQuorDBSearchBaseForm::EditFormShower() = nullptr;
+            TQuorDBSearchBaseForm::TouchKeysRunner() = nullptr;
+        }
+    } reset;
+    TQuorDBDataViewInfo *info = MakeInfo(false);
+    TQuorSFormExt *form = OpenDocked(info);
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->BTestViews->isVisible());
+    EXPECT_TRUE(form->BTouchScreen->isVisible());
+    const struct {
+        const char *what;
+        int answer;
+        int edits;
+        bool open;
+    } steps[] = {{"Detalii edits", 14, 1, true}, {"Adaug adds", 6, 2, true}, {"Enter edits", 1, 3, true},
+                 {"Esc closes", 2, 3, false}};
+    int rightClicks = 0;
+    TQuorDBSearchBaseForm::TouchKeysRunner() = [&](TQuorDBSearchBaseForm &, int, QString &) {
+        ++rightClicks;
+        return int(mrNone);
+    };
+    QTest::mouseClick(form->GFilter->viewport(), Qt::RightButton, Qt::NoModifier,
+                      form->GFilter->CellRect(1, 0).ToQRect().center());
+    QApplication::processEvents();
+    EXPECT_EQ(rightClicks, 0) << "a right click in the filter row only beeps";
+    QPointer<QWidget> alive = form;
+    for (const auto &step : steps) {
+        int opened = 0;
+        TQuorDBSearchBaseForm::TouchKeysRunner() = [&](TQuorDBSearchBaseForm &, int focusIndex, QString &data) {
+            ++opened;
+            EXPECT_EQ(focusIndex, 0) << step.what;
+            EXPECT_EQ(data, QStringLiteral("AD")) << step.what;
+            return step.answer;
+        };
+        QTest::mouseClick(form->Grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          form->Grid->CellRect(2, 1).ToQRect().center());
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(opened, 1) << step.what;
+        EXPECT_EQ(edits, step.edits) << step.what;
+        EXPECT_EQ(!alive.isNull(), step.open) << step.what;
+    }
+    delete info;
+}
+
+TEST_F(PgSearchFormExtTest, PgTitleDoubleClickFillsTheHostAndRestores) {
+    TQuorDBDataViewInfo *info = MakeInfo(false);
+    TQuorSFormExt *form = OpenDocked(info);
+    ASSERT_NE(form, nullptr);
+    ASSERT_NE(form->TitleBar(), nullptr);
+    const QRect before = form->geometry();
+    QTest::mouseDClick(form->TitleBar(), Qt::LeftButton);
+    EXPECT_TRUE(form->FMaximized);
+    EXPECT_EQ(form->geometry(), host_->rect());
+    EXPECT_TRUE(form->BMin->isVisibleTo(form));
+    QTest::mouseDClick(form->TitleBar(), Qt::LeftButton);
+    EXPECT_FALSE(form->FMaximized);
+    EXPECT_EQ(form->geometry(), before);
+    EXPECT_TRUE(form->BMAx->isVisibleTo(form));
+    delete info;
+}
+
 TEST_F(PgSearchFormExtTest, PgDeleteFollowsTheCodeTheEditingSwitchAndTheRowsOwnMark) {
     TQuorDBDataViewInfo *info = MakeInfo(false);
     TQuorSFormExt *form = OpenDocked(info);

@@ -21,6 +21,7 @@
 #include "controls/edits/fmt_labels.h"
 #include "controls/forms/form_helpers.h"
 #include "controls/forms/panel.h"
+#include "controls/themes/image_source.h"
 #include "core/lexicon.h"
 #include "core/trace.h"
 #include "data/server_texts.h"
@@ -273,6 +274,82 @@ TEST_F(PgSearchFormTest, PgServerFilterTypeAheadAndEnterPickARecord) {
         QTest::keyClick(form.Grid, Qt::Key_Return);
     });
     EXPECT_EQ(result, mrOk);
+}
+
+// Every filter cell over its grid column: left and right edges in the form's coordinates.
+void ExpectFilterOverColumns(TQuorSForm &form, const char *what) {
+    const int columns = form.Grid->QuorColumns()->Count();
+    ASSERT_EQ(form.GFilter->ColCount(), columns + 1) << what;
+    for (int i = 0; i < columns; ++i) {
+        const QRect column = form.Grid->CellRect(form.Grid->DataToRawColumn(i), 0).ToQRect();
+        const QRect cell = form.GFilter->CellRect(i + 1, 0).ToQRect();
+        ASSERT_FALSE(column.isEmpty()) << what << " column " << i;
+        const QPoint columnAt = form.Grid->mapTo(&form, column.topLeft());
+        const QPoint cellAt = form.GFilter->mapTo(&form, cell.topLeft());
+        EXPECT_EQ(cellAt.x(), columnAt.x()) << what << " column " << i;
+        EXPECT_EQ(cell.width(), column.width()) << what << " column " << i;
+        EXPECT_LE(form.GFilter->mapTo(&form, cell.bottomLeft()).y(), form.Grid->mapTo(&form, QPoint()).y())
+            << what << ": the filter row sits above the grid";
+    }
+}
+
+TEST_F(PgSearchFormTest, PgFilterCellsSitOverTheirColumnsAfterEveryResize) {
+    TQuorDBDataViewInfo *info = MakeInfo(true);
+    info->ScanareCodBare = true;
+    std::unique_ptr<TDataSet> view(info->GetView(1));
+    Search(GetDataViewProps(view.get()), [&](TQuorSForm &form) {
+        ExpectFilterOverColumns(form, "at show");
+        const struct {
+            const char *what;
+            QSize size;
+        } sizes[] = {{"wider", {900, 420}}, {"narrower", {420, 300}}, {"back", {560, 400}}};
+        for (const auto &c : sizes) {
+            form.resize(c.size);
+            QApplication::processEvents();
+            ExpectFilterOverColumns(form, c.what);
+        }
+        // A column the user widens takes its cell along.
+        form.Grid->QuorColumn(0)->SetWidth(form.Grid->QuorColumn(0)->Width() - 40);
+        QApplication::processEvents();
+        ExpectFilterOverColumns(form, "a narrower first column");
+        form.resize(800, 420);
+        QApplication::processEvents();
+        Save(form.grab().toImage(), QStringLiteral("search_form_filter_row.png"));
+    });
+}
+
+TEST_F(PgSearchFormTest, PgBarCodeBoxHandsTheFilterRowToTheViewOnEnter) {
+    TQuorDBDataViewInfo *info = MakeInfo(true);
+    info->FiltruVid = true;
+    QStringList scanned;
+    info->OnProcessCodBare = [&](QObject *sender) {
+        auto *row = qobject_cast<TQuorStringGrid *>(sender);
+        ASSERT_NE(row, nullptr);
+        scanned << row->Cells(1, 0);
+    };
+    std::unique_ptr<TDataSet> view(info->GetView(1));
+    TQuorDBDataViewProps *props = GetDataViewProps(view.get());
+    Search(props, [&](TQuorSForm &form) { EXPECT_FALSE(form.PScanare->isVisible()) << "a view without scanning"; });
+    info->ScanareCodBare = true;
+    Search(props, [&](TQuorSForm &form) {
+        ASSERT_TRUE(form.PScanare->isVisible());
+        const struct {
+            const char *what;
+            bool click;
+            QString text;
+            QStringList scanned;
+        } steps[] = {{"unchecked: no scan", false, QStringLiteral("F-1"), {}},
+                     {"checked: the row goes to the view", true, QStringLiteral("F-2"), {QStringLiteral("F-2")}},
+                     {"unchecked again", true, QStringLiteral("F-3"), {QStringLiteral("F-2")}}};
+        for (const auto &step : steps) {
+            if (step.click)
+                QTest::mouseClick(form.CScanare, Qt::LeftButton);
+            form.Grid->ClearFilterCells(-1);
+            TypeFilter(form, 1, step.text);
+            EXPECT_EQ(scanned, step.scanned) << step.what;
+            EXPECT_EQ(Numbers(*view), QStringList{step.text}) << step.what << ": the filter still applies";
+        }
+    });
 }
 
 TEST_F(PgSearchFormTest, PgHostileFilterTextsStayValuesAndChangeNoStatement) {
@@ -579,7 +656,7 @@ TEST_F(PgSearchFormTest, PgTouchKeysOpenAtShowAndChooseAddEditOrClose) {
     for (const Case &c : cases) {
         int opened = 0, editForms = 0;
         QString offered;
-        TQuorSForm::TouchKeysRunner() = [&](TQuorSForm &, int focusIndex, QString &data) {
+        TQuorSForm::TouchKeysRunner() = [&](TQuorDBSearchBaseForm &, int focusIndex, QString &data) {
             ++opened;
             offered = data;
             EXPECT_EQ(focusIndex, 0) << "the list has rows: the grid had the focus";
@@ -602,6 +679,17 @@ TEST_F(PgSearchFormTest, PgTouchKeysOpenAtShowAndChooseAddEditOrClose) {
 // ---- multi-document mode ----
 
 TEST_F(PgSearchFormTest, PgMultiDocumentModeOpensDocumentsThroughTheCallbackAndFreesTheirSlots) {
+    // The pictures of the title bars, with the logo the bar ends with.
+    const bool ownImages = !ImageSource();
+    if (ownImages)
+        CreateImageSource(1);
+    struct TFree {
+        bool own;
+        ~TFree() {
+            if (own)
+                FreeImageSource();
+        }
+    } freeImages{ownImages};
     TQuorDBDataViewInfo *info = MakeInfo(false);
     info->SingleDocument = false;
     std::unique_ptr<TDataSet> view(info->GetView(1));
@@ -658,10 +746,19 @@ TEST_F(PgSearchFormTest, PgMultiDocumentModeOpensDocumentsThroughTheCallbackAndF
         QTest::mouseClick(f.BAdaug1, Qt::LeftButton);
         ASSERT_EQ(requests.size(), 2u);
         EXPECT_EQ(requests.back().first, 0) << "a new document";
-        ForcedClosing = true;
+        // The logo's double click: disconnected, and the form then closes unasked.
+        const QDateTime clock(QDate(2024, 5, 2), QTime(10, 0));
+        SetClockHook([&] { return clock; });
+        ASSERT_TRUE(f.SiglaBlack100L->isVisible());
+        EXPECT_GT(f.SiglaBlack100L->width(), 16) << "the logo's picture";
+        QTest::mouseDClick(f.SiglaBlack100L, Qt::LeftButton);
+        EXPECT_TRUE(AutoDisconnected);
+        EXPECT_TRUE(ForcedClosing);
+        EXPECT_EQ(AutoDisconnectTime, clock);
+        EXPECT_TRUE(AutoDisconnectNoticeMain && AutoDisconnectNoticeForms);
         QTest::mouseClick(f.BClose1, Qt::LeftButton);
-        ForcedClosing = false;
         EXPECT_EQ(f.ModalResult(), mrCancel);
+        AutoDisconnected = ForcedClosing = AutoDisconnectNoticeMain = AutoDisconnectNoticeForms = false;
     });
     EXPECT_EQ(form->MultiFormsObj, nullptr);
     delete document.data();
