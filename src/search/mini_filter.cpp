@@ -6,6 +6,7 @@
 #include "grids/filter_terms.h"
 #include "grids/grid_layout.h"
 #include "grids/string_grid.h"
+#include "search/search_base_form.h"
 #include "search/sel_col.h"
 
 #include <QGridLayout>
@@ -307,4 +308,11 @@ QString EditMiniFilter(TQuorStringGrid *FilterGrid, const QString &Caption, int 
 void InstallSearchConfigHooks() {
     SetEditMiniFilterHook(&EditMiniFilter);
     TQuorGridLayout::ShowSelCol() = &ShowSelCol;
+    TQuorGridLayout::SaveSearchFormConfig() = [](TQuorDBCustomGrid *grid) {
+        for (QObject *owner = grid; owner; owner = owner->parent())
+            if (auto *form = dynamic_cast<TQuorDBSearchBaseForm *>(owner)) {
+                form->SaveConfig();
+                return;
+            }
+    };
 }

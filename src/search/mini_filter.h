@@ -59,5 +59,6 @@ QString EditMiniFilter(TQuorStringGrid *FilterGrid, const QString &Caption, int 
 // The editor open now (one at a time), or nullptr.
 TEditMiniFilterForm *OpenMiniFilter();
 
-// Hands the grids their column chooser and condition editor.
+// Hands the grids their column chooser and condition editor, and the search forms the saving
+// of their layout after the chooser.
 void InstallSearchConfigHooks();
