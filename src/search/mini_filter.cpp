@@ -1,6 +1,7 @@
 #include "search/mini_filter.h"
 
 #include "controls/forms/title_bar.h"
+#include "search/dialog_caption.h"
 #include "grids/db_grid.h"
 #include "grids/db_grid_mouse.h"
 #include "grids/filter_terms.h"
@@ -84,6 +85,11 @@ QString BuildMiniFilter(int DataType, int Position, const QString &V, const QStr
     if (Null == mfnNull)
         result = N + result;
     return result;
+}
+
+void TEditMiniFilterForm::Loaded() {
+    TQuorTitleForm::Loaded();
+    MakeCaptionReadable(TitleBar(), Color());
 }
 
 TEditMiniFilterForm::TEditMiniFilterForm(QWidget *owner) : TQuorTitleForm(owner) {

@@ -44,6 +44,7 @@ public:
     void BuildResult();
 
 protected:
+    void Loaded() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;

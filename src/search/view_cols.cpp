@@ -2,6 +2,7 @@
 
 #include "controls/dialogs/message_dlg.h"
 #include "controls/forms/title_bar.h"
+#include "search/dialog_caption.h"
 #include "core/persistence.h"
 #include "data/connections.h"
 #include "data/sql_executor.h"
@@ -140,10 +141,18 @@ QStringList AliasMessages(const std::vector<TViewExtraColumn> &columns) {
     return messages;
 }
 
+void TFrmViewCols::Loaded() {
+    TQuorDBEditForm::Loaded();
+    MakeCaptionReadable(TitleBar(), Color());
+}
+
 TFrmViewCols::TFrmViewCols(QWidget *owner) : TQuorDBEditForm(owner) {
     setObjectName(QStringLiteral("FrmViewCols"));
     setWindowTitle(QStringLiteral("Coloane suplimentare VIEW"));
     SetCaption(QStringLiteral("Coloane suplimentare VIEW"));
+    if (TQuorTitleBar *bar = TitleBar()) {
+        bar->AllowGrayed = false;
+    }
     SetVisibleLabelInfo(false);
     // No completion list opens in this dialog; the editors still learn aliases.
     SQLProposalsOff() = true;

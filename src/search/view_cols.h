@@ -83,6 +83,7 @@ public:
     void ApplyLayout(int topHeight, int joinsHeight, int expHeight, int treeWidth);
 
 protected:
+    void Loaded() override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
