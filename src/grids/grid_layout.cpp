@@ -73,6 +73,11 @@ TQuorGridLayout *GridLayout(TQuorDBCustomGrid *grid) {
 
 TQuorGridLayout::TQuorGridLayout(TQuorDBCustomGrid *grid) : QObject(grid), grid_(grid) {}
 
+std::function<void(TQuorDBCustomGrid *)> &TQuorGridLayout::SaveSearchFormConfig() {
+    static std::function<void(TQuorDBCustomGrid *)> save;
+    return save;
+}
+
 TQuorGridLayout::TShowSelCol &TQuorGridLayout::ShowSelCol() {
     static TShowSelCol chooser;
     return chooser;
@@ -478,6 +483,8 @@ void TQuorGridLayout::AratacoloaneClick(int senderTag) {
         ShowSelCol()(grid_, senderTag == 999);
     ResetVisibleColls();
     grid_->InvalidateGrid();
+    if (senderTag == 999 && SaveSearchFormConfig())
+        SaveSearchFormConfig()(grid_);
 }
 
 void TQuorGridLayout::SetAllTitles(bool bold, int value) {

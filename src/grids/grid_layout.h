@@ -53,6 +53,9 @@ public:
     QPointer<QMenu> PopupMenu;
     TOnDoConfigEvent OnStartConfig, OnStopConfig;
     static TShowSelCol &ShowSelCol();
+    // Saves the configuration of the search form that owns the grid (after the chooser was
+    // opened from a search form's menu).
+    static std::function<void(TQuorDBCustomGrid *Grid)> &SaveSearchFormConfig();
 
     void InitConfig(const QString &FrmName, const QString &DocName, const QString &MasterName);
     void InitRunTimeConfig(const QString &FrmName, const QString &DocName, const QString &MasterName);

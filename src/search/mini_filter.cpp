@@ -1,11 +1,13 @@
 #include "search/mini_filter.h"
 
 #include "controls/forms/title_bar.h"
+#include "search/dialog_caption.h"
 #include "grids/db_grid.h"
 #include "grids/db_grid_mouse.h"
 #include "grids/filter_terms.h"
 #include "grids/grid_layout.h"
 #include "grids/string_grid.h"
+#include "search/search_base_form.h"
 #include "search/sel_col.h"
 
 #include <QGridLayout>
@@ -83,6 +85,11 @@ QString BuildMiniFilter(int DataType, int Position, const QString &V, const QStr
     if (Null == mfnNull)
         result = N + result;
     return result;
+}
+
+void TEditMiniFilterForm::Loaded() {
+    TQuorTitleForm::Loaded();
+    MakeCaptionReadable(TitleBar(), Color());
 }
 
 TEditMiniFilterForm::TEditMiniFilterForm(QWidget *owner) : TQuorTitleForm(owner) {
@@ -307,4 +314,11 @@ QString EditMiniFilter(TQuorStringGrid *FilterGrid, const QString &Caption, int 
 void InstallSearchConfigHooks() {
     SetEditMiniFilterHook(&EditMiniFilter);
     TQuorGridLayout::ShowSelCol() = &ShowSelCol;
+    TQuorGridLayout::SaveSearchFormConfig() = [](TQuorDBCustomGrid *grid) {
+        for (QObject *owner = grid; owner; owner = owner->parent())
+            if (auto *form = dynamic_cast<TQuorDBSearchBaseForm *>(owner)) {
+                form->SaveConfig();
+                return;
+            }
+    };
 }

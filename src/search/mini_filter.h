@@ -44,6 +44,7 @@ public:
     void BuildResult();
 
 protected:
+    void Loaded() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -59,5 +60,6 @@ QString EditMiniFilter(TQuorStringGrid *FilterGrid, const QString &Caption, int 
 // The editor open now (one at a time), or nullptr.
 TEditMiniFilterForm *OpenMiniFilter();
 
-// Hands the grids their column chooser and condition editor.
+// Hands the grids their column chooser and condition editor, and the search forms the saving
+// of their layout after the chooser.
 void InstallSearchConfigHooks();

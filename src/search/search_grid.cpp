@@ -72,7 +72,9 @@ void TQuorDBSearchGrid::TypeChar(QChar ch) {
 }
 
 void TQuorDBSearchGrid::KeyPress(QChar &Key) {
-    okToChoose_ = !(Key == QChar(13) && !search_.isEmpty());
+    // Enter on a search keeps what the search found; any other key makes the row choosable.
+    if (!(Key == QChar(13) && !search_.isEmpty()))
+        okToChoose_ = true;
     TDataSet *dataSet = SearchDataSet();
     if (!DataLink() || !DataLink()->Active() || !dataSet) {
         SetSearchText(QString());
@@ -226,6 +228,12 @@ void TQuorDBSearchGrid::LinkActive(bool Value) {
     else
         SortOnSearchColumn();
     inLinkActive_ = false;
+}
+
+void TQuorDBSearchGrid::ColumnMoved(int FromIndex, int ToIndex) {
+    TQuorDBGrid::ColumnMoved(FromIndex, ToIndex);
+    if (FromIndex == FixedCols() || ToIndex == FixedCols())
+        SortOnSearchColumn();
 }
 
 void TQuorDBSearchGrid::SortOnSearchColumn() {

@@ -46,6 +46,8 @@ public:
 protected:
     void DrawCell(int ACol, int ARow, const TRect &ARect, TGridDrawState AState) override;
     void LinkActive(bool Value) override;
+    // A column moved into or out of the search position: the view follows the new search column.
+    void ColumnMoved(int FromIndex, int ToIndex) override;
     void EditingChanged() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void wheelEvent(QWheelEvent *event) override;

@@ -2,6 +2,7 @@
 
 #include "controls/dialogs/color_chooser.h"
 #include "controls/forms/title_bar.h"
+#include "search/dialog_caption.h"
 #include "core/persistence.h"
 #include "grids/db_column.h"
 #include "grids/db_grid.h"
@@ -96,6 +97,11 @@ QWidget *TFrmSelCol::MakeGroup(const QString &name, const QString &caption, QLis
     return panel;
 }
 
+void TFrmSelCol::Loaded() {
+    TQuorDBEditForm::Loaded();
+    MakeCaptionReadable(TitleBar(), Color());
+}
+
 TFrmSelCol::TFrmSelCol(TQuorDBCustomGrid *grid, bool fromSearchForm, QWidget *owner)
     : TQuorDBEditForm(owner), Grid(grid), fromSearchForm_(fromSearchForm) {
     setObjectName(QStringLiteral("FrmSelCol"));
@@ -176,6 +182,8 @@ TFrmSelCol::TFrmSelCol(TQuorDBCustomGrid *grid, bool fromSearchForm, QWidget *ow
     CTitleColor->setObjectName(QStringLiteral("CTitleColor"));
     CColorOld->setObjectName(QStringLiteral("CColorOld"));
     CTitleColorOld->setObjectName(QStringLiteral("CTitleColorOld"));
+    CColor->setMinimumWidth(80);
+    CTitleColor->setMinimumWidth(80);
     CColorOld->setFixedWidth(22);
     CTitleColorOld->setFixedWidth(22);
     colors->addWidget(CColor, 1, 0);

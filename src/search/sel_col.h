@@ -58,6 +58,7 @@ public:
     void ApplyToGrid();
 
 protected:
+    void Loaded() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 

@@ -2,6 +2,7 @@
 
 #include "controls/dialogs/message_dlg.h"
 #include "controls/forms/title_bar.h"
+#include "search/dialog_caption.h"
 #include "core/persistence.h"
 #include "data/connections.h"
 #include "data/sql_executor.h"
@@ -12,6 +13,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -127,22 +129,30 @@ QStringList AliasMessages(const std::vector<TViewExtraColumn> &columns) {
             continue;
         }
         if (alias.size() < 5)
-            messages << QStringLiteral("Aliasul trebuie sa aiba minim 5 caractere\n\n'%1'").arg(alias);
+            messages << QStringLiteral("Aliasul trebuie sa aiba minim 5 caractere##'%1'").arg(alias);
         if (!IsLetter(alias[0]))
-            messages << QStringLiteral("Aliasul trebuie sa inceapa cu o litera\n\n'%1'").arg(alias);
+            messages << QStringLiteral("Aliasul trebuie sa inceapa cu o litera##'%1'").arg(alias);
         for (qsizetype i = 1; i < alias.size(); ++i) {
             const QChar c = alias[i];
             if (!IsLetter(c) && !(c >= u'0' && c <= u'9') && c != u'_')
-                messages << QStringLiteral("Aliasul nu poate contine caracterul special: '%1' \n\nAlias: %2").arg(c).arg(alias);
+                messages << QStringLiteral("Aliasul nu poate contine caracterul special: '%1' ##Alias: %2").arg(c).arg(alias);
         }
     }
     return messages;
+}
+
+void TFrmViewCols::Loaded() {
+    TQuorDBEditForm::Loaded();
+    MakeCaptionReadable(TitleBar(), Color());
 }
 
 TFrmViewCols::TFrmViewCols(QWidget *owner) : TQuorDBEditForm(owner) {
     setObjectName(QStringLiteral("FrmViewCols"));
     setWindowTitle(QStringLiteral("Coloane suplimentare VIEW"));
     SetCaption(QStringLiteral("Coloane suplimentare VIEW"));
+    if (TQuorTitleBar *bar = TitleBar()) {
+        bar->AllowGrayed = false;
+    }
     SetVisibleLabelInfo(false);
     // No completion list opens in this dialog; the editors still learn aliases.
     SQLProposalsOff() = true;
@@ -151,7 +161,9 @@ TFrmViewCols::TFrmViewCols(QWidget *owner) : TQuorDBEditForm(owner) {
     layout->setContentsMargins(6, titleHeight + 6, 6, 6);
 
     auto *bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(QStringLiteral("Fisier import"), this));
+    auto *lblFisierImport = new QLabel(QStringLiteral("Fisier import"), this);
+    lblFisierImport->setObjectName(QStringLiteral("lblFisierImport"));
+    bar->addWidget(lblFisierImport);
     cboFile = new QComboBox(this);
     cboFile->setObjectName(QStringLiteral("cboFile"));
     cboFile->setMinimumWidth(240);
@@ -160,6 +172,11 @@ TFrmViewCols::TFrmViewCols(QWidget *owner) : TQuorDBEditForm(owner) {
     bImport->setEnabled(false);
     bar->addWidget(bImport);
     bar->addStretch(1);
+    // Completion stays off in this dialog; the box is kept hidden and unticked.
+    ChkProposal = new QCheckBox(QStringLiteral("Autocomplete enabled"), this);
+    ChkProposal->setObjectName(QStringLiteral("ChkProposal"));
+    ChkProposal->setChecked(false);
+    ChkProposal->hide();
     BtnOK = MakeButton(this, QStringLiteral("BtnOK"), QStringLiteral("O&K"));
     BClose = MakeButton(this, QStringLiteral("BClose"), QStringLiteral("Renunta"));
     bar->addWidget(BtnOK);

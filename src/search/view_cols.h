@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -63,6 +64,7 @@ public:
 
     // Controls.
     QComboBox *cboFile = nullptr;
+    QCheckBox *ChkProposal = nullptr;
     QPushButton *bImport = nullptr, *BtnOK = nullptr, *BClose = nullptr;
     QTreeWidget *tree = nullptr;
     QTableWidget *GJoin = nullptr, *oGrid = nullptr;
@@ -81,6 +83,7 @@ public:
     void ApplyLayout(int topHeight, int joinsHeight, int expHeight, int treeWidth);
 
 protected:
+    void Loaded() override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

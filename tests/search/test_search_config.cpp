@@ -14,7 +14,9 @@
 #include "platform/rtl/format_settings.h"
 #include "platform/widgets/form.h"
 #include "platform/widgets/program_switches.h"
+#include "data/data_modules.h"
 #include "search/mini_filter.h"
+#include "search/search_base_form.h"
 #include "search/sel_col.h"
 #include "search/view_cols.h"
 #include "search/view_design.h"
@@ -181,10 +183,10 @@ TEST(ViewDesignFile, AliasChecks) {
         return AliasMessages(columns);
     };
     EXPECT_TRUE(messages({QStringLiteral("Pret_2025")}).isEmpty());
-    EXPECT_EQ(messages({QStringLiteral("Pret")}), QStringList{"Aliasul trebuie sa aiba minim 5 caractere\n\n'Pret'"});
-    EXPECT_EQ(messages({QStringLiteral("2Pret")}), QStringList{"Aliasul trebuie sa inceapa cu o litera\n\n'2Pret'"});
+    EXPECT_EQ(messages({QStringLiteral("Pret")}), QStringList{"Aliasul trebuie sa aiba minim 5 caractere##'Pret'"});
+    EXPECT_EQ(messages({QStringLiteral("2Pret")}), QStringList{"Aliasul trebuie sa inceapa cu o litera##'2Pret'"});
     EXPECT_EQ(messages({QStringLiteral("Pret-X")}),
-              QStringList{"Aliasul nu poate contine caracterul special: '-' \n\nAlias: Pret-X"});
+              QStringList{"Aliasul nu poate contine caracterul special: '-' ##Alias: Pret-X"});
     EXPECT_EQ(messages({QString(), QString()}),
               (QStringList{"Alege un alias (coloana E_)", "Aliasurile trebuie sa fie unice (coloana E_)"}));
     EXPECT_EQ(messages({QStringLiteral("unitar"), QStringLiteral("Pret")}),
@@ -238,6 +240,7 @@ protected:
         source.reset();
         SetEditMiniFilterHook({});
         TQuorGridLayout::ShowSelCol() = nullptr;
+        TQuorGridLayout::SaveSearchFormConfig() = nullptr;
         TFrmSelCol::ColorChooser() = [](TColor c) { return c; };
         ProgramSwitches().Reset();
         FreeFrameworkTextModules();
@@ -255,7 +258,8 @@ protected:
         table.FieldByName(QStringLiteral("DENUMIRE"))->SetAsString(QStringLiteral("Alfa"));
         table.Post();
         table.FieldByName(QStringLiteral("SUMA"))->SetDisplayFormat(QStringLiteral("#,##0.00"));
-        window = std::make_unique<TForm>();
+        if (!window)
+            window = std::make_unique<TForm>();
         window->resize(560, 300);
         source = std::make_unique<TQuorDBDataSource>();
         source->SetDataSet(&table);
@@ -511,6 +515,37 @@ TEST_F(SearchConfigUiTest, ColumnChooserMovesAColumnToTheSecondaryGroupByDraggin
                 EXPECT_FALSE(grid->QuorColumn(i)->OldVisible) << name;
             }
     EXPECT_EQ(chosen, 0);
+}
+
+// A search form of the base class with a persisted view.
+class TPlainSearchForm : public TQuorDBSearchBaseForm {
+public:
+    using TQuorDBSearchBaseForm::TQuorDBSearchBaseForm;
+    TModalResult ShowForm(QWidget *, int, int) override { return mrNone; }
+};
+
+TEST_F(SearchConfigUiTest, ColumnChooserFromASearchFormsMenuSavesTheFormsLayout) {
+    auto form = std::make_unique<TPlainSearchForm>();
+    TPlainSearchForm *searchForm = form.get();
+    window = std::move(form);
+    ShowGrid();
+    TQuorDBModule module(nullptr, nullptr);
+    auto *info = new TQuorDBDataViewInfo(&module);
+    info->PersistanceEnabled = true;
+    auto *props = new TQuorDBDataViewProps(&table);
+    props->SetInfo(info);
+    searchForm->SaveName = QStringLiteral("Frm_Salvare_");
+    searchForm->SetView(props);
+    const QString file = ConfigDir + QStringLiteral("Frm_Salvare_");
+    for (const int tag : {0, 999}) {
+        auto watch = WhenShown([] {
+            auto *dialog = qobject_cast<TFrmSelCol *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            QTest::mouseClick(dialog->btOK, Qt::LeftButton);
+        });
+        GridLayout(grid)->AratacoloaneClick(tag);
+        EXPECT_EQ(QFile::exists(file), tag == 999) << "saved only when opened from the search form's menu, tag " << tag;
+    }
 }
 
 // ---- The designer's layout ----------------------------------------------------------------

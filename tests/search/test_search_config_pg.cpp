@@ -346,7 +346,7 @@ TEST_F(PgViewColsTest, ImportOffersOtherCompaniesAndValidationKeepsTheDialogOpen
         QTest::mouseClick(d.BtnOK, Qt::LeftButton);
         stayedOpen = d.isVisible() && d.ModalResult() == mrNone;
         ASSERT_EQ(shown_.size(), 2u);
-        EXPECT_EQ(shown_[1].text, "Aliasul trebuie sa aiba minim 5 caractere\n\n'Pret'");
+        EXPECT_EQ(shown_[1].text, "Aliasul trebuie sa aiba minim 5 caractere\r'Pret'") << "the alias on a line of its own";
         EditCell(d.oGrid, 0, 0, QStringLiteral("Pret_2025"));
         answers_ = {mrYes};
         QTest::mouseClick(d.BtnOK, Qt::LeftButton);

@@ -68,12 +68,16 @@ TEST_F(SearchGridTest, TypedKeysFindTheNearestRowOfTheFirstColumnWithoutRegardTo
     EXPECT_EQ(Current(), QStringLiteral("ABC"));
     EXPECT_TRUE(grid->ExactMatch());
     EXPECT_TRUE(grid->OkToChoose());
+    Key(Qt::Key_Return);
+    EXPECT_TRUE(grid->OkToChoose()) << "Enter on a found row keeps it choosable";
 
     const QImage found = grid->grab().toImage();
     Type(QStringLiteral("x"));
     EXPECT_EQ(grid->SearchText(), QStringLiteral("Abx"));
     EXPECT_FALSE(grid->ExactMatch()) << "no row begins with it";
     EXPECT_FALSE(grid->OkToChoose());
+    Key(Qt::Key_Return);
+    EXPECT_FALSE(grid->OkToChoose()) << "Enter does not make a missed search choosable";
     Save(Row({found, grid->grab().toImage()}), QStringLiteral("search_grid_type_ahead.png"));
 
     Key(Qt::Key_Backspace);
@@ -120,6 +124,22 @@ TEST_F(SearchGridTest, PageDownWithSearchAlwaysShowsTheNewRowAndDateColumnsTakeN
     QApplication::processEvents();
     Type(QStringLiteral("2"));
     EXPECT_TRUE(grid->SearchText().isEmpty());
+}
+
+TEST_F(SearchGridTest, MovingAColumnIntoOrOutOfTheSearchPlaceSortsByTheNewSearchColumn) {
+    EXPECT_EQ(Current(), QStringLiteral("ABC")) << "sorted by the first column, DEN";
+    grid->MoveColumn(3, 1);  // COD to the search place
+    QApplication::processEvents();
+    table.First();
+    EXPECT_EQ(Current(), QStringLiteral("ALFA")) << "sorted by COD";
+    Type(QStringLiteral("5"));
+    EXPECT_EQ(Current(), QStringLiteral("ZETA")) << "the search runs on COD";
+
+    grid->SetSearchText(QString());
+    grid->MoveColumn(1, 3);  // COD away: DEN is first again
+    QApplication::processEvents();
+    table.First();
+    EXPECT_EQ(Current(), QStringLiteral("ABC"));
 }
 
 }  // namespace
