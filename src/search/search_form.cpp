@@ -299,7 +299,7 @@ TQuorSForm::TQuorSForm(QWidget *owner) : TQuorDBSearchBaseForm(owner) {
     PopupMenu1->addSeparator();
     connect(PopupMenu1->addAction(QStringLiteral("Vizibilitate coloane")), &QAction::triggered, this, [this] {
         if (HasOptionAccess(QStringLiteral("CONFIGVIEW"), QStringLiteral("@")))
-            GridLayout(Grid)->AratacoloaneClick();
+            GridLayout(Grid)->AratacoloaneClick(999);  // saved with the form's configuration
     });
     connect(PopupMenu1->addAction(QStringLiteral("Import configurari")), &QAction::triggered, this,
             [this] { GridLayout(Grid)->ImportconfigurariClick(); });

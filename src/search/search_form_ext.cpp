@@ -236,8 +236,9 @@ void TQuorSFormExt::BuildControls() {
     item("MAnulare", QStringLiteral("A&nulare"), {});
     PopupMenu1->addSeparator();
     MVizibilitate = item("MVizibilitate", QStringLiteral("Vizibilitate coloane"), [this] {
-        if (CheckOptionAccess(QStringLiteral("CONFIGVIEW"), QStringLiteral("@")) && TQuorGridLayout::ShowSelCol())
-            TQuorGridLayout::ShowSelCol()(Grid, true);
+        // The menu's own tag: the chosen columns are saved with the form's configuration.
+        if (CheckOptionAccess(QStringLiteral("CONFIGVIEW"), QStringLiteral("@")))
+            GridLayout(Grid)->AratacoloaneClick(999);
     });
     MImport = item("MImport", QStringLiteral("Import configurari"), [this] { GridLayout(Grid)->ImportconfigurariClick(); });
     MReset = item("MReset", QStringLiteral("Reset configurari"), [this] {

@@ -12,6 +12,7 @@
 #include "data/user_rights.h"
 #include "editforms/db_controls.h"
 #include "editforms/edit_form_class.h"
+#include "grids/grid_layout.h"
 #include "grids/string_grid.h"
 #include "platform/ui/seams.h"
 #include "platform/widgets/program_switches.h"
@@ -37,6 +38,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QMenu>
 #include <QFile>
 #include <QTextEdit>
 #include <QPushButton>
@@ -463,6 +465,22 @@ TEST_F(PgSearchFormTest, PgStoredLayoutKeepsTheSizeAndAMalformedNumberFallsBackT
         EXPECT_NE(form.width(), 600);
         EXPECT_GT(form.width(), 244);
     });
+}
+
+TEST_F(PgSearchFormTest, PgColumnVisibilityFromTheMenuIsSavedWithTheFormsConfiguration) {
+    TQuorDBDataViewInfo *info = MakeInfo(false);
+    std::unique_ptr<TDataSet> view(info->GetView(1));
+    TQuorDBDataViewProps *props = GetDataViewProps(view.get());
+    const TQuorGridLayout::TShowSelCol oldDialog = TQuorGridLayout::ShowSelCol();
+    std::vector<bool> opened;
+    TQuorGridLayout::ShowSelCol() = [&](TQuorDBCustomGrid *, bool fromSearchForm) { opened.push_back(fromSearchForm); };
+    Search(props, [&](TQuorSForm &form) {
+        for (QAction *action : form.PopupMenu1->actions())
+            if (action->text() == QStringLiteral("Vizibilitate coloane"))
+                action->trigger();
+    });
+    TQuorGridLayout::ShowSelCol() = oldDialog;
+    EXPECT_EQ(opened, std::vector<bool>{true}) << "the dialog is opened as the search form's, so its choice is saved";
 }
 
 TEST_F(PgSearchFormTest, PgTheViewOwnsItsFormAndTheFormOnlyBorrowsTheData) {
