@@ -19,6 +19,7 @@
 #include "platform/os/paths.h"
 #include "platform/ui/seams.h"
 #include "platform/widgets/program_switches.h"
+#include "designer_fixture.h"
 #include "support/gallery.h"
 
 #include <QTemporaryDir>
@@ -48,26 +49,16 @@ public:
     TQuorActiveEdit *eNumar;
 };
 
-class DesignEntryTest : public ::testing::Test {
+class DesignEntryTest : public DesignerFormTest {
 protected:
     void SetUp() override {
-        ProgramSwitches().Reset();
-        ProgramSwitches().InteractiveMode = true;
-        oldConfigDir_ = ConfigDir;
-        ConfigDir = scratch_.path() + u'/';
-        SetProgramDirOverride(scratch_.path());
-        // The program's own wiring, with a connection current and company S1.
+        // The program's own wiring; the base then puts a connection current and company S1.
         InstallDesignLayer();
-        previousConnection_ = SetConnectionCurrentHook([] { return true; });
-        previousApply_ = SetApplyDesignHook([](TQuorDBEditForm *form) { LoadFormDesign(form, QStringLiteral("S1")); });
+        DesignerFormTest::SetUp();
     }
     void TearDown() override {
-        SetConnectionCurrentHook(previousConnection_);
-        SetApplyDesignHook(previousApply_);
         SetDesignerLauncher(nullptr);
-        ConfigDir = oldConfigDir_;
-        ClearProgramDirOverride();
-        ProgramSwitches().Reset();
+        DesignerFormTest::TearDown();
     }
     // The form opens the designer on itself; `act` runs inside the designer's loop.
     static void SwitchHideMode(TQuorDBEditForm &form, std::function<void(TDesignForm *, TFrmObjInspector *)> act) {
@@ -81,9 +72,6 @@ protected:
         form.SwitchHideMode();
     }
 
-    QTemporaryDir scratch_;
-    QString oldConfigDir_;
-    TConnectionCurrentHook previousConnection_;
     TApplyDesignHook previousApply_;
 };
 

@@ -22,6 +22,7 @@
 #include "platform/os/paths.h"
 #include "platform/ui/seams.h"
 #include "platform/widgets/program_switches.h"
+#include "designer_fixture.h"
 #include "support/gallery.h"
 
 #include <QTemporaryDir>
@@ -97,26 +98,8 @@ void PickRow(int row) {
     });
 }
 
-class FormDesignerTest : public ::testing::Test {
+class FormDesignerTest : public DesignerFormTest {
 protected:
-    void SetUp() override {
-        ProgramSwitches().Reset();
-        // Dialogs and pick lists act only in an interactive run.
-        ProgramSwitches().InteractiveMode = true;
-        oldConfigDir_ = ConfigDir;
-        ConfigDir = scratch_.path() + u'/';
-        QDir().mkpath(program_.path());
-        SetProgramDirOverride(program_.path());
-        previousConnection_ = SetConnectionCurrentHook([] { return true; });
-        previousApply_ = SetApplyDesignHook([](TQuorDBEditForm *form) { LoadFormDesign(form, QStringLiteral("S1")); });
-    }
-    void TearDown() override {
-        SetConnectionCurrentHook(previousConnection_);
-        SetApplyDesignHook(previousApply_);
-        ConfigDir = oldConfigDir_;
-        ClearProgramDirOverride();
-        ProgramSwitches().Reset();
-    }
     QString File(const QString &suffix) const { return ConfigDir + QStringLiteral("FrmPartener_1") + suffix; }
 
     // Opens the designer on the form; `act` runs inside its modal loop, then the designer is
@@ -138,10 +121,6 @@ protected:
         return designer->findChild<T *>(name);
     }
 
-    QTemporaryDir scratch_;
-    QTemporaryDir program_;
-    QString oldConfigDir_;
-    TConnectionCurrentHook previousConnection_;
     TApplyDesignHook previousApply_;
 };
 

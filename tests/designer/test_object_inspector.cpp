@@ -26,6 +26,7 @@
 #include "platform/ui/seams.h"
 #include "platform/widgets/align_layout.h"
 #include "platform/widgets/program_switches.h"
+#include "designer_fixture.h"
 #include "support/gallery.h"
 
 #include <QAbstractItemView>
@@ -109,25 +110,8 @@ void ClickCell(QTableWidget *grid, int row, int column) {
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(cell.left() + 7, cell.center().y()));
 }
 
-class ObjectInspectorTest : public ::testing::Test {
+class ObjectInspectorTest : public DesignerFormTest {
 protected:
-    void SetUp() override {
-        ProgramSwitches().Reset();
-        ProgramSwitches().InteractiveMode = true;
-        oldConfigDir_ = ConfigDir;
-        ConfigDir = scratch_.path() + u'/';
-        QDir().mkpath(program_.path());
-        SetProgramDirOverride(program_.path());
-        previousConnection_ = SetConnectionCurrentHook([] { return true; });
-        previousApply_ = SetApplyDesignHook([](TQuorDBEditForm *form) { LoadFormDesign(form, QStringLiteral("S1")); });
-    }
-    void TearDown() override {
-        SetConnectionCurrentHook(previousConnection_);
-        SetApplyDesignHook(previousApply_);
-        ConfigDir = oldConfigDir_;
-        ClearProgramDirOverride();
-        ProgramSwitches().Reset();
-    }
     QString File(const QString &suffix) const { return ConfigDir + QStringLiteral("FrmAgenda_1") + suffix; }
 
     // Runs `act` inside the designer's modal loop on the form, then saves and closes (the
@@ -154,10 +138,6 @@ protected:
         return qobject_cast<T *>(inspector->CurrentControl.data());
     }
 
-    QTemporaryDir scratch_;
-    QTemporaryDir program_;
-    QString oldConfigDir_;
-    TConnectionCurrentHook previousConnection_;
     TApplyDesignHook previousApply_;
 };
 
