@@ -37,19 +37,19 @@ QString SumIntoGlobal() {
     Query q {.columns = {ResultColumn(Call(S("SUM"), {C("x")}))}, .from = {Table(S("qrx_t"))}, .into = {S("g_cod")}};
     return Stmt(S("sstselect"), q.Statement());
 }
-const QString kSpecX = Document({Package(S("PKG_X"), false, {})});
+const QString kHeaderX = Document({Package(S("PKG_X"), false, {})});
 const QString kBodyX =
     Document({Package(S("PKG_X"), true, {Routine {.name = S("calc"), .body = QStringList {SumIntoGlobal()}}.Procedure()})});
 
-bool Convert(TOracleToPostGre &translator, const QString &package, QStringList spec = {S("spec")},
+bool Convert(TOracleToPostGre &translator, const QString &package, QStringList header = {S("header")},
              QStringList body = {S("body")}) {
-    return translator.OraPackageToPGFunctions(package, S("riveda"), spec, body);
+    return translator.OraPackageToPGFunctions(package, S("riveda"), header, body);
 }
 
 TEST(PackageConversionTest, AccessorsOfAPackageVariable) {
     TScriptedMessageDlg messages;
     TOracleToPostGre translator;
-    UseScript(translator, {kSpecX, kBodyX});
+    UseScript(translator, {kHeaderX, kBodyX});
     AddVariable(translator, S("g_cod"), S("NUMBER(10,2)"), S("0"));
     ASSERT_TRUE(Convert(translator, S("PKG_X")));
     EXPECT_TRUE(messages.Calls().isEmpty());
@@ -96,7 +96,7 @@ TEST(PackageConversionTest, OracleRoutinesOfTheSameNameWin) {
     translator.FFunctii->AppendRecord({TValue(S("RIVEDA")), TValue(S("PKG_X")), TValue(S("SETG_COD")), TValue(S("SETg_cod")),
                                        TValue(1), TValue(1), TValue(S("FUNCTION")), TValue(0), TValue(S("G_COD")),
                                        TValue(S("NUMBER"))});  // our own, from an earlier run
-    UseScript(translator, {kSpecX, kBodyX});
+    UseScript(translator, {kHeaderX, kBodyX});
     AddVariable(translator, S("g_cod"), S("NUMBER"), QString());
     ASSERT_TRUE(Convert(translator, S("PKG_X")));
     EXPECT_EQ(translator.ListaFunctii, (QStringList {S("PKG_X_SETg_cod"), S("PKG_X_g_cod"), S("PKG_X_calc")}));
@@ -109,11 +109,11 @@ TEST(PackageConversionTest, ParserFailures) {
         TScriptedMessageDlg messages;
         TOracleToPostGre translator;
         UseScript(translator, {std::nullopt});
-        QStringList spec {S("spec")};
+        QStringList header {S("header")};
         QStringList body {S("body")};
-        EXPECT_FALSE(translator.OraPackageToPGFunctions(S("PKG_X"), S("riveda"), spec, body));
+        EXPECT_FALSE(translator.OraPackageToPGFunctions(S("PKG_X"), S("riveda"), header, body));
         EXPECT_EQ(messages.Texts(), QStringList {S("Eroare Oracle_To_XML la conversie pachet PKG_X")});
-        EXPECT_TRUE(spec.isEmpty());
+        EXPECT_TRUE(header.isEmpty());
         EXPECT_EQ(body, QStringList {S("body")}) << "the body stays with the caller";
         EXPECT_FALSE(translator.inGetInfoVarGlobale);
         EXPECT_TRUE(translator.FPGOutput.isEmpty());
@@ -121,21 +121,21 @@ TEST(PackageConversionTest, ParserFailures) {
     {
         TScriptedMessageDlg messages;
         TOracleToPostGre translator;
-        TScriptedExchange &exchange = UseScript(translator, {kSpecX, std::nullopt});
-        QStringList spec {S("spec 1"), S("spec 2")};
+        TScriptedExchange &exchange = UseScript(translator, {kHeaderX, std::nullopt});
+        QStringList header {S("header 1"), S("header 2")};
         QStringList body {S("body")};
-        EXPECT_FALSE(translator.OraPackageToPGFunctions(S("PKG_X"), S("riveda"), spec, body));
+        EXPECT_FALSE(translator.OraPackageToPGFunctions(S("PKG_X"), S("riveda"), header, body));
         EXPECT_EQ(messages.Texts(), QStringList {S("Eroare Oracle_To_XML la conversie body pachet PKG_X")});
-        EXPECT_TRUE(spec.isEmpty());
+        EXPECT_TRUE(header.isEmpty());
         EXPECT_TRUE(body.isEmpty());
-        EXPECT_EQ(exchange.requests, (QStringList {S("spec 1\nspec 2"), S("body")}));
+        EXPECT_EQ(exchange.requests, (QStringList {S("header 1\nheader 2"), S("body")}));
     }
 }
 
 TEST(PackageConversionTest, NamesThatCannotBeIdentifiersAreRefused) {
     TScriptedMessageDlg messages;
     TOracleToPostGre translator;
-    TScriptedExchange &exchange = UseScript(translator, {kSpecX, kBodyX});
+    TScriptedExchange &exchange = UseScript(translator, {kHeaderX, kBodyX});
     EXPECT_FALSE(Convert(translator, S("PKG_X',false); DROP TABLE t; --")));
     EXPECT_TRUE(exchange.requests.isEmpty());
     AddVariable(translator, S("\"g x\""), S("NUMBER"), QString());
@@ -147,7 +147,7 @@ TEST(PackageConversionTest, NamesThatCannotBeIdentifiersAreRefused) {
 
 TEST(PackageConversionTest, EachPackageOutputHoldsItsOwnAccessors) {
     TOracleToPostGre translator;
-    UseScript(translator, {kSpecX, kBodyX, Document({Package(S("PKG_Y"), false, {})}), Document({Package(S("PKG_Y"), true, {})})});
+    UseScript(translator, {kHeaderX, kBodyX, Document({Package(S("PKG_Y"), false, {})}), Document({Package(S("PKG_Y"), true, {})})});
     AddVariable(translator, S("g_cod"), S("NUMBER"), S("0"));
     ASSERT_TRUE(Convert(translator, S("PKG_X")));
     translator.FVarGlobale->EmptyDataSet();
@@ -275,7 +275,7 @@ TEST(TemplateImportTest, ASchemaWithoutPackages) {
 
 TEST_F(PgTranslateFixture, PgConvertedPackageRuns) {
     TOracleToPostGre translator;
-    UseScript(translator, {kSpecX, kBodyX});
+    UseScript(translator, {kHeaderX, kBodyX});
     AddVariable(translator, S("g_cod"), S("NUMBER(10,2)"), S("0"));
     AddVariable(translator, S("g_zi"), S("DATE"), QString());
     AddVariable(translator, S("g_den"), S("VARCHAR2(20)"), S("'fara'"));
@@ -305,14 +305,14 @@ TEST_F(PgTranslateFixture, PgConvertedPackageRuns) {
 // PKG_W declares its variables in the package header; bump adds to one of them.
 TEST_F(PgTranslateFixture, PgPackageVariablesFromTheDeclarations) {
     TOracleToPostGre translator;
-    const QString spec = Document({Package(S("PKG_W"), false,
+    const QString header = Document({Package(S("PKG_W"), false,
                                            {VarDecl(S("g_n"), S("NUMBER"), K("5")), ConstDecl(S("c_cota"), S("NUMBER"), K("19")),
                                             VarDecl(S("g_s"), S("VARCHAR2(10)"))})});
     const QString bump = Routine {.name = S("bump"), .params = QStringList {Param(S("p"), S("IN"), S("NUMBER"))},
                                   .returnType = S("NUMBER"),
                                   .body = QStringList {Assign(U("g_n"), Plus(U("g_n"), U("p"))), Return(U("g_n"))}}
                              .Function();
-    UseScript(translator, {spec, Document({Package(S("PKG_W"), true, {bump})})});
+    UseScript(translator, {header, Document({Package(S("PKG_W"), true, {bump})})});
     ASSERT_TRUE(Convert(translator, S("PKG_W")));
     EXPECT_EQ(translator.ListaFunctii,
               (QStringList {S("PKG_W_SETc_cota"), S("PKG_W_SETg_n"), S("PKG_W_SETg_s"), S("PKG_W_c_cota"), S("PKG_W_GETc_cota"),
