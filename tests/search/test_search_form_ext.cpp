@@ -30,6 +30,7 @@
 #include "platform/rtl/format_settings.h"
 #include "platform/ui/seams.h"
 #include "platform/widgets/program_switches.h"
+#include "search_fixture.h"
 #include "support/gallery.h"
 #include "support/postgres_server.h"
 #include "support/translation_files.h"
@@ -48,86 +49,25 @@ namespace {
 
 std::string S(const QString &s) { return s.toStdString(); }
 
-constexpr TQuorDBEditMode AllOperations = eoAdd | eoAddChild | eoView | eoEdit | eoDelete;
 // A code past 32 bits whose low half is 50: read as 32 bits it would be a system code.
 constexpr qint64 WideCode = 4294967346LL;
 
-QString ReadSql(const char *name) {
-    QFile file(QStringLiteral(QRX_SOURCE_DIR "/tests/data/sql/") + QString::fromLatin1(name));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-// The edit form of one document: its number, a modify and a save button.
-class TFrmDocument : public TQuorDBEditForm {
-public:
-    TFrmDocument() {
-        setObjectName(QStringLiteral("FrmDocument"));
-        resize(400, 200);
-        number = new TQuorDBActiveEdit(this);
-        number->setObjectName(QStringLiteral("ENrDoc"));
-        number->setGeometry(10, 40, 200, 20);
-        number->SetDataSource(MainSource());
-        number->SetDataField(QStringLiteral("nrdoc"));
-        modify = new QPushButton(QStringLiteral("Modific"), this);
-        modify->setGeometry(10, 80, 100, 28);
-        connect(modify, &QPushButton::clicked, this,
-                [this] { static_cast<TQuorDBTable *>(MainSource()->DataSet())->NetEdit(); });
-        save = new QPushButton(QStringLiteral("Salvez"), this);
-        save->setGeometry(120, 80, 100, 28);
-        connect(save, &QPushButton::clicked, this, [this] {
-            static_cast<TQuorDBTable *>(MainSource()->DataSet())->NetPost();
-            SetModalResult(mrOk);
-        });
-    }
-    TQuorDBActiveEdit *number;
-    QPushButton *modify;
-    QPushButton *save;
-};
-
 }  // namespace
 
-class PgSearchFormExtTest : public ::testing::Test {
+class PgSearchFormExtTest : public PgSearchFixture {
 protected:
     void SetUp() override {
         SetRunFormatSettings();
-        ProgramSwitches().Reset();
-        ProgramSwitches().PostgreSQLMode = true;
-        ProgramSwitches().InteractiveMode = true;
-        QuorDBTableSwitches() = {};
-        CreateFrameworkTextModules();
-        FreeUserRights();
-        CurrentUserCode() = 0;
         SearchFormSwitches().DataEditingAllowed = true;
-        ASSERT_TRUE(scratch_.isValid());
+        PgSearchFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         SetProgramDirOverride(scratch_.path());
-        oldConfigDir_ = ConfigDir;
-        ConfigDir = scratch_.path() + u'/';
-        QString error;
-        server_ = TestPostgresServer(error);
-        ASSERT_TRUE(server_) << S(error);
-        db_ = std::make_unique<TPgConnection>(server_->ConnectionInfo());
-        ASSERT_TRUE(db_->Connected()) << S(db_->LastError());
-        for (const char *file : {"admin_schema.sql", "company_schema.sql", "entity_schema.sql", "view_schema.sql"})
-            ASSERT_TRUE(db_->Exec(ReadSql(file))) << file << ": " << S(db_->LastError());
         ASSERT_TRUE(db_->Exec(QStringLiteral("INSERT INTO s1.doc VALUES (100, 'S-100', '2024-03-10', 10, NULL), "
                                              "(101, 'S-101', '2024-03-11', 11, NULL), "
                                              "(4294967346, 'W-1', '2024-03-12', 12, NULL)")))
             << S(db_->LastError());
-        connection_ = std::make_unique<TQuorSQLConnection>();
-        connection_->setObjectName(QStringLiteral("QuorConn_1"));
-        connection_->SetAdmin(QStringLiteral("S1"));
-        connection_->Params().Host = server_->SocketFolder();
-        connection_->Params().Port = 5432;
-        connection_->Params().Database = server_->DatabaseName();
-        connection_->Params().UserName = QStringLiteral("postgres");
-        connection_->SetConnected(true);
-        for (int use = 0; use < 2; ++use)
-            TQuorDBModule::AllocModule(module_, MakeModule, connection_.get());
-        master_ = new TQuorDBMasterTable(module_);
-        master_->setObjectName(QStringLiteral("TblDoc"));
-        master_->SetTableName(QStringLiteral("TMP_DOC"));
-        master_->KeyFields = QStringLiteral("coddoc");
-        master_->SetConnection(connection_.get());
+        OpenDocuments(2);
         oldDialog_ = SetMessageDlgHook([this](const TMessageDlgCall &call) {
             shown_.push_back(call);
             if (answers_.empty())
@@ -149,23 +89,13 @@ protected:
     }
     void TearDown() override {
         host_.reset();
-        delete module_;
+        PgSearchFixture::TearDown();
         SetSearchFormFactory({});
         SetMessageDlgHook(oldDialog_);
         NavigatorHook = nullptr;
         ChangeLogHook = nullptr;
         SearchFormSwitches().DataEditingAllowed = true;
-        CurrentConnection() = nullptr;
-        FreeUserRights();
-        CurrentUserCode() = 0;
-        ConfigDir = oldConfigDir_;
         ClearProgramDirOverride();
-        ProgramSwitches().Reset();
-    }
-    static TQuorDBModule *MakeModule(QObject *owner, TQuorSQLConnection *connection) {
-        auto *module = new TQuorDBModule(owner, connection);
-        module->setObjectName(QStringLiteral("ModDoc"));
-        return module;
     }
     // The documents' list, filtered on the server or whole.
     TQuorDBDataViewInfo *MakeInfo(bool filtered) {
@@ -185,7 +115,7 @@ protected:
         info->Package = QStringLiteral("PKG_DOC");
         info->PermissionName = QStringLiteral("DOCUMENTE");
         info->EditMode = AllOperations;
-        info->EditClass = EditFormClassOf<TFrmDocument>();
+        info->EditClass = EditFormClassOf<TFrmDoc>();
         info->Width = 300;
         info->Height = 360;
         for (const auto &[field, title, width] : {std::tuple{"coddoc", "Cod", 60}, std::tuple{"nrdoc", "Numar", 120},
@@ -204,11 +134,6 @@ protected:
         EXPECT_EQ(props_->ShowSearch(key, host_.get(), -1, 0, -1), 0);
         QApplication::processEvents();
         return form_;
-    }
-    QString One(const QString &sql) {
-        std::vector<QStringList> rows;
-        EXPECT_TRUE(db_->Query(sql, {}, rows)) << S(db_->LastError());
-        return rows.empty() || rows.front().isEmpty() ? QString() : rows.front().front();
     }
     static QStringList Codes(TDataSet &view) {
         QStringList values;
@@ -255,13 +180,6 @@ protected:
         ASSERT_EQ(view.Fields(0)->AsLargeInt(), code);
     }
 
-    QTemporaryDir scratch_;
-    QString oldConfigDir_;
-    TPostgresServer *server_ = nullptr;
-    std::unique_ptr<TPgConnection> db_;
-    std::unique_ptr<TQuorSQLConnection> connection_;
-    TQuorDBModule *module_ = nullptr;
-    TQuorDBMasterTable *master_ = nullptr;
     TQuorDBDataViewProps *props_ = nullptr;
     TQuorSFormExt *form_ = nullptr;
     std::unique_ptr<QWidget> host_;
@@ -558,7 +476,7 @@ TEST_F(PgSearchFormExtTest, PgEnterOrDoubleClickOnARowEditsIt) {
         int shows = 0;
         TQuorDBSearchBaseForm::EditFormShower() = [&](TQuorForm &window) {
             ++shows;
-            auto *edit = dynamic_cast<TFrmDocument *>(&window);
+            auto *edit = dynamic_cast<TFrmDoc *>(&window);
             EXPECT_NE(edit, nullptr);
             if (!edit)
                 return mrCancel;

@@ -33,6 +33,7 @@
 #include "search/view_cols.h"
 #include "search/view_design.h"
 #include "../controls/modal_answer.h"
+#include "search_fixture.h"
 #include "support/gallery.h"
 #include "support/postgres_server.h"
 
@@ -54,76 +55,15 @@ namespace {
 
 std::string S(const QString &s) { return s.toStdString(); }
 
-QString ReadSql(const char *name) {
-    QFile file(QStringLiteral(QRX_SOURCE_DIR "/tests/data/sql/") + QString::fromLatin1(name));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-constexpr TQuorDBEditMode AllOperations = eoAdd | eoAddChild | eoView | eoEdit | eoDelete;
-
-// The edit form of one document: "Modific" starts the edit, the number, "Salvez" saves.
-class TFrmDoc : public TQuorDBEditForm {
-public:
-    TFrmDoc() {
-        setObjectName(QStringLiteral("FrmDoc"));
-        resize(400, 200);
-        number = new TQuorDBActiveEdit(this);
-        number->setObjectName(QStringLiteral("ENrDoc"));
-        number->setGeometry(10, 40, 200, 20);
-        number->SetDataSource(MainSource());
-        number->SetDataField(QStringLiteral("nrdoc"));
-        modify = new QPushButton(QStringLiteral("Modific"), this);
-        modify->setGeometry(10, 80, 100, 28);
-        connect(modify, &QPushButton::clicked, this,
-                [this] { static_cast<TQuorDBTable *>(MainSource()->DataSet())->NetEdit(); });
-        save = new QPushButton(QStringLiteral("Salvez"), this);
-        save->setGeometry(120, 80, 100, 28);
-        connect(save, &QPushButton::clicked, this, [this] {
-            static_cast<TQuorDBTable *>(MainSource()->DataSet())->NetPost();
-            SetModalResult(mrOk);
-        });
-    }
-    TQuorDBActiveEdit *number;
-    QPushButton *modify;
-    QPushButton *save;
-};
-
-class PgSearchFormTest : public ::testing::Test {
+class PgSearchFormTest : public PgSearchFixture {
 protected:
     void SetUp() override {
-        ProgramSwitches().Reset();
-        ProgramSwitches().PostgreSQLMode = true;
-        ProgramSwitches().InteractiveMode = true;
-        QuorDBTableSwitches() = {};
         SearchFormSwitches() = {};
-        CreateFrameworkTextModules();
-        FreeUserRights();
-        CurrentUserCode() = 0;
-        ASSERT_TRUE(scratch_.isValid());
-        oldConfigDir_ = ConfigDir;
-        ConfigDir = scratch_.path() + u'/';
-        QString error;
-        server_ = TestPostgresServer(error);
-        ASSERT_TRUE(server_) << S(error);
-        db_ = std::make_unique<TPgConnection>(server_->ConnectionInfo());
-        ASSERT_TRUE(db_->Connected()) << S(db_->LastError());
-        for (const char *file : {"admin_schema.sql", "company_schema.sql", "entity_schema.sql", "view_schema.sql"})
-            ASSERT_TRUE(db_->Exec(ReadSql(file))) << file << ": " << S(db_->LastError());
-        connection_ = std::make_unique<TQuorSQLConnection>();
-        connection_->setObjectName(QStringLiteral("QuorConn_1"));
-        connection_->SetAdmin(QStringLiteral("S1"));
-        connection_->Params().Host = server_->SocketFolder();
-        connection_->Params().Port = 5432;
-        connection_->Params().Database = server_->DatabaseName();
-        connection_->Params().UserName = QStringLiteral("postgres");
-        connection_->SetConnected(true);
+        PgSearchFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         CurrentConnection() = connection_.get();
-        TQuorDBModule::AllocModule(module_, MakeModule, connection_.get());
-        master_ = new TQuorDBMasterTable(module_);
-        master_->setObjectName(QStringLiteral("TblDoc"));
-        master_->SetTableName(QStringLiteral("TMP_DOC"));
-        master_->KeyFields = QStringLiteral("coddoc");
-        master_->SetConnection(connection_.get());
+        OpenDocuments();
         oldFactory_ = InstallSearchForms();
         oldDialogs_ = SetMessageDlgHook([this](const TMessageDlgCall &call) {
             shown_.push_back(call.text);
@@ -138,20 +78,10 @@ protected:
         TQuorSForm::TouchKeysRunner() = nullptr;
         TQuorDBSearchBaseForm::EditFormShower() = nullptr;
         SetClockHook(nullptr);
-        delete module_;
+        PgSearchFixture::TearDown();
         SetMessageDlgHook(oldDialogs_);
         SetSearchFormFactory(oldFactory_);
         SearchFormSwitches() = {};
-        CurrentConnection() = nullptr;
-        FreeUserRights();
-        CurrentUserCode() = 0;
-        ConfigDir = oldConfigDir_;
-        ProgramSwitches().Reset();
-    }
-    static TQuorDBModule *MakeModule(QObject *owner, TQuorSQLConnection *connection) {
-        auto *module = new TQuorDBModule(owner, connection);
-        module->setObjectName(QStringLiteral("ModDoc"));
-        return module;
     }
     // The documents' list: number and total in the grid, the code first in the query.
     TQuorDBDataViewInfo *MakeInfo(bool filtered) {
@@ -219,20 +149,8 @@ protected:
         view.GotoBookmark(here);
         return values;
     }
-    QString One(const QString &sql) {
-        std::vector<QStringList> rows;
-        EXPECT_TRUE(db_->Query(sql, {}, rows)) << S(db_->LastError());
-        return rows.empty() || rows.front().isEmpty() ? QString() : rows.front().front();
-    }
 
-    QTemporaryDir scratch_;
-    QString oldConfigDir_;
-    TPostgresServer *server_ = nullptr;
-    std::unique_ptr<TPgConnection> db_;
-    std::unique_ptr<TQuorSQLConnection> connection_;
-    TQuorDBModule *module_ = nullptr;
     TQuorDBModule *docModule_ = nullptr;
-    TQuorDBMasterTable *master_ = nullptr;
     TQuorDBSearchFormFactory oldFactory_;
     TMessageDlgHook oldDialogs_;
     std::vector<QString> shown_;
