@@ -51,6 +51,28 @@ std::function<TModalResult(TQuorForm &)> &TQuorDBSearchBaseForm::EditFormShower(
     return shower;
 }
 
+TQuorStringGrid *TQuorDBSearchBaseForm::MakeFilterRow(QWidget *parent, int rowHeight) {
+    auto *row = new TQuorStringGrid(parent);
+    row->setObjectName(QStringLiteral("GFilter"));
+    row->SetRowCount(1);
+    row->SetFixedRows(0);
+    row->SetColCount(2);
+    row->SetFixedCols(1);
+    row->SetDefaultRowHeight(rowHeight);
+    row->SetScrollBars(TScrollStyle::ssNone);
+    return row;
+}
+
+TQuorActiveLabel *TQuorDBSearchBaseForm::MakeFilterCaption(QWidget *parent) {
+    auto *label = new TQuorActiveLabel(parent);
+    label->setObjectName(QStringLiteral("LAll"));
+    // The filter caption carries markup (colours, bold, the blinking operator).
+    label->SetIsFormated(true);
+    label->SetBlinkingEnabled(true);
+    label->SetTransparent(true);
+    return label;
+}
+
 void FormatSearchColumn(TQuorDBColumn *column, TField *field) {
     switch (field->DataType()) {
     case TFieldType::ftSmallint:

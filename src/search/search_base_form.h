@@ -39,6 +39,8 @@ TSearchFormSwitches &SearchFormSwitches();
 // format, dates with their edit mask, check columns centred.
 void FormatSearchColumn(TQuorDBColumn *column, TField *field);
 class TQuorDBSearchGrid;
+class TQuorStringGrid;
+class TQuorActiveLabel;
 class TQuorDBTable;
 class TMultiFormsObj;
 
@@ -149,6 +151,10 @@ public:
     static std::function<TModalResult(TQuorForm &)> &EditFormShower();
 
 protected:
+    // The one-row filter row (a fixed cell and one cell to start with) and the formatted,
+    // blinking caption line that describes the filter, as both forms make them.
+    static TQuorStringGrid *MakeFilterRow(QWidget *parent, int rowHeight);
+    static TQuorActiveLabel *MakeFilterCaption(QWidget *parent);
     // Finds the grid (Tag 101) and binds its drawing events; the subclasses call it once their
     // controls exist.
     void BindBaseGrid();

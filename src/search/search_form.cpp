@@ -236,22 +236,10 @@ TQuorSForm::TQuorSForm(QWidget *owner) : TQuorDBSearchBaseForm(owner) {
     BFilter = MakeButton(PSpeedBtn, "BFilter", QStringLiteral("&F"), QStringLiteral("Filtrare#inregistrari#<Alt F>"), 0);
     BFilter->setGeometry(30, 1, 26, 22);
     SetAlign(BFilter, alLeft);
-    GFilter = new TQuorStringGrid(PFilter);
-    GFilter->setObjectName(QStringLiteral("GFilter"));
-    GFilter->SetRowCount(1);
-    GFilter->SetFixedRows(0);
-    GFilter->SetColCount(2);
-    GFilter->SetFixedCols(1);
-    GFilter->SetDefaultRowHeight(19);
-    GFilter->SetScrollBars(TScrollStyle::ssNone);
+    GFilter = MakeFilterRow(PFilter, 19);
     GFilter->setGeometry(0, 24, client.width(), 20);
     SetAlign(GFilter, alClient);
-    LAll = new TQuorActiveLabel(PSpeedBtn);
-    // The filter caption carries markup (colours, bold, the blinking operator).
-    LAll->SetIsFormated(true);
-    LAll->SetBlinkingEnabled(true);
-    LAll->SetTransparent(true);
-    LAll->setObjectName(QStringLiteral("LAll"));
+    LAll = MakeFilterCaption(PSpeedBtn);
     LAll->setGeometry(62, 4, client.width() - 300, 16);
     LAll->SetCaption(QStringLiteral("Introdu conditia FILTRU pentru inregistrarile dorite !"));
     BSelectAll = MakeButton(PSpeedBtn, "BSelectAll", QStringLiteral("&Toate"), QStringLiteral("TOATE#<Alt T>"), 0);

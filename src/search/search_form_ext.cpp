@@ -176,22 +176,10 @@ void TQuorSFormExt::BuildControls() {
                          QRect(32, 2, 28, 24), alLeft);
     PAll = MakePanel(PSpeedBtn, QStringLiteral("PAll"), QRect(62, 0, w - 62, 28), alClient);
     PAll->setContentsMargins(6, 6, 6, 0);
-    LAll = new TQuorActiveLabel(PAll);
-    // The filter caption carries markup (colours, bold, the blinking operator).
-    LAll->SetIsFormated(true);
-    LAll->SetBlinkingEnabled(true);
-    LAll->SetTransparent(true);
-    LAll->setObjectName(QStringLiteral("LAll"));
+    LAll = MakeFilterCaption(PAll);
     LAll->setGeometry(6, 6, w - 74, 18);
     SetAlign(LAll, alClient);
-    GFilter = new TQuorStringGrid(PFilter);
-    GFilter->setObjectName(QStringLiteral("GFilter"));
-    GFilter->SetRowCount(1);
-    GFilter->SetFixedRows(0);
-    GFilter->SetColCount(2);
-    GFilter->SetFixedCols(1);
-    GFilter->SetDefaultRowHeight(FilterRowHeight);
-    GFilter->SetScrollBars(TScrollStyle::ssNone);
+    GFilter = MakeFilterRow(PFilter, FilterRowHeight);
     GFilter->setGeometry(0, 28, w, 20);
     SetAlign(GFilter, alClient);
 
