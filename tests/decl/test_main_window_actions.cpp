@@ -249,6 +249,65 @@ protected:
         return count;
     }
 
+    // The "Validare XML" button clicked on the generated filing with the validator missing,
+    // without Java, failing on the file, and passing it: the memo heads with the verdict or
+    // the reason, and only a failure is also told in a dialog.
+    void CheckValidationButton(TDialogAnswers &dialogs) {
+        const QString jar = ProgramDir() + QStringLiteral("DUKIntegrator.jar");
+        const QString noJava = scratch_.filePath(QStringLiteral("nojava"));
+        QDir().mkpath(noJava);
+        const QByteArray path = qgetenv("PATH");
+        const QByteArray javaHome = qgetenv("JAVA_HOME");
+        struct Case {
+            const char *what;
+            std::function<void()> arrange;
+            QString memoStart;
+            QString memoHas;
+        };
+        const Case cases[] = {
+            {"no validator jar", [&] { QFile::remove(jar); }, "Nu gasesc DUKIntegrator.jar...", {}},
+            {"no java",
+             [&] {
+                 WriteIniString(QStringLiteral("DECLARATII"), QStringLiteral("caleJava"), noJava,
+                                QStringLiteral("Defaults.Ini"));
+                 qputenv("PATH", noJava.toLocal8Bit());
+                 qunsetenv("JAVA_HOME");
+             },
+             "Nu gasesc JAVA ...", {}},
+            {"validator rejects the file",
+             [&] {
+                 java_->SetExitCode(1);
+                 java_->SetResults("E1 linia 3: element necunoscut");
+             },
+             "Eroare necunoscuta...", "E1 linia 3: element necunoscut"},
+            {"validator passes the file", [] {}, "Validare ok!", {}},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.what);
+            QFile made(jar);
+            ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+            made.close();
+            WriteIniString(QStringLiteral("DECLARATII"), QStringLiteral("caleJava"), java_->BinFolder(),
+                           QStringLiteral("Defaults.Ini"));
+            java_->SetExitCode(0);
+            java_->SetResults("ok");
+            c.arrange();
+            window_->Errors->setPlainText(QStringLiteral("verdictul de dinainte"));
+            dialogs.Take();
+            Click(window_->BValid);
+            qputenv("PATH", path);
+            if (!javaHome.isEmpty())
+                qputenv("JAVA_HOME", javaHome);
+            const QString memo = window_->Errors->toPlainText();
+            EXPECT_TRUE(memo.startsWith(c.memoStart + u'\n')) << memo.toStdString();
+            EXPECT_FALSE(memo.contains("verdictul de dinainte"));
+            EXPECT_TRUE(memo.contains(c.memoHas)) << memo.toStdString();
+            const bool failed = c.memoStart != QStringLiteral("Validare ok!");
+            EXPECT_EQ(memo.contains("XML-ul nu a putut fi validat."), failed) << memo.toStdString();
+            EXPECT_EQ(dialogs.Take(), failed ? QStringList{c.memoStart} : QStringList()) << memo.toStdString();
+        }
+    }
+
     QTemporaryDir programDir_;
     QTemporaryDir scratch_;
     TFixedClock clock_{QDateTime(QDate(2024, 3, 20), QTime(10, 0))};
@@ -466,7 +525,38 @@ TEST_F(MainWindowActions, GenerationErrorsHeadTheErrorsMemo) {
     window_->Shutdown();
 }
 
+TEST_F(MainWindowActions, InvoiceValidationButtonTellsTheVerdictInTheErrorsMemo) {
+    TDialogAnswers dialogs;
+    Open(EFactura, {{"Stare", "XML"}});
+    Click(window_->BExport);
+    ASSERT_TRUE(QFile::exists(Xml()));
+    // Through the validation service: its verdict is in the memo, not only behind "Err".
+    window_->Errors->clear();
+    dialogs.Take();
+    Click(window_->BValid);
+    EXPECT_EQ(window_->Errors->toPlainText(), "Validare ok!\n");
+    EXPECT_TRUE(dialogs.Take().isEmpty());
+    EXPECT_EQ(RequestsTo("/FCTEL/rest/validare/"), 2);
+    // Through the Java validator, as with "eFact_DUK.txt" beside the program.
+    window_->isApi = 1;
+    CheckValidationButton(dialogs);
+    EXPECT_EQ(RequestsTo("/FCTEL/rest/validare/"), 2);
+    window_->Shutdown();
+}
+
 // ---- SAF-T ----
+
+TEST_F(MainWindowActions, SaftValidationButtonTellsTheVerdictOrItsReasonInTheErrorsMemo) {
+    TDialogAnswers dialogs;
+    Open(Saft);
+    Click(window_->BExport);
+    ASSERT_TRUE(QFile::exists(Xml()));
+    CheckValidationButton(dialogs);
+    // Each run was awaited with the validation option, none started detached.
+    for (const QStringList &run : java_->Runs())
+        EXPECT_TRUE(run.contains("-v")) << run.join(' ').toStdString();
+    window_->Shutdown();
+}
 
 TEST_F(MainWindowActions, SaftIsGeneratedInSegmentsAndJoined) {
     TDialogAnswers dialogs;
