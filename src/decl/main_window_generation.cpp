@@ -247,6 +247,9 @@ void TDECLFrm::BExportClick() {
 
     Errors->clear();
     QApplication::processEvents();
+    // The page on view comes back afterwards, also the first table page shown before any tree
+    // node was chosen.
+    TQuorTabSheet *shown = Tab->ActivePage();
     Tab->SetActivePage(Nuda);
     PWait->show();
     InitProgress(PTitlu, PTab, PTree, QStringLiteral("Generare XML"), false);
@@ -256,7 +259,12 @@ void TDECLFrm::BExportClick() {
     const auto finish = [&] {
         DoneProgress();
         PWait->hide();
-        TreeChange(Tree->currentItem());
+        if (shown) {
+            Tab->SetActivePage(shown);
+            TabChange();
+        } else {
+            TreeChange(Tree->currentItem());
+        }
         TimedMessageDlg(QStringLiteral("Done..."), QString(), mtInformation, 0, mbOK, mbOK);
         if (XMLIncarcat)
             BViewClick();

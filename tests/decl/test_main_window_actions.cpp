@@ -6,6 +6,8 @@
 #include "decl/main_window.h"
 
 #include "controls/buttons/touch_buttons.h"
+#include "controls/dialogs/progress_window.h"
+#include "controls/edits/label.h"
 #include "controls/edits/active_edits.h"
 #include "controls/edits/choice_controls.h"
 #include "controls/edits/tree_view.h"
@@ -47,7 +49,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QTreeWidgetItem>
+#include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
 #include <libxml/parser.h>
@@ -525,6 +529,66 @@ TEST_F(MainWindowActions, GenerationErrorsHeadTheErrorsMemo) {
     window_->Shutdown();
 }
 
+TEST_F(MainWindowActions, BundledInvoiceIsGeneratedAsShippedWithTheChosenPageKeptAndTheTopBarClear) {
+    TDialogAnswers dialogs;
+    Open(EFactura);  // the shipped status row; only the fake service's credentials are added
+    EXPECT_EQ(Status("Stare"), "XML");
+    EXPECT_EQ(CurrentStateCode, 1);
+
+    // A table page chosen with the mouse in the tree.
+    QTreeWidgetItem *node = nullptr;
+    for (QTreeWidgetItemIterator it(window_->Tree); *it; ++it)
+        if ((*it)->text(0).contains("<InvoiceLine>"))
+            node = *it;
+    ASSERT_NE(node, nullptr);
+    for (QTreeWidgetItem *parent = node->parent(); parent; parent = parent->parent())
+        parent->setExpanded(true);
+    QApplication::processEvents();
+    window_->Tree->scrollToItem(node);
+    const QRect item = window_->Tree->visualItemRect(node);
+    QTest::mouseClick(window_->Tree->viewport(), Qt::LeftButton, {}, QPoint(item.left() + 10, item.center().y()));
+    QApplication::processEvents();
+    TQuorTabSheet *chosen = window_->Tab->ActivePage();
+    ASSERT_NE(chosen, window_->Status);
+    ASSERT_NE(chosen, window_->Nuda);
+
+    // What the progress window shows while the filing is written: its message, and "Stiva" as
+    // a button that takes a click (it opens the trace window), not a bare caption.
+    QRect progress;
+    QStringList labels;
+    bool stackButton = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        TQuorProgres *window = ProgressWindow();
+        if (!window || !window->isVisible() || !progress.isNull())
+            return;
+        progress = window->frameGeometry();
+        for (const TLabel *label : window->findChildren<TLabel *>())
+            if (label->isVisible())
+                labels << label->Caption();
+        const TQuorGlassButton *stack = window->QuorNiceButton1;
+        stackButton = stack->isVisible() && stack->Caption() == "Stiva" &&
+                      window->rect().contains(QRect(stack->mapTo(window, QPoint()), stack->size())) &&
+                      stack->InActiveArea(stack->mapToGlobal(stack->rect().center()));
+    });
+    watch.start(0);
+    Click(window_->BExport);
+    watch.stop();
+    EXPECT_EQ(dialogs.Take(), QStringList({"Generez fisier XML?", "Done..."}));
+    const QStringList errors = UblSchemaErrors(LoadUnscrambledXML(Xml()).toUtf8(), QStringLiteral("Invoice"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_TRUE(window_->Errors->toPlainText().startsWith("Validare ok!")) << window_->Errors->toPlainText().toStdString();
+
+    EXPECT_EQ(window_->Tab->ActivePage(), chosen);
+    EXPECT_EQ(window_->Tree->currentItem(), node);
+    ASSERT_FALSE(progress.isNull());
+    const QRect topBar(window_->PTitlu->mapToGlobal(QPoint()), window_->PTitlu->size());
+    EXPECT_FALSE(progress.intersects(topBar)) << progress.y() << " / " << topBar.bottom();
+    EXPECT_EQ(labels, QStringList({"Engage..."}));
+    EXPECT_TRUE(stackButton);
+    window_->Shutdown();
+}
+
 TEST_F(MainWindowActions, InvoiceValidationButtonTellsTheVerdictInTheErrorsMemo) {
     TDialogAnswers dialogs;
     Open(EFactura, {{"Stare", "XML"}});
@@ -549,8 +613,13 @@ TEST_F(MainWindowActions, InvoiceValidationButtonTellsTheVerdictInTheErrorsMemo)
 TEST_F(MainWindowActions, SaftValidationButtonTellsTheVerdictOrItsReasonInTheErrorsMemo) {
     TDialogAnswers dialogs;
     Open(Saft);
+    // The first table page is on view before any tree node is chosen; it stays after generating.
+    TQuorTabSheet *shown = window_->Tab->ActivePage();
+    ASSERT_NE(shown, window_->Nuda);
+    ASSERT_EQ(window_->Tree->currentItem(), nullptr);
     Click(window_->BExport);
     ASSERT_TRUE(QFile::exists(Xml()));
+    EXPECT_EQ(window_->Tab->ActivePage(), shown);
     CheckValidationButton(dialogs);
     // Each run was awaited with the validation option, none started detached.
     for (const QStringList &run : java_->Runs())
