@@ -137,10 +137,11 @@ int RunDUKIntegrator(const QString &fileBase, bool DoShow, const QString &option
         const QString folder = WithDelimiter(settings.caleJar);
         const QString found = FindFileNoCase(folder, JarName);
         const QString jar = found.isEmpty() ? folder + JarName : found;
-        if (DoShow)
-            return StartDetached(java, {QStringLiteral("-jar"), jar, xml}, ExtractFilePath(java)) ? dukOk : dukRunFailed;
+        // A run started for the user is not awaited: a missing jar would go unnoticed.
         if (found.isEmpty())
             return dukJarMissing;
+        if (DoShow)
+            return StartDetached(java, {QStringLiteral("-jar"), jar, xml}, ExtractFilePath(java)) ? dukOk : dukRunFailed;
 
         QStringList arguments{QStringLiteral("-jar"), jar};
         if (option != u"v" && !settings.caleConfig.isEmpty() && QFileInfo(settings.caleConfig).isDir())

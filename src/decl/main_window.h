@@ -161,6 +161,9 @@ public:
     // Joins the SAF-T segment files; answers the cause when the join failed.
     QString MergeSegments();
     void ValidateAfterGenerate();
+    // Validates the generated XML and puts the verdict, or why there is none, at the head of
+    // the errors memo; answers the reason when the file could not be validated.
+    QString ValidateIntoErrors();
     bool DeleteFileRetry(const QString &fileName);
     bool WaitForFile(const QString &fileName);
     void LoadTextRetry(QStringList &lines, const QString &fileName);

@@ -247,6 +247,9 @@ void TDECLFrm::BExportClick() {
 
     Errors->clear();
     QApplication::processEvents();
+    // The page on view comes back afterwards, also the first table page shown before any tree
+    // node was chosen.
+    TQuorTabSheet *shown = Tab->ActivePage();
     Tab->SetActivePage(Nuda);
     PWait->show();
     InitProgress(PTitlu, PTab, PTree, QStringLiteral("Generare XML"), false);
@@ -256,7 +259,12 @@ void TDECLFrm::BExportClick() {
     const auto finish = [&] {
         DoneProgress();
         PWait->hide();
-        TreeChange(Tree->currentItem());
+        if (shown) {
+            Tab->SetActivePage(shown);
+            TabChange();
+        } else {
+            TreeChange(Tree->currentItem());
+        }
         TimedMessageDlg(QStringLiteral("Done..."), QString(), mtInformation, 0, mbOK, mbOK);
         if (XMLIncarcat)
             BViewClick();
@@ -368,17 +376,28 @@ QString TDECLFrm::MergeSegments() {
 void TDECLFrm::ValidateAfterGenerate() {
     if (!CurrentDECL || CurrentDECL->DECL_Alias == QLatin1String("TR"))
         return;
+    ValidateIntoErrors();
+}
+
+QString TDECLFrm::ValidateIntoErrors() {
+    if (!CurrentDECL)
+        return {};
     TDECL_FDSObj &obj = *CurrentDECL;
     const QString base = Cale + obj.DECL_File;
+    const QString result = base + QStringLiteral(".xml.err.txt");
     Errors->clear();
     QString error;
+    bool validated = false;
     if (FileExistsNoCase(base + QStringLiteral(".XML"))) {
         try {
             obj.SPV_Token = StatusText(QStringLiteral("SERIE_CERTIF"));
-            if (DeleteFileRetry(base + QStringLiteral(".xml.err.txt")))
+            if (DeleteFileRetry(result)) {
+                validated = true;
+                // Awaited, never started detached: the user is owed the verdict or the reason.
                 ValidareXML(obj, false, error, isApi, 0, 0, {}, {});
-            else
-                error = QStringLiteral("Nu pot sterge ") + base + QStringLiteral(".xml.err.txt");
+            } else {
+                error = QStringLiteral("Nu pot sterge ") + result;
+            }
         } catch (const std::exception &e) {
             // The verdict file is what counts; a failure only shows when it is missing.
             if (error.isEmpty())
@@ -390,31 +409,29 @@ void TDECLFrm::ValidateAfterGenerate() {
     QTextCursor cursor(Errors->document());
     cursor.movePosition(QTextCursor::Start);
     if (!error.isEmpty()) {
-        cursor.insertText(error + QStringLiteral("\nXML-ul nu a putut fi validat.  \n") + error + u'\n');
-        return;
+        QString text = error + QStringLiteral("\nXML-ul nu a putut fi validat.  \n") + error + u'\n';
+        // A validator that failed on the file's contents says why in its results file.
+        if (validated && FileExistsNoCase(result)) {
+            QStringList lines;
+            LoadTextRetry(lines, result);
+            text += lines.join(u'\n') + u'\n';
+        }
+        cursor.insertText(text);
+        return error;
     }
-    const QString result = base + QStringLiteral(".xml.err.txt");
     if (!WaitForFile(result))
-        return;
+        return {};
     QStringList lines;
     LoadTextRetry(lines, result);
     QString text = lines.join(u'\n');
     if (text.startsWith(QLatin1String("ok")))
         text = QStringLiteral("Validare ok!");
     cursor.insertText(text + u'\n');
+    return {};
 }
 
 void TDECLFrm::BValidClick() {
-    if (!CurrentDECL)
-        return;
-    CurrentDECL->SPV_Token = StatusText(QStringLiteral("SERIE_CERTIF"));
-    QString error;
-    try {
-        ValidareXML(*CurrentDECL, true, error, isApi, 0, 0, {}, {});
-    } catch (const std::exception &e) {
-        if (error.isEmpty())
-            error = QString::fromUtf8(e.what());
-    }
+    const QString error = ValidateIntoErrors();
     if (!error.isEmpty())
         ShowError(error, M(Ml6->mlXmlulNuAPututFiValidat));
 }

@@ -203,12 +203,16 @@ TEST_F(JavaValidator, ResultCodes) {
 
 TEST_F(JavaValidator, ShownRunStartsWithoutWaiting) {
     auto settings = Settings();
-    settings->caleJar = Path(QStringLiteral("work/"));  // the jar is not checked for a shown run
-    java_->SetExitCode(1);                              // nor is the outcome
+    java_->SetExitCode(1);  // the outcome of a shown run is not looked at
     EXPECT_EQ(RunDUKIntegrator(Base(), true, QStringLiteral("v"), *settings, QStringLiteral("D406")), dukOk);
     ASSERT_TRUE(java_->WaitForRuns(1));
-    EXPECT_EQ(java_->Runs().at(0),
-              QStringList({QStringLiteral("-jar"), Path(QStringLiteral("work/DUKIntegrator.jar")), Xml()}));
+    EXPECT_EQ(java_->Runs().at(0), QStringList({QStringLiteral("-jar"), Jar(), Xml()}));
+
+    // Not awaited, so a missing jar is told before anything starts.
+    settings->caleJar = Path(QStringLiteral("work/"));
+    EXPECT_EQ(RunDUKIntegrator(Base(), true, QStringLiteral("v"), *settings, QStringLiteral("D406")), dukJarMissing);
+    EXPECT_EQ(java_->Runs().size(), 1);
+    settings->caleJar = Path(QStringLiteral("jars/"));
 
     settings->caleJava = Path(QStringLiteral("nojava/"));
     EXPECT_EQ(RunDUKIntegrator(Base(), true, QStringLiteral("v"), *settings, QStringLiteral("D406")), dukRunFailed);

@@ -6,6 +6,8 @@
 #include "decl/main_window.h"
 
 #include "controls/buttons/touch_buttons.h"
+#include "controls/dialogs/progress_window.h"
+#include "controls/edits/label.h"
 #include "controls/edits/active_edits.h"
 #include "controls/edits/choice_controls.h"
 #include "controls/edits/tree_view.h"
@@ -47,7 +49,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QTreeWidgetItem>
+#include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
 #include <libxml/parser.h>
@@ -247,6 +251,65 @@ protected:
         for (const TRecordedRequest &request : service_->Requests())
             count += request.Path.contains(part) ? 1 : 0;
         return count;
+    }
+
+    // The "Validare XML" button clicked on the generated filing with the validator missing,
+    // without Java, failing on the file, and passing it: the memo heads with the verdict or
+    // the reason, and only a failure is also told in a dialog.
+    void CheckValidationButton(TDialogAnswers &dialogs) {
+        const QString jar = ProgramDir() + QStringLiteral("DUKIntegrator.jar");
+        const QString noJava = scratch_.filePath(QStringLiteral("nojava"));
+        QDir().mkpath(noJava);
+        const QByteArray path = qgetenv("PATH");
+        const QByteArray javaHome = qgetenv("JAVA_HOME");
+        struct Case {
+            const char *what;
+            std::function<void()> arrange;
+            QString memoStart;
+            QString memoHas;
+        };
+        const Case cases[] = {
+            {"no validator jar", [&] { QFile::remove(jar); }, "Nu gasesc DUKIntegrator.jar...", {}},
+            {"no java",
+             [&] {
+                 WriteIniString(QStringLiteral("DECLARATII"), QStringLiteral("caleJava"), noJava,
+                                QStringLiteral("Defaults.Ini"));
+                 qputenv("PATH", noJava.toLocal8Bit());
+                 qunsetenv("JAVA_HOME");
+             },
+             "Nu gasesc JAVA ...", {}},
+            {"validator rejects the file",
+             [&] {
+                 java_->SetExitCode(1);
+                 java_->SetResults("E1 linia 3: element necunoscut");
+             },
+             "Eroare necunoscuta...", "E1 linia 3: element necunoscut"},
+            {"validator passes the file", [] {}, "Validare ok!", {}},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.what);
+            QFile made(jar);
+            ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+            made.close();
+            WriteIniString(QStringLiteral("DECLARATII"), QStringLiteral("caleJava"), java_->BinFolder(),
+                           QStringLiteral("Defaults.Ini"));
+            java_->SetExitCode(0);
+            java_->SetResults("ok");
+            c.arrange();
+            window_->Errors->setPlainText(QStringLiteral("verdictul de dinainte"));
+            dialogs.Take();
+            Click(window_->BValid);
+            qputenv("PATH", path);
+            if (!javaHome.isEmpty())
+                qputenv("JAVA_HOME", javaHome);
+            const QString memo = window_->Errors->toPlainText();
+            EXPECT_TRUE(memo.startsWith(c.memoStart + u'\n')) << memo.toStdString();
+            EXPECT_FALSE(memo.contains("verdictul de dinainte"));
+            EXPECT_TRUE(memo.contains(c.memoHas)) << memo.toStdString();
+            const bool failed = c.memoStart != QStringLiteral("Validare ok!");
+            EXPECT_EQ(memo.contains("XML-ul nu a putut fi validat."), failed) << memo.toStdString();
+            EXPECT_EQ(dialogs.Take(), failed ? QStringList{c.memoStart} : QStringList()) << memo.toStdString();
+        }
     }
 
     QTemporaryDir programDir_;
@@ -466,7 +529,103 @@ TEST_F(MainWindowActions, GenerationErrorsHeadTheErrorsMemo) {
     window_->Shutdown();
 }
 
+TEST_F(MainWindowActions, BundledInvoiceIsGeneratedAsShippedWithTheChosenPageKeptAndTheTopBarClear) {
+    TDialogAnswers dialogs;
+    Open(EFactura);  // the shipped status row; only the fake service's credentials are added
+    EXPECT_EQ(Status("Stare"), "XML");
+    EXPECT_EQ(CurrentStateCode, 1);
+
+    // A table page chosen with the mouse in the tree.
+    QTreeWidgetItem *node = nullptr;
+    for (QTreeWidgetItemIterator it(window_->Tree); *it; ++it)
+        if ((*it)->text(0).contains("<InvoiceLine>"))
+            node = *it;
+    ASSERT_NE(node, nullptr);
+    for (QTreeWidgetItem *parent = node->parent(); parent; parent = parent->parent())
+        parent->setExpanded(true);
+    QApplication::processEvents();
+    window_->Tree->scrollToItem(node);
+    const QRect item = window_->Tree->visualItemRect(node);
+    QTest::mouseClick(window_->Tree->viewport(), Qt::LeftButton, {}, QPoint(item.left() + 10, item.center().y()));
+    QApplication::processEvents();
+    TQuorTabSheet *chosen = window_->Tab->ActivePage();
+    ASSERT_NE(chosen, window_->Status);
+    ASSERT_NE(chosen, window_->Nuda);
+
+    // What the progress window shows while the filing is written: its message, and "Stiva" as
+    // a button that takes a click (it opens the trace window), not a bare caption.
+    QRect progress;
+    QStringList labels;
+    bool stackButton = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        TQuorProgres *window = ProgressWindow();
+        if (!window || !window->isVisible() || !progress.isNull())
+            return;
+        progress = window->frameGeometry();
+        for (const TLabel *label : window->findChildren<TLabel *>())
+            if (label->isVisible())
+                labels << label->Caption();
+        const TQuorGlassButton *stack = window->QuorNiceButton1;
+        stackButton = stack->isVisible() && stack->Caption() == "Stiva" &&
+                      window->rect().contains(QRect(stack->mapTo(window, QPoint()), stack->size())) &&
+                      stack->InActiveArea(stack->mapToGlobal(stack->rect().center()));
+    });
+    watch.start(0);
+    Click(window_->BExport);
+    watch.stop();
+    EXPECT_EQ(dialogs.Take(), QStringList({"Generez fisier XML?", "Done..."}));
+    const QStringList errors = UblSchemaErrors(LoadUnscrambledXML(Xml()).toUtf8(), QStringLiteral("Invoice"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_TRUE(window_->Errors->toPlainText().startsWith("Validare ok!")) << window_->Errors->toPlainText().toStdString();
+
+    EXPECT_EQ(window_->Tab->ActivePage(), chosen);
+    EXPECT_EQ(window_->Tree->currentItem(), node);
+    ASSERT_FALSE(progress.isNull());
+    const QRect topBar(window_->PTitlu->mapToGlobal(QPoint()), window_->PTitlu->size());
+    EXPECT_FALSE(progress.intersects(topBar)) << progress.y() << " / " << topBar.bottom();
+    EXPECT_EQ(labels, QStringList({"Engage..."}));
+    EXPECT_TRUE(stackButton);
+    window_->Shutdown();
+}
+
+TEST_F(MainWindowActions, InvoiceValidationButtonTellsTheVerdictInTheErrorsMemo) {
+    TDialogAnswers dialogs;
+    Open(EFactura, {{"Stare", "XML"}});
+    Click(window_->BExport);
+    ASSERT_TRUE(QFile::exists(Xml()));
+    // Through the validation service: its verdict is in the memo, not only behind "Err".
+    window_->Errors->clear();
+    dialogs.Take();
+    Click(window_->BValid);
+    EXPECT_EQ(window_->Errors->toPlainText(), "Validare ok!\n");
+    EXPECT_TRUE(dialogs.Take().isEmpty());
+    EXPECT_EQ(RequestsTo("/FCTEL/rest/validare/"), 2);
+    // Through the Java validator, as with "eFact_DUK.txt" beside the program.
+    window_->isApi = 1;
+    CheckValidationButton(dialogs);
+    EXPECT_EQ(RequestsTo("/FCTEL/rest/validare/"), 2);
+    window_->Shutdown();
+}
+
 // ---- SAF-T ----
+
+TEST_F(MainWindowActions, SaftValidationButtonTellsTheVerdictOrItsReasonInTheErrorsMemo) {
+    TDialogAnswers dialogs;
+    Open(Saft);
+    // The first table page is on view before any tree node is chosen; it stays after generating.
+    TQuorTabSheet *shown = window_->Tab->ActivePage();
+    ASSERT_NE(shown, window_->Nuda);
+    ASSERT_EQ(window_->Tree->currentItem(), nullptr);
+    Click(window_->BExport);
+    ASSERT_TRUE(QFile::exists(Xml()));
+    EXPECT_EQ(window_->Tab->ActivePage(), shown);
+    CheckValidationButton(dialogs);
+    // Each run was awaited with the validation option, none started detached.
+    for (const QStringList &run : java_->Runs())
+        EXPECT_TRUE(run.contains("-v")) << run.join(' ').toStdString();
+    window_->Shutdown();
+}
 
 TEST_F(MainWindowActions, SaftIsGeneratedInSegmentsAndJoined) {
     TDialogAnswers dialogs;

@@ -11,7 +11,9 @@
 #include "platform/widgets/program_switches.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 #include <algorithm>
 #include <exception>
 
@@ -43,6 +45,17 @@ void SetOwnEnabled(QWidget *control, bool enabled) {
 }
 
 bool Interactive() { return ProgramSwitches().InteractiveMode; }
+
+// Centred over the window it reports for (else the screen): a window placed by nobody would
+// sit in the corner, over that window's title and top bar.
+void PlaceOver(TQuorProgres *window, const QWidget *owner) {
+    QRect area = owner ? owner->frameGeometry() : QRect();
+    if (area.isEmpty()) {
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    }
+    window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
+}
 
 void Activate(TQuorProgres *window) {
     if (window->isHidden())
@@ -193,6 +206,7 @@ void InitProgress(QWidget *C1, QWidget *C2, QWidget *C3, const QString &Title, b
     }
     window->oBtCancel->setVisible(ShowCancel);
     window->SetCaption(Title);
+    PlaceOver(window, C1 ? C1->window() : nullptr);
     window->CancelPressed = false;
     Activate(window);
     window->repaint();
@@ -211,6 +225,7 @@ void ShowProgress(const QString &Message, int Min, int Max, const QString &Title
         WindowRef() = window;
         ShowPlainMessage(QStringLiteral("Fara InitProgress?"));
         window->oBtCancel->hide();
+        PlaceOver(window, nullptr);
     }
     TQuorProgres *window = WindowRef();
     Activate(window);

@@ -1,4 +1,5 @@
--- Status of the filing as the accounting suite writes it: nothing uploaded yet.
+-- Status of the filing as the accounting suite writes it: its XML may be generated, nothing
+-- uploaded yet.
 PRAGMA journal_mode = OFF;
 BEGIN;
 CREATE TABLE fds_table (key TEXT PRIMARY KEY, value TEXT);
@@ -33,6 +34,6 @@ CREATE TABLE fds_rows ("CODSTATUSDECL", "TIPDOC", "CODDOC", "IDINCARCARE", "IDDE
                        "DATAINCARCARE", "STARE", "TIPMEDIU", "UserName", "An", "Luna",
                        "CompName", "FileName", "MESAJE", "CIF", "SERIE_CERTIF", "UIT");
 INSERT INTO fds_rows VALUES
-  (0, 1, 21, NULL, NULL, NULL, NULL, 1, 'ana', 2024, 3,
+  (0, 1, 21, NULL, NULL, NULL, 'XML', 1, 'ana', 2024, 3,
    'PC-CONTA', 'FIRMA_2024_03', NULL, 'RO18475525', NULL, NULL);
 COMMIT;
