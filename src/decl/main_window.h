@@ -98,10 +98,13 @@ public:
                             const QString &MasterCodeField);
     // The display field of a lookup field (nothing in the program calls it).
     QString GetDisplayField(const QString &FieldName) const;
-    // The field a reference to the registered table `tableName` holds: the first field of the
-    // index its writer searches it by when the kind refers to it by value (e-Factura's tax
-    // categories, by rate), otherwise the table's key.
+    // The field a reference to the registered table `tableName` holds, as the writer finds the
+    // row: the first field of the index its writer searches it by when the kind refers to it by
+    // value (e-Factura's tax categories, by rate); the master code of a detail table (SAF-T's
+    // analyses); otherwise the table's key.
     QString ReferenceField(const QString &tableName, TFDMemTable *table) const;
+    // Whether a reference to the table holding 0 names a row (a rate of 0) rather than none.
+    bool ReferenceZeroIsValue(const QString &tableName) const;
     // Restores the window's own layout (maximized, bottom heights from "Defaults.Ini"); once,
     // on the first show.
     void ReadChild() override;
