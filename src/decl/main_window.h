@@ -38,6 +38,7 @@ class TLabel;
 class TPanel;
 class TQuorActiveCombo;
 class TQuorDBActiveCombo;
+class TQuorDBActiveEdit;
 class TQuorDBGlassButton;
 class TQuorDBDataSource;
 class TQuorDBGrid;
@@ -226,8 +227,8 @@ public:
     // Status page.
     TPanel *PTopEfact = nullptr;
     TPanel *PInfoEFACT = nullptr;
-    QLineEdit *IDI = nullptr;
-    QLineEdit *DDI = nullptr;
+    TQuorDBActiveEdit *IDI = nullptr;
+    TQuorDBActiveEdit *DDI = nullptr;
     TPanel *PInfo4 = nullptr;
     TPanel *PMediu2 = nullptr;
     TQuorDBActiveCombo *Testare2 = nullptr;
@@ -237,12 +238,12 @@ public:
     TQuorGlassButton *BStare = nullptr;
     TPanel *Panel2 = nullptr;
     TPanel *PDownLoad = nullptr;
-    QLineEdit *IDD = nullptr;
+    TQuorDBActiveEdit *IDD = nullptr;
     TQuorGlassButton *BDownload = nullptr;
     TPanel *PDel = nullptr;
     TQuorGlassButton *QuorGlassButton1 = nullptr;
     TPanel *PStergere = nullptr;
-    QLineEdit *EUIT = nullptr;
+    TQuorDBActiveEdit *EUIT = nullptr;
     TQuorGlassButton *BStergere = nullptr;
     TPanel *PDelXML = nullptr;
     TQuorGlassButton *QuorGlassButton2 = nullptr;
@@ -274,6 +275,8 @@ private:
     TQuorTabSheet *PageForNode(int tag) const;
     void SetNodeEnabled(QTreeWidgetItem *node, bool enabled);
     void PostPendingEdits();
+    // Posts what is typed into the status page's edits into the status row.
+    void PostStatusEdits();
     TDECLRec *NodeOfKeyField(const QString &fieldName);
     void EndMessageLoop();
 

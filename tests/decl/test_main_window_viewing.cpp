@@ -10,9 +10,11 @@
 #include "core/persistence.h"
 #include "core/text_modules.h"
 #include "decl/detail_window.h"
+#include "editforms/db_controls.h"
 #include "decl/filing_kinds.h"
 #include "decl/filing_object.h"
 #include "decl/startup.h"
+#include "decl/status_table.h"
 #include "decl/table_pages.h"
 #include "efactura/efactura_filing.h"
 #include "etransport/etransport_filing.h"
@@ -323,6 +325,59 @@ TEST_F(MainWindowViewing, AnAnalysisIsFoundByTheMasterCodeItsJournalLineHolds) {
     QString modified;
     EXPECT_TRUE(filing_->CheckModified(modified)) << modified.toStdString();
     EXPECT_TRUE(dialogs.Calls().isEmpty()) << dialogs.Texts().join(u'|').toStdString();
+}
+
+// The upload and download ids and the upload date of a SAF-T filing are typed on the status
+// page and kept in "STATUS.FDS" at the exit.
+TEST_F(MainWindowViewing, SaftStatusEditsStoreWhatIsTypedAtTheExit) {
+    TScriptedMessageDlg dialogs;
+    Open(Saft);
+    window_->Tree->setCurrentItem(window_->Tree->topLevelItem(0));
+    QApplication::processEvents();
+    ASSERT_EQ(window_->Tab->ActivePage(), window_->Status);
+    struct Typed {
+        TQuorDBActiveEdit *edit;
+        const char *field;
+        QString text;
+    };
+    const Typed typed[] = {
+        {window_->IDI, "IDINCARCARE", QStringLiteral("5012345")},
+        {window_->DDI, "DATAINCARCARE", QStringLiteral("25.04.2024 10:20:30")},
+        {window_->IDD, "IDDESCARCARE", QStringLiteral("7012345")},
+    };
+    for (const Typed &t : typed) {
+        SCOPED_TRACE(t.field);
+        ASSERT_TRUE(t.edit->isVisible());
+        EXPECT_EQ(t.edit->DataField().toUpper(), t.field);
+        QTest::mouseClick(t.edit, Qt::LeftButton, {}, t.edit->rect().center());
+        QTest::keyClick(t.edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(t.edit, t.text);
+    }
+    // The last id is still in its edit, the focus with it, when the window closes.
+    const QString period = Period(Saft);
+    Close();
+    EXPECT_TRUE(dialogs.Calls().isEmpty()) << dialogs.Texts().join(u'|').toStdString();
+
+    TFDMemTable status;
+    status.LoadFromFile(StatusFileName(period));
+    status.First();
+    EXPECT_EQ(status.FieldByName("IDINCARCARE")->AsString(), "5012345");
+    EXPECT_EQ(status.FieldByName("IDDESCARCARE")->AsString(), "7012345");
+    EXPECT_EQ(status.FieldByName("DATAINCARCARE")->AsDateTime(), QDateTime(QDate(2024, 4, 25), QTime(10, 20, 30)));
+}
+
+// e-Factura shows the ids the service gave: the user cannot type over them.
+TEST_F(MainWindowViewing, EFacturaStatusIdsAreReadOnly) {
+    TScriptedMessageDlg dialogs;
+    Open(EFactura);
+    for (TQuorDBActiveEdit *edit : {window_->IDI, window_->DDI, window_->IDD}) {
+        SCOPED_TRACE(edit->objectName().toStdString());
+        const QString before = edit->text();
+        QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+        QTest::keyClicks(edit, QStringLiteral("99"));
+        EXPECT_EQ(edit->text(), before);
+    }
+    EXPECT_EQ(filing_->TblStatus->State(), TDataSetState::dsBrowse);
 }
 
 }  // namespace
