@@ -8,6 +8,7 @@
 #include "controls/buttons/buttons.h"
 #include "controls/forms/tab_control.h"
 #include "controls/themes/image_source.h"
+#include "core/persistence.h"
 #include "core/text_modules.h"
 #include "grids/db_column.h"
 #include "grids/db_grid.h"
@@ -57,10 +58,14 @@ protected:
         CreateFrameworkTextModules();
         CreateImageSource(1);
         kind = scratch.MakeKind();
+        // The window keeps its layout there, not in the working folder.
+        ConfigDir = scratch.DataDir() + QStringLiteral("/TST_CONFIG/");
+        QDir().mkpath(ConfigDir);
     }
     void TearDown() override {
         form.reset();
         kind.reset();
+        ConfigDir.clear();
         ProgramSwitches().Reset();
         FreeFrameworkTextModules();
     }
