@@ -119,6 +119,7 @@ void TDECLDetFrm::Detach() {
     // The main window's numbering and marks come back: its pages keep adding rows.
     TBL->BeforeInsert = previousKeys_.BeforeInsert;
     TBL->OnNewRecord = previousKeys_.OnNewRecord;
+    TBL->BeforePost = previousBeforePost_;
     TBL->AfterPost = previousAfterPost_;
     TBL->AfterDelete = previousAfterDelete_;
 }
@@ -156,15 +157,18 @@ bool TDECLDetFrm::Init(int aNivel, TDECLFrm *aFRM, TQuorTabSheet *aPag, const QS
         TBL = nullptr;
         return false;
     }
-    // A reference by value (a tax category by its rate) holds a value of another field than
-    // the key; a held 0 is such a value too.
+    // A reference by value holds a value of another field than the key, as the writer finds
+    // the row: a tax category by its rate (a held 0 is a rate too), a detail table's row by its
+    // master code.
     bool held = aCod != 0;
     if (!IsDetaliu) {
         const QString referenceField = FRM ? FRM->ReferenceField(TblName, TBL) : QString();
         if (!referenceField.isEmpty() && referenceField != TBL->Fields(0)->FieldName()) {
             byValueField_ = referenceField;
+            zeroIsValue_ = FRM->ReferenceZeroIsValue(TblName);
             TField *masterField = MasterTBL ? MasterTBL->FindField(FldName) : nullptr;
-            held = masterField && !MasterTBL->IsEmpty() && !masterField->IsNull();
+            if (zeroIsValue_)
+                held = masterField && !MasterTBL->IsEmpty() && !masterField->IsNull();
         }
         filter_ = ReferenceFilter(aCod);
     }
@@ -176,10 +180,19 @@ bool TDECLDetFrm::Init(int aNivel, TDECLFrm *aFRM, TQuorTabSheet *aPag, const QS
     TBL->SetFiltered(true);
     previousKeys_ = BindNewKeys(
         TBL, [this] { return &NewCod; }, [this](TDataSet *dataSet, long long key) { NewRow(dataSet, key); });
+    previousBeforePost_ = TBL->BeforePost;
     previousAfterPost_ = TBL->AfterPost;
     previousAfterDelete_ = TBL->AfterDelete;
+    // A lookup button puts the row in edit; posting it unchanged is no change to the table.
+    TBL->BeforePost = [this](TDataSet *dataSet) {
+        postChanges_ = dataSet->State() == TDataSetState::dsInsert || dataSet->Modified();
+        if (previousBeforePost_)
+            previousBeforePost_(dataSet);
+    };
     TBL->AfterPost = [this](TDataSet *dataSet) {
-        TBL->SetTag(-1);
+        if (postChanges_)
+            TBL->SetTag(-1);
+        postChanges_ = false;
         if (previousAfterPost_)
             previousAfterPost_(dataSet);
     };
@@ -304,11 +317,17 @@ void TDECLDetFrm::NewRow(TDataSet *dataSet, long long key) {
                 dataSet->Fields(1)->SetAsLargeInt(KeyOf(MasterTBL));
             EnsureDataSetEdit(MasterTBL);
             masterField->SetAsLargeInt(FieldCode(masterField) + 1);
-        } else if (!byValueField_.isEmpty()) {
+        } else if (zeroIsValue_) {
             // The new row takes the value the master holds (0 when none), so both agree.
             dataSet->FieldByName(byValueField_)->SetAsLargeInt(code_);
             EnsureDataSetEdit(MasterTBL);
             masterField->SetAsLargeInt(code_);
+        } else if (!byValueField_.isEmpty()) {
+            // A detail row found by its master code: the new row's key is that code.
+            dataSet->FieldByName(byValueField_)->SetAsLargeInt(key);
+            EnsureDataSetEdit(MasterTBL);
+            masterField->SetAsLargeInt(key);
+            code_ = key;
         } else {
             EnsureDataSetEdit(MasterTBL);
             masterField->SetAsLargeInt(key);

@@ -101,13 +101,18 @@ private:
 
     QString filter_;
     long long code_ = 0;
-    // The field a reference by value is matched against (empty: the key).
+    // The field a reference by value is matched against (empty: the key): a tax category's
+    // rate, or the master code of a detail table's rows.
     QString byValueField_;
+    // A held 0 is a value (a rate), not an empty reference.
+    bool zeroIsValue_ = false;
+    // The post under way stores a change: a new row or a changed field.
+    bool postChanges_ = false;
     // While the missing referenced row is made: it keeps the master's code, the master stays.
     bool restoringReference_ = false;
     bool attached_ = false;
     TNewKeyHandlers previousKeys_;
-    TDataSet::TDataSetNotify previousAfterPost_, previousAfterDelete_;
+    TDataSet::TDataSetNotify previousBeforePost_, previousAfterPost_, previousAfterDelete_;
 };
 
 // The drill-down of a grid's lookup button: makes the window on the grid's selected field,

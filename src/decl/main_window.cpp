@@ -99,6 +99,11 @@ int CaptionWidth(const QWidget *widget, const QString &caption) {
 void ShowError(const QString &text) { QuorMessageDlgCall(text, QString(), mtError, mbOK, mbOK); }
 void ShowInfo(const QString &text) { QuorMessageDlgCall(text, QString(), mtInformation, mbOK, mbOK); }
 
+void SetStatusEditReadOnly(TQuorDBActiveEdit *edit, bool readOnly) {
+    edit->SetReadOnly(readOnly);
+    edit->setReadOnly(readOnly);
+}
+
 // The status field TipMediu: 1 test, 2 production.
 TQuorDBActiveCombo *MakeEnvironmentCombo(QWidget *parent, const char *name, TDataSource *source) {
     auto *combo = new TQuorDBActiveCombo(parent);
@@ -110,6 +115,22 @@ TQuorDBActiveCombo *MakeEnvironmentCombo(QWidget *parent, const char *name, TDat
     combo->resize(110, 24);
     SetAlign(combo, alClient);
     return combo;
+}
+
+// An edit of the status page bound to a field of the status row: what is typed is stored as
+// typed when the row is posted.
+TQuorDBActiveEdit *MakeStatusEdit(QWidget *parent, const char *name, const char *field, TDataSource *source, int width,
+                                  bool readOnly) {
+    auto *edit = new TQuorDBActiveEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->SetBorderStyle(TBorderStyle::bsSingle);
+    edit->SkipCapitalFirst = true;
+    edit->SetDataSource(source);
+    edit->SetDataField(QString::fromLatin1(field));
+    SetStatusEditReadOnly(edit, readOnly);
+    edit->resize(width, 22);
+    PlaceAligned(edit, alClient);
+    return edit;
 }
 
 // A strip above the bottom panel that resizes it when dragged.
@@ -506,10 +527,10 @@ void TDECLFrm::BuildStatusPage() {
     PInfoEFACT = MakeAlignedPanel(PTopEfact, "PInfoEFACT", alLeft, 230);
     TPanel *row1 = MakeAlignedPanel(PInfoEFACT, "PIdIncarcare", alTop, 30);
     MakeAlignedLabel(row1, QStringLiteral("ID incarcare"), alLeft, 90);
-    IDI = MakeAlignedEdit(row1, "IDI", alClient, 120, true);
+    IDI = MakeStatusEdit(row1, "IDI", "IDIncarcare", DSStatus, 120, true);
     TPanel *row2 = MakeAlignedPanel(PInfoEFACT, "PDataIncarcare", alTop, 30);
     MakeAlignedLabel(row2, QStringLiteral("Data incarcare"), alLeft, 90);
-    DDI = MakeAlignedEdit(row2, "DDI", alClient, 120, true);
+    DDI = MakeStatusEdit(row2, "DDI", "DataIncarcare", DSStatus, 120, true);
     PInfo4 = MakeAlignedPanel(PTopEfact, "PInfo4", alLeft, 130);
     MakeAlignedPanel(PInfo4, "PInfo4Titlu", alTop, 20, QStringLiteral("Mediu de lucru"));
     PMediu2 = MakeAlignedPanel(PInfo4, "PMediu2", alTop, 26, QStringLiteral("TESTARE"));
@@ -525,7 +546,7 @@ void TDECLFrm::BuildStatusPage() {
     MakeAlignedLabel(PDownLoad, QStringLiteral("ID descarcare"), alTop, 20)->resize(140, 20);
     TPanel *downloadRow = MakeAlignedPanel(PDownLoad, "PIDD", alTop, 30);
     BDownload = MakeAlignedButton<TQuorGlassButton>(downloadRow, "BDownload", QStringLiteral("Download ANAF"), alRight, 110);
-    IDD = MakeAlignedEdit(downloadRow, "IDD", alClient, 140, true);
+    IDD = MakeStatusEdit(downloadRow, "IDD", "IDDescarcare", DSStatus, 140, true);
     PDel = MakeAlignedPanel(Panel2, "PDel", alRight, 200);
     QuorGlassButton1 = MakeAlignedButton<TQuorGlassButton>(PDel, "QuorGlassButton1",
                                   QStringLiteral("Doar in situatie de AVARIE:#RESETARE stare transmisie"), alClient, 190);
@@ -533,7 +554,7 @@ void TDECLFrm::BuildStatusPage() {
     MakeAlignedLabel(PStergere, QStringLiteral("UIT"), alTop, 20)->resize(180, 20);
     TPanel *uitRow = MakeAlignedPanel(PStergere, "PUIT", alTop, 30);
     BStergere = MakeAlignedButton<TQuorGlassButton>(uitRow, "BStergere", QStringLiteral("Stergere ANAF"), alRight, 110);
-    EUIT = MakeAlignedEdit(uitRow, "EUIT", alClient, 180, false);
+    EUIT = MakeStatusEdit(uitRow, "EUIT", "UIT", DSStatus, 180, false);
     PDelXML = MakeAlignedPanel(Panel2, "PDelXML", alRight, 150);
     QuorGlassButton2 = MakeAlignedButton<TQuorGlassButton>(PDelXML, "QuorGlassButton2", QStringLiteral("Anulare XML eFactura#netrasmis"),
                                   alClient, 150);
@@ -738,8 +759,10 @@ void TDECLFrm::QuorDBEditFormShow() {
         PInfo1->hide();
         PInfo5->hide();
         BDownload->hide();
-        for (QLineEdit *edit : {IDI, DDI, IDD})
-            edit->setReadOnly(false);
+        // The download id is typed here: its box shows, without the download.
+        PDownLoad->show();
+        for (TQuorDBActiveEdit *edit : {IDI, DDI, IDD})
+            SetStatusEditReadOnly(edit, false);
         LDisable->show();
     } else {
         LDisable->hide();
@@ -818,7 +841,6 @@ void TDECLFrm::ArrangeForKind() {
         for (QWidget *hidden : std::initializer_list<QWidget *>{BValid, PInfo5, PDel, PDownLoad})
             hidden->hide();
         PStergere->show();
-        EUIT->setText(StatusText(QStringLiteral("UIT")));
     }
 }
 
@@ -1058,6 +1080,11 @@ void TDECLFrm::PostPendingEdits() {
             PostIfEditing(entry.second->TBL);
 }
 
+void TDECLFrm::PostStatusEdits() {
+    if (CurrentDECL && CurrentDECL->TblStatus && CurrentDECL->TblStatus->Active())
+        PostIfEditing(CurrentDECL->TblStatus.get());
+}
+
 void TDECLFrm::BSaveClick() {
     if (!CurrentDECL)
         return;
@@ -1112,6 +1139,7 @@ int TDECLFrm::Shutdown() {
     DECLItems.clear();
     if (CurrentDECL) {
         try {
+            PostStatusEdits();
             CurrentDECL->Close();
         } catch (const std::exception &error) {
             const QString message = QString::fromUtf8(error.what());

@@ -38,6 +38,7 @@ class TLabel;
 class TPanel;
 class TQuorActiveCombo;
 class TQuorDBActiveCombo;
+class TQuorDBActiveEdit;
 class TQuorDBGlassButton;
 class TQuorDBDataSource;
 class TQuorDBGrid;
@@ -98,10 +99,13 @@ public:
                             const QString &MasterCodeField);
     // The display field of a lookup field (nothing in the program calls it).
     QString GetDisplayField(const QString &FieldName) const;
-    // The field a reference to the registered table `tableName` holds: the first field of the
-    // index its writer searches it by when the kind refers to it by value (e-Factura's tax
-    // categories, by rate), otherwise the table's key.
+    // The field a reference to the registered table `tableName` holds, as the writer finds the
+    // row: the first field of the index its writer searches it by when the kind refers to it by
+    // value (e-Factura's tax categories, by rate); the master code of a detail table (SAF-T's
+    // analyses); otherwise the table's key.
     QString ReferenceField(const QString &tableName, TFDMemTable *table) const;
+    // Whether a reference to the table holding 0 names a row (a rate of 0) rather than none.
+    bool ReferenceZeroIsValue(const QString &tableName) const;
     // Restores the window's own layout (maximized, bottom heights from "Defaults.Ini"); once,
     // on the first show.
     void ReadChild() override;
@@ -226,8 +230,8 @@ public:
     // Status page.
     TPanel *PTopEfact = nullptr;
     TPanel *PInfoEFACT = nullptr;
-    QLineEdit *IDI = nullptr;
-    QLineEdit *DDI = nullptr;
+    TQuorDBActiveEdit *IDI = nullptr;
+    TQuorDBActiveEdit *DDI = nullptr;
     TPanel *PInfo4 = nullptr;
     TPanel *PMediu2 = nullptr;
     TQuorDBActiveCombo *Testare2 = nullptr;
@@ -237,12 +241,12 @@ public:
     TQuorGlassButton *BStare = nullptr;
     TPanel *Panel2 = nullptr;
     TPanel *PDownLoad = nullptr;
-    QLineEdit *IDD = nullptr;
+    TQuorDBActiveEdit *IDD = nullptr;
     TQuorGlassButton *BDownload = nullptr;
     TPanel *PDel = nullptr;
     TQuorGlassButton *QuorGlassButton1 = nullptr;
     TPanel *PStergere = nullptr;
-    QLineEdit *EUIT = nullptr;
+    TQuorDBActiveEdit *EUIT = nullptr;
     TQuorGlassButton *BStergere = nullptr;
     TPanel *PDelXML = nullptr;
     TQuorGlassButton *QuorGlassButton2 = nullptr;
@@ -274,6 +278,8 @@ private:
     TQuorTabSheet *PageForNode(int tag) const;
     void SetNodeEnabled(QTreeWidgetItem *node, bool enabled);
     void PostPendingEdits();
+    // Posts what is typed into the status page's edits into the status row.
+    void PostStatusEdits();
     TDECLRec *NodeOfKeyField(const QString &fieldName);
     void EndMessageLoop();
 

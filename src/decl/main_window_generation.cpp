@@ -145,17 +145,34 @@ void TDECLFrm::RememberWriterIndexes() {
                 writerIndexes_[entry.second] = entry.second->IndexName();
 }
 
+namespace {
+
+// A detail table: its second field links its rows to their master row.
+bool IsDetailTable(const TFDMemTable &table) {
+    return table.FieldCount() > 1 && table.Fields(1)->FieldName().toUpper().indexOf(QLatin1String("_MASTER"), 1) >= 0;
+}
+
+}  // namespace
+
 QString TDECLFrm::ReferenceField(const QString &tableName, TFDMemTable *table) const {
     if (!table || table->FieldCount() == 0)
         return QString();
     const QString key = table->Fields(0)->FieldName();
-    const auto *rules = dynamic_cast<const TXmlWriterRules *>(CurrentDECL);
+    if (!ReferenceZeroIsValue(tableName)) {
+        // Generation searches a detail table on its master index (ResetTableIndexes).
+        return IsDetailTable(*table) ? table->Fields(1)->FieldName() : key;
+    }
     const auto kept = writerIndexes_.find(table);
-    if (!rules || !rules->ReferencesByValue(tableName) || kept == writerIndexes_.end())
+    if (kept == writerIndexes_.end())
         return key;
     const TIndexDef *index = table->IndexDefs().Find(kept->second);
     const QString first = index ? index->Fields.section(u';', 0, 0).trimmed() : QString();
     return first.isEmpty() || !table->FindField(first) ? key : table->FindField(first)->FieldName();
+}
+
+bool TDECLFrm::ReferenceZeroIsValue(const QString &tableName) const {
+    const auto *rules = dynamic_cast<const TXmlWriterRules *>(CurrentDECL);
+    return rules && rules->ReferencesByValue(tableName);
 }
 
 QString TDECLFrm::WorkFolder() {
@@ -194,11 +211,8 @@ void TDECLFrm::ResetTableIndexes() {
             const auto kept = writerIndexes_.find(table);
             if (rules && rules->ReferencesByValue(name) && kept != writerIndexes_.end())
                 index = kept->second;
-            if (index.isEmpty() && table->FieldCount() > 0) {
-                const bool master = table->FieldCount() > 1 &&
-                                    table->Fields(1)->FieldName().toUpper().indexOf(QLatin1String("_MASTER"), 1) >= 0;
-                index = table->Fields(master ? 1 : 0)->FieldName();
-            }
+            if (index.isEmpty() && table->FieldCount() > 0)
+                index = table->Fields(IsDetailTable(*table) ? 1 : 0)->FieldName();
             if (!index.isEmpty() && table->IndexName() != index)
                 table->SetIndexName(index);
         } catch (const std::exception &) {

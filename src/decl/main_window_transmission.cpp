@@ -153,6 +153,7 @@ bool TDECLFrm::SaveStatus() {
     if (!CurrentDECL || !CurrentDECL->TblStatus || !CurrentDECL->TblStatus->Active())
         return false;
     try {
+        PostStatusEdits();
         CurrentDECL->TblStatus->SaveToFile(StatusFileName(CurrentDECL->DECL_Cale));
         return true;
     } catch (const std::exception &e) {
@@ -162,10 +163,6 @@ bool TDECLFrm::SaveStatus() {
 }
 
 void TDECLFrm::RefreshStatus() {
-    IDI->setText(StatusText(QStringLiteral("IDIncarcare")));
-    DDI->setText(StatusText(QStringLiteral("DataIncarcare")));
-    IDD->setText(StatusText(QStringLiteral("IDDescarcare")));
-    EUIT->setText(StatusText(QStringLiteral("UIT")));
     const bool empty = !CurrentDECL || !CurrentDECL->TblStatus || !CurrentDECL->TblStatus->Active() ||
                        CurrentDECL->TblStatus->IsEmpty();
     if (empty) {
@@ -341,6 +338,7 @@ void TDECLFrm::BUploadClick() {
         return;
     const QString kind = CurrentDECL->DECL_Alias;
     const QString xml = Cale + CurrentDECL->DECL_File + QStringLiteral(".xml");
+    PostStatusEdits();
     if (kind != QLatin1String("TR")) {
         ReloadStatus();
         UpdateCurrentStateCode();
@@ -466,6 +464,8 @@ void TDECLFrm::BDownloadClick() {
 void TDECLFrm::BStergereClick() {
     if (!CurrentDECL)
         return;
+    // A UIT typed into its edit is the one withdrawn.
+    PostStatusEdits();
     const QString uit = StatusText(QStringLiteral("UIT"));
     if (uit.isEmpty()) {
         ShowError(M(Ml6->mlFacturaNuAFostIncarcatanuAiCeSterge));

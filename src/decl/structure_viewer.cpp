@@ -1,6 +1,7 @@
 #include "decl/structure_viewer.h"
 
 #include "controls/buttons/buttons.h"
+#include "controls/buttons/touch_buttons.h"
 #include "controls/forms/panel.h"
 #include "controls/forms/tab_control.h"
 #include "core/ini_helpers.h"
@@ -20,10 +21,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QResizeEvent>
+#include <QShortcut>
 #include <QStringDecoder>
 #include <QSysInfo>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -75,6 +78,32 @@ TQuorNiceButton *MakePageButton(QWidget *parent, const QString &name, TQuorButto
     return button;
 }
 
+// Runs `resized` whenever the watched widget's width changes: a page shown for the first time,
+// or laid out after the window, then has its own width.
+class TWidthWatcher : public QObject {
+public:
+    TWidthWatcher(QWidget *watched, std::function<void()> resized) : QObject(watched), resized_(std::move(resized)) {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Resize) {
+            const int width = static_cast<QWidget *>(watched)->width();
+            if (width != lastWidth_) {
+                lastWidth_ = width;
+                // After the widget's own resize, which places its viewport.
+                QMetaObject::invokeMethod(this, resized_, Qt::QueuedConnection);
+            }
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> resized_;
+    int lastWidth_ = -1;
+};
+
 }  // namespace
 
 TFrmViewConfig::TFrmViewConfig(QWidget *owner) : TQuorDBEditForm(owner) {
@@ -89,6 +118,20 @@ TFrmViewConfig::TFrmViewConfig(QWidget *owner) : TQuorDBEditForm(owner) {
     for (int page = 0; page < PageCount; ++page)
         BuildPage(page);
     PageControl->SetActivePageIndex(pgTree);
+
+    BClose = new TQuorGlassButton(this, mkXRosu);
+    BClose->setObjectName(QStringLiteral("BClose"));
+    BClose->SetCaption(QStringLiteral("Esc"));
+    BClose->SetCaptionVisible(false);
+    BClose->setToolTip(QStringLiteral("Iesire\n<Esc>"));
+    BClose->SetCancel(true);
+    BClose->setFocusPolicy(Qt::NoFocus);
+    connect(BClose, &TButtonControl::OnClick, this, [this] { close(); });
+    // Without a platform frame no window manager offers Alt+F4: the window answers it itself.
+    auto *altF4 = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
+    altF4->setContext(Qt::WindowShortcut);
+    connect(altF4, &QShortcut::activated, this, [this] { close(); });
+    PlaceCloseBox();
 }
 
 TFrmViewConfig::~TFrmViewConfig() { ReleaseLocks(); }
@@ -139,6 +182,7 @@ void TFrmViewConfig::BuildPage(int page) {
     p.Grid->setGeometry(0, ButtonBarHeight + FilterRowHeight, 600, 300);
     SetAlign(p.Grid, alClient);
     p.Grid->SetReadOnly(true);
+    new TWidthWatcher(p.Grid, [this, page] { SizeColumns(page); });
     p.Source = std::make_unique<TQuorDBDataSource>();
     p.Source->setObjectName(QStringLiteral("DS") + name);
 }
@@ -205,8 +249,20 @@ void TFrmViewConfig::resizeEvent(QResizeEvent *event) {
     if (PageControl)
         PageControl->setGeometry(frame.left(), frame.top() + titleHeight, width() - frame.left() - frame.right(),
                                  height() - frame.top() - frame.bottom() - titleHeight);
+    PlaceCloseBox();
     for (int page = 0; page < PageCount; ++page)
         SizeColumns(page);
+}
+
+// At the right end of the title bar, above it.
+void TFrmViewConfig::PlaceCloseBox() {
+    if (!BClose)
+        return;
+    const QMargins frame = contentsMargins();
+    const int titleHeight = TitleBar() && !TitleBar()->isHidden() ? TitleBar()->height() : 24;
+    const int size = std::max(18, titleHeight - 2);
+    BClose->setGeometry(width() - frame.right() - size - 2, frame.top() + 1, size + 2, size);
+    BClose->raise();
 }
 
 // The visible columns share the grid's width, never narrower than the default.
@@ -220,10 +276,15 @@ void TFrmViewConfig::SizeColumns(int page) {
             shown << p.Grid->QuorColumn(i);
     if (shown.isEmpty())
         return;
-    const int room = p.Grid->viewport()->width() - 40;
-    const int each = std::max(ColumnWidth, room / static_cast<int>(shown.size()));
+    // The room right of the indicator, less one grid line per column; the last column takes
+    // what the division leaves.
+    const int count = static_cast<int>(shown.size());
+    const int room = p.Grid->viewport()->width() - p.Grid->ColWidths(0) - 1 - count;
+    const int each = std::max(ColumnWidth, room / count);
     for (TQuorDBColumn *column : shown)
         column->SetWidth(each);
+    if (each * count < room)
+        shown.last()->SetWidth(each + room - each * count);
     p.Grid->ResizeFilterColumns();
     // The filter cells stand over their columns: the first cell is as wide as the indicator.
     p.Filter->SetColWidths(0, p.Grid->ColWidths(0) + 1);

@@ -9,6 +9,9 @@
 // computer's name, is ours to take again. A refused lock leaves the page as it was: nothing
 // to save, the other computer's lock untouched. Save and close delete only the locks this
 // window took.
+//
+// The window is modal and has no platform frame: its close box at the top right, the Esc key
+// and Alt+F4 close it.
 
 #include "editforms/edit_form.h"
 
@@ -23,6 +26,7 @@ class QLabel;
 class TPanel;
 class TQuorDBDataSource;
 class TQuorDBGrid;
+class TQuorGlassButton;
 class TQuorNiceButton;
 class TQuorStringGrid;
 class TQuorTabCtrl32;
@@ -65,6 +69,8 @@ public:
     QString CompName;
 
     QPointer<TQuorTabCtrl32> PageControl;
+    // The close box ("Esc"): the window's Cancel button.
+    QPointer<TQuorGlassButton> BClose;
     struct TPage {
         QPointer<TQuorTabSheet> Sheet;
         QPointer<TQuorDBGrid> Grid;
@@ -85,6 +91,7 @@ protected:
 
 private:
     void BuildPage(int page);
+    void PlaceCloseBox();
     void SizeColumns(int page);
     void SetEditing(int page, bool editing);
     // Takes the lock; on refusal answers false and the holder's name.

@@ -713,6 +713,24 @@ TEST_F(MainWindowActions, TransportNoticeIsSentThenWithdrawnByADeletionNotice) {
     EXPECT_TRUE(window_->ShutDown());  // the program ends after a deletion
 }
 
+// A notice sent by another computer: its UIT is typed into the status page and withdrawn.
+TEST_F(MainWindowActions, ATypedUitIsTheOneWithdrawn) {
+    TDialogAnswers dialogs;
+    Open(ETransport);
+    Click(window_->BExport);
+    dialogs.Take();
+    ASSERT_TRUE(window_->EUIT->isVisible());
+    QTest::mouseClick(window_->EUIT, Qt::LeftButton, {}, window_->EUIT->rect().center());
+    QTest::keyClicks(window_->EUIT, QStringLiteral("4CDEFHJKLMNPQR12"));
+    Click(window_->BStergere);
+    EXPECT_EQ(dialogs.Take(), QStringList({"Codul UIT nu va mai fi valabil!##Sigur stergi din baza de date ANAF?"}));
+    ASSERT_EQ(RequestsTo(QStringLiteral("/upload/ETRANSP/")), 1);
+    const QByteArray sent = service_->LastRequest().Body;
+    EXPECT_TRUE(sent.contains("<stergere uit=\"4CDEFHJKLMNPQR12\"/>")) << sent.toStdString();
+    EXPECT_EQ(DiskStatus("Mesaje"), "UIT deleted...");
+    EXPECT_TRUE(window_->ShutDown());
+}
+
 TEST_F(MainWindowActions, DeletionRefusesAUitOfAnotherForm) {
     TDialogAnswers dialogs;
     Open(ETransport, {{"UIT", "AB\"/><x y=\""}});

@@ -8,6 +8,7 @@
 #include "controls/buttons/buttons.h"
 #include "controls/forms/tab_control.h"
 #include "controls/themes/image_source.h"
+#include "core/persistence.h"
 #include "core/text_modules.h"
 #include "grids/db_column.h"
 #include "grids/db_grid.h"
@@ -21,7 +22,12 @@
 #include <QDir>
 #include <QFile>
 #include <QSysInfo>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
 
 #include "support/gallery.h"
 
@@ -52,10 +58,14 @@ protected:
         CreateFrameworkTextModules();
         CreateImageSource(1);
         kind = scratch.MakeKind();
+        // The window keeps its layout there, not in the working folder.
+        ConfigDir = scratch.DataDir() + QStringLiteral("/TST_CONFIG/");
+        QDir().mkpath(ConfigDir);
     }
     void TearDown() override {
         form.reset();
         kind.reset();
+        ConfigDir.clear();
         ProgramSwitches().Reset();
         FreeFrameworkTextModules();
     }
@@ -243,6 +253,84 @@ TEST_F(StructureViewer, FailedSaveKeepsEditingAndTheLock) {
     EXPECT_TRUE(QFile::exists(Lock("Fields")));
     EXPECT_TRUE(form->Page(TFrmViewConfig::pgFields).BSave->isEnabled());
     EXPECT_TRUE(QFileInfo(file).isDir());
+}
+
+// The window is modal and frameless: its close box, Esc and Alt+F4 each end it, and closing
+// lets its locks go.
+TEST_F(StructureViewer, CloseBoxEscAndAltF4CloseTheModalWindow) {
+    struct Way {
+        const char *name;
+        std::function<void(TFrmViewConfig &)> close;
+    };
+    const auto focused = [](TFrmViewConfig &viewer) -> QWidget * {
+        QWidget *widget = QApplication::focusWidget();
+        return widget && widget->window() == &viewer ? widget : &viewer;
+    };
+    const Way ways[] = {
+        {"close box",
+         [](TFrmViewConfig &viewer) {
+             ASSERT_TRUE(viewer.BClose && viewer.BClose->isVisible());
+             const QRect box = viewer.BClose->geometry();
+             EXPECT_TRUE(viewer.rect().contains(box));
+             EXPECT_LE(box.bottom(), viewer.TitleBar()->geometry().bottom() + 1) << "in the title bar";
+             EXPECT_GE(box.right(), viewer.width() - 40) << "at its right end";
+             QTest::mouseClick(viewer.BClose, Qt::LeftButton, {}, viewer.BClose->rect().center());
+         }},
+        {"Esc", [&](TFrmViewConfig &viewer) { QTest::keyClick(focused(viewer), Qt::Key_Escape); }},
+        {"Alt+F4", [&](TFrmViewConfig &viewer) { QTest::keyClick(focused(viewer), Qt::Key_F4, Qt::AltModifier); }},
+    };
+    WriteFile(scratch.ProgramFolder() + "EditSAFT.Dat", "");
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        TFrmViewConfig viewer;
+        viewer.Init(kind.get());
+        bool acted = false;
+        QTimer::singleShot(0, [&] {
+            viewer.activateWindow();
+            QTest::qWaitForWindowActive(&viewer);
+            viewer.EditClick(TFrmViewConfig::pgTree);
+            EXPECT_TRUE(QFile::exists(Lock("Tree")));
+            way.close(viewer);
+            acted = true;
+            // A window that stays open is closed here, so that the test goes on.
+            QTimer::singleShot(0, &viewer, [&viewer] {
+                if (viewer.isVisible())
+                    viewer.SetModalResult(mrAbort);
+            });
+        });
+        const TModalResult result = viewer.ShowModal();
+        EXPECT_TRUE(acted);
+        EXPECT_EQ(result, mrCancel);
+        EXPECT_FALSE(viewer.isVisible());
+        EXPECT_FALSE(QFile::exists(Lock("Tree"))) << "closing lets the lock go";
+    }
+}
+
+// Every page's columns share its grid's width, also on pages shown after a resize.
+TEST_F(StructureViewer, ColumnsSpreadOverTheirGridOnEveryPage) {
+    Open(false);
+    for (const QSize size : {QSize(1200, 600), QSize(900, 480)}) {
+        form->resize(size);
+        QApplication::processEvents();
+        for (int page = 0; page < TFrmViewConfig::PageCount; ++page) {
+            SCOPED_TRACE(page);
+            form->PageControl->SetActivePageIndex(page);
+            QApplication::processEvents();
+            TQuorDBGrid *grid = form->Page(page).Grid;
+            int used = grid->ColWidths(0);
+            int narrowest = INT_MAX;
+            for (int i = 0; i < grid->QuorColumns()->Count(); ++i)
+                if (grid->QuorColumn(i)->Visible()) {
+                    used += grid->QuorColumn(i)->Width() + 1;
+                    narrowest = std::min(narrowest, grid->QuorColumn(i)->Width());
+                }
+            const int room = grid->viewport()->width();
+            if (narrowest > 100) {
+                EXPECT_LE(used, room);
+            }
+            EXPECT_GE(used, std::min(room - 2, int(grid->QuorColumns()->Count()) * 101)) << "room " << room;
+        }
+    }
 }
 
 TEST_F(StructureViewer, Gallery) {
