@@ -4,7 +4,11 @@
 #include "grid_fixture.h"
 
 #include "controls/dialogs/alpha_keys.h"
+#include "controls/buttons/buttons.h"
+#include "controls/buttons/toolbars.h"
 #include "controls/dialogs/find_text.h"
+#include "controls/dialogs/input_boxes.h"
+#include "platform/data/database_error.h"
 #include "controls/edits/active_edits.h"
 #include "controls/modal_answer.h"
 #include "grids/db_grid_mouse.h"
@@ -165,4 +169,28 @@ TEST_F(FilterToColumnTest, CellsArePaintedPlainlyInTheRowsColour) {
         for (int y = cell.Top + 2; y < cell.Bottom - 2 && !text; ++y)
             text = picture.pixelColor(x, y) != row->Color();
     EXPECT_TRUE(text) << "the cell's text is written";
+}
+
+// A grid column puts its record into edit state through the edit helper: a refusal is a
+// notice over the cell pointing at the form's "BEdit", not an error that escapes.
+TEST_F(FilterToColumnTest, RefusedColumnEditIsANotice) {
+    for (int tick = 0; tick < 8 && TimeMessageForm(); ++tick)
+        TimeMessageForm()->Tick();
+    auto *bar = new TQuorBtnToolbar(window.get());
+    auto *edit = new TQuorNiceButton(bar, mkDetalii);
+    edit->setObjectName(QStringLiteral("BEdit"));
+    table.setParent(window.get());
+    table.BeforeEdit = [](TDataSet *) { throw EDatabaseError(QStringLiteral("Inregistrarea este blocata")); };
+    TQuorDBColumn *column = grid->QuorColumn(1);
+    column->SetQuorButtonStyle(TQuorDBColumnButtonStyle::cbsLookupOnly);
+    EXPECT_NO_THROW(column->Edit());
+    EXPECT_EQ(table.State(), TDataSetState::dsBrowse);
+    EXPECT_TRUE(TimeMessageForm());
+    for (int tick = 0; tick < 8 && TimeMessageForm(); ++tick)
+        TimeMessageForm()->Tick();
+    table.BeforeEdit = nullptr;
+    column->Edit();
+    EXPECT_EQ(table.State(), TDataSetState::dsEdit);
+    table.Cancel();
+    table.setParent(nullptr);
 }
