@@ -91,19 +91,6 @@ QString MaskedInputText(const QString &inputMask, const QString &text) {
 
 }  // namespace
 
-bool EditLinkedDataSet(TFieldDataLink *link) {
-    if (!link || !link->Field())
-        return false;
-    if (link->Editing())
-        return true;
-    try {
-        return link->Edit();
-    } catch (const std::exception &error) {
-        ShowError(ReadableDatabaseError(ExceptionText(error)));
-        return false;
-    }
-}
-
 namespace {
 
 // A control being destroyed hears nothing more from its link.

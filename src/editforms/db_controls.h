@@ -15,6 +15,7 @@
 #include "controls/edits/active_edits.h"
 #include "controls/edits/choice_controls.h"
 #include "controls/forms/base_form.h"
+#include "data/edit_helpers.h"
 #include "platform/data/data_source.h"
 
 #include <QString>
@@ -24,10 +25,6 @@
 
 class TField;
 
-// Puts the link's data set into edit state; true when the link edits afterwards. A refusal
-// of the data set (an error of its edit) is shown to the user; a read-only field or data set
-// answers false silently.
-bool EditLinkedDataSet(TFieldDataLink *link);
 
 // Sender and the text, which the handler may change.
 using TQuorDBUpdateDataEvent = std::function<void(QObject *Sender, QString &Text)>;

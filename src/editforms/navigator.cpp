@@ -3,6 +3,7 @@
 #include "controls/dialogs/message_dlg.h"
 #include "controls/themes/image_source.h"
 #include "core/text_modules.h"
+#include "data/customizers.h"
 #include "editforms/edit_form.h"
 #include "platform/widgets/program_switches.h"
 
@@ -18,11 +19,6 @@ bool Restricted() { return ProgramSwitches().RestrictedMode; }
 QString TextOr(TmlText *text, const QString &fallback) {
     const QString value = text ? text->Text() : QString();
     return value.isEmpty() ? fallback : value;
-}
-
-QHash<QString, std::vector<TQuorCustomizerFactory>> &CustomizerRegistry() {
-    static QHash<QString, std::vector<TQuorCustomizerFactory>> registry;
-    return registry;
 }
 
 class TNavigatorHourglass {
@@ -55,13 +51,6 @@ void RecordNotAvailable() {
 }
 
 }  // namespace
-
-void RegisterNavigatorCustomizer(const QString &className, TQuorCustomizerFactory factory) {
-    if (factory)
-        CustomizerRegistry()[className].push_back(std::move(factory));
-}
-
-void UnregisterNavigatorCustomizers(const QString &className) { CustomizerRegistry().remove(className); }
 
 // ---------------------------------------------------------------- the parent data link
 
@@ -102,11 +91,8 @@ void TQuorDBNavigatorToolbar::MakeCustomizers(const QString &className) {
     if (customizersMade_)
         return;
     customizersMade_ = true;
-    const auto found = CustomizerRegistry().constFind(className);
-    if (found == CustomizerRegistry().constEnd())
-        return;
-    for (const TQuorCustomizerFactory &factory : *found)
-        AddCustomizer(factory());
+    for (const TQuorCustomizerClass &customizerClass : GlobalCustomizersManager().GetCustomizers(className))
+        AddCustomizer(customizerClass());
 }
 
 void TQuorDBNavigatorToolbar::ApplyCustomizers() {

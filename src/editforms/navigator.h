@@ -56,10 +56,6 @@ public:
     virtual void EnableButtons() = 0;
 };
 
-// Customizers made for every new toolbar of a class (by its class name).
-using TQuorCustomizerFactory = std::function<TQuorCustomizer *()>;
-void RegisterNavigatorCustomizer(const QString &className, TQuorCustomizerFactory factory);
-void UnregisterNavigatorCustomizers(const QString &className);
 
 class TQuorDBNavigatorToolbar : public TQuorBtnToolbar, public IQuorCustomized {
     Q_OBJECT

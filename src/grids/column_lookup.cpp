@@ -6,6 +6,7 @@
 #include "controls/dialogs/pick_list.h"
 #include "core/text_modules.h"
 #include "data/data_helpers.h"
+#include "data/edit_helpers.h"
 #include "grids/db_column.h"
 #include "grids/db_grid.h"
 #include "grids/grid_cell_text.h"
@@ -202,7 +203,8 @@ void TQuorDBColumn::Edit() {
     if (!IsLookupBtn()) {
         if (quorButtonStyle_ != TQuorDBColumnButtonStyle::cbsLookupOnly || !dataSet || !dataSet->Active())
             return;
-        EnsureDataSetEdit(dataSet);
+        QWidget *over = grid ? static_cast<QWidget *>(grid->QuorEditor()) : nullptr;
+        EditFieldDataSet(field, over ? over : grid);
         return;
     }
     if (grid)
@@ -228,7 +230,8 @@ void TQuorDBColumn::EditDialogLookup() {
     // another row's code.
     qint64 code = FieldCode(field);
     keyValue_ = code;
-    EnsureDataSetEdit(dataSet);
+    if (!EditFieldDataSet(field, control))
+        return;
     lookup->Locate(lookupField_, TValue(static_cast<long long>(code)));
     if (!pickList_) {
         pickList_ = std::make_unique<TQuorDBListDlg>();

@@ -3,6 +3,7 @@
 // function, and the list's search form to choose another code for the current row.
 
 #include "data/data_helpers.h"
+#include "data/edit_helpers.h"
 #include "data/lookup_view.h"
 #include "data/server_texts.h"
 #include "grids/db_column.h"
@@ -70,7 +71,8 @@ bool TQuorDBColumn::EditViewLookup() {
         return true;
     // The row's own code: KeyValue also follows every cell the grid paints.
     keyValue_ = CodeOf(field);
-    EnsureDataSetEdit(dataSet);
+    if (!EditFieldDataSet(field, control))
+        return true;
     const bool multiSelect = view->MultiSelect();
     std::function<void(TDataSet *)> savedAfterChoose;
     if (multiSelect) {

@@ -223,8 +223,9 @@ public:
     void SearchAddChar(QChar Key);
     // 1-based position of the search text in Text (upper-cased); 0 when absent.
     virtual int SearchPos(const QString &Text) const;
-    void FindText();
-    void FindNext();
+    // Invokable by name: the search pad reaches the grid without knowing its class.
+    Q_INVOKABLE void FindText();
+    Q_INVOKABLE void FindNext();
     void CopyCellToClipboard(int DataCol);
 
     // ---- multi-selection ----
@@ -273,6 +274,12 @@ public:
     void SetColFilterValue(const QString &FldName, const QString &FilterValue);
     bool IsFieldInFilterList(const QString &FieldName) const;
     void SetFilterByFieldName(const QString &FieldName, const QString &FltrValue, bool NoAction);
+    // The grid column (indicator counted) of the filter row's current cell; 1 without a
+    // filter row or outside the filter cells (grids/filter_to_column.cpp).
+    int GetColumnFromFilter();
+    Q_INVOKABLE void MakeFirstColumnFromFilter();
+    // Sorts by that column, then steps its way once more: (way + 1) mod 3.
+    Q_INVOKABLE void MakeSortColumnFromFilter();
     void DoFiltrate();
     TFilterWhere ComposeFilter(bool FiredacSyntax);
     void CreateFiltered(const TFilterWhere &Where);

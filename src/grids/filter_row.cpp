@@ -6,6 +6,7 @@
 
 #include "core/trace.h"
 #include "grids/db_grid.h"
+#include "grids/string_grid.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/seams.h"
 #include "platform/widgets/inplace_edit.h"
@@ -27,6 +28,20 @@ void PostKeyToActiveWindow(Qt::Key key) {
         QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
 }
 
+// Hands a right press on the cell editor to the filter row's own mouse handler.
+void RightPressOnRow(QWidget *editor, QMouseEvent *event) {
+    for (QWidget *w = editor->parentWidget(); w; w = w->parentWidget()) {
+        auto *row = qobject_cast<TQuorStringGrid *>(w);
+        if (!row)
+            continue;
+        if (row->OnMouseDown) {
+            const QPoint at = editor->mapTo(row->viewport(), event->position().toPoint());
+            row->OnMouseDown(row, TMouseButton::mbRight, TShiftState(), at.x(), at.y());
+        }
+        return;
+    }
+}
+
 // Text reaches a filter cell only through keys and the checked paste: the editor's own
 // routes around them (context menu, drops, middle-click paste, input method) are closed.
 class TFilterEditGuard : public QObject {
@@ -43,6 +58,12 @@ protected:
         case QEvent::InputMethod:
             return true;
         case QEvent::MouseButtonPress:
+            // The right button over the editor opens the cell editor, as it does over the row.
+            if (static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
+                RightPressOnRow(static_cast<QWidget *>(watched), static_cast<QMouseEvent *>(event));
+                return true;
+            }
+            return static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton;
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
             return static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton;
@@ -54,8 +75,12 @@ protected:
 
 void GuardFilterEditor(TQuorStringGrid *row) {
     TInplaceEdit *editor = row->InplaceEditor();
-    if (!editor || editor->findChild<TFilterEditGuard *>(QString(), Qt::FindDirectChildrenOnly))
+    if (!editor)
         return;
+    // The guard has no meta-object of its own: findChild would take any child for it.
+    for (QObject *child : editor->children())
+        if (dynamic_cast<TFilterEditGuard *>(child))
+            return;
     editor->setContextMenuPolicy(Qt::NoContextMenu);
     editor->setAcceptDrops(false);
     editor->setAttribute(Qt::WA_InputMethodEnabled, false);
@@ -81,6 +106,8 @@ void TQuorDBCustomGrid::SetFilterGrid(TQuorStringGrid *value) {
         filterGrid_->OnExit = nullptr;
         filterGrid_->OnEnter = nullptr;
         filterGrid_->OnTopLeftChanged = nullptr;
+        filterGrid_->OnDrawCell = nullptr;
+        filterGrid_->SetDefaultDrawing(true);
     }
     filterGrid_ = value;
     if (!value)
@@ -93,6 +120,10 @@ void TQuorDBCustomGrid::SetFilterGrid(TQuorStringGrid *value) {
     value->OnExit = [this](TCustomGrid *) { AddWizFilter(); };
     value->OnEnter = [](TCustomGrid *) {};
     value->OnTopLeftChanged = [this](TCustomGrid *) { GridFollowsFilterLeftCol(); };
+    value->SetDefaultDrawing(false);
+    value->OnDrawCell = [](TCustomGrid *row, int ACol, int ARow, const TRect &Rect, TGridDrawState) {
+        PaintFilterCell(static_cast<TQuorStringGrid *>(row), ACol, ARow, Rect);
+    };
     value->SetOptions(value->Options() | goEditing | goAlwaysShowEditor);
     // No context menu and no drops: text reaches a cell only by keys and the checked paste.
     value->setContextMenuPolicy(Qt::NoContextMenu);
@@ -348,9 +379,13 @@ void TQuorDBCustomGrid::FilterGridMouseDown(TMouseButton Button, int X, int Y) {
     if (!filterGrid_ || (dataSet && dataSet->ControlsDisabled()))
         return;
     const TGridCoord cell = filterGrid_->MouseCoord(X, Y);
-    if (Button == TMouseButton::mbLeft && cell.X >= 0 && cell.X < filterGrid_->FixedCols() &&
+    if (cell.X >= 0 && cell.X < filterGrid_->FixedCols() &&
         filterGrid_->ColCount() > filterGrid_->FixedCols())
         filterGrid_->SetCol(filterGrid_->FixedCols());
+    if (Button == TMouseButton::mbRight) {
+        // Opened once the press is over: the cell editor is modal.
+        QMetaObject::invokeMethod(this, [this] { FilterPopupPopup(); }, Qt::QueuedConnection);
+    }
 }
 
 // ---- filtering ----

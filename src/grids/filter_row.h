@@ -9,6 +9,12 @@
 #include <QStringList>
 
 class TDataSet;
+class TQuorStringGrid;
+struct TRect;
+
+// A filter cell as the row paints it: filled with the row's colour, the text 2 pixels in from
+// the left and the top, in every cell alike.
+void PaintFilterCell(TQuorStringGrid *row, int ACol, int ARow, const TRect &Rect);
 
 struct TGridFilterState {
     // The local filter in force; the data set holds a record filter that reads it.

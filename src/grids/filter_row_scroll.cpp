@@ -1,10 +1,12 @@
-// The filter row beside the data grid: its cells scroll with the grid's columns, and Alt+F1
-// opens the condition editor for the current filter cell.
+// The filter row beside the data grid: its cells scroll with the grid's columns, are painted
+// plainly, and Alt+F1 or the right button opens the condition editor for the current cell.
 
 #include "grids/db_grid.h"
 
+#include "grids/filter_row.h"
 #include "grids/filter_terms.h"
 #include "grids/string_grid.h"
+#include "platform/widgets/canvas.h"
 
 namespace {
 
@@ -25,6 +27,15 @@ TEditMiniFilterHook SetEditMiniFilterHook(TEditMiniFilterHook hook) {
     TEditMiniFilterHook former = std::move(EditMiniFilterSlot());
     EditMiniFilterSlot() = std::move(hook);
     return former;
+}
+
+void PaintFilterCell(TQuorStringGrid *row, int ACol, int ARow, const TRect &Rect) {
+    TCanvas *canvas = row->Canvas();
+    if (!canvas)
+        return;
+    canvas->Brush.Color = row->Color();
+    canvas->Brush.Style = TBrushStyle::bsSolid;
+    canvas->TextRect(Rect, Rect.Left + 2, Rect.Top + 2, row->Cells(ACol, ARow));
 }
 
 void TQuorDBCustomGrid::FilterRowFollowsLeftCol() {

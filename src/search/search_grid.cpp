@@ -2,6 +2,7 @@
 
 #include "core/colors.h"
 #include "data/data_helpers.h"
+#include "data/edit_helpers.h"
 #include "platform/data/dataset.h"
 #include "platform/widgets/canvas.h"
 
@@ -278,13 +279,8 @@ void TQuorDBSearchGrid::RefreshButtonClick() {
     if (TDataSet *dataSet = SearchDataSet()) {
         if (BeforeRefreshView)
             BeforeRefreshView(dataSet);
-        if (dataSet->Active()) {
-            const int recNo = dataSet->RecNo();
-            dataSet->Close();
-            dataSet->Open();
-            if (recNo > 0 && recNo <= dataSet->RecordCount())
-                dataSet->SetRecNo(recNo);
-        }
+        if (dataSet->Active())
+            ReopenDataSet(dataSet);
         if (FilterGrid())
             DoFiltrate();
     }

@@ -2,6 +2,7 @@
 
 #include "sqltranslate/translator.h"
 #include "sqltranslate/text_helpers.h"
+#include "platform/data/memtable.h"
 
 namespace {
 
@@ -323,10 +324,11 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(TXmlNode aNode, QString &Ob
     QString package;
     if (!inGetInfoVarGlobale && FindGlobalVariable(name, oraType, package)) {
         const QString variable = ReplaceFirstNoCase(name, package + QLatin1Char('.'), QString());
-        result.PG = QStringLiteral("current_setting('") + package + QLatin1Char('.') + variable
-                    + QStringLiteral("', true)");
-        if (IsNumericType(oraType))
-            result.PG += QStringLiteral("::numeric");
+        // A variable of the package being converted knows its initial value.
+        QString initial;
+        if (package == FPackageName && FVarGlobale)
+            initial = FVarGlobale->FieldByName(QStringLiteral("ValIni"))->AsString();
+        result.PG = PGSettingRead(package, variable, IsNumericType(oraType), initial);
         return result;
     }
 

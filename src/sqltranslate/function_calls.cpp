@@ -115,12 +115,12 @@ QString TOracleToPostGre::PadCallArguments(const QString &callText, int argument
 bool TOracleToPostGre::InlineGlobalGetter(const QString &resolvedName, QString &text) {
     const QString upper = resolvedName.toUpper();
     static const std::pair<QString, QString> known[] = {
-        {QStringLiteral("PKG_GLOBALS_GETANLUCRU"), QStringLiteral("current_setting('PKG_GLOBALS.ANLUCRU', true)::numeric")},
-        {QStringLiteral("PKG_GLOBALS_GETLUNALUCRU"), QStringLiteral("current_setting('PKG_GLOBALS.LUNALUCRU', true)::numeric")},
-        {QStringLiteral("PKG_GLOBALS_GETUSERID"), QStringLiteral("current_setting('PKG_GLOBALS.USERID', true)::numeric")},
-        {QStringLiteral("PKG_GLOBALS_GETSUBUNITATE"), QStringLiteral("current_setting('PKG_GLOBALS.SUBUNITATE', true)::numeric")},
+        {QStringLiteral("PKG_GLOBALS_GETANLUCRU"), QStringLiteral("nullif(current_setting('PKG_GLOBALS.ANLUCRU', true), '')::numeric")},
+        {QStringLiteral("PKG_GLOBALS_GETLUNALUCRU"), QStringLiteral("nullif(current_setting('PKG_GLOBALS.LUNALUCRU', true), '')::numeric")},
+        {QStringLiteral("PKG_GLOBALS_GETUSERID"), QStringLiteral("nullif(current_setting('PKG_GLOBALS.USERID', true), '')::numeric")},
+        {QStringLiteral("PKG_GLOBALS_GETSUBUNITATE"), QStringLiteral("nullif(current_setting('PKG_GLOBALS.SUBUNITATE', true), '')::numeric")},
         {QStringLiteral("PKG_CARNETEDOC_GETMACHETACURENTA"),
-         QStringLiteral("current_setting('PKG_CARNETEDOC.MACHETACURENTA', true)::numeric")},
+         QStringLiteral("nullif(current_setting('PKG_CARNETEDOC.MACHETACURENTA', true), '')::numeric")},
     };
     for (const auto &[getter, setting] : known) {
         if (upper.contains(getter)) {
@@ -149,9 +149,7 @@ bool TOracleToPostGre::InlineGlobalGetter(const QString &resolvedName, QString &
     FFunctii->SetIndexName(index);
     if (!found || params != 2)
         return false;
-    text = QStringLiteral("current_setting('") + package + QLatin1Char('.') + variable + QStringLiteral("', true)");
-    if (type.contains(QStringLiteral("NUMBER")))
-        text += QStringLiteral("::numeric");
+    text = PGSettingRead(package, variable, type.contains(QStringLiteral("NUMBER")));
     return true;
 }
 

@@ -2,9 +2,13 @@
 // lists rendered in place.
 
 #include "sqltranslate/translator.h"
+
+#include <QHash>
 #include "sqltranslate/text_helpers.h"
 
 #include "platform/data/memtable.h"
+
+#include <QHash>
 
 namespace {
 
@@ -187,6 +191,32 @@ void TOracleToPostGre::PerformReturnStmt(TXmlNode aNode) {
     FPGOutput << QStringLiteral("QRX_Result :=  ") + value.PG + kSemicolon << QStringLiteral("RETURN;");
 }
 
+QString TOracleToPostGre::PGConditionName(const QString &oraName) {
+    // NO_DATA_FOUND and TOO_MANY_ROWS are PostgreSQL's names too.
+    static const QHash<QString, QString> conditions {
+        {QStringLiteral("ZERO_DIVIDE"), QStringLiteral("division_by_zero")},
+        {QStringLiteral("DUP_VAL_ON_INDEX"), QStringLiteral("unique_violation")},
+        {QStringLiteral("INVALID_NUMBER"), QStringLiteral("invalid_text_representation")},
+        {QStringLiteral("VALUE_ERROR"), QStringLiteral("data_exception")},
+        {QStringLiteral("CURSOR_ALREADY_OPEN"), QStringLiteral("duplicate_cursor")},
+        {QStringLiteral("INVALID_CURSOR"), QStringLiteral("invalid_cursor_state")},
+        {QStringLiteral("LOGIN_DENIED"), QStringLiteral("invalid_authorization_specification")},
+        {QStringLiteral("TIMEOUT_ON_RESOURCE"), QStringLiteral("lock_not_available")},
+    };
+    return conditions.value(oraName.toUpper(), oraName);
+}
+
+QString TOracleToPostGre::PGSettingRead(const QString &package, const QString &variable, bool numeric,
+                                        const QString &initial) {
+    QString read = QStringLiteral("nullif(current_setting('") + package + QLatin1Char('.') + variable
+                   + QStringLiteral("', true), '')");
+    if (numeric)
+        read += QStringLiteral("::numeric");
+    if (!initial.isEmpty())
+        read = QStringLiteral("coalesce(") + read + QStringLiteral(", ") + initial + QLatin1Char(')');
+    return read;
+}
+
 void TOracleToPostGre::PerformRaise(TXmlNode) { AddLine(QStringLiteral("raise;")); }
 
 void TOracleToPostGre::PerformBlockWithLabelStmt(TXmlNode aNode) {
@@ -199,12 +229,16 @@ void TOracleToPostGre::PerformBlockWithLabelStmt(TXmlNode aNode) {
     bool first = true;
     for (TXmlNode handler : ChildrenNamed(Child(block, QStringLiteral("exception_clause")), QStringLiteral("exception_handler"))) {
         QStringList names;
-        for (TXmlNode name : ChildrenNamed(Child(handler, QStringLiteral("exception_name_list")), QStringLiteral("objectName")))
+        QStringList conditions;
+        for (TXmlNode name : ChildrenNamed(Child(handler, QStringLiteral("exception_name_list")), QStringLiteral("objectName"))) {
             names << FullName(name);
+            conditions << PGConditionName(names.last());
+        }
         if (names.isEmpty())
-            names << QStringLiteral("OTHERS");
-        AddLine((first ? QStringLiteral("EXCEPTION WHEN ") : QStringLiteral("WHEN ")) + names.join(QStringLiteral(" OR "))
-                + QStringLiteral(" THEN"));
+            names << QStringLiteral("OTHERS"), conditions << QStringLiteral("OTHERS");
+        const QString head = first ? QStringLiteral("EXCEPTION WHEN ") : QStringLiteral("WHEN ");
+        AddLine(head + names.join(QStringLiteral(" OR ")) + QStringLiteral(" THEN"),
+                head + conditions.join(QStringLiteral(" OR ")) + QStringLiteral(" THEN"));
         first = false;
         ParcurgeStatements(Child(handler, QStringLiteral("statement_list")));
     }
@@ -342,5 +376,7 @@ void TOracleToPostGre::PerformTableTypeDecl(TXmlNode aNode) {
     if (!declaration)
         return;
     const QString element = NodeText(Child(Child(declaration, QStringLiteral("element_type")), QStringLiteral("value")));
-    AddLine(QStringLiteral("TYPE ") + FullName(declaration) + QStringLiteral(" IS TABLE OF ") + element + kSemicolon);
+    const QString line = QStringLiteral("TYPE ") + FullName(declaration) + QStringLiteral(" IS TABLE OF ") + element + kSemicolon;
+    AddLine(line);
+    Mesaje << QStringLiteral("TYPE ... IS TABLE OF netradus (PostgreSQL nu are tipuri colecție locale): ") + line;
 }

@@ -282,6 +282,7 @@ void TOracleToPostGre::GetQueryBlock(TXmlNode block, bool parenthesised, TQueryL
         if (const TXmlNode connect = Child(Child(hierarchical, QStringLiteral("connect_by_clause")), QStringLiteral("expression"))) {
             hierarchy += CRLF + QStringLiteral(" CONNECT BY ");
             hierarchy += GetInfoDinExpresie(connect);
+            Mesaje << QStringLiteral("CONNECT BY netradus (PostgreSQL cere WITH RECURSIVE): ") + hierarchy.Ora.trimmed();
         }
     }
 

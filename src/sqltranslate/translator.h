@@ -59,6 +59,8 @@ public:
     QStringList ListaFunctii;
     QStringList FOraOutput;
     QStringList FPGOutput;
+    // Constructs carried over untranslated that PostgreSQL refuses, one line each naming it.
+    QStringList Mesaje;
     std::unique_ptr<TFDMemTable> FFunctii;
     QProgressBar *aGauge = nullptr;  // not owned
     QString SkemaOra;
@@ -110,6 +112,11 @@ public:
         FPGOutput << pg;
     }
     void AddLine(const QString &both) { AddLine(both, both); }
+    // The PostgreSQL condition of an Oracle exception of the same meaning, else the name.
+    static QString PGConditionName(const QString &oraName);
+    // Reads a package variable: '' (a setting rolled back) and a never-set one give `initial`.
+    static QString PGSettingRead(const QString &package, const QString &variable, bool numeric,
+                                 const QString &initial = QString());
     void PerformSelectStmt(TXmlNode aNode);
     void PerformInsertStmt(TXmlNode aNode);
     void PerformUpdateStmt(TXmlNode aNode);

@@ -4,6 +4,10 @@
 
 #include "db_fixture.h"
 
+#include "controls/buttons/buttons.h"
+#include "controls/buttons/toolbars.h"
+#include "controls/dialogs/input_boxes.h"
+#include "controls/themes/image_source.h"
 #include "editforms/db_controls.h"
 #include "platform/widgets/program_switches.h"
 
@@ -271,24 +275,65 @@ TEST_F(DBEditTest, MemoShowsAndWritesItsFieldAndRefusesAReadOnlyOne) {
     EXPECT_EQ(table.State(), TDataSetState::dsBrowse);
 }
 
-TEST(DBEditLink, EditLinkedDataSetReportsARefusalOfTheDataSet) {
+// Runs out the notice that an earlier refusal may have left on screen.
+void EndTimeMessage() {
+    for (int tick = 0; tick < 8 && TimeMessageForm(); ++tick)
+        TimeMessageForm()->Tick();
+}
+
+TEST(DBEditLink, ARefusedEditIsANoticeOverTheControlPointingAtBEdit) {
+    EndTimeMessage();
     TScriptedMessageDlg dialogs;
     ProgramSwitches().Reset();
     ProgramSwitches().InteractiveMode = true;
+    CreateImageSource(1);
+    TForm form;
+    form.setGeometry(100, 100, 400, 200);
+    auto *bar = new TQuorBtnToolbar(&form);
+    bar->setGeometry(0, 160, 400, 40);
+    auto *edit = new TQuorNiceButton(bar, mkDetalii);
+    edit->setObjectName(QStringLiteral("BEdit"));
+    int editClicks = 0;
+    QObject::connect(edit, &TButtonControl::OnClick, [&editClicks] { ++editClicks; });
+    auto *control = new QWidget(&form);
+    control->setGeometry(10, 20, 160, 20);
+    form.show();
     TFDMemTable table;
     DefineEditTable(table);
     table.Append();
     table.Post();
     table.BeforeEdit = [](TDataSet *) { throw EDatabaseError(QStringLiteral("Inregistrarea este blocata")); };
-    TDataSource source;
-    source.SetDataSet(&table);
+    auto *source = new TDataSource(&form);
+    source->SetDataSet(&table);
     TFieldDataLink link;
-    link.SetDataSource(&source);
+    link.SetDataSource(source);
     link.SetFieldName(QStringLiteral("NUME"));
+    link.SetControl(control);
+
     EXPECT_FALSE(EditLinkedDataSet(&link));
-    EXPECT_EQ(dialogs.Texts(), QStringList{QStringLiteral("Inregistrarea este blocata")});
+    EXPECT_TRUE(dialogs.Texts().isEmpty()) << "no error dialog";
+    QPointer<TQuorTimeMessageForm> notice = TimeMessageForm();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->pos(), control->mapToGlobal(QPoint(0, 0)));
+    EXPECT_EQ(notice->Face, faceStopMark);
+    notice->Answer();
+    notice->Tick();
+    EXPECT_EQ(editClicks, 1) << "the notice leads to the form's edit button";
+
+    // A field's data set: the notice only where the form has a "BEdit".
+    EXPECT_FALSE(EditFieldDataSet(table.FieldByName(QStringLiteral("NUME")), control));
+    EXPECT_FALSE(TimeMessageForm()) << "a table owned by no form";
+    table.setParent(&form);
+    EXPECT_FALSE(EditFieldDataSet(table.FieldByName(QStringLiteral("NUME")), control));
+    ASSERT_TRUE(TimeMessageForm());
+    EndTimeMessage();
+    EXPECT_FALSE(EditFieldDataSet(nullptr, control));
+
     table.BeforeEdit = nullptr;
     EXPECT_TRUE(EditLinkedDataSet(&link));
+    EXPECT_EQ(table.State(), TDataSetState::dsEdit);
+    table.Cancel();
+    EXPECT_TRUE(EditFieldDataSet(table.FieldByName(QStringLiteral("NUME")), control));
     EXPECT_EQ(table.State(), TDataSetState::dsEdit);
     ProgramSwitches().Reset();
 }

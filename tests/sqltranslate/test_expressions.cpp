@@ -28,12 +28,12 @@ std::vector<TTranslateCase> ExpressionCases() {
         {"x = 1 AND ROWNUM = 1", And(Cmp(S("="), C("x"), K("1")), Cmp(S("="), U("rownum"), K("1"))),
          S(" x = 1 AND  rownum = 1"), S(" x = 1 limit 1"), TRunAs::NotRun},
         {"package variable of another package", U("PKG_Y.COTA"), S("PKG_Y.COTA"),
-         S("current_setting('PKG_Y.COTA', true)::numeric")},
+         S("nullif(current_setting('PKG_Y.COTA', true), '')::numeric")},
         {"sequence NEXTVAL", U("seq_doc.nextval"), S("seq_doc.nextval"), S("NEXTVAL('SEQ_DOC')")},
         {"catalogue function named without parentheses", U("taxa"), S("taxa"),
          S("(SELECT taxa.QRX_RESULT FROM taxa(NULL,NULL))")},
         {"generated getter inlined", U("pkg_x.getrata"), S("pkg_x.getrata"),
-         S("current_setting('PKG_X.RATA', true)::numeric")},
+         S("nullif(current_setting('PKG_X.RATA', true), '')::numeric")},
         {"dictionary column renamed", U("DATA_LENGTH"), S("DATA_LENGTH"), S("CHARACTER_MAXIMUM_LENGTH"), TRunAs::NotRun},
         {"quoted column", C("\"DEN\""), S("\"DEN\""), S("DEN")},
         {"IS NULL", IsNull(C("a")), S("a IS NULL "), S("a IS NULL "), TRunAs::Condition},
@@ -118,8 +118,8 @@ TEST(TranslateExpressionTest, PackageVariableOfTheCurrentPackage) {
     translator.FPackageName = S("PKG_Z");
     translator.FVarGlobale->AppendRecord({TValue(S("NRDOC")), TValue(S("nrDoc")), TValue(S("NUMBER")), TValue(QString())});
     translator.FVarGlobale->AppendRecord({TValue(S("DEN")), TValue(S("den")), TValue(S("VARCHAR2(30)")), TValue(QString())});
-    EXPECT_EQ(RenderExpression(translator, U("nrDoc")).PG, S("current_setting('PKG_Z.nrDoc', true)::numeric"));
-    EXPECT_EQ(RenderExpression(translator, U("pkg_z.den")).PG, S("current_setting('PKG_Z.den', true)"));
+    EXPECT_EQ(RenderExpression(translator, U("nrDoc")).PG, S("nullif(current_setting('PKG_Z.nrDoc', true), '')::numeric"));
+    EXPECT_EQ(RenderExpression(translator, U("pkg_z.den")).PG, S("nullif(current_setting('PKG_Z.den', true), '')"));
     // The left side of "=" and a package analysis pass keep the name.
     EXPECT_EQ(RenderExpression(translator, Bin(S("logical_and_t"), S("="), U("den"), K("1"))).PG, S("den = 1"));
     translator.inGetInfoVarGlobale = true;
@@ -169,11 +169,11 @@ TEST(TranslateCallTest, GetterInliningAndNames) {
     AddTestCatalog(translator);
     QString text;
     ASSERT_TRUE(translator.InlineGlobalGetter(S("pkg_globals_getanlucru"), text));
-    EXPECT_EQ(text, S("current_setting('PKG_GLOBALS.ANLUCRU', true)::numeric"));
+    EXPECT_EQ(text, S("nullif(current_setting('PKG_GLOBALS.ANLUCRU', true), '')::numeric"));
     EXPECT_FALSE(translator.InlineGlobalGetter(S("PKG_X_GETOTHER"), text)) << "not a generated getter";
     AddCatalogRoutine(translator, S("PKG_X"), S("GETA_B"), 2, S("FUNCTION"), S("A_B"), S("VARCHAR2(5)"));
     ASSERT_TRUE(translator.InlineGlobalGetter(S("PKG_X_GETA_B"), text));
-    EXPECT_EQ(text, S("current_setting('PKG_X.A_B', true)"));
+    EXPECT_EQ(text, S("nullif(current_setting('PKG_X.A_B', true), '')"));
     TStringResult call {S("pkg_x.f"), QString()};
     TCatalogRoutine routine;
     EXPECT_TRUE(translator.FindCatalogFunction(call, routine)) << "the catalogue keeps its own order";

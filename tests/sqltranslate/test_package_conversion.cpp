@@ -319,7 +319,8 @@ TEST_F(PgTranslateFixture, PgPackageVariablesFromTheDeclarations) {
                             S("PKG_W_g_n"), S("PKG_W_GETg_n"), S("PKG_W_g_s"), S("PKG_W_GETg_s"), S("PKG_W_bump")}))
         << "accessors by variable name, then the body's routines";
     EXPECT_TRUE(translator.FPGOutput.contains(
-        S("perform set_config('PKG_W.g_n',(current_setting('PKG_W.g_n', true)::numeric + p)::varchar,false);")));
+        S("perform set_config('PKG_W.g_n',(coalesce(nullif(current_setting('PKG_W.g_n', true), '')::numeric, 5) + p)::varchar,false);")))
+        << "a never-set variable adds to its initial value";
     ASSERT_TRUE(db_->Exec(translator.FPGOutput.join(S("\r\n")))) << translator.FPGOutput.join(S("\n")).toStdString() << "\n"
                                                                 << db_->LastError().toStdString();
     std::vector<QStringList> rows;

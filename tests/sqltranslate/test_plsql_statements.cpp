@@ -59,7 +59,7 @@ std::vector<TPlsqlCase> PlsqlCases() {
          TPlace::Body, PackageZ},
         {"assignment to a variable of another package", {Assign(U("PKG_Y.COTA"), Plus(U("PKG_Y.COTA"), K("1")))},
          {S("PKG_Y.COTA := PKG_Y.COTA + 1;")},
-         {S("perform set_config('PKG_Y.COTA',(current_setting('PKG_Y.COTA', true)::numeric + 1)::varchar,false);")}, {},
+         {S("perform set_config('PKG_Y.COTA',(nullif(current_setting('PKG_Y.COTA', true), '')::numeric + 1)::varchar,false);")}, {},
          Expect("current_setting('PKG_Y.COTA') = '5'")},
         {"procedure call", {CallStmt(Call(S("pkg_x.p"), {K("1")}))}, {S("pkg_x.p(1);")},
          {S("PERFORM pkg_x_p(1,NULL,NULL);")}},
@@ -230,6 +230,57 @@ TEST_F(PgTranslateFixture, PgPlsqlStatementsRun) {
     const QStringList body = RetypedBody(translator);
     const QString sql = S("DO $$ ") + body.join(S("\n")) + S("\n") + Expect("cota = '19'") + S(" END $$");
     EXPECT_TRUE(db_->Exec(sql)) << sql.toStdString() << "\n" << db_->LastError().toStdString();
+}
+
+// Oracle constructs PostgreSQL would refuse: exception names become the PostgreSQL condition
+// of the same meaning, a package variable reads its initial value when never set or rolled
+// back, and what stays untranslated is named in the messages.
+TEST_F(PgTranslateFixture, PgOracleOnlyConstructsRunOrAreReported) {
+    ASSERT_TRUE(db_->Exec(S("CREATE TABLE qrx_k (x numeric PRIMARY KEY); INSERT INTO qrx_k VALUES (1);")));
+    const struct {
+        const char *name;
+        QString statement;
+        const char *check;
+    } handlers[] = {
+        {"ZERO_DIVIDE", Block({Assign(U("r"), Div(K("1"), K("0")))}, {{{S("ZERO_DIVIDE")}, {SetR("1")}}}), "r = 1"},
+        {"DUP_VAL_ON_INDEX", Block({InsertValues(S("qrx_k"), {}, {S("x")}, {K("1")})}, {{{S("DUP_VAL_ON_INDEX")}, {SetR("2")}}}),
+         "r = 2"},
+        {"INVALID_NUMBER", Block({Assign(U("r"), K("'x'"))}, {{{S("INVALID_NUMBER")}, {SetR("3")}}}),
+         "r = 3"},
+    };
+    for (const auto &h : handlers) {
+        TOracleToPostGre translator;
+        translator.SetXmlText(Document({h.statement}));
+        translator.XmlToPostgres();
+        EXPECT_TRUE(translator.FOraOutput.join(S(" ")).contains(S(h.name))) << "the Oracle text keeps the name";
+        const QString sql = S("DO $$ DECLARE r numeric; BEGIN\n%1\n%2 END $$").arg(translator.FPGOutput.join(S("\n")), Expect(h.check));
+        ASSERT_TRUE(db_->Exec(S("SAVEPOINT c")));
+        EXPECT_TRUE(db_->Exec(sql)) << h.name << ":\n" << sql.toStdString() << "\n" << db_->LastError().toStdString();
+        ASSERT_TRUE(db_->Exec(S("ROLLBACK TO SAVEPOINT c")));
+    }
+
+    TOracleToPostGre translator;
+    translator.FPackageName = S("PKG_Z");
+    translator.FVarGlobale->AppendRecord({TValue(S("NRDOC")), TValue(S("nrDoc")), TValue(S("NUMBER")), TValue(S("7"))});
+    const QString read = S("SELECT ") + RenderExpression(translator, U("nrDoc")).PG;
+    std::vector<QStringList> rows;
+    ASSERT_TRUE(db_->Query(read, {}, rows)) << read.toStdString() << "\n" << db_->LastError().toStdString();
+    EXPECT_EQ(rows.at(0).at(0), S("7")) << "never set: the initial value";
+    ASSERT_TRUE(db_->Exec(S("SAVEPOINT v; SELECT set_config('PKG_Z.nrDoc', '3', false); ROLLBACK TO SAVEPOINT v;")));
+    rows.clear();
+    ASSERT_TRUE(db_->Query(read, {}, rows)) << "a rolled-back setting reads as '': " << db_->LastError().toStdString();
+    EXPECT_EQ(rows.at(0).at(0), S("7"));
+
+    // Left as written, and named in the messages.
+    TOracleToPostGre reporter;
+    Query tree = SelectFrom(S("qrx_t"), {ResultColumn(C("x"))});
+    tree.connectBy = Cmp(S("="), C("x"), C("y"));
+    reporter.SetXmlText(Document({TableType(S("t_nr"), S("NUMBER")), OpenForQuery(S("rc"), tree.Statement())}));
+    reporter.XmlToPostgres();
+    ASSERT_EQ(reporter.Mesaje.size(), 2) << reporter.Mesaje.join(S("\n")).toStdString();
+    EXPECT_TRUE(reporter.Mesaje.at(0).contains(S("IS TABLE OF")));
+    EXPECT_TRUE(reporter.Mesaje.at(1).contains(S("CONNECT BY")));
+    EXPECT_FALSE(db_->Exec(S("SELECT x FROM qrx_t CONNECT BY x = y"))) << "what the messages warn of";
 }
 
 }  // namespace

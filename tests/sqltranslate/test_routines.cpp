@@ -271,9 +271,8 @@ TEST_F(PgTranslateFixture, PgRoutinesAreCreatedAndCalled) {
         std::vector<QStringList> rows;
         EXPECT_TRUE(db_->Exec(sql)) << c.name << ": " << sql.toStdString() << "\n" << db_->LastError().toStdString();
         EXPECT_TRUE(db_->Query(c.call, {}, rows)) << c.name << ": " << db_->LastError().toStdString();
-        if (!rows.empty()) {
-            EXPECT_EQ(rows.front().value(0), c.expected) << c.name;
-        }
+        ASSERT_EQ(rows.size(), 1u) << c.name;
+        EXPECT_EQ(rows.front().value(0), c.expected) << c.name;
         ASSERT_TRUE(db_->Exec(S("ROLLBACK TO SAVEPOINT c")));
     }
 

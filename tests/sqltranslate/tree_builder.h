@@ -171,6 +171,7 @@ struct Query {
     bool distinct = false;
     bool forUpdate = false;
     bool parenthesised = false;
+    std::optional<E> connectBy {};
 
     QString QueryBlock() const {
         QString inner;
@@ -187,6 +188,9 @@ struct Query {
             inner += El(QStringLiteral("from_clause"), from.join(QString()));
         if (where)
             inner += El(QStringLiteral("where_clause"), where->As(QStringLiteral("condition")));
+        if (connectBy)
+            inner += El(QStringLiteral("hierarchial_clause"),
+                        El(QStringLiteral("connect_by_clause"), connectBy->As(QStringLiteral("expression"))));
         if (!groupBy.isEmpty()) {
             QString groups;
             for (const E &g : groupBy)
