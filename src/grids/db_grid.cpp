@@ -639,6 +639,8 @@ void TQuorDBCustomGrid::LinkActive(bool Value) {
     for (int i = 0; i < Columns()->Count(); ++i)
         QuorColumn(i)->UpdateFieldLink();
     CheckEmptyReadOnly();
+    if (Value)
+        FitNumberingColumns();
 }
 
 void TQuorDBCustomGrid::DataChanged() {
@@ -693,6 +695,7 @@ void TQuorDBGridDataLink::DataSetChanged() {
     TGridDataLink::DataSetChanged();
     modified_ = false;
     grid_->UpdateGridWidth();
+    grid_->FitNumberingColumns();
 }
 
 void TQuorDBGridDataLink::EditingChanged() { grid_->InvalidateIndicator(); }

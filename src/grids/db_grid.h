@@ -328,6 +328,10 @@ public:
     void ExpandToGridWidth();
     // The selector shows only while the columns up to it leave room.
     void ShowHideSeparatorCol();
+    // Width a row-number column needs for the highest number the data set gives its rows.
+    int NumberingWidth(const TQuorDBColumn *column) const;
+    // Widens the row-number columns that are narrower than their numbers.
+    void FitNumberingColumns();
     // Drag scrolling: its timer (tests tick it by emitting OnTimer) and whether it runs.
     TTimer *DragScrollTimer() const { return mouse_.dragTimer; }
     bool DragScrolling() const { return mouse_.startScrolling; }
