@@ -115,6 +115,17 @@ TDECLDetFrm::TDECLDetFrm(QWidget *owner) : TQuorDBEditForm(owner) {
     BMin->hide();
     GFilter = new TQuorStringGrid(PGrid);
     GFilter->setObjectName(QStringLiteral("GFilter"));
+    // One row of cells under the grid's columns, with no frame or scroll bars of its own:
+    // it scrolls with the grid, so its cells stay over the grid's columns.
+    GFilter->SetRowCount(1);
+    GFilter->SetFixedRows(0);
+    GFilter->SetColCount(2);
+    GFilter->SetFixedCols(1);
+    GFilter->SetDefaultRowHeight(18);
+    // As wide as the grid's indicator column, which it stands over.
+    GFilter->SetColWidths(0, 11);
+    GFilter->SetScrollBars(TScrollStyle::ssNone);
+    GFilter->setFrameShape(QFrame::NoFrame);
     GFilter->resize(PGrid->width(), 20);
     PlaceAligned(GFilter, alTop);
     PDebug = MakeAlignedPanel(PGrid, "PDebug", alBottom, 24);

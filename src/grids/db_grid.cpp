@@ -334,6 +334,8 @@ void TQuorDBCustomGrid::LayoutChanged() {
         return;
     const int before = Col();
     TCustomDBGrid::LayoutChanged();
+    // Widths set by code (the fitting, a layout) reach the filter row as a drag does.
+    ResizeFilterColumns();
     CurrentColumnAfterLayout(before);
     UpdateLineMetrics();
     SetRowHeights();
