@@ -6,6 +6,7 @@
 #include "controls/forms/panel.h"
 #include "controls/forms/tab_control.h"
 #include "controls/themes/themes.h"
+#include "core/colors.h"
 #include "core/message_call.h"
 #include "core/text_modules.h"
 #include "data/data_helpers.h"
@@ -27,6 +28,9 @@
 #include <QMenu>
 #include <QResizeEvent>
 #include <QScreen>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -51,7 +55,32 @@ long long FieldCode(TField *field) {
     return static_cast<long long>(number.Get<double>());
 }
 
+// Relative luminance of a colour (sRGB), as contrast of text on a background is measured.
+double Luminance(TColor color) {
+    const QColor rgb = ToQColor(ColorToRGB(color));
+    auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(rgb.red()) + 0.7152 * channel(rgb.green()) + 0.0722 * channel(rgb.blue());
+}
+
+double Contrast(TColor a, TColor b) {
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 }  // namespace
+
+TColor ReadableCaptionColor(TColor background) {
+    // The ratio asked of large or bold text; the captions of the strip are bold.
+    constexpr double Readable = 3.0;
+    for (const TColor candidate : {TColor(clRed), TColor(clMaroon)})
+        if (Contrast(candidate, background) >= Readable)
+            return candidate;
+    return ContrastTextColorHSL(background);
+}
 
 // ---------------------------------------------------------------- the window
 
@@ -79,11 +108,24 @@ TDECLDetFrm::TDECLDetFrm(QWidget *owner) : TQuorDBEditForm(owner) {
     bDel->SetKind(mkMinusDel);
     BSave = MakeAlignedButton<TQuorGlassButton>(PTitlu, "BSave", QStringLiteral("Salveaza modificari#tabela curenta"), alRight, 130);
     BClose = MakeAlignedButton<TQuorGlassButton>(PTitlu, "BClose", QStringLiteral("Esc"), alRight, 60, QStringLiteral("Iesire#<Esc>"));
+    // The Esc key presses it, as its hint says.
+    BClose->SetCancel(true);
     BMAx = MakeAlignedButton<TQuorGlassButton>(PTitlu, "BMAx", QString(), alRight, 36, QStringLiteral("Maximizare"));
     BMin = MakeAlignedButton<TQuorGlassButton>(PTitlu, "BMin", QString(), alRight, 36, QStringLiteral("Dimensiunea initiala"));
     BMin->hide();
     GFilter = new TQuorStringGrid(PGrid);
     GFilter->setObjectName(QStringLiteral("GFilter"));
+    // One row of cells under the grid's columns, with no frame or scroll bars of its own:
+    // it scrolls with the grid, so its cells stay over the grid's columns.
+    GFilter->SetRowCount(1);
+    GFilter->SetFixedRows(0);
+    GFilter->SetColCount(2);
+    GFilter->SetFixedCols(1);
+    GFilter->SetDefaultRowHeight(18);
+    // As wide as the grid's indicator column, which it stands over.
+    GFilter->SetColWidths(0, 11);
+    GFilter->SetScrollBars(TScrollStyle::ssNone);
+    GFilter->setFrameShape(QFrame::NoFrame);
     GFilter->resize(PGrid->width(), 20);
     PlaceAligned(GFilter, alTop);
     PDebug = MakeAlignedPanel(PGrid, "PDebug", alBottom, 24);
@@ -129,6 +171,9 @@ bool TDECLDetFrm::Init(int aNivel, TDECLFrm *aFRM, TQuorTabSheet *aPag, const QS
     Nivel = aNivel;
     if (Nivel >= 1 && Nivel <= 9)
         SetColor(FormsPalette()[Nivel - 1]);
+    // The strip's red captions turn darker, or black or white, where the level's colour
+    // would swallow them.
+    PTitlu->SetFontColor(ReadableCaptionColor(Color()));
     DS = new TQuorDBDataSource();
     DS->SetAutoEdit(true);
     FRM = aFRM;

@@ -25,6 +25,10 @@ class TQuorStringGrid;
 class TQuorTabSheet;
 class QMenu;
 
+// The colour of the caption strip's texts on a window of the given colour: red while it reads
+// well there (contrast 3:1 or more), else dark red, else black or white.
+TColor ReadableCaptionColor(TColor background);
+
 inline const QString NoDetailCaption = QStringLiteral("Detaliu inexistent! Genereaza un detaliu...");
 
 class TDECLDetFrm : public TQuorDBEditForm {

@@ -43,6 +43,12 @@ bool IsWholeNumberField(TFieldType type) {
     return type == TFieldType::ftSmallint || type == TFieldType::ftInteger || type == TFieldType::ftLargeint;
 }
 
+// An exact number column without decimals holds codes, counts and years (a period's year,
+// an invoice type code): written as they are, never grouped by thousands.
+bool IsWholeExactField(const TField &field) {
+    return (field.DataType() == TFieldType::ftBCD || field.DataType() == TFieldType::ftFMTBcd) && field.Size() == 0;
+}
+
 bool IsDateField(TFieldType type) {
     return type == TFieldType::ftDate || type == TFieldType::ftTime || type == TFieldType::ftDateTime ||
            type == TFieldType::ftTimeStamp;
@@ -279,7 +285,9 @@ TQuorDBGrid *TDECLFrm::CreateGrid(QMenu *aPopupMenu, const QString &ItemName, QO
         } else if (IsFractionField(field->DataType())) {
             column->SetAlignment(TAlignment::taRightJustify);
             column->SetDataType(1);
-            column->SetDisplayFormat(QStringLiteral("#,##0.#######"));
+            // A fraction that reached a whole-number column still shows.
+            column->SetDisplayFormat(IsWholeExactField(*field) ? QStringLiteral("###0.#######")
+                                                                : QStringLiteral("#,##0.#######"));
             field->SetValidChars(numberChars);
         } else if (IsDateField(field->DataType())) {
             column->SetAlignment(TAlignment::taCenter);

@@ -6,7 +6,17 @@
 
 #include "grids/db_grid.h"
 
+#include <QFontMetrics>
+
 #include <cmath>
+
+namespace {
+
+bool ShowsRowNumbers(const TQuorDBColumn *column) {
+    return column->IsAutonumbering() || column->FieldName().compare(QStringLiteral("AUTONUMBERING"), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
 
 int ShareOutWidth(const std::vector<int *> &widths, int free, int floor) {
     return ShareOutWidth(widths, std::vector<int>(widths.size(), floor), free);
@@ -108,6 +118,10 @@ void TQuorDBCustomGrid::ExpandToGridWidth() {
         item.selector = column->IsSelector();
         item.grows = column->Visible() && column->DynamicWidth() && InShownGroup(column);
         item.floor = column->FitFloor;
+        if (ShowsRowNumbers(column)) {
+            item.floor = std::max(item.floor, NumberingWidth(column));
+            item.width = std::max(item.width, item.floor);
+        }
         fit.push_back(item);
     }
     FitColumnWidths(width(), fixDim_, colLineWidth_, fit);
@@ -119,6 +133,29 @@ void TQuorDBCustomGrid::ExpandToGridWidth() {
     }
     columns->EndUpdate();
     ShowHideSeparatorCol();
+}
+
+int TQuorDBCustomGrid::NumberingWidth(const TQuorDBColumn *column) const {
+    const TDataSet *dataSet = GridDataSet();
+    const int highest = dataSet && dataSet->Active() ? std::max(dataSet->RecordCount(), 1) : 1;
+    QFont font = column->Font().Font;
+    font.setBold(false);
+    // The number is painted two pixels in from each side, the cell line after it.
+    constexpr int Margins = 2 * 2 + 1;
+    const int digits = static_cast<int>(QString::number(highest).size());
+    return std::max(QFontMetrics(font).horizontalAdvance(QString(digits, u'0')) + Margins, FitSelectorWidth);
+}
+
+void TQuorDBCustomGrid::FitNumberingColumns() {
+    TMyDBGridColumns *columns = QuorColumns();
+    for (int i = 0; i < columns->Count(); ++i) {
+        TQuorDBColumn *column = columns->QuorItems(i);
+        if (!ShowsRowNumbers(column) || !column->Visible())
+            continue;
+        const int needed = NumberingWidth(column);
+        if (column->Width() < needed)
+            column->SetWidth(needed);
+    }
 }
 
 void TQuorDBCustomGrid::ShowHideSeparatorCol() {

@@ -32,8 +32,13 @@ QString TQuorDBColumn::RowDescription(TDataSet *dataSet, const QString &display)
     QStringList parts;
     for (const QString &name : display.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QString fieldName = name.trimmed();
-        if (!fieldName.isEmpty())
-            parts << dataSet->FieldByName(fieldName)->AsString();
+        if (fieldName.isEmpty())
+            continue;
+        // An empty value leaves no separator behind: a row without a description shows
+        // its name alone, not ";" and the name.
+        const QString value = dataSet->FieldByName(fieldName)->AsString();
+        if (!value.trimmed().isEmpty())
+            parts << value;
     }
     return parts.join(joiner);
 }

@@ -334,6 +334,8 @@ void TQuorDBCustomGrid::LayoutChanged() {
         return;
     const int before = Col();
     TCustomDBGrid::LayoutChanged();
+    // Widths set by code (the fitting, a layout) reach the filter row as a drag does.
+    ResizeFilterColumns();
     CurrentColumnAfterLayout(before);
     UpdateLineMetrics();
     SetRowHeights();
@@ -639,6 +641,8 @@ void TQuorDBCustomGrid::LinkActive(bool Value) {
     for (int i = 0; i < Columns()->Count(); ++i)
         QuorColumn(i)->UpdateFieldLink();
     CheckEmptyReadOnly();
+    if (Value)
+        FitNumberingColumns();
 }
 
 void TQuorDBCustomGrid::DataChanged() {
@@ -693,6 +697,7 @@ void TQuorDBGridDataLink::DataSetChanged() {
     TGridDataLink::DataSetChanged();
     modified_ = false;
     grid_->UpdateGridWidth();
+    grid_->FitNumberingColumns();
 }
 
 void TQuorDBGridDataLink::EditingChanged() { grid_->InvalidateIndicator(); }

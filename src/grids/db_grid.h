@@ -335,6 +335,12 @@ public:
     void ExpandToGridWidth();
     // The selector shows only while the columns up to it leave room.
     void ShowHideSeparatorCol();
+    // The cell's display text as the grid shows it (lookup, format, pick list).
+    QString CellText(TQuorDBColumn *column, TField *field);
+    // Width a row-number column needs for the highest number the data set gives its rows.
+    int NumberingWidth(const TQuorDBColumn *column) const;
+    // Widens the row-number columns that are narrower than their numbers.
+    void FitNumberingColumns();
     // Drag scrolling: its timer (tests tick it by emitting OnTimer) and whether it runs.
     TTimer *DragScrollTimer() const { return mouse_.dragTimer; }
     bool DragScrolling() const { return mouse_.startScrolling; }
@@ -417,8 +423,6 @@ protected:
     void CheckEmptyReadOnly();
     // Whether a column can be edited at this cell: not read-only, not hidden, not locked.
     bool ColumnEditable(TQuorDBColumn *column, int ACol, int ARow) const;
-    // The cell's display text as the grid shows it (lookup, format, pick list).
-    QString CellText(TQuorDBColumn *column, TField *field);
     // The display text of the current record's cell of `column`, for copying and the search.
     QString CurrentCellText(TQuorDBColumn *column);
     bool IsColumnShown(const TQuorDBColumn *column) const;

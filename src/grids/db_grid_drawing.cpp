@@ -40,6 +40,11 @@ int FormatDecimals(const QString &format) {
     return dot < 0 ? 0 : static_cast<int>(format.size() - dot - 1);
 }
 
+bool IsFractionalNumber(TFieldType type) {
+    return type == TFieldType::ftFMTBcd || type == TFieldType::ftBCD || type == TFieldType::ftFloat ||
+           type == TFieldType::ftCurrency;
+}
+
 // The caption with the character after the first "&" in red, on one line.
 void DrawAccelCaption(TCanvas &canvas, const TRect &rect, const QString &caption, TAlignment alignment) {
     QString plain = caption;
@@ -93,13 +98,16 @@ QString TQuorDBCustomGrid::CellText(TQuorDBColumn *column, TField *field) {
     try {
         if (column->IsLookupBtn()) {
             text = column->CellLookupText(field);
-        } else if (field->DataType() == TFieldType::ftFMTBcd && !column->DisplayFormat().isEmpty()) {
-            if (field->IsNull()) {
+        } else if (IsFractionalNumber(field->DataType()) && !column->DisplayFormat().isEmpty()) {
+            // Every kind of number in the column follows its format, so amounts read alike
+            // whether the table keeps them exact or as floating point.
+            const QString format = column->DisplayFormat();
+            if (field->IsNull())
                 text.clear();
-            } else {
-                const QString format = column->DisplayFormat();
+            else if (field->DataType() == TFieldType::ftFMTBcd || field->DataType() == TFieldType::ftBCD)
                 text = FormatFloat(format, field->AsBcd().RoundTo(FormatDecimals(format), TBcdRounding::HalfAwayFromZero));
-            }
+            else
+                text = FormatFloat(format, field->AsFloat());
         } else {
             text = field->DisplayText();
         }

@@ -101,6 +101,28 @@ TEST_F(GridColumnsTest, ExternalTableLookupTexts) {
     EXPECT_EQ(code->GetLookupText(1), QStringLiteral("?")) << "a closed table";
 }
 
+TEST_F(GridColumnsTest, EmptyDescriptionFieldsLeaveNoSeparatorBehind) {
+    ShowLookupGrid();
+    // Alfa Com without a name, Beta Serv without a town, Gama Trans without either.
+    const struct {
+        qint64 key;
+        const char *field;
+        const char *text;
+    } blanks[] = {{1, "NUME", "Cluj"}, {2, "ORAS", "Beta Serv"}, {3, "NUME", ""}, {3, "ORAS", ""}};
+    for (const auto &blank : blanks) {
+        ASSERT_TRUE(partners.Locate(QStringLiteral("COD"), TValue(static_cast<long long>(blank.key))));
+        partners.Edit();
+        partners.FieldByName(QString::fromLatin1(blank.field))->SetAsString(QStringLiteral(" "));
+        partners.Post();
+    }
+    for (const char *separator : {";", "#"}) {
+        code->Separator = QString::fromLatin1(separator);
+        EXPECT_EQ(code->GetLookupText(1), QStringLiteral("Cluj")) << separator;
+        EXPECT_EQ(code->GetLookupText(2), QStringLiteral("Beta Serv")) << separator;
+        EXPECT_EQ(code->GetLookupText(3), QString()) << separator;
+    }
+}
+
 TEST_F(GridColumnsTest, DetailTableGivesTheDescription) {
     ShowLookupGrid();
     DefineAddresses(addresses);

@@ -122,7 +122,7 @@ TEST_F(GridDrawingTest, IndicatorShowsMarkedAndEditedRows) {
 TEST_F(GridDrawingTest, ExactDecimalsFollowTheColumnFormatRoundingHalfAway) {
     DefineInvoiceTable(table);
     AddInvoice(table, 1, QStringLiteral("A"), QStringLiteral("2.345"), 1, QDate(2024, 1, 1));
-    AddInvoice(table, 2, QStringLiteral("B"), QStringLiteral("-1234.5"), 1, QDate(2024, 1, 1));
+    AddInvoice(table, 2, QStringLiteral("B"), QStringLiteral("-1234.5"), 20000.25, QDate(2024, 1, 1));
     table.First();
     window = std::make_unique<QWidget>();
     source = std::make_unique<TQuorDBDataSource>();
@@ -139,6 +139,14 @@ TEST_F(GridDrawingTest, ExactDecimalsFollowTheColumnFormatRoundingHalfAway) {
     EXPECT_EQ(textGrid->CellText(amount, field), QStringLiteral("-1.234,5"));
     amount->SetDisplayFormat(QStringLiteral("0"));
     EXPECT_EQ(textGrid->CellText(amount, field), QStringLiteral("-1235"));
+    // A floating-point amount follows its column's format too: amounts read alike whatever
+    // the table keeps them as.
+    TQuorDBColumn *value = textGrid->QuorColumns()->Add();
+    value->SetFieldName(QStringLiteral("VALOARE"));
+    TField *valueField = table.FieldByName(QStringLiteral("VALOARE"));
+    EXPECT_EQ(textGrid->CellText(value, valueField), QStringLiteral("20000,25")) << "no format: the field's text";
+    value->SetDisplayFormat(QStringLiteral("#,##0.#######"));
+    EXPECT_EQ(textGrid->CellText(value, valueField), QStringLiteral("20.000,25"));
     amount->SetPickList({QStringLiteral("-1234,5==Retur")});
     amount->SetDisplayFormat(QString());
     amount->SetTranslateValue(true);

@@ -6,6 +6,7 @@
 #include "grids/column_fitting.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 
 namespace {
 
@@ -67,6 +68,43 @@ TEST_F(GridTest, ExpandToGridWidthFillsTheGridWithItsDynamicColumns) {
     grid->resize(800, 200);
     grid->ExpandToGridWidth();
     EXPECT_EQ(grid->QuorColumn(1)->Width(), 140);
+}
+
+TEST_F(GridTest, RowNumberColumnWidensWithTheNumbersItShows) {
+    // 99999 rows, then the 100000th: the numbers gain a digit and the column follows.
+    DefineInvoiceTable(table);
+    table.DisableControls();
+    for (int i = 1; i < 100000; ++i) {
+        table.Append();
+        table.Fields(0)->SetAsLargeInt(i);
+        table.Post();
+    }
+    table.EnableControls();
+    table.Last();
+    ShowGrid(&table);
+    TQuorDBColumn *number = grid->QuorColumns()->Add();
+    number->SetIsAutonumbering(true);
+    number->SetFieldName(QStringLiteral("Autonumbering"));
+    number->SetWidth(14);
+    grid->ExpandToGridWidth();
+    QApplication::processEvents();
+    auto fits = [&](const QString &text) {
+        QFont font = number->Font().Font;
+        font.setBold(false);
+        // The number is painted two pixels in from either side of the cell.
+        return number->Width() - 4 >= QFontMetrics(font).horizontalAdvance(text);
+    };
+    EXPECT_TRUE(fits(QStringLiteral("99999"))) << number->Width();
+    const int fiveDigits = number->Width();
+    table.Append();
+    table.Fields(0)->SetAsLargeInt(100000);
+    table.Post();
+    EXPECT_TRUE(fits(QStringLiteral("100000"))) << number->Width();
+    EXPECT_GT(number->Width(), fiveDigits);
+    // The grid's fitting never brings it back under its numbers.
+    grid->resize(200, 200);
+    grid->ExpandToGridWidth();
+    EXPECT_TRUE(fits(QStringLiteral("100000"))) << number->Width();
 }
 
 TEST_F(GridTest, SelectorShowsOnlyWhileThereIsRoomForIt) {

@@ -938,8 +938,12 @@ bool TCustomDBGrid::WantsDialogKey(int Key, TShiftState Shift) const {
     if (Key == VK_RETURN && EditorMode())
         return true;
     if (Key == VK_ESCAPE) {
+        // Escape is the grid's while it has something to drop: an edit, or an editor it
+        // opened for a cell. An editor that always shows drops nothing, so the key goes on
+        // to the window (its "Esc" button).
         const TDataSet *dataSet = dataLink_ && dataLink_->Active() ? dataLink_->DataSet() : nullptr;
-        if (EditorMode() || (dataSet && (dataSet->State() == TDataSetState::dsEdit || dataSet->State() == TDataSetState::dsInsert)))
+        const bool editorToHide = EditorMode() && !(dbOptions_ & dgAlwaysShowEditor);
+        if (editorToHide || (dataSet && (dataSet->State() == TDataSetState::dsEdit || dataSet->State() == TDataSetState::dsInsert)))
             return true;
     }
     return TCustomGrid::WantsDialogKey(Key, Shift);
