@@ -8,6 +8,7 @@
 #include "etransport/etransport_filing.h"
 #include "platform/os/large_pages.h"
 #include "platform/ui/application.h"
+#include "platform/ui/widget_map.h"
 #include "saft/saft_filing_object.h"
 #include "search/mini_filter.h"
 #include "search/search_form.h"
@@ -32,6 +33,8 @@ int main(int argc, char **argv) {
     // the data layer's handler. Qt sees no argument of the suite's.
     int qtArgc = 1;
     TApplication application(qtArgc, argv);
+    // Tests that drive the built program find its windows and buttons through this map.
+    InstallWidgetMapFromEnvironment();
     // The edit forms' F7 / F8 reach wizard recording and playback.
     InstallWizardRecording();
     StartDataFramework();

@@ -82,6 +82,7 @@ TDECLDetFrm::TDECLDetFrm(QWidget *owner) : TQuorDBEditForm(owner) {
     BMAx = MakeAlignedButton<TQuorGlassButton>(PTitlu, "BMAx", QString(), alRight, 36, QStringLiteral("Maximizare"));
     BMin = MakeAlignedButton<TQuorGlassButton>(PTitlu, "BMin", QString(), alRight, 36, QStringLiteral("Dimensiunea initiala"));
     BMin->hide();
+    SetWindowSizeGlyphs(BMAx, BMin);
     GFilter = new TQuorStringGrid(PGrid);
     GFilter->setObjectName(QStringLiteral("GFilter"));
     GFilter->resize(PGrid->width(), 20);

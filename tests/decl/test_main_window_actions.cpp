@@ -158,7 +158,6 @@ protected:
         ProgramSwitches().InteractiveMode = true;
         CreateFrameworkTextModules();
         CreateMainTextModules(QCoreApplication::instance());
-        CreateImageSource(1);
         java_ = std::make_unique<TFakeJava>(scratch_.filePath(QStringLiteral("java")));
         java_->SetResults("ok");
         QFile jar(ProgramDir() + QStringLiteral("DUKIntegrator.jar"));
@@ -177,7 +176,6 @@ protected:
         CurrentDECL = nullptr;
         filing_.reset();
         SetServiceSettings(TServiceSettings());
-        FreeImageSource();
         ProgramSwitches().Reset();
         ClearProgramDirOverride();
     }

@@ -50,7 +50,6 @@ protected:
         ProgramSwitches().Reset();
         ProgramSwitches().InteractiveMode = true;
         CreateFrameworkTextModules();
-        CreateImageSource(1);
         kind = scratch.MakeKind();
     }
     void TearDown() override {
