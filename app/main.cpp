@@ -1,4 +1,5 @@
 #include "controls/dialogs/message_dlg.h"
+#include "controls/framework.h"
 #include "data/data_framework.h"
 #include "decl/startup.h"
 #include "designer/design_layer.h"
@@ -40,5 +41,6 @@ int main(int argc, char **argv) {
     StartDataFramework();
     const int exitCode = StartDeclProgram(argc, argv);
     StopDataFramework();
+    StopFramework();
     return exitCode;
 }

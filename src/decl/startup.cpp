@@ -280,12 +280,9 @@ int StartDeclProgram(int argc, char **argv) {
     std::unique_ptr<QApplication> application;
     QCoreApplication *app = InitApplication(application);
     ProgramSwitches().InteractiveMode = !UnattendedRun();
-    // What the framework's units make at program start, the pictures at the screen's scale;
-    // freed when the run ends, whichever way it ends.
+    // What the framework's units make at program start, the pictures at the screen's scale
+    // (kept when a host, or a test, made them already; the program frees them at its end).
     StartFramework();
-    struct TFrameworkStop {
-        ~TFrameworkStop() { StopFramework(); }
-    } frameworkStop;
     InstallAlphaKeys();
     InstallColorChooser();
 

@@ -277,7 +277,9 @@ TEST(ImageSource, InitNewDesignPutsTheThemesBackgroundsInPlace) {
     EXPECT_EQ(DesignTheme(mListe)->TipDesign, 1);
     // A name that leaves the folder is not followed.
     EXPECT_EQ(source.FacesImg()->FacesGetImage(faceListe)->size(), QSize(256, 192));
+    // Fresh themes again, as the framework's start made them.
     FreeDesignThemes();
+    CreateDesignThemes();
     ClearProgramDirOverride();
 }
 
