@@ -144,8 +144,8 @@ TEST_F(AsRun, YesInTheSaveQuestionSavesTheChangedTable) {
     EXPECT_EQ(shorter.size(), 1) << shorter.join(u',').toStdString();
 }
 
-// The top bar of each kind shows its pictures: the row buttons' plus and minus, the maximise
-// and restore button's windows; the exit button "Esc" clicked ends the run with 0.
+// The top bar of each kind shows its pictures: the row buttons' plus and minus, the restore
+// button's windows, the tree's bulbs; the exit button "Esc" clicked ends the run with 0.
 TEST_F(AsRun, TopBarButtonsShowTheirGlyphsAndEscEndsTheRun) {
     for (const TSample *sample : {&kSaft, &kEFactura, &kETransport}) {
         SCOPED_TRACE(sample->name);
@@ -165,6 +165,11 @@ TEST_F(AsRun, TopBarButtonsShowTheirGlyphsAndEscEndsTheRun) {
         EXPECT_GT(CountPixels(screen, add.Rect, Greenish), 20);
         EXPECT_GT(CountPixels(screen, del.Rect, Reddish), 20);
         EXPECT_GT(CountPixels(screen, maximize.Rect, Bluish), 10);
+        // The tree's state bulbs: SAF-T's expanded tree has green ones beside its nodes.
+        if (sample == &kSaft) {
+            const TMappedWidget tree = Widget(*program, "Tree", QStringLiteral("DECLFrm"));
+            EXPECT_GT(CountPixels(screen, tree.Rect, Greenish), 20);
+        }
         // Nothing of the bar lies on another of its buttons.
         EXPECT_FALSE(add.Rect.intersects(del.Rect));
         EXPECT_FALSE(close.Rect.intersects(maximize.Rect));
