@@ -1,4 +1,5 @@
 #include "controls/dialogs/message_dlg.h"
+#include "controls/framework.h"
 #include "data/data_framework.h"
 #include "decl/startup.h"
 #include "designer/design_layer.h"
@@ -8,6 +9,7 @@
 #include "etransport/etransport_filing.h"
 #include "platform/os/large_pages.h"
 #include "platform/ui/application.h"
+#include "platform/ui/widget_map.h"
 #include "saft/saft_filing_object.h"
 #include "search/mini_filter.h"
 #include "search/search_form.h"
@@ -32,10 +34,13 @@ int main(int argc, char **argv) {
     // the data layer's handler. Qt sees no argument of the suite's.
     int qtArgc = 1;
     TApplication application(qtArgc, argv);
+    // Tests that drive the built program find its windows and buttons through this map.
+    InstallWidgetMapFromEnvironment();
     // The edit forms' F7 / F8 reach wizard recording and playback.
     InstallWizardRecording();
     StartDataFramework();
     const int exitCode = StartDeclProgram(argc, argv);
     StopDataFramework();
+    StopFramework();
     return exitCode;
 }

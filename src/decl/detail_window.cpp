@@ -113,6 +113,7 @@ TDECLDetFrm::TDECLDetFrm(QWidget *owner) : TQuorDBEditForm(owner) {
     BMAx = MakeAlignedButton<TQuorGlassButton>(PTitlu, "BMAx", QString(), alRight, 36, QStringLiteral("Maximizare"));
     BMin = MakeAlignedButton<TQuorGlassButton>(PTitlu, "BMin", QString(), alRight, 36, QStringLiteral("Dimensiunea initiala"));
     BMin->hide();
+    SetWindowSizeGlyphs(BMAx, BMin);
     GFilter = new TQuorStringGrid(PGrid);
     GFilter->setObjectName(QStringLiteral("GFilter"));
     // One row of cells under the grid's columns, with no frame or scroll bars of its own:

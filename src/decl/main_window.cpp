@@ -379,6 +379,7 @@ void TDECLFrm::BuildTopBar() {
     BMin = MakeAlignedButton<TQuorGlassButton>(Panel21, "BMin", QString(), alTop, 40, QStringLiteral("Dimensiunea initiala"));
     BMin->resize(40, 28);
     BMin->hide();
+    SetWindowSizeGlyphs(BMAx, BMin);
     BClose = MakeAlignedButton<TQuorGlassButton>(PTitlu, "BClose", QStringLiteral("Esc"), alRight, 70, QStringLiteral("Iesire#<Esc>"));
     BSave = MakeAlignedButton<TQuorGlassButton>(PTitlu, "BSave", QStringLiteral("Salveaza modificari#tabele de baza"), alRight, 150);
     Panel15 = MakeAlignedPanel(PTitlu, "Panel15", alRight, 180);

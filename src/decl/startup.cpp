@@ -2,6 +2,7 @@
 
 #include "controls/dialogs/alpha_keys.h"
 #include "controls/dialogs/color_chooser.h"
+#include "controls/framework.h"
 #include "core/message_call.h"
 #include "core/options.h"
 #include "core/persistence.h"
@@ -279,8 +280,9 @@ int StartDeclProgram(int argc, char **argv) {
     std::unique_ptr<QApplication> application;
     QCoreApplication *app = InitApplication(application);
     ProgramSwitches().InteractiveMode = !UnattendedRun();
-    // What the framework's units make at program start.
-    CreateFrameworkTextModules();
+    // What the framework's units make at program start, the pictures at the screen's scale
+    // (kept when a host, or a test, made them already; the program frees them at its end).
+    StartFramework();
     InstallAlphaKeys();
     InstallColorChooser();
 

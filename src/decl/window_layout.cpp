@@ -1,6 +1,8 @@
 #include "decl/window_layout.h"
 
+#include "controls/buttons/touch_buttons.h"
 #include "controls/edits/label.h"
+#include "controls/themes/image_source.h"
 
 #include <QLineEdit>
 
@@ -60,4 +62,16 @@ QLineEdit *MakeAlignedEdit(QWidget *parent, const char *name, TAlign align, int 
     edit->resize(width, 22);
     PlaceAligned(edit, align);
     return edit;
+}
+
+void SetWindowSizeGlyphs(TQuorGlassButton *maximize, TQuorGlassButton *restore) {
+    TQuorImageSource *source = ImageSource();
+    if (!source)
+        return;
+    const std::pair<TQuorGlassButton *, QString> buttons[] = {{maximize, QStringLiteral("Maximizare")},
+                                                             {restore, QStringLiteral("Restaurare")}};
+    for (const auto &[button, name] : buttons) {
+        if (const QImage *picture = source->GrafSource()->Pictures().Picture(name))
+            button->SetGlyph_Pict(*picture);
+    }
 }

@@ -10,6 +10,7 @@
 class QLineEdit;
 class QWidget;
 class TLabel;
+class TQuorGlassButton;
 
 // Aligns `child`, putting it after (top, left) or before (bottom, right) the ones made earlier,
 // so the window reads in the order it is built.
@@ -33,3 +34,6 @@ TButton *MakeAlignedButton(QWidget *parent, const char *name, const QString &cap
     PlaceAligned(button, align);
     return button;
 }
+
+// The pictures of a window's maximise and restore buttons, from the image source.
+void SetWindowSizeGlyphs(TQuorGlassButton *maximize, TQuorGlassButton *restore);

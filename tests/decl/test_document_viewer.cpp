@@ -118,7 +118,6 @@ protected:
         ProgramSwitches().Reset();
         ProgramSwitches().InteractiveMode = true;
         CreateFrameworkTextModules();
-        CreateImageSource(1);
         SetProgramDirOverride(Path("program/"));
         QDir().mkpath(Path("program"));
         form = std::make_unique<TFrmWEB>();

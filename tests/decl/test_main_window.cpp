@@ -88,13 +88,11 @@ protected:
         ProgramSwitches().InteractiveMode = true;
         CreateFrameworkTextModules();
         CreateMainTextModules(QCoreApplication::instance());
-        CreateImageSource(1);
     }
     void TearDown() override {
         window_.reset();
         CurrentDECL = nullptr;
         filing_.reset();
-        FreeImageSource();
         ProgramSwitches().Reset();
         ClearProgramDirOverride();
     }

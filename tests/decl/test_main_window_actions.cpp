@@ -162,7 +162,6 @@ protected:
         ProgramSwitches().InteractiveMode = true;
         CreateFrameworkTextModules();
         CreateMainTextModules(QCoreApplication::instance());
-        CreateImageSource(1);
         java_ = std::make_unique<TFakeJava>(scratch_.filePath(QStringLiteral("java")));
         java_->SetResults("ok");
         QFile jar(ProgramDir() + QStringLiteral("DUKIntegrator.jar"));
@@ -181,7 +180,6 @@ protected:
         CurrentDECL = nullptr;
         filing_.reset();
         SetServiceSettings(TServiceSettings());
-        FreeImageSource();
         ProgramSwitches().Reset();
         ClearProgramDirOverride();
     }

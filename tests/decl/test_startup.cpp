@@ -1,7 +1,11 @@
 #include "decl/startup.h"
 
+#include "controls/framework.h"
+#include "controls/themes/image_source.h"
+#include "controls/themes/themes.h"
 #include "core/options.h"
 #include "core/persistence.h"
+#include "core/shared_records.h"
 #include "core/text_modules.h"
 #include "decl/filing_kinds.h"
 #include "decl/filing_object.h"
@@ -413,6 +417,22 @@ TEST_F(Startup, RegisteredKindRunsToItsEnd) {
     EXPECT_EQ(StartWith({Data(), "7", "2024", "Firma", "SAF", "F1", "AUTO"}), 0);
     EXPECT_EQ(TFakeFDSObj::Made, (QStringList{Data(), "7", "2024", "Firma", "SAF", "F1", "1"}));
     EXPECT_TRUE(QFileInfo::exists(period + "F1/StructErr.txt"));
+}
+
+// What the windows paint with comes from the start-up itself, the pictures at the screen's
+// scale (1 on the offscreen screen).
+TEST_F(Startup, MakesWhatTheWindowsNeed) {
+    RegisterFake();
+    StopFramework();
+    TScriptedMessageDlg dialogs;
+    EXPECT_EQ(StartWith({Data(), "7", "2024", "Firma"}), 0);
+    ASSERT_NE(ImageSource(), nullptr);
+    EXPECT_EQ(ImageSource()->Scale(), 1);
+    EXPECT_NE(ImageSource()->DlgImg()->DlgGetImage(3), nullptr);
+    EXPECT_NE(DesignTheme(mDate), nullptr);
+    EXPECT_NE(MLCtrl32, nullptr);
+    EXPECT_EQ(ScaledMetrics[8], 8);
+    EXPECT_NE(ParsingTokens, nullptr);
 }
 
 TEST_F(Startup, AnErrorMakingTheFilingIsToldAndEndsTheRun) {

@@ -56,7 +56,6 @@ protected:
         ProgramSwitches().Reset();
         ProgramSwitches().InteractiveMode = true;
         CreateFrameworkTextModules();
-        CreateImageSource(1);
         kind = scratch.MakeKind();
         // The window keeps its layout there, not in the working folder.
         ConfigDir = scratch.DataDir() + QStringLiteral("/TST_CONFIG/");

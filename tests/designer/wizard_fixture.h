@@ -22,7 +22,6 @@ class WizardFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(scratch.isValid());
-        CreateImageSource(1);
         ProgramSwitches().Reset();
         ProgramSwitches().InteractiveMode = true;  // messages and input boxes reach their hooks
         SetProgramDirOverride(scratch.path());

@@ -35,7 +35,6 @@ void DBControlsTest::SetUp() {
     ProgramSwitches().Reset();
     ProgramSwitches().InteractiveMode = true;
     CreateFrameworkTextModules();
-    CreateImageSource(1);
     WorkingMonth = 7;
     WorkingYear = 2025;
     DefineEditTable(table);

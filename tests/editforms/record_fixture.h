@@ -130,7 +130,6 @@ protected:
         ProgramSwitches().InteractiveMode = true;
         QuorDBTableSwitches() = {};
         CreateFrameworkTextModules();
-        CreateImageSource(1);
         QString error;
         server_ = TestPostgresServer(error);
         ASSERT_TRUE(server_) << error.toStdString();
@@ -161,7 +160,6 @@ protected:
         CurrentConnection() = nullptr;
         connection.reset();
         ProgramSwitches().Reset();
-        FreeImageSource();
         FreeFrameworkTextModules();
     }
     std::unique_ptr<TQuorSQLConnection> Connect() {

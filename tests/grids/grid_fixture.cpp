@@ -41,7 +41,6 @@ void GridTest::SetUp() {
     ProgramSwitches().Reset();
     ProgramSwitches().InteractiveMode = true;
     CreateFrameworkTextModules();
-    CreateImageSource(1);
 }
 
 void GridTest::TearDown() {

@@ -231,7 +231,6 @@ protected:
         ProgramSwitches().Reset();
         ProgramSwitches().InteractiveMode = true;
         CreateFrameworkTextModules();
-        CreateImageSource(1);
         FilterRangeSeparator() = QStringLiteral("/");
         InstallSearchConfigHooks();
     }

@@ -616,16 +616,6 @@ TEST_F(PgSearchFormTest, PgTouchKeysOpenAtShowAndChooseAddEditOrClose) {
 
 TEST_F(PgSearchFormTest, PgMultiDocumentModeOpensDocumentsThroughTheCallbackAndFreesTheirSlots) {
     // The pictures of the title bars, with the logo the bar ends with.
-    const bool ownImages = !ImageSource();
-    if (ownImages)
-        CreateImageSource(1);
-    struct TFree {
-        bool own;
-        ~TFree() {
-            if (own)
-                FreeImageSource();
-        }
-    } freeImages{ownImages};
     TQuorDBDataViewInfo *info = MakeInfo(false);
     info->SingleDocument = false;
     std::unique_ptr<TDataSet> view(info->GetView(1));

@@ -7,9 +7,12 @@ namespace {
 // The glyph cell sits left of x 35 when a caption follows it.
 constexpr int CaptionStart = 35;
 
+// Without a face picture the strip is the button's full height: a missing picture must not
+// leave a captioned button that no click reaches.
 QRect FaceStrip(const TNiceHitInput &in, int left) {
-    const int top = (in.Size.height() - in.FaceHeight) / 2;
-    return QRect(QPoint(left, top), QPoint(in.Size.width() - 1, top + in.FaceHeight - 1));
+    const int height = in.FaceHeight > 0 ? std::min(in.FaceHeight, in.Size.height()) : in.Size.height();
+    const int top = (in.Size.height() - height) / 2;
+    return QRect(left, top, in.Size.width() - left, height);
 }
 
 }  // namespace

@@ -133,6 +133,15 @@ void DrawGraphicSourcePictures(TPictureStore &store, int scale) {
     store.AddLazy(QStringLiteral("MenuTabCtrlFace120"), [=] { return TabFace(false, scale); });
     store.AddLazy(QStringLiteral("MenuTabCtrlFace120L"), [=] { return TabFace(true, scale); });
     store.AddLazy(QStringLiteral("Ceas"), [=] { return KindGraphic(mkCeas, scale); });
+    // The maximise and restore buttons of the filing windows.
+    for (const auto &[name, symbol] : {std::pair{"Maximizare", TSymbol::WindowMaximize}, std::pair{"Restaurare", TSymbol::WindowRestore}}) {
+        store.AddLazy(QString::fromLatin1(name), [=] {
+            QList<QImage> frames;
+            for (TFrameState state : {TFrameState::Normal, TFrameState::Disabled, TFrameState::Lit})
+                frames.append(SymbolFrame({symbol, TTone::Navy}, state, 24, scale, true));
+            return SideBySide(frames);
+        });
+    }
     store.AddLazy(QStringLiteral("Nav"), [=] {
         QList<QImage> nav;
         for (TFrameState state : {TFrameState::Normal, TFrameState::Disabled, TFrameState::Lit})

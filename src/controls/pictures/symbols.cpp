@@ -431,6 +431,16 @@ void Draw24(QPainter &p, TSymbol symbol, const QColor &c) {
         for (qreal y : {12.5, 16.8})
             Stroke(p, Line({{3, y}, {21, y}}), c.lighter(130), 1);
         return;
+    case TSymbol::WindowMaximize:
+        Flat(p, Rounded(3, 4, 18, 16, 1.5), kPaper, c);
+        Body(p, Rounded(3, 4, 18, 5, 1.5), c);
+        return;
+    case TSymbol::WindowRestore:
+        Flat(p, Rounded(8, 2, 13, 12, 1.5), kPaper, c.lighter(120));
+        Body(p, Rounded(8, 2, 13, 4, 1.5), c.lighter(120));
+        Flat(p, Rounded(3, 9, 13, 12, 1.5), kPaper, c);
+        Body(p, Rounded(3, 9, 13, 4, 1.5), c);
+        return;
     case TSymbol::Grid:
         Flat(p, Rounded(3, 3, 18, 18, 1.5), kPaper, c);
         Body(p, Rounded(3, 3, 18, 5, 1.5), c);

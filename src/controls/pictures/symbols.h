@@ -19,7 +19,7 @@ enum class TSymbol {
     Transfer, Boxes, Box, Tree, Star, Cube, Play, Record, Sigma, Power, Door, Palette, Stairs, Split, Equiv,
     List, Checklist, Dots, Refresh, Dice, Percent, Tag, Truck, Globe, Link, Archive, Dropper, Menu, Shield,
     Invoice, CashRegister, Emblem, Screw, Hand, Pointer, SortUp, SortDown, SortUpDown, GripVertical,
-    GripHorizontal, EscapeKey, Radio, CheckBox, Stop
+    GripHorizontal, EscapeKey, Radio, CheckBox, Stop, WindowMaximize, WindowRestore
 };
 
 // Draws the symbol into `box` (any size; the drawing keeps its proportions).

@@ -18,10 +18,7 @@
 
 namespace {
 
-class NiceButtonTest : public ::testing::Test {
-protected:
-    void SetUp() override { CreateImageSource(1); }
-};
+class NiceButtonTest : public ::testing::Test {};
 
 QImage Paint(TQuorNiceButton &button, TOwnerDrawState state = {}) {
     QImage image(button.size(), QImage::Format_ARGB32);

@@ -35,6 +35,12 @@ TEST(NiceButtonGeometry, ActiveAreaIsTheGlyphCellAndTheFaceStrip) {
     EXPECT_EQ(NiceButtonActiveRects(captionOnly), (QList<QRect>{QRect(0, 3, 120, 24)}));
     EXPECT_FALSE(NiceButtonInActiveArea(captionOnly, QPoint(60, 1)));
     EXPECT_TRUE(NiceButtonInActiveArea(captionOnly, QPoint(60, 3)));
+    // No face picture (height 0): the strip spans the button, so a click still reaches it.
+    TNiceHitInput noFace = NiceHit(true, 0);
+    noFace.FaceHeight = 0;
+    EXPECT_EQ(NiceButtonActiveRects(noFace), (QList<QRect>{QRect(0, 0, 120, 30)}));
+    noFace.GlyphWidth = 24;
+    EXPECT_EQ(NiceButtonActiveRects(noFace), (QList<QRect>{QRect(10, 3, 25, 24), QRect(35, 0, 85, 30)}));
     // Nothing to go by, or SkipOverButton: the whole button.
     EXPECT_EQ(NiceButtonActiveRects(NiceHit(false, 0)), (QList<QRect>{QRect(0, 0, 120, 30)}));
     TNiceHitInput skip = NiceHit(true, 24);

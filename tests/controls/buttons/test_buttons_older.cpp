@@ -10,10 +10,7 @@
 
 namespace {
 
-class OlderButtonTest : public ::testing::Test {
-protected:
-    void SetUp() override { CreateImageSource(1); }
-};
+class OlderButtonTest : public ::testing::Test {};
 
 // A panel: a frame with its own colour.
 class TPanel : public QFrame {

@@ -9,10 +9,7 @@
 
 namespace {
 
-class TouchButtonTest : public ::testing::Test {
-protected:
-    void SetUp() override { CreateImageSource(1); }
-};
+class TouchButtonTest : public ::testing::Test {};
 
 QImage Paint(TQuorNiceButton &button, TOwnerDrawState state = {}) {
     QImage image(button.size(), QImage::Format_ARGB32);

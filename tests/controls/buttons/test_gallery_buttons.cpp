@@ -212,7 +212,6 @@ QStringList RomanianCaptions() {
 class ButtonGallery : public ::testing::Test {
 protected:
     void SetUp() override {
-        CreateImageSource(1);
         host_.resize(400, 300);
         host_.show();
         QApplication::setActiveWindow(&host_);

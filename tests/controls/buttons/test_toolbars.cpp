@@ -108,7 +108,6 @@ TEST(Toolbar, ExportButtonsInKindOrder) {
 }
 
 TEST(Toolbar, ColorButtonBarPaintsTheBarAndWhatIsOnIt) {
-    CreateImageSource(1);
     TQuorToolbar bar;
     SetControlFontColor(&bar, 0x00123456);
     TQuorGlassButton glass(&bar);

@@ -76,7 +76,6 @@ void Clicks(TFrmAlphaKeys *pad, const QStringList &keys) {
 class AlphaKeysTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        CreateImageSource(1);
         CreateFrameworkTextModules();
         ProgramSwitches().Reset();
         saved_ = FormatSettings();

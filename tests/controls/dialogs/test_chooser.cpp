@@ -17,7 +17,6 @@ namespace {
 class ChooserTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        CreateImageSource(1);
         ProgramSwitches().Reset();
         ProgramSwitches().InteractiveMode = true;
     }

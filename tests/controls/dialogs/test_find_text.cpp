@@ -58,7 +58,6 @@ private:
 class FindTextTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        CreateImageSource(1);
         ProgramSwitches().Reset();
         TFrmFindText::ReleaseInstance();
         t.FieldDefs().Add("COD", ftLargeint);

@@ -30,7 +30,6 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         SetProgramDirOverride(dir.path());
-        CreateImageSource(1);
         ProgramSwitches().Reset();
         ProgramSwitches().InteractiveMode = true;
     }

@@ -27,7 +27,6 @@ namespace {
 class DialogGallery : public ::testing::Test {
 protected:
     void SetUp() override {
-        CreateImageSource(1);
         ProgramSwitches().Reset();
         ProgramSwitches().InteractiveMode = true;
         ResetMessageDlgValues();

@@ -37,7 +37,6 @@ public:
 class FindPickGallery : public ::testing::Test {
 protected:
     void SetUp() override {
-        CreateImageSource(1);
         CreateFrameworkTextModules();
         ProgramSwitches().Reset();
         TFrmFindText::ReleaseInstance();

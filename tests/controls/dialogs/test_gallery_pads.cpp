@@ -72,7 +72,6 @@ void GrabPad(const QString &name, QImage &picture, std::function<void(TFrmAlphaK
 class PadGallery : public ::testing::Test {
 protected:
     void SetUp() override {
-        CreateImageSource(1);
         CreateFrameworkTextModules();
         ProgramSwitches().Reset();
         saved_ = FormatSettings();

@@ -26,8 +26,6 @@ QString GalleryDir() {
 TEST(GalleryTrace, TraceWindowWithLines) {
     QTemporaryDir scratch;
     ASSERT_TRUE(scratch.isValid());
-    if (!ImageSource())
-        CreateImageSource(1);
     SetRunFormatSettings();
     SetProgramDirOverride(scratch.path());
     const QString oldConfigDir = ConfigDir;

@@ -34,7 +34,6 @@ QStringList Displays(const TQuorListDlg &list) {
 class PickListTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        CreateImageSource(1);
         CreateFrameworkTextModules();
         ProgramSwitches().Reset();
         TFrmFindText::ReleaseInstance();

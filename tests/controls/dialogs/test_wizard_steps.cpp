@@ -50,7 +50,6 @@ public:
 class WizardPanelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        CreateImageSource(1);
         ProgramSwitches().Reset();
         ProgramSwitches().InteractiveMode = true;
         previous = SetAccelPanelServices(&services);

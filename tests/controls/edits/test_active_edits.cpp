@@ -32,7 +32,6 @@ public:
 class ActiveEditsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        CreateImageSource(1);
         SetRunFormatSettings();
         ProgramSwitches().Reset();
         previous_ = SetActionRecorder(&recorder);

@@ -27,7 +27,6 @@ const QString Head = QStringLiteral("  ExecuteForm(Aliases.QRX,'");
 class ChoiceControlsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        CreateImageSource(1);
         ProgramSwitches().Reset();
         previous_ = SetActionRecorder(&recorder);
         form.resize(400, 300);

@@ -105,10 +105,7 @@ TQuorActiveLabel *CaptionLabel(TPanel *panel, const QString &caption, int top) {
     return label;
 }
 
-class EditsGallery : public ::testing::Test {
-protected:
-    void SetUp() override { CreateImageSource(1); }
-};
+class EditsGallery : public ::testing::Test {};
 
 }  // namespace
 

@@ -28,7 +28,6 @@ public:
 class TreeViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        CreateImageSource(1);
         form.resize(300, 300);
         tree = new TQuorTreeView(&form);
         tree->setObjectName(QStringLiteral("TvJurnale"));

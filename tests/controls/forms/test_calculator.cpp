@@ -22,7 +22,6 @@ namespace {
 class CalculatorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        CreateImageSource(1);
         saved_ = FormatSettings();
         FormatSettings().DecimalSeparator = u',';
         FormatSettings().ThousandSeparator = u'.';

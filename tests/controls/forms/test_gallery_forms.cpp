@@ -66,7 +66,6 @@ public:
 
 class FormGallery : public ::testing::Test {
 protected:
-    void SetUp() override { CreateImageSource(1); }
 
     static void Save(QWidget &form, const QString &name) {
         RealignChildren(&form);

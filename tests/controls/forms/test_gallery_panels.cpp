@@ -106,7 +106,6 @@ class PanelGallery : public ::testing::Test {
 protected:
     void SetUp() override {
         ProgramSwitches().Reset();
-        CreateImageSource(1);
         InitializeSharedRecords();
     }
     void TearDown() override { ProgramSwitches().Reset(); }

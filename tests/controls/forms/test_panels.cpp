@@ -46,7 +46,6 @@ class Panels : public ::testing::Test {
 protected:
     void SetUp() override {
         ProgramSwitches().Reset();
-        CreateImageSource(1);
         InitializeSharedRecords();
         form_.setGeometry(100, 100, 300, 200);
         form_.show();

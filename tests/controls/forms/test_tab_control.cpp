@@ -24,7 +24,6 @@ class TabControl : public ::testing::Test {
 protected:
     void SetUp() override {
         ProgramSwitches().Reset();
-        CreateImageSource(1);
         form_.resize(420, 200);
         tabs_ = new TQuorTabCtrl32(&form_);
         tabs_->setGeometry(0, 0, 400, 150);

@@ -112,9 +112,6 @@ TEST(TitleBar, CaptionColour) {
 }
 
 TEST(TitleBar, HorizontalGradientBands) {
-    const bool hadSource = ImageSource() != nullptr;
-    if (!hadSource)
-        CreateImageSource(1);
     TQuorForm form;
     form.resize(100, 100);
     TQuorTitleBar bar(&form);
@@ -131,8 +128,6 @@ TEST(TitleBar, HorizontalGradientBands) {
     EXPECT_EQ(image.pixelColor(50, 5).red(), 0);
     // A bar aligned to the top ends in a white line.
     EXPECT_EQ(image.pixelColor(50, 24), QColor(Qt::white));
-    if (!hadSource)
-        FreeImageSource();
 }
 
 TEST(TitleBar, RightPressTranslatesWhileLexiconOn) {

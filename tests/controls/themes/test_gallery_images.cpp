@@ -269,5 +269,4 @@ TEST(Gallery, RendersThemes) {
     }
     p.end();
     EXPECT_TRUE(Save(sheet, QStringLiteral("themes.png")));
-    FreeDesignThemes();
 }

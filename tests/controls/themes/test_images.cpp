@@ -1,8 +1,11 @@
 // The image source: look-ups by kind and name, the picture layouts at both scales, the tints
 // made at creation, background changes and the colour routines.
 
+#include "controls/framework.h"
 #include "controls/themes/image_source.h"
 #include "controls/themes/themes.h"
+#include "core/shared_records.h"
+#include "core/text_modules.h"
 #include "platform/os/paths.h"
 
 #include <QDir>
@@ -274,22 +277,29 @@ TEST(ImageSource, InitNewDesignPutsTheThemesBackgroundsInPlace) {
     EXPECT_EQ(DesignTheme(mListe)->TipDesign, 1);
     // A name that leaves the folder is not followed.
     EXPECT_EQ(source.FacesImg()->FacesGetImage(faceListe)->size(), QSize(256, 192));
+    // Fresh themes again, as the framework's start made them.
     FreeDesignThemes();
+    CreateDesignThemes();
     ClearProgramDirOverride();
 }
 
 TEST(ImageSource, ProgramWideSourceAndDeveloperPick) {
-    CreateImageSource(1);
+    // The framework's start (the program's and every test program's) made it.
     ASSERT_NE(ImageSource(), nullptr);
     EXPECT_NE(DesignTheme(mDate), nullptr);
+    EXPECT_EQ(ImageSource()->Scale(), 1);
     TQuorImageSource *first = ImageSource();
-    CreateImageSource(1);
+    StartFramework(2);
     EXPECT_EQ(ImageSource(), first);
     EXPECT_EQ(ImageSource()->GrafSource()->EditDblClick(QStringLiteral("vizual")), QStringLiteral("mkView"));
     EXPECT_EQ(ImageSource()->GrafSource()->EditDblClick(QStringLiteral("BtnFace3")), QStringLiteral("mkCustom"));
-    FreeImageSource();
+    StopFramework();
     EXPECT_EQ(ImageSource(), nullptr);
     EXPECT_EQ(DesignTheme(mDate), nullptr);
+    EXPECT_EQ(MLCtrl32, nullptr);
+    StartFramework(1);
+    EXPECT_NE(ImageSource(), nullptr);
+    EXPECT_EQ(ScaledMetrics[8], 8);
 }
 
 TEST(ColorRoutines, BrightnessAndContrast) {

@@ -18,10 +18,13 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         ProgramModuleKind = 0;
+        FreeDesignThemes();
         CreateDesignThemes();
     }
     void TearDown() override {
+        // Fresh themes again, as the framework's start made them.
         FreeDesignThemes();
+        CreateDesignThemes();
         ProgramModuleKind = 0;
     }
 
@@ -268,6 +271,7 @@ TEST_F(ThemeFiles, TitleBarPaletteFromDesignIni) {
 }
 
 TEST(ThemeObjects, SixThemesInTheDarkLook) {
+    FreeDesignThemes();
     CreateDesignThemes();
     for (int kind = 0; kind < ModuleKindCount; ++kind) {
         ASSERT_NE(DesignTheme(TQuorModuleKind(kind)), nullptr);
@@ -277,4 +281,5 @@ TEST(ThemeObjects, SixThemesInTheDarkLook) {
     FreeDesignThemes();
     EXPECT_EQ(DesignTheme(mDate), nullptr);
     EXPECT_EQ(DesignTheme(TQuorModuleKind(7)), nullptr);
+    CreateDesignThemes();
 }

@@ -1,0 +1,85 @@
+#include "platform/ui/widget_map.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QSaveFile>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+class TWidgetMap : public QObject {
+public:
+    TWidgetMap(const QString &fileName, QObject *parent) : QObject(parent), fileName_(fileName) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (watched->isWidgetType())
+                Schedule();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    // One write for a burst of layout changes.
+    void Schedule() {
+        if (pending_)
+            return;
+        pending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            pending_ = false;
+            Write();
+        });
+    }
+
+    static QByteArray Line(const QWidget *widget, const QString &window) {
+        const QRect rect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+        return QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\n")
+            .arg(widget->objectName(), QString::fromLatin1(widget->metaObject()->className()))
+            .arg(rect.x())
+            .arg(rect.y())
+            .arg(rect.width())
+            .arg(rect.height())
+            .arg(window)
+            .toUtf8();
+    }
+
+    void Write() const {
+        QByteArray text;
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        for (const QWidget *window : windows) {
+            if (!window->isVisible())
+                continue;
+            const QString name = window->objectName();
+            text += Line(window, name);
+            for (const QWidget *child : window->findChildren<QWidget *>()) {
+                if (!child->objectName().isEmpty() && child->isVisible() && !child->isWindow())
+                    text += Line(child, name);
+            }
+        }
+        QSaveFile file(fileName_);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(text);
+            file.commit();
+        }
+    }
+
+    QString fileName_;
+    bool pending_ = false;
+};
+
+}  // namespace
+
+void InstallWidgetMapFromEnvironment() {
+    const QString fileName = qEnvironmentVariable("QRDECL_WIDGET_MAP");
+    if (fileName.isEmpty() || !qApp)
+        return;
+    qApp->installEventFilter(new TWidgetMap(fileName, qApp));
+}

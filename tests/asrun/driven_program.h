@@ -1,0 +1,96 @@
+#pragma once
+// The built program as a user runs it: build/bin/qrdecl in a process of its own on an X
+// server (one Xvfb for the whole test program, started on first use), driven with the X
+// server's mouse and keys (xdotool) and seen through screenshots of the screen (xwd).
+// Where to click comes from the widget map the program writes when QRDECL_WIDGET_MAP is set
+// (platform/ui/widget_map.h): the names and screen places of its visible widgets.
+
+#include <QHash>
+#include <QImage>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// One line of the widget map.
+struct TMappedWidget {
+    QString Name;
+    QString Class;
+    QRect Rect;  // screen coordinates
+    QString Window;
+};
+
+// The X server of this test program's run; started on first use, stopped at exit.
+class TXServer {
+public:
+    static TXServer &Instance();
+    static void Stop();
+    ~TXServer();
+    bool Running() const { return process_ && process_->state() == QProcess::Running; }
+    QString Display() const { return display_; }
+    QString Error() const { return error_; }
+    QSize ScreenSize() const { return {1280, 1024}; }
+
+private:
+    TXServer();
+    std::unique_ptr<QProcess> process_;
+    QString display_;
+    QString error_;
+};
+
+// Waits until `ready` answers true, checking every few milliseconds; false when `timeoutMs`
+// ran out first.
+bool WaitUntil(const std::function<bool()> &ready, int timeoutMs);
+
+class TDrivenProgram {
+public:
+    // A copy of build/examples/<sample> in a scratch folder, the program beside it.
+    explicit TDrivenProgram(const QString &sample);
+    ~TDrivenProgram();
+
+    // Starts the program on the copy with the sample's command line (month, year, schema, kind).
+    bool Start(const QStringList &arguments);
+    QString DataDir() const { return scratch_.filePath(QStringLiteral("data")); }
+    QString Output() const;  // what the program wrote to its standard streams
+
+    // The visible widgets now; empty when the program wrote no map yet.
+    QList<TMappedWidget> Widgets() const;
+    // The named widget once it is visible (in `window` when given), within the time-out.
+    std::optional<TMappedWidget> WaitForWidget(const QString &name, int timeoutMs = 20000,
+                                               const QString &window = {}) const;
+    bool WaitForGone(const QString &name, int timeoutMs = 20000) const;
+
+    // Real input through the X server.
+    bool ClickAt(const QPoint &screenPoint) const;
+    bool Click(const TMappedWidget &widget) const;  // its centre
+    bool Key(const QString &keyName) const;         // an X key name: "Escape", "Return"
+
+    // The whole screen as the X server shows it; saved under build/asrun-shots/<name>.png.
+    QImage Screenshot(const QString &name) const;
+    // Screenshots until `shows` accepts one (the window paints after it is mapped) or the
+    // time-out ends; the last one taken.
+    QImage ScreenshotWhen(const QString &name, const std::function<bool(const QImage &)> &shows,
+                          int timeoutMs = 20000) const;
+
+    // The exit code once the process ended by itself; nothing on a time-out or a crash.
+    std::optional<int> WaitForExit(int timeoutMs = 20000);
+
+private:
+    bool RunX(const QString &program, const QStringList &arguments, QByteArray *output = nullptr) const;
+
+    QTemporaryDir scratch_;
+    QString program_;
+    QString mapFile_;
+    std::unique_ptr<QProcess> process_;
+};
+
+// A screenshot region's count of pixels that `wanted` accepts.
+int CountPixels(const QImage &image, const QRect &rect, const std::function<bool(const QColor &)> &wanted);
+
+// Rows of a ".FDS" table file.
+int FdsRowCount(const QString &fileName);
