@@ -101,13 +101,11 @@ protected:
         ProgramSwitches().InteractiveMode = true;
         CreateFrameworkTextModules();
         CreateMainTextModules(QCoreApplication::instance());
-        CreateImageSource(1);
         previousDetailHook_ = SetDetailWindowHook(ShowDetailWindow);
     }
     void TearDown() override {
         Close();
         SetDetailWindowHook(previousDetailHook_);
-        FreeImageSource();
         ProgramSwitches().Reset();
         ClearProgramDirOverride();
     }

@@ -115,7 +115,6 @@ protected:
         ProgramSwitches().InteractiveMode = true;
         CreateFrameworkTextModules();
         CreateMainTextModules(QCoreApplication::instance());
-        CreateImageSource(1);
         previousHook_ = SetDetailWindowHook(ShowDetailWindow);
 
         const QString data = scratch_.filePath(QStringLiteral("data"));
@@ -141,7 +140,6 @@ protected:
         CurrentDECL = nullptr;
         filing_.reset();
         SetDetailWindowHook(previousHook_);
-        FreeImageSource();
         ProgramSwitches().Reset();
         ClearProgramDirOverride();
     }

@@ -286,7 +286,6 @@ TEST(DBEditLink, ARefusedEditIsANoticeOverTheControlPointingAtBEdit) {
     TScriptedMessageDlg dialogs;
     ProgramSwitches().Reset();
     ProgramSwitches().InteractiveMode = true;
-    CreateImageSource(1);
     TForm form;
     form.setGeometry(100, 100, 400, 200);
     auto *bar = new TQuorBtnToolbar(&form);
