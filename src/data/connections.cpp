@@ -141,6 +141,16 @@ bool &RestServerMode() {
     return mode;
 }
 
+bool &RestServerQuiet() {
+    static bool quiet = false;
+    return quiet;
+}
+
+bool &PooledConnections() {
+    static bool pooled = false;
+    return pooled;
+}
+
 qint64 GetFirmaCurenta(TQuorSQLConnection *connection) {
     TQuorSQLConnection *c = connection ? connection : CurrentConnection();
     return c ? c->VS.g_FirmaCurenta : 0;

@@ -180,6 +180,11 @@ TQuorSQLConnection *&CurrentConnection();
 TConnectionList &ConnectionPool();
 // The framework runs inside a REST server (nothing in this program sets it).
 bool &RestServerMode();
+// Keeps the REST server's warning about queries on the main connection out of the trace.
+bool &RestServerQuiet();
+// The host application gives documents pooled connections of their own: a single-document
+// search form then brings its module back to the current connection when it shows.
+bool &PooledConnections();
 
 qint64 GetFirmaCurenta(TQuorSQLConnection *connection = nullptr);
 QString GetDenFirmaPresc(TQuorSQLConnection *connection = nullptr);

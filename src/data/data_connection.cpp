@@ -144,3 +144,22 @@ bool TQuorDBDataConnection::ModuleBrowsing() const {
     TQuorDBMasterTable *master = FModule ? FModule->MasterTable() : nullptr;
     return master && master->State() == TDataSetState::dsBrowse;
 }
+
+TDesignDataHooks &DesignDataHooks() {
+    static TDesignDataHooks hooks;
+    return hooks;
+}
+
+TQuorDBDataConnection *GetDesignDataConnection(int index) {
+    return DesignDataHooks().DataConnection ? DesignDataHooks().DataConnection(index) : nullptr;
+}
+
+void NotifyDesignDataSource(TDataSource *source, TColumn *column) {
+    if (DesignDataHooks().DataSource)
+        DesignDataHooks().DataSource(source, column);
+}
+
+void NotifyDesignGrid(QWidget *grid) {
+    if (DesignDataHooks().Grid)
+        DesignDataHooks().Grid(grid);
+}

@@ -15,9 +15,12 @@
 #include <QPointer>
 #include <functional>
 
+class QWidget;
+class TColumn;
 class TQuorDBModule;
 class TQuorDBDataViewInfo;
 class TQuorDBDataViewProps;
+class TQuorDBDataConnection;
 
 class TQuorDBDataConnection : public TDataSource, public IQuorLookupView {
     Q_OBJECT
@@ -72,3 +75,19 @@ private:
     QPointer<TQuorDBModule> FModule;
     QPointer<TQuorDBDataViewProps> FProps;
 };
+
+// The hooks of a design environment: the data connection of a number (1 to 15 the standard
+// lookup connections, larger numbers company documents), and the news of a grid the run-time
+// designer made and of each of its columns with the grid's data source. Nothing in this
+// program installs them; the designer calls them through the three operations below.
+struct TDesignDataHooks {
+    std::function<TQuorDBDataConnection *(int index)> DataConnection;
+    std::function<void(TDataSource *source, TColumn *column)> DataSource;
+    std::function<void(QWidget *grid)> Grid;
+};
+TDesignDataHooks &DesignDataHooks();
+// nullptr while no hook is installed.
+TQuorDBDataConnection *GetDesignDataConnection(int index);
+// Nothing while no hook is installed.
+void NotifyDesignDataSource(TDataSource *source, TColumn *column);
+void NotifyDesignGrid(QWidget *grid);

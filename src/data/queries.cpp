@@ -50,7 +50,7 @@ QString TQuorDBSQLTable::ExpandedSQL() const {
 bool TQuorDBSQLTable::FetchTableData(TTableData &data) {
     const TProcTimingScope timing("TQuorDBSQLTable.Open");
     TQuorSQLConnection &c = ActiveConnection();
-    if (RestServerMode() && &c == CurrentConnection())
+    if (RestServerMode() && !RestServerQuiet() && &c == CurrentConnection())
         TraceSqlMessage(QStringLiteral("Atentie, apel din RestServer pe conexiunea principala"), QString());
     if (OnCustomizeSqlText)
         OnCustomizeSqlText(this);

@@ -26,6 +26,8 @@ enum class TQuorDBSearchType { stSQL, stTable, stNone };
 // True from the moment a direct search table has prepared its SQL for opening until it has
 // opened (the search forms read it).
 bool &DirectSearchOpening();
+// The same flag under the name the search forms' developer tool reads.
+inline bool &ViewOpenPending() { return DirectSearchOpening(); }
 
 // What a search table asks of the view it belongs to.
 class IQuorSearchTableView {

@@ -145,6 +145,8 @@ void TQuorDBStoredProc::ExecProcOnThread() {
 
 bool TQuorDBStoredProc::FetchTableData(TTableData &data) {
     const TProcTimingScope timing("TQuorDBStoredProc.Open");
+    if (RestServerMode() && !RestServerQuiet() && &ActiveConnection() == CurrentConnection())
+        TraceSqlMessage(QStringLiteral("Atentie, apel din RestServer pe conexiunea principala"), QString());
     Prepare();
     TraceCall();
     data = ActiveConnection().Executor().CallProc(procName_, params_);

@@ -11,6 +11,9 @@
 #include "controls/forms/panel.h"
 #include "controls/forms/panels.h"
 #include "controls/forms/tab_control.h"
+#include "data/data_connection.h"
+#include "data/data_modules.h"
+#include "data/data_views.h"
 #include "data/extension_defs.h"
 #include "data/server_tables.h"
 #include "editforms/db_buttons.h"
@@ -167,6 +170,12 @@ TDesignHooks &DesignHooks() {
     static TDesignHooks hooks = [] {
         TDesignHooks defaults;
         defaults.ExtensionDefs = [](int reload) { return GetExtensionDefs(reload); };
+        // The design environment's hooks of the data layer, when one installed them.
+        defaults.LookupConnection = [](int number) -> QObject * { return GetDesignDataConnection(number); };
+        defaults.NewGrid = [](QWidget *grid) { NotifyDesignGrid(grid); };
+        defaults.NewGridColumn = [](TQuorDBColumn *column, TDataSource *source) {
+            NotifyDesignDataSource(source, column);
+        };
         return defaults;
     }();
     return hooks;

@@ -259,6 +259,10 @@ public:
     bool SkipFocus = false;
     QString FilterCaption;
     TDoFiltrareEvent OnDoFiltrare;
+    // The owner's "all records" filtering (Mes: tell the user); the grid only carries it for
+    // the form that hosts it.
+    using TDoToateEvent = std::function<void(TQuorDBCustomGrid *Sender, bool &SQLFiltering, bool Mes)>;
+    TDoToateEvent OnDoToate;
     TCreateFilteredEvent OnCreateFiltered;
     TNotify OnApplyLocalFilter;
     TQuorStringGrid *FilterGrid() const { return filterGrid_.data(); }

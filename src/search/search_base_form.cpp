@@ -6,9 +6,14 @@
 #include "controls/forms/control_helpers.h"
 #include "core/trace.h"
 #include "data/config_store.h"
+#include "controls/buttons/touch_buttons.h"
 #include "data/connections.h"
+#include "data/customizers.h"
 #include "data/data_modules.h"
+#include "data/search_tables.h"
 #include "data/server_tables.h"
+#include "data/stored_procs.h"
+#include "platform/ui/application.h"
 #include "platform/data/database_error.h"
 #include "controls/dialogs/alpha_keys.h"
 #include "controls/dialogs/pick_list.h"
@@ -26,12 +31,48 @@
 #include "search/search_grid.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMouseEvent>
 #include <QFile>
+#include <cstring>
 #include <memory>
 
 namespace {
 void ShowInfoText(const QString &text) { QuorMessageDlg(text, QString(), mtInformation, 0, mbOK, mbOK); }
+
+const QString ModuleMark = QStringLiteral("  ***Module: ");
+
+// A docked form has no activation of its own: it learns that the focus came in or went out,
+// and that a press landed on one of its controls, from the application.
+class TSearchFormFocusWatch : public QObject {
+public:
+    explicit TSearchFormFocusWatch(TQuorDBSearchBaseForm *form) : QObject(form), form_(form) {
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+            if (form_->isWindow())
+                return;
+            const bool wasIn = Inside(old);
+            const bool isIn = Inside(now);
+            if (isIn && !wasIn)
+                Enter();
+            else if (wasIn && !isIn)
+                Exit();
+        });
+        qApp->installEventFilter(this);
+    }
+    std::function<void()> Enter, Exit, Press;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() && !form_->isWindow() &&
+            form_->isAncestorOf(static_cast<QWidget *>(watched)))
+            Press();
+        return false;
+    }
+
+private:
+    bool Inside(const QWidget *widget) const { return widget && (widget == form_ || form_->isAncestorOf(widget)); }
+    TQuorDBSearchBaseForm *form_;
+};
 }  // namespace
 
 TSearchFormSwitches &SearchFormSwitches() {
@@ -107,9 +148,16 @@ TQuorDBSearchBaseForm::TQuorDBSearchBaseForm(QWidget *owner) : TQuorTitleForm(ow
     source->setObjectName(objectName() + QStringLiteral("_BaseDS"));
     source->SetAutoEdit(false);
     FBaseDS = source;
+    auto *watch = new TSearchFormFocusWatch(this);
+    watch->Enter = [this] { FormEntered(); };
+    watch->Exit = [this] { FormExited(); };
+    watch->Press = [this] { ParentNotify(); };
+    focusWatch_ = watch;
 }
 
 TQuorDBSearchBaseForm::~TQuorDBSearchBaseForm() {
+    // First, so that nothing of the form is reached while its controls go.
+    delete focusWatch_;
     FreeEditForm();
     // The view's data set is borrowed: unhook it, never free it.
     if (FBaseDS)
@@ -458,6 +506,7 @@ QStringList TQuorDBSearchBaseForm::getDesignFileList() const {
 // ---- show and close ----
 
 void TQuorDBSearchBaseForm::DoShow() {
+    Action = CurrentAction;
     TDataSet *view = _View();
     if (FBaseDS && view)
         FBaseDS->SetDataSet(view);
@@ -496,8 +545,163 @@ void TQuorDBSearchBaseForm::DoShow() {
         }
     }
     TQuorTitleForm::DoShow();
+    if (AutoDisconnected)
+        return;
+    // A module left on a document's pooled connection comes back to the current one.
+    TQuorDBDataViewInfo *info = GetViewInfo();
+    TQuorDBModule *module = info ? info->Module() : nullptr;
+    if (info && info->SingleDocument && PooledConnections() && module && module->SQLConnection() &&
+        CurrentConnection() && module->SQLConnection() != CurrentConnection()) {
+        const bool wasActive = view && view->Active();
+        if (wasActive)
+            view->Close();
+        module->SetSQLConnection(CurrentConnection());
+        if (wasActive)
+            view->Open();
+    }
     if (FViewProps && FViewProps->BeforeShowSearch)
-        FViewProps->BeforeShowSearch(GetViewInfo(), view);
+        FViewProps->BeforeShowSearch(info, view);
+}
+
+// ---- activation and focus ----
+
+void TQuorDBSearchBaseForm::SetHasFocus(bool value) {
+    FHasFocus = value;
+    if (TitleBar())
+        TitleBar()->setEnabled(value);
+}
+
+bool TQuorDBSearchBaseForm::event(QEvent *event) {
+    const bool result = TQuorTitleForm::event(event);
+    if (event->type() == QEvent::WindowActivate && isWindow() && isVisible())
+        FormActivated();
+    else if (event->type() == QEvent::ChildAdded && isVisible() && static_cast<QChildEvent *>(event)->child() &&
+             static_cast<QChildEvent *>(event)->child()->isWidgetType())
+        ParentNotify();
+    return result;
+}
+
+void TQuorDBSearchBaseForm::ModuleCaption() {
+    QString caption = GetCaption();
+    if (const qsizetype mark = caption.indexOf(ModuleMark); mark >= 0)
+        caption.truncate(mark);
+    TQuorDBDataViewInfo *info = GetViewInfo();
+    if (!ProgramSwitches().DesignerOpen && info && !info->SingleDocument) {
+        const TQuorSQLConnection *connection = CurrentConnection();
+        caption += ModuleMark + (connection ? connection->objectName() : QString()) + u'.' +
+                   (info->Module() ? info->Module()->objectName() : QString());
+    }
+    SetCaption(caption);
+}
+
+void TQuorDBSearchBaseForm::FormActivated() {
+    ModuleCaption();
+    if (AutoDisconnected)
+        BlockControls();
+    SetHasFocus(true);
+    TQuorDBDataViewInfo *info = GetViewInfo();
+    if (!ProgramSwitches().DesignerOpen) {
+        if (!info || info->SingleDocument) {
+            ReloadModule();
+            raise();
+        } else {
+            MultiCaption();
+        }
+    }
+    if (info && info->IsCustomForm())
+        SetCodCustom();
+}
+
+void TQuorDBSearchBaseForm::FormEntered() {
+    if (std::strcmp(metaObject()->className(), "TQuorSFormExt") == 0)
+        CurrentSearchFormExt = this;
+    ModuleCaption();
+    if (AutoDisconnected)
+        BlockControls();
+    SetHasFocus(true);
+    if (ProgramSwitches().DesignerOpen)
+        return;
+    ReloadModule();
+    raise();
+    if (TQuorDBDataViewInfo *info = GetViewInfo(); info && !info->SingleDocument)
+        MultiCaption();
+}
+
+void TQuorDBSearchBaseForm::FormExited() { SetHasFocus(false); }
+
+void TQuorDBSearchBaseForm::ParentNotify() {
+    QWidget *parent = parentWidget();
+    if (!parent || isWindow())
+        return;
+    QWidget *top = nullptr;
+    for (QObject *child : parent->children())
+        if (child->isWidgetType() && static_cast<QWidget *>(child)->isVisible() &&
+            !static_cast<QWidget *>(child)->isWindow())
+            top = static_cast<QWidget *>(child);
+    if (top == this)
+        return;
+    raise();
+    if (AutoDisconnected)
+        BlockControls();
+}
+
+void TQuorDBSearchBaseForm::SetCodCustom() {
+    TQuorDBDataViewInfo *info = GetViewInfo();
+    TQuorDBModule *module = info ? info->Module() : nullptr;
+    TQuorSQLConnection *connection = module && module->SQLConnection() ? module->SQLConnection() : CurrentConnection();
+    try {
+        TQuorDBStoredProc proc;
+        proc.SetSqlConnection(connection);
+        proc.SetProcName(QStringLiteral("PKG_CUSTOMFORM.SetCodCustom"));
+        proc.Prepare();
+        if (proc.ParamCount() > 0)
+            proc.ParamByIndex(0).Value = TBcd(static_cast<long long>(ComponentTag(info)));
+        proc.ExecProc();
+    } catch (std::exception &error) {
+        // Raised inside an activation: the program's handler tells the user.
+        ApplicationHandleException(this, error);
+    }
+}
+
+// ---- customizers and special buttons ----
+
+void TQuorDBSearchBaseForm::AddCustomizersOf(const QString &formClass) {
+    for (const TQuorCustomizerClass &customizerClass : GlobalCustomizersManager().GetCustomizers(formClass)) {
+        TQuorCustomizer *customizer = customizerClass();
+        if (!customizer)
+            continue;
+        customizer->FReleaseOnRemove = true;
+        AddCustomizer(customizer);
+    }
+}
+
+void TQuorDBSearchBaseForm::RemoveFormCustomizers() {
+    std::vector<TQuorCustomizer *> held;
+    for (int i = 0; TQuorCustomizer *customizer = GetCustomizer(i); ++i)
+        held.push_back(customizer);
+    RemoveAll(false);
+    for (TQuorCustomizer *customizer : held)
+        if (customizer->FReleaseOnRemove)
+            delete customizer;
+}
+
+void TQuorDBSearchBaseForm::MakeSpecialBtn(int Ind, const QString &aHint, const TClickProc &aClickProcedure, bool,
+                                           TQuorButtonKind BtnKind, int Glyphs) {
+    QObject *found = findChild<QObject *>(QStringLiteral("BSpecial") + QString::number(Ind));
+    if (!found)
+        return;
+    auto *button = qobject_cast<TQuorTouchButton *>(found);
+    if (!button)
+        throw std::runtime_error("Invalid class typecast");
+    button->setVisible(true);
+    button->setToolTip(aHint);
+    if (BtnKind != mkCustom) {
+        button->SetKind(BtnKind);
+        button->SetNumGlyphs(Glyphs);
+    }
+    disconnect(button, &TButtonControl::OnClick, this, nullptr);
+    if (aClickProcedure)
+        connect(button, &TButtonControl::OnClick, this, aClickProcedure);
 }
 
 void TQuorDBSearchBaseForm::DoClose() {
@@ -640,8 +844,8 @@ void TQuorDBSearchBaseForm::TestViews(QWidget *Sender) {
             info->SetCaption(full + QStringLiteral(" = ") + caption);
             QChar key(13);
             props->ShowSearch(key, nullptr, -1, -1, -1);
-            // A view that did not open is one to look at again.
-            if (!view->Active())
+            // A view still opening, or one that did not open, is one to look at again.
+            if (ViewOpenPending() || !view->Active())
                 newErrors << name;
             if (info->DecodeFromServerObj)
                 TraceSQL(info->InfoDecodeTable);

@@ -9,6 +9,7 @@
 // borrows the view's data set through its BaseDS and never frees it. The edit form is the
 // form's own, made for one edit or add and freed at its end.
 
+#include "controls/buttons/button_catalogue.h"
 #include "controls/forms/titled_form.h"
 #include "core/persistence.h"
 #include "data/data_views.h"
@@ -28,6 +29,7 @@ class TDataSource;
 struct TSearchFormSwitches {
     bool DataEditingAllowed = true;  // must be on for add, view and delete
     bool AutomationMode = false;     // scripted runs: no persisted layout, "Gata!" after commands
+    bool DumpControlsMode = false;   // with AutomationMode: a docked detailed form lists its edit form's controls
     bool ForceAllOnEmptyFilter = false;
     bool InfoPanelAlwaysOn = false;
     bool ChoosingWithInfo = false;
@@ -38,6 +40,7 @@ TSearchFormSwitches &SearchFormSwitches();
 // A search grid's column as its field's type asks: numbers right-aligned with their display
 // format, dates with their edit mask, check columns centred.
 void FormatSearchColumn(TQuorDBColumn *column, TField *field);
+class QAction;
 class TQuorDBSearchGrid;
 class TQuorStringGrid;
 class TQuorActiveLabel;
@@ -99,6 +102,21 @@ public:
     // Caption + "/" + the grid's values ("a, b, "), at most 70 characters; "?" on failure.
     virtual QString GetTextFromGrid();
     virtual TModalResult ShowForm(QWidget *Control, int NewWidth, int NewHeight) override = 0;
+    // One new customizer of every class registered for the form class named (exactly that
+    // class: a descendant's own registrations are not taken). The form frees them when it
+    // removes them (RemoveFormCustomizers).
+    void AddCustomizersOf(const QString &formClass);
+    // Drops every customizer, freeing those the form made itself.
+    void RemoveFormCustomizers();
+    // The view-specific button "BSpecial" + Ind, when the form has one: shown, with the hint
+    // and, unless the kind is mkCustom, that button kind and glyph count; its click runs the
+    // procedure. Menu is the detailed form's (a popup menu item as well).
+    using TClickProc = std::function<void()>;
+    virtual void MakeSpecialBtn(int Ind, const QString &aHint, const TClickProc &aClickProcedure, bool Menu = false,
+                                TQuorButtonKind BtnKind = mkCustom, int Glyphs = 0);
+    // The form has the user's focus: its title bar is grey otherwise.
+    bool HasFocus() const { return FHasFocus; }
+    void SetHasFocus(bool value);
 
     // ---- persistence ----
     void SaveConfig();
@@ -139,6 +157,8 @@ public:
     bool EditDocumentClosed(QObject *item, qintptr formId);
 
     QString KeySaveName, SaveName;
+    // The application's option that was current when the form showed.
+    QPointer<QAction> Action;
     TGet_EDIT_MULTI On_EDIT_MULTI;
     std::unique_ptr<TMultiFormsObj> MultiFormsObj;
     bool SkipRaise = false;
@@ -160,6 +180,19 @@ protected:
     void BindBaseGrid();
     void DoShow() override;
     void DoClose() override;
+    bool event(QEvent *event) override;
+    // The form activated (a window), entered (docked: the focus came in from outside) or left.
+    void FormActivated();
+    void FormEntered();
+    void FormExited();
+    // A press inside a docked form, or a child made or gone: the form comes in front of its
+    // siblings in the host.
+    void ParentNotify();
+    // The title bar shows the form's caption; for a multi-document view, with the module's
+    // connection and name after it.
+    void ModuleCaption();
+    // A custom-form view tells the server which form it is ("PKG_CUSTOMFORM.SetCodCustom").
+    void SetCodCustom();
     void FreeEditForm();
     // Clicks in the grid or its filter row open the on-screen keys in touch mode.
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -195,4 +228,7 @@ protected:
     QPointer<TQuorForm> FEditWindow;
     int helpContext_ = 0;
     bool touchKeysOpen_ = false;
+    bool FHasFocus = false;
+    // Follows the focus for a docked form and the presses inside it.
+    QObject *focusWatch_ = nullptr;
 };

@@ -221,6 +221,9 @@ TQuorSForm::TQuorSForm(QWidget *owner) : TQuorDBSearchBaseForm(owner) {
         MakeButton(PCmd, "btnColoaneSuplimentareView", QStringLiteral("Coloane suplimentare"), QString(), 0);
     btnColoaneSuplimentareView->move(BTestViews->geometry().right() + 4, 3);
     btnColoaneSuplimentareView->hide();
+    BSpecial1 = MakeButton(PCmd, "BSpecial1", QString(), QStringLiteral("Specific"), 0);
+    BSpecial1->move(btnColoaneSuplimentareView->geometry().right() + 4, 3);
+    BSpecial1->hide();
 
     // The strip with the two filter buttons, the count label and "Toate", then the filter row
     // right above the grid, as wide as the grid, so that every cell sits over its column.
@@ -376,6 +379,7 @@ TQuorSForm::TQuorSForm(QWidget *owner) : TQuorDBSearchBaseForm(owner) {
         HandleGridKey(key);
     };
     Grid->OnDoFiltrare = [this](TQuorDBCustomGrid *, bool &sqlFiltering) { GridDoFiltrare(sqlFiltering); };
+    Grid->OnDoToate = [this](TQuorDBCustomGrid *, bool &sqlFiltering, bool) { GridDoFiltrare(sqlFiltering); };
     Grid->OnDeleteSelected = [this] {
         bool deleted = false;
         GridDeleteCurrentRecord(deleted);
@@ -390,7 +394,11 @@ TQuorSForm::TQuorSForm(QWidget *owner) : TQuorDBSearchBaseForm(owner) {
     ApplyDesign();
 }
 
-TQuorSForm::~TQuorSForm() { qApp->removeEventFilter(this); }
+TQuorSForm::~TQuorSForm() {
+    qApp->removeEventFilter(this);
+    if (CurrentSearchForm == this)
+        CurrentSearchForm = nullptr;
+}
 
 
 void TQuorSForm::BuildInfoPanel() {
@@ -554,7 +562,11 @@ TModalResult TQuorSForm::ShowForm(QWidget *Control, int NewWidth, int NewHeight)
     const double scale = logicalDpiX() / 96.0;
     if (NewWidth > 0 && NewHeight > 0)
         resize(qRound(NewWidth * scale), qRound(NewHeight * scale));
+    AddCustomizersOf(QStringLiteral("TQuorSForm"));
+    CurrentSearchForm = this;
     AlignControl = Control;
+    PrevSearchGrid = CurrentSearchGrid;
+    CurrentSearchGrid = Grid;
     if (isVisible())
         hide();
     const TModalResult result = ShowModal();
@@ -932,6 +944,8 @@ void TQuorSForm::BCloseClick() {
     ReloadModule();
     ReloadMulti();
     CloseHook();
+    if (CurrentSearchForm == this)
+        CurrentSearchForm = nullptr;
     if (CloseQuery())
         SetModalResult(mrCancel);
 }
@@ -1104,7 +1118,9 @@ void TQuorSForm::FormClose() {
     qApp->removeEventFilter(this);
     if (TDataSet *view = _View())
         view->AfterScroll = nullptr;
-    RemoveAll(true);
+    RemoveFormCustomizers();
+    if (CurrentSearchForm == this)
+        CurrentSearchForm = nullptr;
     FormCloseHook();
     try {
         SaveConfig();

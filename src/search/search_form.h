@@ -92,7 +92,7 @@ public:
     TQuorGlassButton *BarhivaDoc = nullptr, *BPU = nullptr, *BObj = nullptr, *EkivB = nullptr, *SpeedB = nullptr,
                      *BAdaug = nullptr, *BEdit = nullptr, *BClose = nullptr, *BSearch = nullptr, *BFilter = nullptr,
                      *BSelectAll = nullptr, *BDelete = nullptr, *BTestViews = nullptr,
-                     *btnColoaneSuplimentareView = nullptr, *BFindText = nullptr, *BFindTextNext = nullptr,
+                     *btnColoaneSuplimentareView = nullptr, *BSpecial1 = nullptr, *BFindText = nullptr, *BFindTextNext = nullptr,
                      *BTouchScreen = nullptr, *BAdaug1 = nullptr, *BEdit1 = nullptr, *BClose1 = nullptr,
                      *BPromise = nullptr, *BNesosite = nullptr, *bInfoProd = nullptr;
     TPanel *PFindText = nullptr, *PDocs = nullptr, *PTopInfo = nullptr, *PDate = nullptr, *PCmd = nullptr,

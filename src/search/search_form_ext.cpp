@@ -6,7 +6,12 @@
 #include "controls/buttons/touch_buttons.h"
 #include "controls/edits/label.h"
 #include "controls/forms/control_helpers.h"
+#include "controls/edits/choice_controls.h"
 #include "controls/forms/form_helpers.h"
+#include "controls/forms/qa_marks.h"
+#include "core/utilities.h"
+#include "data/customizers.h"
+#include "editforms/control_dump.h"
 #include "controls/forms/panel.h"
 #include "controls/themes/themes.h"
 #include "core/colors.h"
@@ -117,6 +122,7 @@ TQuorSFormExt::TQuorSFormExt(QWidget *owner) : TQuorDBSearchBaseForm(owner) {
     PLeft->hide();
     for (TQuorTouchButton *button : {BSpecial1, BSpecial2, BSpecial3, BTestViews})
         button->hide();
+    PTester->hide();
     ApplyDesign();
 }
 
@@ -158,6 +164,16 @@ void TQuorSFormExt::BuildControls() {
     BSpecial2 = toolButton("BSpecial2", QString(), QStringLiteral("Special"), 80);
     BSpecial1 = toolButton("BSpecial1", QString(), QStringLiteral("Specific"), 80);
     BTestViews = toolButton("BTestViews", QStringLiteral("AutoTest Views"), QString(), 110);
+    PTester = MakePanel(Toolbar, QStringLiteral("PTester"), QRect(left, 4, 220, 32), alNone);
+    BQA = new TQuorActiveCheckBox(PTester);
+    BQA->setObjectName(QStringLiteral("BQA"));
+    BQA->setToolTip(QStringLiteral("QA?"));
+    BQA->setGeometry(2, 7, 20, 18);
+    BMark = MakeButton(PTester, QStringLiteral("BMark"), QStringLiteral("Mark TESTED"), QString(),
+                       QRect(24, 0, 96, 32), alNone);
+    BUnmark = MakeButton(PTester, QStringLiteral("BUnmark"), QStringLiteral("Mark Untested"), QString(),
+                         QRect(122, 0, 96, 32), alNone);
+    left += PTester->width() + 4;
     btnColoaneSuplimentareView =
         toolButton("btnColoaneSuplimentareView", QStringLiteral("Coloane suplimentare"), QString(), 150);
     BClose = MakeButton(Toolbar, QStringLiteral("BClose"), QStringLiteral("Esc"), QStringLiteral("Iesire#<Esc>"),
@@ -200,6 +216,9 @@ void TQuorSFormExt::BuildControls() {
     connect(BTouchScreen, &QAbstractButton::clicked, this,
             [this] { TouchKeys(Grid->hasFocus() ? 0 : 1); });
     connect(BTestViews, &QAbstractButton::clicked, this, [this] { TestViews(BTestViews); });
+    connect(BQA, &TQuorActiveCheckBox::OnClick, this, [this] { BQAClick(); });
+    connect(BMark, &QAbstractButton::clicked, this, [this] { BMarkClick(); });
+    connect(BUnmark, &QAbstractButton::clicked, this, [this] { BUnmarkClick(); });
     if (TitleBar())
         TitleBar()->installEventFilter(this);
 
@@ -234,7 +253,7 @@ void TQuorSFormExt::BuildControls() {
         BClose->click();
     });
     PopupMenu1->addSeparator();
-    MIesire = item("MIesire", QStringLiteral("I&esire"), [this] { BCloseClick(); });
+    MIesire = item("MIesire", QStringLiteral("I&esire"), [this] { CloseSearch(); });
 
     connect(BAdaug, &QAbstractButton::clicked, this, [this] { BAdaugClick(); });
     connect(BEdit, &QAbstractButton::clicked, this, [this] { BEditClick(); });
@@ -243,11 +262,12 @@ void TQuorSFormExt::BuildControls() {
     connect(BLog, &QAbstractButton::clicked, this, [this] { BLogClick(); });
     connect(BSearch, &QAbstractButton::clicked, this, [this] { BSearchClick(); });
     connect(BFilter, &QAbstractButton::clicked, this, [this] { BFilterClick(); });
-    connect(BClose, &QAbstractButton::clicked, this, [this] { BCloseClick(); });
+    connect(BClose, &QAbstractButton::clicked, this, [this] { CloseSearch(); });
     connect(BMAx, &QAbstractButton::clicked, this, [this] { BMaxClick(); });
     connect(BMin, &QAbstractButton::clicked, this, [this] { BMinClick(); });
 
     Grid->OnDoFiltrare = [this](TQuorDBCustomGrid *, bool &sqlFiltering) { GridDoFiltrare(sqlFiltering); };
+    Grid->OnDoToate = [this](TQuorDBCustomGrid *, bool &sqlFiltering, bool) { GridDoFiltrare(sqlFiltering); };
     // A double click on the filter row or on the strip above it applies the filter.
     GFilter->OnDblClick = [this](TCustomGrid *) { Grid->DoFiltrate(); };
     for (QWidget *strip : {static_cast<QWidget *>(PSpeedBtn), static_cast<QWidget *>(PAll),
@@ -315,7 +335,10 @@ QString TQuorSFormExt::TranslationGridName() const {
 
 // ---- showing ----
 
+void TQuorSFormExt::AddCustomizers() { AddCustomizersOf(QStringLiteral("TQuorSFormExt")); }
+
 TModalResult TQuorSFormExt::ShowForm(QWidget *Control, int NewWidth, int NewHeight) {
+    AddCustomizers();
     resize(std::max(MinimumWidth, NewWidth), NewHeight > 0 ? NewHeight : height());
     BufTop = y();
     BufLeft = x();
@@ -350,7 +373,12 @@ TModalResult TQuorSFormExt::ShowForm(QWidget *Control, int NewWidth, int NewHeig
     if (Control) {
         setParent(Control, Qt::Widget);
         move(0, 0);
-        show();
+        if (SearchFormSwitches().AutomationMode && SearchFormSwitches().DumpControlsMode) {
+            DumpEditFormControls();
+            close();
+        } else {
+            show();
+        }
         EnableButtons();
         return 0;
     }
@@ -439,9 +467,14 @@ void TQuorSFormExt::OnShowForm() {
         BlockControls();
     if (info && info->ForceAddRecord)
         QTimer::singleShot(0, this, [this] { BAdaug->click(); });
-    hasFocus_ = true;
+    FHasFocus = true;
     EnableButtons();
     BTestViews->setVisible(SearchFormSwitches().DeveloperMode);
+    PTester->setVisible(SearchFormSwitches().DeveloperMode && ProgramSwitches().PostgreSQLMode);
+    if (PTester->isVisibleTo(this)) {
+        PGTester = QuorQASettings().TesterDefault;
+        BQA->SetChecked(PGTester);
+    }
     BTouchScreen->setVisible(ProgramSwitches().TouchScreenMode);
     ArrangeToolbar();
     ShownOnce = true;
@@ -503,8 +536,8 @@ void TQuorSFormExt::FitColumns() {
 void TQuorSFormExt::ArrangeToolbar() {
     // The shown buttons side by side from the left: a hidden one leaves no gap.
     int left = 4;
-    for (TQuorTouchButton *button : {BAdaug, BEdit, BNav, BLog, BDelete, BSpecial3, BSpecial2, BSpecial1, BTestViews,
-                                     btnColoaneSuplimentareView}) {
+    for (QWidget *button : std::initializer_list<QWidget *>{BAdaug, BEdit, BNav, BLog, BDelete, BSpecial3, BSpecial2,
+                                                             BSpecial1, BTestViews, PTester, btnColoaneSuplimentareView}) {
         if (button->isHidden())
             continue;
         button->move(left, button->y());
@@ -518,11 +551,6 @@ void TQuorSFormExt::resizeEvent(QResizeEvent *event) {
         FitColumns();
 }
 
-void TQuorSFormExt::SetHasFocus(bool value) {
-    hasFocus_ = value;
-    if (TitleBar())
-        TitleBar()->setEnabled(value);
-}
 
 // ---- buttons ----
 
@@ -650,7 +678,7 @@ void TQuorSFormExt::FocusGrid() {
 }
 
 void TQuorSFormExt::BAdaugClick() {
-    if (!hasFocus_ || !BAdaug->isEnabled())
+    if (!HasFocus() || !BAdaug->isEnabled())
         return;
     Grid->LastSearchText = Grid->SearchText();
     if (localFiltering_ && !Grid->SearchText().isEmpty())
@@ -665,7 +693,7 @@ void TQuorSFormExt::BAdaugClick() {
 }
 
 void TQuorSFormExt::BEditClick() {
-    if (!hasFocus_ || !BEdit->isEnabled())
+    if (!HasFocus() || !BEdit->isEnabled())
         return;
     TDataSet *view = _View();
     QString current = QStringLiteral("?");
@@ -683,7 +711,7 @@ void TQuorSFormExt::BEditClick() {
 }
 
 void TQuorSFormExt::BDeleteClick() {
-    if (!hasFocus_ || !BDelete->isEnabled())
+    if (!HasFocus() || !BDelete->isEnabled())
         return;
     Grid->DeleteSelectedRecords();
     if (SearchFormSwitches().AutomationMode)
@@ -780,27 +808,84 @@ void TQuorSFormExt::BMinClick() {
     BMin->hide();
 }
 
-void TQuorSFormExt::MakeSpecialBtn(int ind, const QString &hint, const std::function<void()> &click, bool menu) {
-    TQuorTouchButton *buttons[] = {BSpecial1, BSpecial2, BSpecial3};
-    if (ind < 1 || ind > 3)
-        return;
-    TQuorTouchButton *button = buttons[ind - 1];
-    button->setVisible(true);
-    button->setToolTip(hint);
-    button->SetCaption(hint);
-    disconnect(button, &QAbstractButton::clicked, nullptr, nullptr);
-    connect(button, &QAbstractButton::clicked, this, click);
+void TQuorSFormExt::MakeSpecialBtn(int Ind, const QString &aHint, const TClickProc &aClickProcedure, bool Menu,
+                                   TQuorButtonKind BtnKind, int Glyphs) {
+    TQuorDBSearchBaseForm::MakeSpecialBtn(Ind, aHint, aClickProcedure, Menu, BtnKind, Glyphs);
+    // A button of no kind has no picture: its hint names it.
+    if (auto *button = findChild<TQuorTouchButton *>(QStringLiteral("BSpecial") + QString::number(Ind));
+        button && BtnKind == mkCustom)
+        button->SetCaption(aHint);
     ArrangeToolbar();
-    if (!menu)
+    if (!Menu)
         return;
-    const QString name = QString(hint).remove(u' ');
+    const QString name = DeleteAllChars(u' ', aHint);
     for (QAction *action : PopupMenu1->actions())
         if (action->objectName() == name)
             return;
-    auto *action = new QAction(hint, PopupMenu1);
+    auto *action = new QAction(aHint, PopupMenu1);
     action->setObjectName(name);
-    connect(action, &QAction::triggered, this, click);
+    if (aClickProcedure)
+        connect(action, &QAction::triggered, this, aClickProcedure);
     PopupMenu1->insertAction(PopupMenu1->actions().value(0), action);
+}
+
+void TQuorSFormExt::CloseSearch() {
+    TraceCronoStep(QStringLiteral("0 "), QStringLiteral("Close"));
+    BCloseClick();
+    TraceCronoStep(QStringLiteral("1 "), QStringLiteral("Close"));
+}
+
+void TQuorSFormExt::DumpEditFormControls() {
+    TQuorDBDataViewInfo *info = GetViewInfo();
+    Grid->SetSearchText(QString());
+    if (info && info->Module() && _View())
+        SetComponentTag(info->Module(), _View()->Tag());
+    if (!FTable)
+        DatabaseError(QString::fromLatin1(MasterTableNotSetText));
+    const TScopeExit done([this] { EndRecordWork(); });
+    HourglassCursor();
+    FTable->SetCurrentView(FViewProps);
+    FTable->OpenForAppend();
+    FTable->NetAppend();
+    DisableButtons();
+    SetEditPos();
+    if (IQuorDBRecordEditForm *form = ObtainEditForm()) {
+        SetComponentTag(form->Form(), _View() ? _View()->Tag() : 0);
+        if (form->EventProxy() && info)
+            form->EventProxy()->SetStub(info->EventStub());
+        VomitaControale(form->Form());
+    }
+    FTable->NetCancel();
+}
+
+// ---- QA marks ----
+
+void TQuorSFormExt::BQAClick() { PGTester = BQA->Checked(); }
+
+namespace {
+// The application's main window that hosts the form, when there is one.
+IQuorMainWindow *HostMainWindow(QWidget *form) {
+    for (QWidget *w = form->parentWidget(); w; w = w->parentWidget())
+        if (auto *main = dynamic_cast<IQuorMainWindow *>(w))
+            return main;
+    return nullptr;
+}
+}  // namespace
+
+void TQuorSFormExt::BMarkClick() {
+    IQuorMainWindow *main = HostMainWindow(this);
+    if (!ProgramSwitches().PostgreSQLMode || !main)
+        return;
+    MarkOptionStatus(main->Kind(), Action, PGTester);
+    PrefixActionCaptions(*main);
+}
+
+void TQuorSFormExt::BUnmarkClick() {
+    IQuorMainWindow *main = HostMainWindow(this);
+    if (!ProgramSwitches().PostgreSQLMode || !main)
+        return;
+    UnmarkOptionStatus(main->Kind(), Action, PGTester);
+    PrefixActionCaptions(*main);
 }
 
 void TQuorSFormExt::BlockControls() {
@@ -952,7 +1037,7 @@ void TQuorSFormExt::DoClose() {
     closing_ = true;
     const TScopeExit done([this] { closing_ = false; });
     TQuorDBSearchBaseForm::DoClose();
-    RemoveAll(false);
+    RemoveFormCustomizers();
     try {
         SaveConfig();
     } catch (const std::exception &error) {

@@ -23,6 +23,7 @@ class TQuorActiveLabel;
 class TPanel;
 class TQuorStringGrid;
 class TQuorTouchButton;
+class TQuorActiveCheckBox;
 
 // The codes up to this value are the system's own: only views of SystemCodesPackage delete them.
 inline constexpr qint64 SystemCodesLimit = 100;
@@ -62,10 +63,20 @@ public:
     void GridDoFiltrare(bool &SQLFiltering);
     // The view's record moved: the delete button follows the record.
     void RecordChanged();
-    // A view-specific button (1..3) with its menu item at the top of the popup menu.
-    void MakeSpecialBtn(int ind, const QString &hint, const std::function<void()> &click, bool menu);
-    bool HasFocus() const { return hasFocus_; }
-    void SetHasFocus(bool value);
+    // A view-specific button (1..3); with Menu also an item at the top of the popup menu.
+    void MakeSpecialBtn(int Ind, const QString &aHint, const TClickProc &aClickProcedure, bool Menu = false,
+                        TQuorButtonKind BtnKind = mkCustom, int Glyphs = 0) override;
+    // One customizer of every class registered for the detailed form.
+    void AddCustomizers();
+    // Closes the form, with a step of the timing trace before and after.
+    virtual void CloseSearch();
+    // In automation with the controls' listing on: the edit form made once on a new record only
+    // to list its controls, then dropped.
+    void DumpEditFormControls();
+    // The developers' QA marks of the form's option, for the main window that hosts it.
+    void BQAClick();
+    void BMarkClick();
+    void BUnmarkClick();
 
     // ---- buttons ----
     void BAdaugClick();
@@ -89,6 +100,8 @@ public:
     bool FMaximized = false;
     TColor FilterColor = 0;
     QString FldZero;
+    // The QA marks are a tester's (else a programmer's).
+    bool PGTester = false;
     TBeforeLog BeforeLog;
 
     // ---- controls ----
@@ -96,6 +109,9 @@ public:
     TQuorTouchButton *BAdaug = nullptr, *BEdit = nullptr, *BNav = nullptr, *BLog = nullptr, *BDelete = nullptr;
     TQuorTouchButton *BSpecial1 = nullptr, *BSpecial2 = nullptr, *BSpecial3 = nullptr;
     TQuorTouchButton *btnColoaneSuplimentareView = nullptr, *BTestViews = nullptr;
+    TPanel *PTester = nullptr;
+    TQuorActiveCheckBox *BQA = nullptr;
+    TQuorTouchButton *BMark = nullptr, *BUnmark = nullptr;
     TQuorTouchButton *BMAx = nullptr, *BMin = nullptr, *BClose = nullptr;
     TPanel *PFilter = nullptr, *PSpeedBtn = nullptr, *PAll = nullptr, *PGrid = nullptr, *PLeft = nullptr,
            *QuorPaperPanel1 = nullptr;
@@ -132,7 +148,6 @@ private:
     // The current code is not one of the system's own, or the view may delete those.
     bool CodeMayBeDeleted() const;
 
-    bool hasFocus_ = false;
     bool localFiltering_ = false;
     bool closing_ = false;
 };

@@ -1,5 +1,8 @@
 #include "search/search_globals.h"
 
+#include "grids/db_grid.h"
+
+#include <QAction>
 #include <QWidget>
 
 bool AutoDisconnected = false;
@@ -13,3 +16,7 @@ bool TestingViews = false;
 TNavigatorHook NavigatorHook;
 TChangeLogHook ChangeLogHook;
 QPointer<QWidget> CurrentSearchFormExt;
+QPointer<QWidget> CurrentSearchForm;
+QPointer<TQuorDBCustomGrid> CurrentSearchGrid;
+QPointer<TQuorDBCustomGrid> PrevSearchGrid;
+QPointer<QAction> CurrentAction;

@@ -8,9 +8,11 @@
 #include <QString>
 #include <functional>
 
+class QAction;
 class QObject;
 class QWidget;
 class TDataSet;
+class TQuorDBCustomGrid;
 
 // The program dropped its database connection: the search forms hide their working panels.
 extern bool AutoDisconnected;
@@ -38,3 +40,11 @@ extern bool TestingViews;
 
 // The detailed search form that last had the focus.
 extern QPointer<QWidget> CurrentSearchFormExt;
+// The standard search form being shown.
+extern QPointer<QWidget> CurrentSearchForm;
+// The search grid of the search form shown last, and the one before.
+extern QPointer<TQuorDBCustomGrid> CurrentSearchGrid;
+extern QPointer<TQuorDBCustomGrid> PrevSearchGrid;
+// The option the application's main window ran last; a search form remembers it when it shows
+// (the developers' QA marks name it). Nothing in this program sets it.
+extern QPointer<QAction> CurrentAction;

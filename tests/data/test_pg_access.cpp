@@ -255,6 +255,39 @@ TEST_F(PgTest, PgProceduresAreDescribedAndCalled) {
                  EDatabaseError);
 }
 
+// Inside a REST server a query or a procedure opened on the main connection is traced as a
+// warning, unless the host asked for quiet; other connections never are.
+TEST_F(PgTest, PgRestServerWarnsAboutTheMainConnectionUnlessQuiet) {
+    auto main = Connect();
+    auto other = Connect();
+    CurrentConnection() = main.get();
+    RestServerMode() = true;
+    struct TReset {
+        ~TReset() { RestServerMode() = RestServerQuiet() = false; }
+    } reset;
+    const QString warning = QStringLiteral("Atentie, apel din RestServer pe conexiunea principala");
+    const auto warnings = [&](TQuorSQLConnection *connection) {
+        traced_.clear();
+        TQuorDBSQLTable query;
+        query.SetConnection(connection);
+        query.SetSQL(QStringLiteral("SELECT 1 AS unu"));
+        query.Open();
+        TQuorDBStoredProc lista;
+        lista.SetSqlConnection(connection);
+        lista.SetProcName(QStringLiteral("pkg_test.lista"));
+        lista.ParamByName(QStringLiteral("P_MIN")).Value = 2LL;
+        traced_.clear();  // naming the procedure warns on its own, quiet or not
+        lista.Open();
+        query.Close();
+        query.Open();
+        return static_cast<int>(traced_.filter(warning).size());
+    };
+    EXPECT_EQ(warnings(main.get()), 2) << S(traced_.join(u'\n'));
+    EXPECT_EQ(warnings(other.get()), 0);
+    RestServerQuiet() = true;
+    EXPECT_EQ(warnings(main.get()), 0);
+}
+
 TEST_F(PgTest, PgServerTextsAreCachedAndClearedUnderOneKey) {
     auto c = Connect();
     CurrentConnection() = c.get();

@@ -18,6 +18,9 @@
 #include "data/extension_defs.h"
 #include "data/server_tables.h"
 #include "designer/design_layer.h"
+#include "data/data_modules.h"
+#include "data/data_views.h"
+#include "data/data_connection.h"
 #include "designer/design_tool.h"
 #include "editforms/db_buttons.h"
 #include "editforms/db_controls.h"
@@ -639,15 +642,26 @@ TEST(DesignFactoryTest, ParentsTabSheetsAndGridColumns) {
     data.CreateDataSet();
     TQuorDBDataSource source;
     source.SetDataSet(&data);
+    // The designer announces the grid and its columns through the data layer's design hooks,
+    // and asks them for lookup connections; without a hook installed nothing answers.
+    EXPECT_EQ(DesignHooks().LookupConnection(3), nullptr);
     QList<QString> announced;
-    const auto previous = std::exchange(DesignHooks().NewGridColumn, [&](TQuorDBColumn *column, TDataSource *from) {
+    QList<QWidget *> grids;
+    TQuorDBDataConnection lookupThree;
+    DesignDataHooks().Grid = [&](QWidget *newGrid) { grids << newGrid; };
+    DesignDataHooks().DataSource = [&](TDataSource *from, TColumn *column) {
         EXPECT_EQ(from, &source);
         announced << column->FieldName();
-    });
+    };
+    DesignDataHooks().DataConnection = [&](int index) { return index == 3 ? &lookupThree : nullptr; };
+    struct TUnhook {
+        ~TUnhook() { DesignDataHooks() = {}; }
+    } unhook;
+    EXPECT_EQ(DesignHooks().LookupConnection(3), static_cast<QObject *>(&lookupThree));
     auto *grid = static_cast<TQuorDBGrid *>(tool.NewControl(dkDBGrid, &form));
     grid->SetDataSource(&source);
     tool.CreateGridColums(grid);
-    DesignHooks().NewGridColumn = previous;
+    EXPECT_EQ(grids, QList<QWidget *>{grid});
     ASSERT_EQ(grid->Columns()->Count(), 6);
     EXPECT_EQ(grid->Options(), dgTitles | dgIndicator | dgColLines | dgRowLines | dgTabs | dgRowSelect |
                                    dgAlwaysShowSelection | dgConfirmDelete);

@@ -9,6 +9,11 @@
 #include "search/search_grid.h"
 
 #include "controls/buttons/touch_buttons.h"
+#include "controls/edits/choice_controls.h"
+#include "controls/forms/qa_marks.h"
+#include "core/trace.h"
+#include "data/customizers.h"
+#include "support/qa_main_window.h"
 #include "controls/edits/label.h"
 #include "controls/forms/panel.h"
 #include "core/lexicon.h"
@@ -36,6 +41,7 @@
 #include "support/translation_files.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
@@ -540,5 +546,166 @@ TEST_F(PgSearchFormExtTest, PgGalleryDetailedSearchForm) {
             << "the last column does not take the grid";
         Save(form->grab().toImage(), QStringLiteral("search_form_ext_%1.png").arg(size.width()));
     }
+    delete info;
+}
+
+namespace {
+// Hides the change-history button of the detailed forms while a test wants it.
+class THideLogCustomizer : public TQuorCustomizer {
+public:
+    THideLogCustomizer() { ++Alive; }
+    ~THideLogCustomizer() override { --Alive; }
+    void Customize(QObject *sender) override {
+        if (auto *form = qobject_cast<TQuorSFormExt *>(sender); form && Active)
+            form->BLog->hide();
+    }
+    static inline int Alive = 0;
+    static inline bool Active = false;
+};
+}  // namespace
+
+// A docked form: the focus leaving it greys its title bar and stops its buttons; a press on it
+// brings it in front of the host's other controls, takes the focus back, makes it the current
+// detailed form and its view's module current. It carries the customizers registered for the
+// detailed form, and the grid's "all records" event filters as the filter row does.
+TEST_F(PgSearchFormExtTest, PgDockedFormFollowsTheFocusAndComesInFront) {
+    static const bool registered = [] {
+        GlobalCustomizersManager().RegisterCustomizer(QStringLiteral("TQuorSFormExt"),
+                                                      [] { return new THideLogCustomizer; });
+        return true;
+    }();
+    (void)registered;
+    THideLogCustomizer::Active = true;
+    struct TReset {
+        ~TReset() { THideLogCustomizer::Active = false; }
+    } reset;
+    TQuorDBDataViewInfo *info = MakeInfo(true);
+    QPointer<TQuorSFormExt> form = OpenDocked(info);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(THideLogCustomizer::Alive, 1);
+    EXPECT_TRUE(form->BLog->isHidden());
+    auto *other = new QLineEdit(host_.get());
+    other->setGeometry(0, 0, 200, 30);
+    other->show();
+    other->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(form->HasFocus());
+    EXPECT_FALSE(form->TitleBar()->isEnabled());
+    CurrentSearchFormExt = nullptr;
+    SetComponentTag(module_, 0);
+    QTest::mouseClick(form->Grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 30));
+    QApplication::processEvents();
+    EXPECT_TRUE(form->HasFocus());
+    EXPECT_TRUE(form->TitleBar()->isEnabled());
+    EXPECT_EQ(CurrentSearchFormExt, form.data());
+    EXPECT_EQ(ComponentTag(module_), props_->View()->Tag()) << "the view's module is current";
+    QWidget *top = nullptr;
+    for (QObject *child : host_->children())
+        if (child->isWidgetType() && static_cast<QWidget *>(child)->isVisible())
+            top = static_cast<QWidget *>(child);
+    EXPECT_EQ(top, form.data()) << "in front of the host's other controls";
+
+    bool sqlFiltering = false;
+    form->Grid->OnDoToate(form->Grid, sqlFiltering, true);
+    EXPECT_TRUE(sqlFiltering);
+    EXPECT_TRUE(form->LAll->Caption().startsWith(QStringLiteral("Filtru : "))) << S(form->LAll->Caption());
+
+    QTest::mouseClick(form->BClose, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form.isNull());
+    EXPECT_EQ(THideLogCustomizer::Alive, 0);
+    delete info;
+}
+
+// In developer mode on PostgreSQL the QA panel shows; it marks the option that was current when
+// the form opened, for the main window that hosts the form, as a programmer or a tester.
+TEST_F(PgSearchFormExtTest, PgTesterPanelMarksTheFormsOptionForItsMainWindow) {
+    QTemporaryDir folder;
+    const TQuorQASettings old = QuorQASettings();
+    SearchFormSwitches().DeveloperMode = true;
+    struct TReset {
+        TQuorQASettings old;
+        ~TReset() {
+            QuorQASettings() = old;
+            SearchFormSwitches().DeveloperMode = false;
+            CurrentAction = nullptr;
+        }
+    } reset{old};
+    QuorQASettings().On = true;
+    QuorQASettings().Folder = folder.path();
+    QuorQASettings().UserName = QStringLiteral("ana");
+    QuorQASettings().TesterDefault = true;
+    auto *main = new TQAMainWindow;
+    QAction *option = main->AddOption(QStringLiteral("OptDocumente"), QStringLiteral("Documente"), 7);
+    main->resize(900, 480);
+    host_.reset(main);
+    main->show();
+    main->activateWindow();
+    CurrentAction = option;
+    TQuorDBDataViewInfo *info = MakeInfo(false);
+    TQuorSFormExt *form = OpenDocked(info);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->PTester->isVisible());
+    EXPECT_TRUE(form->BQA->Checked());
+    EXPECT_TRUE(form->PGTester);
+    QFile file(QAFileName(mDate));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[OptDocumente]\n");
+    file.close();
+    answers_ = {mrYes};
+    QTest::mouseClick(form->BMark, Qt::LeftButton);
+    EXPECT_EQ(ReadQAFile(QAFileName(mDate)), QStringList{"[OptDocumente]...ana"});
+    EXPECT_EQ(option->text(), QStringLiteral("Documente...ana"));
+    QTest::mouseClick(form->BQA, Qt::LeftButton);
+    EXPECT_FALSE(form->PGTester);
+    answers_ = {mrYes};
+    QTest::mouseClick(form->BUnmark, Qt::LeftButton);
+    EXPECT_EQ(ReadQAFile(QAFileName(mDate)), QStringList{"ana.[OptDocumente]"}) << "the programmer takes it back";
+    EXPECT_EQ(option->text(), QStringLiteral("ana.Documente"));
+    delete info;
+}
+
+// In automation with the controls' listing on, a docked form opens its edit form once on a new
+// record only to list the controls, drops the record and closes.
+TEST_F(PgSearchFormExtTest, PgAutomationListsTheEditFormsControlsAndCloses) {
+    SearchFormSwitches().AutomationMode = true;
+    SearchFormSwitches().DumpControlsMode = true;
+    // The trace window as a memo of lines.
+    struct TMemo : TMsgHolderView {
+        QStringList lines;
+        void AddMsgLine(const QString &line) override { lines << line; }
+        void AddPLine(const QString &) override {}
+        void AddKLine(const QString &) override {}
+        QString KMemoText() const override { return {}; }
+        bool TraceTicked() const override { return false; }
+        bool SQLTicked() const override { return false; }
+        bool BeepTicked() const override { return false; }
+    } memo;
+    RegisterMsgHolder(&memo);
+    SetMsgHolderOpen(true);
+    const QStringList &lines = memo.lines;
+    struct TReset {
+        ~TReset() {
+            SetMsgHolderOpen(false);
+            RegisterMsgHolder(nullptr);
+            SearchFormSwitches().AutomationMode = SearchFormSwitches().DumpControlsMode = false;
+        }
+    } reset;
+    const QString rows = One(QStringLiteral("SELECT count(*) FROM s1.doc"));
+    QPointer<TQuorSFormExt> form;
+    SetSearchFormFactory([&](TQuorDBSearchFormKind, TQuorDBDataViewProps &) -> IQuorDBSearchForm * {
+        form = new TQuorSFormExt();
+        return form.data();
+    });
+    TQuorDBDataViewInfo *info = MakeInfo(false);
+    props_ = GetDataViewProps(info->GetView(1));
+    QChar key(13);
+    EXPECT_EQ(props_->ShowSearch(key, host_.get(), -1, 0, -1), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form.isNull()) << "the form closes and goes with its view";
+    EXPECT_FALSE(lines.filter(QStringLiteral("FrmDoc.ENrDoc : TQuorDBActiveEdit")).isEmpty())
+        << S(lines.join(u'\n'));
+    EXPECT_FALSE(master_->Active());
+    EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM s1.doc")), rows) << "no record added";
     delete info;
 }

@@ -4,6 +4,9 @@
 #include "core/persistence.h"
 #include "core/text_modules.h"
 #include "data/connections.h"
+#include "controls/forms/control_helpers.h"
+#include "data/customizers.h"
+#include "grids/db_grid.h"
 #include "data/data_modules.h"
 #include "data/data_view_runtime.h"
 #include "data/data_views.h"
@@ -852,6 +855,111 @@ TEST_F(PgSearchFormTest, PgRecordedCommandsNameTheRowTheyActOn) {
         EXPECT_EQ(recorder.lines.filter(QStringLiteral("'F-2[Enter]'")).size(), 1) << S(recorder.lines.join(u'\n'));
     });
     SetActionRecorder(old);
+}
+
+
+// A customizer the tests register once for a form class; it only counts while a test wants it.
+class TCountingCustomizer : public TQuorCustomizer {
+public:
+    TCountingCustomizer() { ++Alive; }
+    ~TCountingCustomizer() override { --Alive; }
+    void Customize(QObject *sender) override {
+        if (Counting)
+            Sender = sender;
+    }
+    static inline int Alive = 0;
+    static inline bool Counting = false;
+    static inline QObject *Sender = nullptr;
+};
+
+// On activation the form tells a custom form's code to the server, takes the module back from
+// a document's pooled connection, remembers the option that was current, is the current search
+// form with its grid (the one before kept), and carries one customizer of those registered for
+// its class; a multi-document view shows its module in the caption. Closing drops them all.
+TEST_F(PgSearchFormTest, PgActivationTellsTheServerTheCustomFormAndBringsTheModuleBack) {
+    ASSERT_TRUE(db_->Exec(QStringLiteral(
+        "CREATE TABLE s1.custom_log (cod numeric); "
+        "CREATE PROCEDURE s1.pkg_customform_setcodcustom(p_cod numeric) LANGUAGE sql AS "
+        "$$ INSERT INTO s1.custom_log VALUES (p_cod) $$")))
+        << S(db_->LastError());
+    static const bool registered = [] {
+        GlobalCustomizersManager().RegisterCustomizer(QStringLiteral("TQuorSForm"),
+                                                      [] { return new TCountingCustomizer; });
+        return true;
+    }();
+    (void)registered;
+    TCountingCustomizer::Counting = true;
+    TQuorSQLConnection document;
+    document.setObjectName(QStringLiteral("QuorConn_2"));
+    document.SetAdmin(QStringLiteral("S1"));
+    document.Params() = connection_->Params();
+    document.SetConnected(true);
+    QAction option(QStringLiteral("Documente"));
+    QWidget previousGrid;
+    auto *before = new TQuorDBGrid(&previousGrid);
+    CurrentSearchGrid = before;
+    CurrentAction = &option;
+    PooledConnections() = true;
+    struct TReset {
+        ~TReset() {
+            PooledConnections() = false;
+            CurrentAction = nullptr;
+            CurrentSearchGrid = PrevSearchGrid = nullptr;
+            TCountingCustomizer::Counting = false;
+            TCountingCustomizer::Sender = nullptr;
+        }
+    } reset;
+
+    TQuorDBDataViewInfo *info = MakeInfo(false);
+    info->SetIsCustomForm(true);
+    SetComponentTag(info, 4321);
+    module_->SetSQLConnection(&document);
+    std::unique_ptr<TDataSet> view(info->GetView(1));
+    Search(GetDataViewProps(view.get()), [&](TQuorSForm &form) {
+        QApplication::processEvents();
+        EXPECT_EQ(module_->SQLConnection(), connection_.get()) << "the module is back on the current connection";
+        EXPECT_TRUE(view->Active());
+        EXPECT_EQ(form.Action, &option);
+        EXPECT_EQ(CurrentSearchForm, &form);
+        EXPECT_EQ(CurrentSearchGrid, form.Grid);
+        EXPECT_EQ(PrevSearchGrid, before);
+        EXPECT_EQ(TCountingCustomizer::Alive, 1);
+        EXPECT_EQ(TCountingCustomizer::Sender, &form) << "applied with the buttons";
+        EXPECT_TRUE(form.HasFocus());
+        EXPECT_EQ(form.GetCaption(), QStringLiteral("Documente")) << "one document: no module in the caption";
+    });
+    EXPECT_EQ(One(QStringLiteral("SELECT string_agg(DISTINCT cod::text, ',') FROM s1.custom_log")),
+              QStringLiteral("4321"));
+    EXPECT_EQ(CurrentSearchForm, nullptr);
+    EXPECT_EQ(TCountingCustomizer::Alive, 0) << "the form frees the customizers it made";
+
+    TQuorDBDataViewInfo *multi = MakeInfo(false);
+    multi->setObjectName(QStringLiteral("Multi"));
+    multi->SingleDocument = false;
+    std::unique_ptr<TDataSet> multiView(multi->GetView(1));
+    Search(GetDataViewProps(multiView.get()), [&](TQuorSForm &form) {
+        QApplication::processEvents();
+        EXPECT_EQ(form.GetCaption(), QStringLiteral("Documente  ***Module: QuorConn_1.ModDoc"));
+        EXPECT_EQ(form.LAll->Caption(), form.GetCaption());
+    });
+}
+
+// The view-specific button shows with its hint, kind and pictures, and runs the view's command.
+TEST_F(PgSearchFormTest, PgSpecialButtonRunsTheViewsCommand) {
+    TQuorDBDataViewInfo *info = MakeInfo(false);
+    std::unique_ptr<TDataSet> view(info->GetView(1));
+    Search(GetDataViewProps(view.get()), [&](TQuorSForm &form) {
+        EXPECT_TRUE(form.BSpecial1->isHidden());
+        int runs = 0;
+        form.MakeSpecialBtn(1, QStringLiteral("Tiparire"), [&] { ++runs; }, false, mkPrint, 2);
+        form.MakeSpecialBtn(2, QStringLiteral("nu exista"), [&] { runs += 100; });
+        ASSERT_TRUE(form.BSpecial1->isVisible());
+        EXPECT_EQ(form.BSpecial1->toolTip(), QStringLiteral("Tiparire"));
+        EXPECT_EQ(form.BSpecial1->Kind(), mkPrint);
+        EXPECT_EQ(form.BSpecial1->NumGlyphs(), 2);
+        QTest::mouseClick(form.BSpecial1, Qt::LeftButton);
+        EXPECT_EQ(runs, 1);
+    });
 }
 
 }  // namespace

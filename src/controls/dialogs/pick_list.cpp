@@ -2,6 +2,9 @@
 
 #include "controls/buttons/buttons.h"
 #include "controls/edits/active_edits.h"
+#include "controls/edits/choice_controls.h"
+#include "controls/forms/form_helpers.h"
+#include "controls/forms/qa_marks.h"
 #include "controls/forms/base_form.h"
 #include "controls/forms/control_helpers.h"
 #include "controls/forms/panel.h"
@@ -584,6 +587,30 @@ TQuorListDialogFrm::TQuorListDialogFrm(QWidget *owner) : TQuorTitleForm(owner) {
     }
     BTouchScreen = MakeButton(this, QStringLiteral("BTouchScreen"), mkCustom, QString());
     BTouchScreen->hide();
+    PTester = new TPanel(PTit);
+    PTester->setObjectName(QStringLiteral("PTester"));
+    PTester->SetBevelOuter(bvNone);
+    PTester->SetParentColor(true);
+    PTester->setGeometry(0, 0, 150, TitlePanelHeight);
+    SetAlign(PTester, alRight);
+    BQA = new TQuorActiveCheckBox(PTester);
+    BQA->setObjectName(QStringLiteral("BQA"));
+    BQA->setToolTip(QStringLiteral("QA?"));
+    BQA->setGeometry(2, 5, 18, 18);
+    const auto markButton = [this](const QString &name, const QString &caption, int left) {
+        auto *button = new TQuorNiceButton(PTester, mkCustom);
+        button->setObjectName(name);
+        button->SetCaption(caption);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setGeometry(left, 2, 64, TitlePanelHeight - 4);
+        return button;
+    };
+    BMark = markButton(QStringLiteral("BMark"), QStringLiteral("Mark TESTED"), 20);
+    BUnmark = markButton(QStringLiteral("BUnmark"), QStringLiteral("Mark Untested"), 86);
+    PTester->hide();
+    connect(BQA, &TQuorActiveCheckBox::OnClick, this, [this] { PGTester = BQA->Checked(); });
+    connect(BMark, &TButtonControl::OnClick, this, [this] { MarkCurrentOption(true); });
+    connect(BUnmark, &TButtonControl::OnClick, this, [this] { MarkCurrentOption(false); });
 
     Grid = new TQuorListGrid(client);
     Grid->setGeometry(0, TitlePanelHeight, FormClientWidth - 2 * FormBorder,
@@ -631,8 +658,40 @@ void TQuorListDialogFrm::ApplyThemeColors() {
     }
 }
 
+namespace {
+bool QAMode() { return ProgramSwitches().PostgreSQLMode && QuorQASettings().On; }
+}  // namespace
+
+void TQuorListDialogFrm::MarkCurrentOption(bool mark) {
+    if (!QAMode())
+        return;
+    Selection = Grid->Row();
+    auto *owner = dynamic_cast<IQuorMainWindow *>(parentWidget());
+    const TQuorListDlgItem *item = Dlg ? Dlg->Items(Selection) : nullptr;
+    if (!owner || !item)
+        return;
+    QAction *option = nullptr;
+    if (owner->Kind() == mListe) {
+        bool ok = false;
+        const int number = item->Hint.toInt(&ok);
+        option = ok ? owner->OptionByNumber(number) : nullptr;
+    } else {
+        option = owner->OptionByName(item->Hint);
+    }
+    if (mark)
+        MarkOptionStatus(owner->Kind(), option, PGTester);
+    else
+        UnmarkOptionStatus(owner->Kind(), option, PGTester);
+    PrefixActionCaptions(*owner);
+}
+
 void TQuorListDialogFrm::showEvent(QShowEvent *event) {
     TQuorTitleForm::showEvent(event);
+    if (!event->spontaneous()) {
+        PTester->setVisible(QAMode());
+        PGTester = QuorQASettings().TesterDefault;
+        BQA->SetChecked(PGTester);
+    }
     Grid->setFocus(Qt::OtherFocusReason);
     if (ProgramSwitches().TouchScreenMode)
         QTimer::singleShot(0, BTouchScreen, [this] { BTouchScreen->Click(); });

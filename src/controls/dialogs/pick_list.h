@@ -24,6 +24,7 @@
 #include <vector>
 
 class TPanel;
+class TQuorActiveCheckBox;
 class TQuorListDialogFrm;
 class TQuorNiceButton;
 
@@ -263,12 +264,19 @@ public:
     TQuorNiceButton *BSearchNext = nullptr;
     TQuorNiceButton *BIesire = nullptr;
     TQuorNiceButton *BTouchScreen = nullptr;
+    // The developers' QA marks of the option an item names (its Hint), shown in QA mode only.
+    TPanel *PTester = nullptr;
+    TQuorActiveCheckBox *BQA = nullptr;
+    TQuorNiceButton *BMark = nullptr;
+    TQuorNiceButton *BUnmark = nullptr;
     TQuorListGrid *Grid = nullptr;
 
     // Type-ahead text, whether the row found begins with it, the keys typed since the last
     // choice (for the recorder), the chosen row and the owning list.
     QString SText;
     bool ExactMatch = false;
+    // The QA marks are a tester's (else a programmer's).
+    bool PGTester = false;
     QString KeysBuffer;
     int Selection = -1;
     QPointer<TQuorListDlg> Dlg;
@@ -280,6 +288,9 @@ public:
     void SearchTypeAhead();
     // Applies the colours of the theme the options choose (nothing without options).
     void ApplyThemeColors();
+    // The current row's option one QA step forward (Mark) or back, for the main window that
+    // owns the list; its options' captions follow.
+    void MarkCurrentOption(bool mark);
 
     int RightPressKey() const override;
 

@@ -4,6 +4,11 @@
 
 #include "controls/dialogs/find_text.h"
 #include "controls/dialogs/pick_list.h"
+#include "controls/buttons/buttons.h"
+#include "controls/edits/choice_controls.h"
+#include "controls/forms/panel.h"
+#include "controls/forms/qa_marks.h"
+#include "support/qa_main_window.h"
 #include "controls/edits/active_edits.h"
 #include "controls/modal_answer.h"
 #include "controls/themes/image_source.h"
@@ -239,6 +244,64 @@ TEST_F(PickListTest, ADataSetListFillsFromATableFile) {
     Keys({Qt::Key_Return});
     EXPECT_EQ(list.Execute(&anchor), 0);
     EXPECT_EQ(list.Count(), 2) << "read again, not added twice";
+}
+
+
+// The tester panel shows in QA mode only (PostgreSQL and the QA switch); its mark button moves
+// the option the current row names one step for the main window that owns the list, as a
+// programmer or, once "QA?" is ticked, as a tester, and the options' captions follow.
+TEST_F(PickListTest, TheTesterPanelMarksTheOptionOfTheCurrentRow) {
+    QTemporaryDir folder;
+    TQuorQASettings &qa = QuorQASettings();
+    const TQuorQASettings old = qa;
+    struct TReset {
+        TQuorQASettings old;
+        ~TReset() { QuorQASettings() = old; }
+    } reset{old};
+    qa.On = true;
+    qa.Folder = folder.path();
+    qa.UserName = QStringLiteral("ana");
+    TQAMainWindow main;
+    main.AddOption(QStringLiteral("OptClienti"), QStringLiteral("Clienti"), 1);
+    QAction *facturi = main.AddOption(QStringLiteral("OptFacturi"), QStringLiteral("Facturi"), 2);
+    TQuorListDlg list(&main);
+    for (const char *option : {"Clienti", "Facturi"}) {
+        auto *item = new TQuorListDlgItem(QString::fromLatin1(option));
+        item->Hint = QStringLiteral("Opt") + QString::fromLatin1(option);
+        list.Add(item);
+    }
+    const QString file = QAFileName(mDate);
+    const auto run = [&](const std::function<void(TQuorListDialogFrm *)> &steps) {
+        Keys({Qt::Key_Escape}, [&](TQuorListDialogFrm *form) {
+            QTest::keyClick(form->Grid, Qt::Key_Down);  // "Facturi"
+            steps(form);
+        });
+        EXPECT_EQ(list.Execute(&anchor), -1);
+    };
+
+    run([&](TQuorListDialogFrm *form) {
+        EXPECT_FALSE(form->PTester->isVisible()) << "not on Oracle";
+        QTest::mouseClick(form->BMark, Qt::LeftButton);
+    });
+    EXPECT_FALSE(QFile::exists(file));
+
+    ProgramSwitches().PostgreSQLMode = true;
+    TScriptedMessageDlg dialogs({mrYes});
+    run([&](TQuorListDialogFrm *form) {
+        ASSERT_TRUE(form->PTester->isVisible());
+        EXPECT_FALSE(form->BQA->Checked());
+        QTest::mouseClick(form->BMark, Qt::LeftButton);
+        EXPECT_EQ(form->Selection, 1);
+        // A tester may not take what no programmer has verified yet.
+        QTest::mouseClick(form->BQA, Qt::LeftButton);
+        EXPECT_TRUE(form->PGTester);
+        QTest::mouseClick(form->BMark, Qt::LeftButton);
+    });
+    EXPECT_EQ(ReadQAFile(file), QStringList{"ana.[OptFacturi]"});
+    EXPECT_EQ(facturi->text(), QStringLiteral("ana.Facturi"));
+    EXPECT_EQ(main.options[0]->text(), QStringLiteral("???.Clienti"));
+    ASSERT_EQ(dialogs.Texts().size(), 2);
+    EXPECT_TRUE(dialogs.Texts()[1].contains(QStringLiteral("nu e verificata de programatori"))) << dialogs.Texts()[1].toStdString();
 }
 
 }  // namespace
