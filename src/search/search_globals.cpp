@@ -2,7 +2,6 @@
 
 #include <QWidget>
 
-bool AutoDisconnected = false;
 bool RecorderOn = false;
 bool ForcedClosing = false;
 bool SelectAllStop = false;
