@@ -5,6 +5,7 @@
 #include <QPainter>
 
 TCstParsingTokens *ParsingTokens = nullptr;
+bool AutoDisconnected = false;
 int WorkingMonth = 0;
 int WorkingYear = 0;
 std::array<int, 51> ScaledMetrics{};

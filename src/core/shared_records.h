@@ -91,6 +91,10 @@ private:
 // The program-wide token list; nullptr outside InitializeSharedRecords/FinalizeSharedRecords.
 extern TCstParsingTokens *ParsingTokens;
 
+// The program dropped its database connection: forms hide their working panels and the edit
+// forms open their navigator's Exit button. Set by the host; nothing in this program sets it.
+extern bool AutoDisconnected;
+
 // --- Working period and metrics ---------------------------------------------------------------
 
 // The period typed dates are completed from; 0 until someone sets it.

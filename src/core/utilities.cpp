@@ -157,3 +157,9 @@ QString DigitsOf(const QString &text) {
             digits += ch;
     return digits;
 }
+
+TProcProfiler *ProcProfiler2 = nullptr;
+
+void ProcTimerStart2(TProcProfiler *Profiler, const QString &Name) { ProcTimerStart(Profiler, Name); }
+
+void ProcTimerStop2(TProcProfiler *Profiler, const QString &Name) { ProcTimerStop(Profiler, Name); }

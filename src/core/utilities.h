@@ -2,12 +2,21 @@
 // Small free-standing routines shared by the framework and the filing engine: texts,
 // numbers and dates. None keeps state between calls.
 
+#include "core/trace.h"
+
 #include <QLatin1String>
 #include <QString>
 #include <array>
 #include <cstdint>
 
 // Romanian month names, index 1 to 12; index 0 is "??".
+// The second profiler of the data layer's components (queries, stored procedures, editable
+// and search tables, data views, the connection); none is made in this program.
+extern TProcProfiler *ProcProfiler2;
+// ProcTimerStart / ProcTimerStop on the given profiler, when there is one.
+void ProcTimerStart2(TProcProfiler *Profiler, const QString &Name);
+void ProcTimerStop2(TProcProfiler *Profiler, const QString &Name);
+
 inline constexpr std::array<QLatin1String, 13> MonthNames{
     QLatin1String("??"),        QLatin1String("Ianuarie"),  QLatin1String("Februarie"),
     QLatin1String("Martie"),    QLatin1String("Aprilie"),   QLatin1String("Mai"),

@@ -3,6 +3,7 @@
 #include "core/ini_helpers.h"
 #include "core/message_call.h"
 #include "core/trace.h"
+#include "core/utilities.h"
 #include "data/pg_connection.h"
 #include "data/sql_markers.h"
 #include "platform/rtl/format_float.h"
@@ -105,8 +106,10 @@ QString BucurestiSector(const QString &town, const QString &sector) {
 
 }  // namespace
 
-TProcTimingScope::TProcTimingScope(const char *name) : name_(QString::fromLatin1(name)) { StartProcTiming(name_); }
-TProcTimingScope::~TProcTimingScope() { StopProcTiming(name_); }
+TProcTimingScope::TProcTimingScope(const char *name) : name_(QString::fromLatin1(name)) {
+    ProcTimerStart2(ProcProfiler2, name_);
+}
+TProcTimingScope::~TProcTimingScope() { ProcTimerStop2(ProcProfiler2, name_); }
 
 TSqlTraceHook SetSqlTraceHook(TSqlTraceHook hook) {
     TSqlTraceHook old = std::move(TraceHook());

@@ -189,7 +189,7 @@ bool &PooledConnections();
 qint64 GetFirmaCurenta(TQuorSQLConnection *connection = nullptr);
 QString GetDenFirmaPresc(TQuorSQLConnection *connection = nullptr);
 
-// Times a step on the program-wide profiler (when one exists) for as long as it lives.
+// Times a step on the data layer's second profiler (when one exists) for as long as it lives.
 class TProcTimingScope {
 public:
     explicit TProcTimingScope(const char *name);

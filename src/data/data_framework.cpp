@@ -1,5 +1,6 @@
 #include "data/data_framework.h"
 
+#include "core/trace.h"
 #include "data/connections.h"
 #include "data/database_errors.h"
 #include "data/field_classes.h"
@@ -9,6 +10,8 @@
 #include "platform/os/paths.h"
 #include "data/stored_procs.h"
 #include "data/user_rights.h"
+#include "platform/data/scope_exit.h"
+#include "platform/ui/seams.h"
 #include "platform/widgets/program_switches.h"
 
 namespace {
@@ -23,6 +26,16 @@ void LoadRightsFromServer(qint64 userCode, TFDMemTable &rows) {
         rows.CopyDataSet(&query);
         return;
     }
+    // The Oracle load is timed into the trace, also when it fails.
+    const QDateTime start = Now();
+    const TScopeExit timed([start] {
+        const qint64 ms = qMax<qint64>(0, start.msecsTo(Now()));
+        const QString elapsed = QStringLiteral("%1:%2:%3")
+                                    .arg(ms / 60000 % 60, 2, 10, QLatin1Char('0'))
+                                    .arg(ms / 1000 % 60, 2, 10, QLatin1Char('0'))
+                                    .arg(ms % 1000, 3, 10, QLatin1Char('0'));
+        TraceMsg(QStringLiteral("GetDrepturi "), QStringLiteral("crono=") + elapsed + QStringLiteral(" End "));
+    });
     TQuorDBStoredProc proc;
     proc.SetSqlConnection(CurrentConnection());
     proc.SetProcName(QString::fromUtf8(UserRightsProcOracle));

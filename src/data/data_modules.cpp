@@ -181,6 +181,11 @@ bool TQuorDBModule::GetBoolVar(int Index) const { return boolProps_.value(VarKey
 void TQuorDBModule::SetDateVar(int Index, const QDateTime &Value) { dateProps_.insert(VarKey(Index), Value); }
 QDateTime TQuorDBModule::GetDateVar(int Index) const { return dateProps_.value(VarKey(Index)); }
 
+TQuorDBModule *&ObjectsModule() {
+    static TQuorDBModule *module = nullptr;
+    return module;
+}
+
 TQuorDBModule *OwningModule(const QObject *component) {
     return component ? qobject_cast<TQuorDBModule *>(component->parent()) : nullptr;
 }

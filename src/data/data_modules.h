@@ -109,5 +109,8 @@ private:
     QHash<QString, QDateTime> dateProps_;
 };
 
+// The module that opens object records by their "CodObiect"; none unless the host sets it.
+TQuorDBModule *&ObjectsModule();
+
 // The data module that owns a component (directly), or none.
 TQuorDBModule *OwningModule(const QObject *component);

@@ -249,11 +249,11 @@ TDataSet *TQuorDBDataViewInfo::CreateViewDataSet(int Ident) {
 TDataSet *TQuorDBDataViewInfo::GetView(int Ident) {
     if (EditMode != 0 && !Table())
         DatabaseError(QString::fromLatin1(MasterTableNotSetText));
-    StartProcTiming(QStringLiteral("GetView"));
+    ProcTimerStart2(ProcProfiler2, QStringLiteral("GetView"));
     if (Table())
         ShowStatusText(QStringLiteral("Pregatire ") + Table()->TableName() + QStringLiteral("..."));
     const TScopeExit done([] {
-        StopProcTiming(QStringLiteral("GetView"));
+        ProcTimerStop2(ProcProfiler2, QStringLiteral("GetView"));
         HideStatusText();
     });
     TDataSet *view = nullptr;

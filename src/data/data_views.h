@@ -85,6 +85,9 @@ public:
     virtual void SetSearchForm(QWidget *searchForm) = 0;
     virtual void SetLogTableName(const QString &name) = 0;
     virtual void SetMultiFormItem(QObject *item) = 0;
+    // The data module the form works for, and the view the opener had current.
+    virtual void SetModule(TQuorDBModule *) {}
+    virtual void SetOriginalCurrentView(QObject *) {}
 };
 // Makes a new edit form owned by the application (the caller frees it).
 using TQuorDBEditFormClass = std::function<IQuorDBRecordEditForm *()>;
@@ -128,6 +131,11 @@ public:
     virtual bool DeleteButtonEnabled() const { return false; }
     virtual bool GridDeleteCurrentRecord() { return false; }
     virtual void BlockControls() {}
+    // The view's module takes the view's tag and the table its current view again (an edit
+    // form that this search form opened modally became active).
+    virtual void ReloadModule() {}
+    // The state of the view's editable table.
+    virtual TQuorDBNetState NetState() const { return TQuorDBNetState::dsNetInactive; }
 };
 
 // A search form class that is not registered: "Class TName not found".

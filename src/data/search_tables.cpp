@@ -3,6 +3,7 @@
 #include "core/message_call.h"
 #include "core/text_modules.h"
 #include "core/trace.h"
+#include "core/utilities.h"
 #include "data/connections.h"
 #include "data/data_modules.h"
 #include "data/server_tables.h"
@@ -158,7 +159,7 @@ void TQuorDBFilteredDirectSearchTable::SetSimpleSQLFilter(const QString &Value) 
     Close();
     const QString timing = ViewLink ? ViewLink->ViewTimingName() : QString();
     if (!timing.isEmpty())
-        StartProcTiming(QStringLiteral("Open View ") + timing);
+        ProcTimerStart2(ProcProfiler2, QStringLiteral("Open View ") + timing);
     {
         TQuorSQLConnection *connection = ViewLink && ViewLink->ModifyNestedLoop() ? ResolvedConnection() : nullptr;
         if (connection)
@@ -170,7 +171,7 @@ void TQuorDBFilteredDirectSearchTable::SetSimpleSQLFilter(const QString &Value) 
         Open();
     }
     if (!timing.isEmpty())
-        StopProcTiming(QStringLiteral("Open View ") + timing);
+        ProcTimerStop2(ProcProfiler2, QStringLiteral("Open View ") + timing);
     if (ViewLink) {
         ViewLink->AfterFilterApplied(this);
         ViewLink->PositionOnSearchInitCode();

@@ -8,7 +8,10 @@
 #include "controls/forms/panel.h"
 #include "controls/forms/panels.h"
 #include "core/persistence.h"
+#include "core/shared_records.h"
 #include "core/trace.h"
+#include "data/data_views.h"
+#include "editforms/multi_forms.h"
 #include "editforms/navigator.h"
 #include "grids/db_grid.h"
 #include "grids/grid_layout.h"
@@ -53,8 +56,6 @@ bool Designing() { return ProgramSwitches().DesignerOpen; }
 bool NoModifiers(const QKeyEvent *event) {
     return !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
 }
-
-QString BoolText(bool value) { return value ? QStringLiteral("-1") : QStringLiteral("0"); }
 
 }  // namespace
 
@@ -111,7 +112,7 @@ void TQuorDBLocalNotPersistentDataSource::SetOnUpdateData(TNotifyEvent handler) 
 
 // --- The form --------------------------------------------------------------------------------
 
-TQuorDBEditForm::TQuorDBEditForm(QWidget *owner) : TQuorTitleForm(owner) {
+TQuorDBEditForm::TQuorDBEditForm(QWidget *owner) : TQuorKeptForm(owner) {
     FMainSource = new TQuorDBLocalNotPersistentDataSource(this);
     FMainSource->setObjectName(QStringLiteral("BaseDS"));
     FMainSource->SetAutoEdit(false);
@@ -130,7 +131,7 @@ TQuorDBEditForm::TQuorDBEditForm(QWidget *owner) : TQuorTitleForm(owner) {
 TQuorDBEditForm::~TQuorDBEditForm() = default;
 
 void TQuorDBEditForm::Loaded() {
-    TQuorTitleForm::Loaded();
+    TQuorKeptForm::Loaded();
     if (Designing())
         return;
     if (TQuorTitleBar *bar = TitleBar()) {
@@ -180,219 +181,41 @@ void TQuorDBEditForm::MakeRecPanel() {
 
 // --- Persisted values ------------------------------------------------------------------------
 
-int TQuorDBEditForm::LoadInteger(const QString &Name, int Default) {
-    const QString text = LoadString(Name, QString());
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    if (!ok)
-        return Default;
-    ++LoadedCount;
-    return value;
-}
-
-QString TQuorDBEditForm::LoadString(const QString &Name, const QString &Default) {
-    if (!reader_)
-        return Default;
-    QString value;
-    reader_->ReadProperty(KeySaveName, Name, value);
-    return value.isEmpty() ? Default : value;
-}
-
-bool TQuorDBEditForm::LoadBoolean(const QString &Name, bool Default) {
-    return LoadString(Name, BoolText(Default)) != QStringLiteral("0");
-}
-
-QDate TQuorDBEditForm::LoadDate(const QString &Name, const QDate &Default) {
-    QDate value;
-    return TryStrToDate(LoadString(Name, DateToStr(Default)), value) ? value : Default;
-}
-
-void TQuorDBEditForm::SaveInteger(const QString &Name, int Value, int Default) {
-    if (Value == Default && Default != -1)
-        return;
-    SaveString(Name, QString::number(Value));
-}
-
-void TQuorDBEditForm::SaveString(const QString &Name, const QString &Value) {
-    if (writer_)
-        writer_->WriteProperty(KeySaveName, Name, Value);
-}
-
-void TQuorDBEditForm::SaveBoolean(const QString &Name, bool Value) { SaveString(Name, BoolText(Value)); }
-
-void TQuorDBEditForm::SaveDate(const QString &Name, const QDate &Value) { SaveString(Name, DateToStr(Value)); }
-
-void TQuorDBEditForm::ReadObj(IQuorReader *Reader) {
-    if (Designing() || SaveName.isEmpty() || !Reader)
-        return;
-    reader_ = Reader;
-    try {
-        ReadMasterObj();
-        ReadChild();
-    } catch (...) {
-        // A damaged store leaves the form as designed.
-    }
-    reader_ = nullptr;
-}
-
-void TQuorDBEditForm::WriteObj(IQuorWriter *Writer) {
-    if (Designing() || SaveName.isEmpty() || !Writer)
-        return;
-    writer_ = Writer;
-    try {
-        WriteMasterObj();
-        WriteChild();
-        Writer->Flush();
-    } catch (...) {
-        // Not being able to keep the layout never stops the form from closing.
-    }
-    writer_ = nullptr;
-}
-
-QRect TQuorDBEditForm::ScreenRect() const {
-    const QWidget *main = MainForm();
-    QScreen *screen = main ? main->screen() : nullptr;
-    if (!screen)
-        screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
-}
-
-QRect TQuorDBEditForm::MainRect() const {
-    const QWidget *main = MainForm();
-    return main && main != this ? main->frameGeometry() : ScreenRect();
-}
-
 void TQuorDBEditForm::ReadMasterObj() {
-    BufMaxWidth = width();
-    BufMaxHeight = height();
-    BufTop = y();
-    BufLeft = x();
-    if (minimumWidth() == 0)
-        setMinimumWidth(400);
-    if (minimumHeight() == 0)
-        setMinimumHeight(200);
+    TQuorKeptForm::ReadMasterObj();
     if (Designing() || ComponentTag(this) == NoStoredValuesFormTag)
         return;
-    SetOldFrmColor(Color());
-    SavedWidth = LoadInteger(QStringLiteral("Width"), width());
-    SavedHeight = LoadInteger(QStringLiteral("Height"), height());
-    int top = y();
-    int left = x();
-    if (DynamicWidth()) {
-        resize(SavedWidth, SavedHeight);
-        top = LoadInteger(QStringLiteral("Top"), UnplacedPosition);
-        left = LoadInteger(QStringLiteral("Left"), UnplacedPosition);
-        const QRect main = MainRect();
-        const int screenWidth = ScreenRect().width();
-        if (left != UnplacedPosition && (left < main.left() || left >= main.left() + main.width())) {
-            if (main.left() < 0)
-                left += main.left();
-            else if (left < 0)
-                left += screenWidth;
-            else if (main.left() < screenWidth)
-                left -= screenWidth;
-            else
-                left += screenWidth;
-        }
-        move(left, top);
-    }
     if (calculator_ && calculator_->CompPanel)
         calculator_->CompPanel->SetHidden(LoadBoolean(QStringLiteral("SComp_Hidden"), calculator_->CompPanel->Hidden()));
-    FixedPosition = DynamicWidth() && top != UnplacedPosition && left != UnplacedPosition;
-    const int color = LoadInteger(QStringLiteral("Color"), static_cast<int>(Color()));
-    SetColor(static_cast<TColor>(color));
-    if (x() < 0 && x() != UnplacedPosition)
-        move(MainRect().left(), y());
 }
 
 void TQuorDBEditForm::WriteMasterObj() {
-    if (Designing())
+    TQuorKeptForm::WriteMasterObj();
+    // A non-modal sizeable form keeps its size only.
+    if (Designing() || (BorderStyle() == bsSizeable && !IsModal()))
         return;
-    if (BorderStyle() == bsSizeable) {
-        SaveInteger(QStringLiteral("Width"), width(), -1);
-        SaveInteger(QStringLiteral("Height"), height(), -1);
-        if (!IsModal())
-            return;
-        SaveInteger(QStringLiteral("Top"), y(), -1);
-        SaveInteger(QStringLiteral("Left"), x(), -1);
-    }
-    if (Color() != OldFrmColor())
-        SaveInteger(QStringLiteral("Color"), static_cast<int>(Color()), -1);
     if (calculator_ && calculator_->CompPanel)
         SaveBoolean(QStringLiteral("SComp_Hidden"), calculator_->CompPanel->Hidden());
 }
 
 // --- First show ------------------------------------------------------------------------------
 
-void TQuorDBEditForm::DoShow() {
-    if (!HasBeenShown)
-        FirstShow();
-    else
-        TQuorTitleForm::DoShow();
-}
-
-void TQuorDBEditForm::FirstShow() {
-    if (!Designing()) {
-        const QString name = objectName();
-        const qsizetype underscore = name.indexOf(u'_');
-        SelfName = underscore < 0 ? name : name.left(underscore);
-        if (SaveName.isEmpty())
-            SaveName = SelfName + u'_' + QString::number(ComponentTag(this));
-        KeySaveName = QStringLiteral("Form@") + SaveName;
-        try {
-            TQuorPersistenceConfig::SetPersistencePath(ConfigDir + SaveName);
-            ReadObj(TQuorPersistenceConfig::GetReader());
-        } catch (...) {
-        }
-        TQuorPersistenceConfig::ReleaseReader();
-    }
-    PlaceOnFirstShow();
-    SetCommonInfo();
-    TQuorTitleForm::DoShow();
-    if (TQuorFmtLabel *label = LabelInfo()) {
-        QFont plain = label->font();
-        plain.setBold(false);
-        plain.setItalic(false);
-        label->setFont(plain);
-        label->adjustSize();
-        label->move(width() - label->width() - qRound(logicalDpiX() * 30 / 96.0), 1);
-    }
+void TQuorDBEditForm::FirstShowDesign() {
     if (RecPanel) {
         RecPanel->hide();
         RecPanel->lower();
     }
-    DefaultCursor();
     const TConnectionCurrentHook &connected = ConnectionCurrentSlot();
     if (!connected || !connected())
         SkipDesign = true;
     if (!SkipDesign && ApplyDesignSlot())
         ApplyDesignSlot()(this);
-    SkipDesign = true;
-    HasBeenShown = true;
-}
-
-void TQuorDBEditForm::PlaceOnFirstShow() {
-    const QRect main = MainRect();
-    const QRect screen = ScreenRect();
-    int left = x();
-    int top = y();
-    if (!FixedPosition) {
-        // Centred on the main form from its own left edge, so that a main form on a second
-        // monitor keeps its forms on that monitor.
-        left = main.left() + (main.width() - width()) / 2;
-        top = qRound(logicalDpiY() * 120 / 96.0) + screen.top();
-    }
-    if (top + height() > screen.bottom() + 1)
-        top = qMax(screen.top(), screen.bottom() + 1 - height());
-    if (left + width() > main.left() + main.width())
-        left = qMax(main.left(), main.left() + main.width() - width());
-    move(left, top);
 }
 
 // --- Close and hide --------------------------------------------------------------------------
 
 void TQuorDBEditForm::DoClose() {
-    if (!Designing() && !SkipDesignSaveOnClose) {
+    if (!Designing() && !SkipDesignSaveOnClose)
         for (const auto &entry : Griduri)
             for (TQuorGridLayout *layout : entry.second ? entry.second->findChildren<TQuorGridLayout *>()
                                                         : QList<TQuorGridLayout *>{}) {
@@ -401,16 +224,7 @@ void TQuorDBEditForm::DoClose() {
                 } catch (...) {
                 }
             }
-        try {
-            TQuorPersistenceConfig::SetPersistencePath(ConfigDir + SaveName);
-            WriteObj(TQuorPersistenceConfig::GetWriter());
-        } catch (...) {
-        }
-        TQuorPersistenceConfig::ReleaseWriter();
-    }
-    SkipDesignSaveOnClose = false;
-    ProgramSwitches().ColorPickLock = true;
-    TQuorTitleForm::DoClose();
+    TQuorKeptForm::DoClose();
     // The slot's owner frees the slot; it gets the form's id, which finds nothing once the form
     // is gone.
     if (!IsModal() && MultiFormItem)
@@ -428,7 +242,7 @@ void TQuorDBEditForm::DoHide() {
 void TQuorDBEditForm::hideEvent(QHideEvent *event) {
     if (!event->spontaneous())
         DoHide();
-    TQuorTitleForm::hideEvent(event);
+    TQuorKeptForm::hideEvent(event);
 }
 
 // --- Wizard ----------------------------------------------------------------------------------
@@ -513,7 +327,7 @@ QWidget *TQuorDBEditForm::PlaybackNext() const {
 void TQuorDBEditForm::keyPressEvent(QKeyEvent *event) {
     const int key = event->key();
     if ((key != Qt::Key_F7 && key != Qt::Key_F8) || ComponentTag(this) == NoWizardFormTag) {
-        TQuorTitleForm::keyPressEvent(event);
+        TQuorKeptForm::keyPressEvent(event);
         return;
     }
     event->accept();
@@ -544,13 +358,34 @@ bool TQuorDBEditForm::HasBtnAdd() const {
     return true;
 }
 
+void TQuorDBEditForm::EnableBtnIesire() {
+    if (!AutoDisconnected)
+        return;
+    try {
+        for (QObject *component : OwnedComponents(this))
+            if (auto *navigator = qobject_cast<TQuorDBDefNavigatorToolbar *>(component)) {
+                if (navigator->BtnIesire())
+                    navigator->BtnIesire()->setEnabled(true);
+                return;
+            }
+    } catch (...) {
+    }
+}
+
+TQuorDBNetState TQuorDBEditForm::NetState() const {
+    const auto *search = dynamic_cast<const IQuorDBSearchForm *>(FSearchForm.data());
+    return search ? search->NetState() : TQuorDBNetState::dsNetInactive;
+}
+
 // --- Activation and the caption's double click ------------------------------------------------
 
 bool TQuorDBEditForm::event(QEvent *event) {
     const bool firstActivation = event->type() == QEvent::WindowActivate && !Activated;
-    const bool result = TQuorTitleForm::event(event);
+    const bool result = TQuorKeptForm::event(event);
     if (event->type() == QEvent::WindowActivate) {
         SetCommonInfo();
+        if (!Designing())
+            Activate();
         if (firstActivation && !MsgHolderActivated && ProgramSwitches().InteractiveMode &&
             ComponentTag(this) != NoTraceRestartFormTag && MsgHolderOpen()) {
             MsgHolderActivated = true;
@@ -560,12 +395,29 @@ bool TQuorDBEditForm::event(QEvent *event) {
     return result;
 }
 
+void TQuorDBEditForm::Activate() {
+    // A modal form over its search form: that form's module may have moved on to another view
+    // meanwhile.
+    auto *search = dynamic_cast<IQuorDBSearchForm *>(FSearchForm.data());
+    if (IsModal() && FOriginalCurrentView && search && search->IsSearchBaseForm()) {
+        search->ReloadModule();
+        return;
+    }
+    // Only a plain activation selects the slot: a click that activates the form is the user's
+    // own choice of what to work on and selects nothing.
+    if (SkipActivate || IsModal() || QGuiApplication::mouseButtons() != Qt::NoButton)
+        return;
+    auto *item = qobject_cast<TMultiFormsItem *>(MultiFormItem.data());
+    if (item && item->Owner && item->EditForm == this)
+        item->Owner->SelectItem(item, false);
+}
+
 void TQuorDBEditForm::mouseDoubleClickEvent(QMouseEvent *event) {
     if (DynamicWidth() && NCHitTest(event->globalPosition().toPoint()) == HTCAPTION) {
         ToggleFullScreen();
         return;
     }
-    TQuorTitleForm::mouseDoubleClickEvent(event);
+    TQuorKeptForm::mouseDoubleClickEvent(event);
 }
 
 void TQuorDBEditForm::ToggleFullScreen() {

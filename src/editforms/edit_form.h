@@ -11,9 +11,12 @@
 // - the close notice to the multi-document slot's owner (EditFormClosed with the form's id).
 
 #include "controls/forms/calculator.h"
+#include "controls/forms/kept_form.h"
 #include "controls/forms/titled_form.h"
+#include "data/data_modules.h"
 #include "data/data_sources.h"
 #include "data/lookup_view.h"
+#include "data/server_tables.h"
 #include "editforms/db_buttons.h"
 
 #include <QPointer>
@@ -28,12 +31,10 @@ class TQuorDBEditForm;
 class TQuorTouchButton;
 
 // Tags with a meaning to the edit form.
+// (NoStoredValuesFormTag, 991, also means no calculator.)
 inline constexpr int NoWizardFormTag = -999999;   // ignores F7 and F8 (the template editor)
-inline constexpr int NoStoredValuesFormTag = 991; // reads no persisted values, has no calculator
 inline constexpr int NoCalculatorFormTag = 990;
 inline constexpr int NoTraceRestartFormTag = -555;
-// "Top" and "Left" stored as this mean "not placed by the user".
-inline constexpr int UnplacedPosition = -1000;
 
 // The wizard the keys reach (recording and playback come with the designer). The form keeps
 // the modes; the wizard switches them with ShowRecMode / ShowPlayMode / RestoreCaption.
@@ -91,7 +92,7 @@ public:
     using TQuorDBEventProxy::TQuorDBEventProxy;
 };
 
-class TQuorDBEditForm : public TQuorTitleForm, public IQuorSlotWindow, public IQuorWizardPlayback {
+class TQuorDBEditForm : public TQuorKeptForm, public IQuorSlotWindow, public IQuorWizardPlayback {
     Q_OBJECT
 public:
     explicit TQuorDBEditForm(QWidget *owner = nullptr);
@@ -107,26 +108,10 @@ public:
     TQuorDBDataSource::TNotifyEvent FOnRecordChanged, FOnStateChange, FOnUpdateData;
     TQuorDBDataSource::TDataChangeEvent FOnDataChange;
 
-    // Persisted values; usable inside ReadMasterObj / ReadChild and WriteMasterObj / WriteChild.
-    int LoadInteger(const QString &Name, int Default);
-    QString LoadString(const QString &Name, const QString &Default);
-    bool LoadBoolean(const QString &Name, bool Default);
-    QDate LoadDate(const QString &Name, const QDate &Default);
-    // Nothing when Value equals Default, unless Default is -1 (always written).
-    void SaveInteger(const QString &Name, int Value, int Default);
-    void SaveString(const QString &Name, const QString &Value);
-    void SaveBoolean(const QString &Name, bool Value);
-    void SaveDate(const QString &Name, const QDate &Value);
-    // Bind the reader (writer), run the master then the child part, unbind; nothing while the
-    // designer is open or without a save name; failures are swallowed.
-    void ReadObj(IQuorReader *Reader);
-    void WriteObj(IQuorWriter *Writer);
-
     virtual void MultiFormCaption() {}
-    virtual void WriteMasterObj();
-    virtual void ReadMasterObj();
-    virtual void WriteChild() {}
-    virtual void ReadChild() {}
+    // The kept form's values and the calculator strip's folded state ("SComp_Hidden").
+    void WriteMasterObj() override;
+    void ReadMasterObj() override;
 
     // Wizard modes and panel.
     void ShowRecMode();
@@ -149,20 +134,25 @@ public:
     void SwitchHideMode();
     // The Add button of the form's first default navigator is enabled (true without one).
     bool HasBtnAdd() const;
+    // While the program counts itself disconnected, the Exit button of the form's first default
+    // navigator is enabled, so the user can still leave.
+    void EnableBtnIesire();
+    // The state of the opening search form's table; dsNetInactive without a search form.
+    TQuorDBNetState NetState() const;
     // The calculator strip, when the form has one.
     TFrmSmartComp *Calculator() const { return calculator_.data(); }
 
     // Fields.
     QPointer<QWidget> FSearchForm;
+    // The data view the search form had current when it opened this form.
+    QPointer<QObject> FOriginalCurrentView;
+    // The data module the form works for (set by the search form that opens it).
+    QPointer<TQuorDBModule> Module;
     // The owner of the multi-document slot the form occupies (the search form that frees the
     // slot on EditFormClosed); none when the form is in no slot.
     QPointer<QObject> MultiFormItem;
-    QString SaveName;
-    QString KeySaveName;
     QString LogTableName;
-    bool SkipDesign = false;
-    bool SkipDesignSaveOnClose = false;
-    bool HasBeenShown = false;
+    // Activation leaves the multi-document slot as it is.
     bool SkipActivate = false;
     bool IsCustomForm = false;
     bool MsgHolderActivated = false;
@@ -170,8 +160,6 @@ public:
     bool QR_PlayMODE = false;
     bool HideWiz = false;
     bool FMaximized = false;
-    int SavedWidth = 0;
-    int SavedHeight = 0;
     QPointer<TPanel> RecPanel;
     QPointer<TQuorTouchButton> BRecord;
     QPointer<TQuorTouchButton> BWizzard;
@@ -180,7 +168,7 @@ public:
 
 protected:
     void Loaded() override;
-    void DoShow() override;
+    void FirstShowDesign() override;
     void DoClose() override;
     // Record mode that is still on ends here (saved), never in the destructor.
     virtual void DoHide();
@@ -192,16 +180,12 @@ protected:
 private:
     void MakeRecPanel();
     void ShowRecPanel();
-    void FirstShow();
-    void PlaceOnFirstShow();
     void ToggleFullScreen();
-    QRect ScreenRect() const;
-    QRect MainRect() const;
+    // The activation's work on the search form or the multi-document slot.
+    void Activate();
 
     TQuorDBLocalNotPersistentDataSource *FMainSource = nullptr;
     TNotPersistentEventProxy *FEventProxy = nullptr;
     QPointer<TFrmSmartComp> calculator_;
-    IQuorReader *reader_ = nullptr;
-    IQuorWriter *writer_ = nullptr;
     qintptr formId_ = 0;
 };

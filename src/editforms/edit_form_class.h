@@ -17,6 +17,8 @@ public:
     void SetSearchForm(QWidget *searchForm) override { form_->FSearchForm = searchForm; }
     void SetLogTableName(const QString &name) override { form_->LogTableName = name; }
     void SetMultiFormItem(QObject *item) override { form_->MultiFormItem = item; }
+    void SetModule(TQuorDBModule *module) override { form_->Module = module; }
+    void SetOriginalCurrentView(QObject *view) override { form_->FOriginalCurrentView = view; }
 
 private:
     TQuorDBEditForm *form_;

@@ -4,6 +4,7 @@
 #include "controls/forms/control_helpers.h"
 #include "controls/forms/panel.h"
 #include "controls/themes/image_source.h"
+#include "data/data_modules.h"
 #include "core/shared_records.h"
 #include "data/server_texts.h"
 #include "editforms/db_buttons.h"
@@ -315,17 +316,20 @@ void TQuorDBLookup::mouseReleaseEvent(QMouseEvent *event) {
 void TQuorDBLookup::OpenLinkedObject() {
     if (ComponentTag(this) == 999)
         return;
-    // The objects' module of the framework is never assigned in this program.
-    if (DataField().toUpper().contains(QStringLiteral("CODOBIECT")))
-        return;
     IQuorLookupView *view = LookupConnection();
-    if (!view)
-        return;
     bool open = true;
     TDataSet *fieldData = DataSource() ? DataSource()->DataSet() : nullptr;
-    if (fieldData && view->OwnsDataSet(fieldData))
-        open = view->ModuleBrowsing();
-    if (open)
+    // An object code of a data module's record is opened by the objects' module only.
+    if (fieldData && OwningModule(fieldData)) {
+        if (DataField().toUpper().contains(QStringLiteral("CODOBIECT"))) {
+            if (ObjectsModule())
+                ObjectsModule()->ShowRecord(FKeyValue, QStringLiteral("CodObiect"));
+            return;
+        }
+        if (view && view->OwnsDataSet(fieldData))
+            open = view->ModuleBrowsing();
+    }
+    if (open && view)
         view->ShowRecord(FKeyValue, LookupField());
 }
 

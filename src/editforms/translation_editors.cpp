@@ -174,6 +174,21 @@ TQuorForm *OwnerForm(QObject *obj) {
     return nullptr;
 }
 
+// The owner's caption as a control shows it, translated and set back.
+void TranslateOwnerCaption(QObject *owner) {
+    if (auto *label = qobject_cast<TLabel *>(owner)) {
+        label->SetCaption(TranslateProperty(owner, TradPropCaption, label->Caption(), QString(), true));
+    } else if (auto *panel = qobject_cast<TPanel *>(owner)) {
+        panel->SetCaption(TranslateProperty(owner, TradPropCaption, panel->Caption(), QString(), true));
+    } else if (auto *form = qobject_cast<TQuorTitleForm *>(owner)) {
+        form->SetCaption(TranslateProperty(owner, TradPropCaption, form->GetCaption(), QString(), true));
+    } else if (const QVariant caption = owner->property("Caption"); caption.metaType().id() == QMetaType::QString) {
+        owner->setProperty("Caption", TranslateProperty(owner, TradPropCaption, caption.toString(), QString(), true));
+    } else if (auto *widget = qobject_cast<QWidget *>(owner)) {
+        widget->setWindowTitle(TranslateProperty(owner, TradPropCaption, widget->windowTitle(), QString(), true));
+    }
+}
+
 }  // namespace
 
 // --- Object-translation dialog ------------------------------------------------------------
@@ -718,6 +733,11 @@ bool TranslateControlEditors(QObject *Obj) {
         return false;
     if (!Obj->parent()) {
         QuorMessageDlgCall(QStringLiteral("QR_EditForm = nil!"), QString(), mtError, mbOK, mbOK);
+        return true;
+    }
+    // A component named as its owner stands for it: the owner's caption is translated.
+    if (QObject *owner = Obj->parent(); !Obj->objectName().isEmpty() && owner->objectName() == Obj->objectName()) {
+        TranslateOwnerCaption(owner);
         return true;
     }
     if (auto *bar = qobject_cast<TQuorTitleBar *>(Obj)) {

@@ -341,6 +341,8 @@ void TQuorDBSearchBaseForm::ShowRecordEditForm(IQuorDBRecordEditForm &form, int 
         window.setProperty("HelpContext", HelpContext);
     if (info && info->Module())
         info->Module()->Reset_TblExtensions();
+    form.SetModule(info ? info->Module() : nullptr);
+    form.SetOriginalCurrentView(FViewProps);
     DefaultCursor();
     EditFormShower() ? EditFormShower()(window) : window.ShowModal();
     if (AutoDisconnected)

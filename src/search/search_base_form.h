@@ -75,7 +75,7 @@ public:
     virtual TQuorDBDataViewInfo *GetViewInfo() const;
     TQuorDBDataViewInfo *_Info() const { return GetViewInfo(); }
     TDataSet *_View() const;
-    TQuorDBNetState NetState() const;
+    TQuorDBNetState NetState() const override;
     TQuorDBSearchGrid *BaseGrid() const { return FBaseGrid; }
     TDataSource *BaseDS() const { return FBaseDS; }
     TQuorDBTable *Table() const { return FTable; }
@@ -127,7 +127,7 @@ public:
     // The save name of the view: module name + "_" + view name (+ "_" + company for custom forms).
     QString ViewSaveName() const;
 
-    void ReloadModule();
+    void ReloadModule() override;
     // Texts in the interface language from the view module's translation store: the caption
     // under the view's name, then every label, menu item, grid title and button.
     void GetTrad();

@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QWidget>
 
-bool AutoDisconnected = false;
 bool RecorderOn = false;
 bool ForcedClosing = false;
 bool SelectAllStop = false;

@@ -3,6 +3,8 @@
 // search_base_form.h). The hosting application sets
 // them; nothing in this program assigns the hooks.
 
+#include "core/shared_records.h"
+
 #include <QDateTime>
 #include <QPointer>
 #include <QString>
@@ -14,8 +16,6 @@ class QWidget;
 class TDataSet;
 class TQuorDBCustomGrid;
 
-// The program dropped its database connection: the search forms hide their working panels.
-extern bool AutoDisconnected;
 // Closing without the usual questions (set with AutoDisconnected): open documents do not keep
 // a search form open.
 extern bool ForcedClosing;

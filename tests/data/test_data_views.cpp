@@ -7,6 +7,7 @@
 #include "core/persistence.h"
 #include "core/text_modules.h"
 #include "core/trace.h"
+#include "core/utilities.h"
 #include "data/connections.h"
 #include "data/data_connection.h"
 #include "data/data_modules.h"
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -397,6 +399,22 @@ TEST_F(PgDataViewTest, PgDirectViewsOfATableNameOrAQueryOpenAndAreCachedWhenDeta
     TQuorDBDataViewProps *q = GetDataViewProps(plain);
     EXPECT_FALSE(q->SetToPos(QChar(13), 3));
     EXPECT_EQ(q->CrtRecCod(), 1);
+}
+
+// The data layer times its steps on its own, second profiler: making and opening a view and the
+// statements the connection runs, while the first profiler stays untouched.
+TEST_F(PgDataViewTest, PgViewsAndStatementsAreTimedOnTheSecondProfiler) {
+    TProcProfiler second;
+    ProcProfiler2 = &second;
+    const auto restore = qScopeGuard([] { ProcProfiler2 = nullptr; });
+    ASSERT_EQ(ProcProfiler, nullptr);
+    TQuorDBDataViewInfo *query = MakeInfo(TQuorDBViewMode::vmQuery, false,
+                                          QStringLiteral("SELECT coddoc FROM <owner>.doc <where_filter>"));
+    query->Detailed = true;
+    query->Loaded();
+    ASSERT_NE(query->GetView(1), nullptr);
+    EXPECT_EQ(second.value("GetView").Apeluri, 1);
+    EXPECT_GE(second.value("TQuorDBSQLTable.Open").Apeluri, 1);
 }
 
 TEST_F(PgDataViewTest, PgFilteredViewFiltersAndRefreshesOnlyTheSavedRow) {

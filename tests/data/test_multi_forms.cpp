@@ -12,6 +12,7 @@
 #include "record_road_fixture.h"
 #include "support/gallery.h"
 
+#include <QApplication>
 #include <QVBoxLayout>
 
 namespace {
@@ -182,6 +183,26 @@ TEST_F(PgMultiFormsTest, PgEightDocumentsAtMostAndClosingFallsBack) {
     manager_->SetNextForm();
     EXPECT_EQ(manager_->CurrentItem, nullptr);
     EXPECT_EQ(reloaded_, (QList<QWidget *>{search_.get()}));
+}
+
+// A document window the user brings forward (not by a click) becomes the current document;
+// SkipActivate keeps the slot as it is.
+TEST_F(PgMultiFormsTest, PgActivatingADocumentWindowSelectsItsSlot) {
+    TOpenDoc &first = Open(1);
+    TOpenDoc &second = Open(2);
+    ASSERT_EQ(manager_->CurrentItem, second.item);
+    first.form->show();
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(first.form, &activate);
+    EXPECT_EQ(manager_->CurrentItem, first.item);
+    EXPECT_EQ(CurrentConnection(), first.connection.get());
+    EXPECT_EQ(first.ListedId(), 1);
+
+    second.form->SkipActivate = true;
+    second.form->show();
+    QApplication::sendEvent(second.form, &activate);
+    EXPECT_EQ(manager_->CurrentItem, first.item);
+    EXPECT_EQ(CurrentConnection(), first.connection.get());
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 // SQL texts without a server: parameter translation, markers, dialect rules, the
 // autonomous-transaction strip, and the Oracle texts recorded from a connection.
 #include "core/ini_helpers.h"
+#include "core/trace.h"
 #include "data/connections.h"
+#include "data/data_framework.h"
 #include "data/pg_connection.h"
 #include "data/queries.h"
 #include "data/sql_markers.h"
 #include "data/stored_procs.h"
+#include "data/user_rights.h"
 #include "platform/os/paths.h"
+#include "platform/ui/seams.h"
 #include "platform/widgets/program_switches.h"
 #include "support/recording_executor.h"
 
@@ -235,6 +239,46 @@ TEST_F(OracleTexts, ProcedureNamesTakeTheSchema) {
     proc.SetProcName(QStringLiteral("pkg_x.p"));
     EXPECT_EQ(S(proc.ProcName()), "S1.PKG_X_P");
     ProgramSwitches().PostgreSQLMode = false;
+}
+
+// The user's rights come from the administration package, the user code as its second
+// parameter; the load is timed into the trace, also when it fails.
+TEST_F(OracleTexts, UserRightsComeFromTheAdministrationPackageAndTheLoadIsTimed) {
+    struct THolder : TMsgHolderView {
+        void AddMsgLine(const QString &line) override { lines << line; }
+        void AddPLine(const QString &) override {}
+        void AddKLine(const QString &) override {}
+        QString KMemoText() const override { return {}; }
+        bool TraceTicked() const override { return true; }
+        bool SQLTicked() const override { return false; }
+        bool BeepTicked() const override { return false; }
+        QStringList lines;
+    } holder;
+    RegisterMsgHolder(&holder);
+    SetMsgHolderOpen(true);
+    TFixedClock clock(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+    recorder_->described = {{QStringLiteral("RC"), TParamType::ptOutput, TFieldType::ftInteger, {}, {}},
+                            {QStringLiteral("PCODUSER"), TParamType::ptInput, TFieldType::ftInteger, {}, {}}};
+    CurrentConnection() = connection_.get();
+    StartDataFramework();
+    try {
+        LoadUserRights(7);
+    } catch (...) {
+        // The recorder answers no rights table; only the call and the trace matter here.
+    }
+    StopDataFramework();
+    FreeUserRights();
+    SetMsgHolderOpen(false);
+    RegisterMsgHolder(nullptr);
+
+    const auto call = std::find_if(recorder_->statements.begin(), recorder_->statements.end(), [](const auto &st) {
+        return st.sql == QStringLiteral("CALL QUORADMIN.PKG_USERFIRME.GET_DREPTURI_USER");
+    });
+    ASSERT_NE(call, recorder_->statements.end()) << S(recorder_->Texts().join(u'|'));
+    ASSERT_EQ(call->params.size(), 2u);
+    EXPECT_EQ(call->params[1].second.Get<long long>(), 7);
+    EXPECT_TRUE(holder.lines.filter(QStringLiteral("GetDrepturi crono=00:00:000 End")).size() == 1)
+        << S(holder.lines.join(u'|'));
 }
 
 TEST_F(OracleTexts, PoolMakesNamedDocumentConnections) {

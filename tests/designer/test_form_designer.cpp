@@ -25,6 +25,7 @@
 #include "designer_fixture.h"
 #include "support/gallery.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -489,7 +490,8 @@ TEST_F(FormDesignerTest, TheNextNameFollowsTheLargestSuffixWithoutRegardToCase) 
     }
 }
 
-TEST(InspectorStepBox, TheArrowsStepFromZeroToThirtyByFive) {
+// The inspector keeps its place in the test's own configuration folder, never the working one.
+TEST_F(FormDesignerTest, InspectorStepBoxArrowsStepFromZeroToThirtyByFive) {
     TFrmObjInspector inspector;
     inspector.show();
     const struct {
@@ -504,9 +506,10 @@ TEST(InspectorStepBox, TheArrowsStepFromZeroToThirtyByFive) {
         EXPECT_EQ(inspector.eWidth->text(), QString::fromLatin1(c.after)) << c.text << (c.up ? " up" : " down");
     }
     inspector.close();
+    EXPECT_TRUE(QFile::exists(ConfigDir + inspector.SaveName)) << inspector.SaveName.toStdString();
 }
 
-TEST(InspectorSpacing, OnlyTheControlThatKeepsItsPlaceComesToTheFront) {
+TEST_F(FormDesignerTest, InspectorSpacingBringsOnlyTheControlThatKeepsItsPlaceToTheFront) {
     TFrmObjInspector inspector;
     inspector.BSingleClick(true);
     for (const bool horizontal : {true, false}) {

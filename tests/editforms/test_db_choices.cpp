@@ -99,6 +99,28 @@ TEST_F(DBChoicesTest, TranslatedComboOverAnIntegerFieldAndAPlainCombo) {
     EXPECT_EQ(plain->CurrentText(), QStringLiteral("Popescu"));
 }
 
+// Opening the list puts the record into edit state; the close-up event follows every close of
+// the list, by a choice or by Esc, and a choice is stored.
+TEST_F(DBChoicesTest, ComboCloseUpFollowsEveryCloseOfTheList) {
+    FillOneRow();  // TIP = "2"
+    auto *combo = MakeCombo(QStringLiteral("TIP"), {QStringLiteral("1==Da"), QStringLiteral("2==Nu")}, true);
+    int closeUps = 0;
+    QObject::connect(combo, &TQuorDBActiveCombo::OnCloseUp, [&] { ++closeUps; });
+    Show();
+    Enter(combo);
+    combo->showPopup();
+    ASSERT_TRUE(combo->view()->isVisible());
+    EXPECT_EQ(table.State(), TDataSetState::dsEdit);
+    QTest::keyClick(combo->view(), Qt::Key_Escape);
+    EXPECT_EQ(closeUps, 1);
+    EXPECT_EQ(combo->CurrentText(), QStringLiteral("Nu"));
+    combo->showPopup();
+    QTest::keyClick(combo->view(), Qt::Key_Up);
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+    EXPECT_EQ(closeUps, 2);
+    EXPECT_EQ(FieldText(QStringLiteral("TIP")), QStringLiteral("1"));
+}
+
 TEST_F(DBChoicesTest, ComboOfAReadOnlyFieldNeitherChangesNorDropsDown) {
     FillOneRow();
     auto *combo = MakeCombo(QStringLiteral("TIP"), {QStringLiteral("1==Da"), QStringLiteral("2==Nu")}, true);

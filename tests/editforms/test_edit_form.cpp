@@ -6,7 +6,10 @@
 #include "controls/buttons/touch_buttons.h"
 #include "controls/forms/panels.h"
 #include "core/persistence.h"
+#include "core/shared_records.h"
+#include "data/data_views.h"
 #include "editforms/edit_form.h"
+#include "editforms/navigator.h"
 #include "platform/data/memtable.h"
 #include "platform/ui/framework_events.h"
 #include "platform/widgets/program_switches.h"
@@ -436,6 +439,80 @@ TEST_F(EditFormTest, BaseDataSourceEventsLiveOnTheForm) {
     form->FOnStateChange(nullptr);
     form->MainSource()->GetOnStateChange()(nullptr);
     EXPECT_EQ(changed, 2);
+}
+
+// The search form that opened an edit form, as the edit form sees it.
+class TOpeningSearch : public QWidget, public IQuorDBSearchForm {
+public:
+    QWidget *Form() const override { return const_cast<TOpeningSearch *>(this); }
+    void SetView(TQuorDBDataViewProps *) override {}
+    void SetCaption(const QString &) override {}
+    int HelpContext() const override { return 0; }
+    void SetHelpContext(int) override {}
+    QChar SearchStart() const override { return {}; }
+    void SetSearchStart(QChar) override {}
+    qint64 SearchInitCode() const override { return 0; }
+    void SetSearchInitCode(qint64) override {}
+    TModalResult ShowForm(QWidget *, int, int) override { return mrCancel; }
+    void ReloadModule() override { ++reloads; }
+    TQuorDBNetState NetState() const override { return state; }
+    int reloads = 0;
+    TQuorDBNetState state = TQuorDBNetState::dsNetEdit;
+};
+
+void SendActivate(QWidget *form) {
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(form, &activate);
+}
+
+TEST_F(EditFormTest, AModalFormReloadsTheModuleOfItsSearchFormOnlyWithTheViewItWasOpenedFor) {
+    TOpeningSearch search;
+    QObject view;
+    struct Case {
+        bool modal;
+        bool withView;
+        int reloads;  // at least one, or none
+    };
+    for (const Case c : {Case{true, true, 1}, Case{true, false, 0}, Case{false, true, 0}}) {
+        search.reloads = 0;
+        auto form = MakeForm("Modal");
+        form->FSearchForm = &search;
+        if (c.withView)
+            form->FOriginalCurrentView = &view;
+        if (c.modal) {
+            QTimer::singleShot(0, form.get(), [&] {
+                SendActivate(form.get());
+                form->close();
+            });
+            form->ShowModal();
+        } else {
+            form->show();
+            SendActivate(form.get());
+        }
+        // The window system may activate the form on its own as well.
+        EXPECT_EQ(search.reloads > 0, c.reloads > 0) << c.modal << c.withView;
+    }
+}
+
+TEST_F(EditFormTest, NetStateIsTheOpeningSearchFormsAndTheExitButtonOpensOnlyWhileDisconnected) {
+    TOpeningSearch search;
+    auto form = MakeForm("Stare");
+    EXPECT_EQ(form->NetState(), TQuorDBNetState::dsNetInactive);
+    form->FSearchForm = &search;
+    EXPECT_EQ(form->NetState(), TQuorDBNetState::dsNetEdit);
+
+    auto *navigator = new TQuorDBDefNavigatorToolbar(form.get());
+    navigator->setObjectName("Navigator");
+    ASSERT_NE(navigator->BtnIesire(), nullptr);
+    // The button's own state, whatever its toolbar's.
+    const auto disabled = [navigator] { return navigator->BtnIesire()->testAttribute(Qt::WA_ForceDisabled); };
+    navigator->BtnIesire()->setEnabled(false);
+    form->EnableBtnIesire();
+    EXPECT_TRUE(disabled()) << "connected: the navigator's rules stand";
+    AutoDisconnected = true;
+    form->EnableBtnIesire();
+    AutoDisconnected = false;
+    EXPECT_FALSE(disabled());
 }
 
 }  // namespace

@@ -7,6 +7,10 @@
 #include "support/gallery.h"
 
 #include "controls/forms/control_helpers.h"
+#include "data/data_modules.h"
+#include "platform/data/data_source.h"
+#include "platform/data/memtable.h"
+#include "platform/widgets/program_switches.h"
 
 #include <QKeyEvent>
 
@@ -187,6 +191,42 @@ TEST_F(PgLookupButtonTest, PgRightClickOpensTheRecordOnlyUnderTheColourLock) {
     SetComponentTag(button, 999);
     QTest::mouseClick(button, Qt::RightButton, {}, middle);
     EXPECT_EQ(partners->shownRecord, 0);
+}
+
+// An object code of a data module's record opens through the objects' module, whatever the
+// lookup source; the same field outside a data module is left to the lookup source (none here).
+TEST(LookupButtonObjects, AnObjectCodeOfAModulesRecordOpensThroughTheObjectsModule) {
+    struct TObjects : TQuorDBModule {
+        TObjects() : TQuorDBModule(nullptr, nullptr) {}
+        void ShowRecord(qint64 code, const QString &field) override { shown << QString::number(code) + u'/' + field; }
+        QStringList shown;
+    } objects;
+    TQuorDBModule owner(nullptr, nullptr);
+    for (const bool ownedByModule : {true, false}) {
+        auto *table = new TFDMemTable(ownedByModule ? static_cast<QObject *>(&owner) : nullptr);
+        std::unique_ptr<TFDMemTable> loose(ownedByModule ? nullptr : table);
+        table->FieldDefs().Add(QStringLiteral("CODOBIECT"), TFieldType::ftInteger);
+        table->CreateDataSet();
+        table->AppendRecord({42});
+        TDataSource source;
+        source.SetDataSet(table);
+        TQuorForm form;
+        auto *button = new TQuorDBLookup(&form);
+        button->setGeometry(10, 10, 200, 40);
+        button->SetDataSource(&source);
+        button->SetDataField(QStringLiteral("CODOBIECT"));
+        button->Loaded();
+        form.show();
+        ObjectsModule() = &objects;
+        ProgramSwitches().ColorPickLock = true;
+        QTest::mouseClick(button, Qt::RightButton, {}, button->rect().center());
+        ProgramSwitches().ColorPickLock = false;
+        ObjectsModule() = nullptr;
+        EXPECT_EQ(objects.shown, ownedByModule ? QStringList{QStringLiteral("42/CodObiect")} : QStringList{})
+            << ownedByModule;
+        objects.shown.clear();
+        delete button;
+    }
 }
 
 TEST_F(PgLookupButtonTest, PgGalleryShowOptions) {

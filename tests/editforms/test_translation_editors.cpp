@@ -325,6 +325,30 @@ TEST_F(TranslationEditorsTest, ObjectDialogShowsTheRomanianTextAndWritesOnOkOnly
     EXPECT_FALSE(TranslateControl(form->LTitlu));
 }
 
+// A control named as its owner stands for the owner: the owner's caption is translated under
+// that name, and the control keeps its own text.
+TEST_F(TranslationEditorsTest, AControlNamedAsItsOwnerTranslatesTheOwnersCaption) {
+    auto form = OpenForm();
+    auto *panel = form->findChild<TPanel *>(QStringLiteral("PSus"));
+    ASSERT_NE(panel, nullptr);
+    panel->SetCaption(QStringLiteral("Antet"));
+    auto *inner = new TLabel(panel);
+    inner->setObjectName(QStringLiteral("PSus"));
+    inner->SetCaption(QStringLiteral("interior"));
+    QString name;
+    SetShowTranslationEditor([&](TQuorDBEditForm *shown) {
+        auto *dialog = static_cast<TFrmQuorTrad *>(shown);
+        name = dialog->PName->Caption();
+        dialog->MemoT->setPlainText("Header");
+        return mrOk;
+    });
+    EXPECT_TRUE(TranslateControl(inner));
+    EXPECT_EQ(name, "PSus.Caption");
+    EXPECT_EQ(panel->Caption(), "Header");
+    EXPECT_EQ(inner->Caption(), "interior");
+    EXPECT_TRUE(TranslationRows("EN", "FrmProba").contains("PSus/1=Header"));
+}
+
 TEST_F(TranslationEditorsTest, LexiconButtonFillsTranslationsFromTheLanguagesLexicon) {
     WriteLexiconFile("RO", "Lexicon_EN", {{"SALVEZMODIFICARILE", "Save the changes"}});
     auto form = OpenForm();

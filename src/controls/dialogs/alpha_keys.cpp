@@ -77,6 +77,7 @@ TFrmAlphaKeys *Window(int slot) {
         const bool dataAware = slot >= SlotDBNum;
         window = dataAware ? new TFrmDBAlphaKeys : new TFrmAlphaKeys;
         window->setObjectName(QString::fromLatin1(SlotSaveName(slot)));
+        window->SaveName = window->objectName();
         if (slot == SlotSearch || slot == SlotNum)
             SetComponentTag(window, PadNumericTag);
     }
@@ -173,7 +174,7 @@ public:
 
 // ---------------------------------------------------------------- construction
 
-TFrmAlphaKeys::TFrmAlphaKeys(QWidget *owner) : TQuorTitleForm(owner) {
+TFrmAlphaKeys::TFrmAlphaKeys(QWidget *owner) : TQuorKeptForm(owner) {
     SetComponentTag(this, PadKeyboardTag);
     SetBorderStyle(bsSizeable);
     SetColor(clGray);
@@ -547,8 +548,10 @@ int TFrmAlphaKeys::Execute(const QString &Titlu, bool Parola, bool Numeric, QWid
     pad->DataField.clear();
     pad->CazCuloare = 0;
     pad->ClientForm = aForm;
+    // The edit form's show handling runs again at every opening, without design tables.
+    pad->SkipDesign = true;
+    pad->HasBeenShown = false;
 
-    pad->ShowTimeSetup();
     const int result = pad->ShowModal();
     pad->CloseSetup();
     if (buffer && result == mrOk)
@@ -636,8 +639,9 @@ int TFrmDBAlphaKeys::ExecuteDB(bool Parola, int aCazCuloare, QWidget *aAlignCont
         else if (aCazCuloare == 1)
             SetControlColor(aFilterControl, PadMarkColor);
     }
+    pad->SkipDesign = true;
+    pad->HasBeenShown = false;
 
-    pad->ShowTimeSetup();
     const int result = pad->ShowModal();
     pad->CloseSetup();
     if (buffer && result == mrOk) {
@@ -656,6 +660,11 @@ int TFrmDBAlphaKeys::ExecuteDB(bool Parola, int aCazCuloare, QWidget *aAlignCont
     if (auto *owner = qobject_cast<TQuorForm *>(aAlignControl ? aAlignControl->window() : nullptr))
         owner->SetBackgroundMoveEnabled(false);
     return result;
+}
+
+void TFrmAlphaKeys::DoShow() {
+    TQuorKeptForm::DoShow();
+    ShowTimeSetup();
 }
 
 void TFrmAlphaKeys::ShowTimeSetup() {

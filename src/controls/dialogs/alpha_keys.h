@@ -14,9 +14,11 @@
 //   TFrmDBAlphaKeys::ExecuteDB  a pad for a field (the grid's touch entry, data-aware edits,
 //                               the search forms' grid and filter pair);
 //   InstallAlphaKeys            routes the active edits' on-screen keyboard to Execute.
-// The six windows are made on first need and kept; FreeAlphaKeysWindows frees them.
+// The six windows are made on first need and kept; FreeAlphaKeysWindows frees them. Each keeps
+// its size and place under its save name ("FrmSearchPad", "FrmNumPad", "FrmAlphaKeys",
+// "FrmDateKeys"; the data-aware and the plain pad of a kind share one), read at every opening.
 
-#include "controls/forms/titled_form.h"
+#include "controls/forms/kept_form.h"
 #include "core/colors.h"
 #include "platform/data/value.h"
 
@@ -50,7 +52,7 @@ inline constexpr int PadKeyboardTag = 990;
 // The text that asks Execute for the search pad.
 inline const QString PadSearchText = QStringLiteral("%SEARCH%");
 
-class TFrmAlphaKeys : public TQuorTitleForm {
+class TFrmAlphaKeys : public TQuorKeptForm {
     Q_OBJECT
 public:
     explicit TFrmAlphaKeys(QWidget *owner = nullptr);
@@ -145,6 +147,8 @@ public:
     TPanel *pFenta = nullptr;
 
 protected:
+    // Every opening: the stored size and place, then the face's setup.
+    void DoShow() override;
     // The date written to the field on Enter of a data-aware date pad.
     QDateTime PadDateTime() const;
     void SetOra(int value);

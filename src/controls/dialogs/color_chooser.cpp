@@ -236,7 +236,7 @@ void TShadeGrid::focusInEvent(QFocusEvent *event) {
 
 // ---------------------------------------------------------------- the chooser
 
-TESelColor::TESelColor(QWidget *owner) : TQuorTitleForm(owner) {
+TESelColor::TESelColor(QWidget *owner) : TQuorKeptForm(owner) {
     setObjectName(QStringLiteral("ESelColor"));
     SetComponentTag(this, TouchMovableFormTag);
     const QString caption = QStringLiteral("Alege culoare din paleta cu dublu click de mouse:");
@@ -468,7 +468,7 @@ void TESelColor::LocateStartColor() {
 }
 
 void TESelColor::DoShow() {
-    TQuorTitleForm::DoShow();
+    TQuorKeptForm::DoShow();
     // Centred on the main form, on whichever monitor it stands.
     if (const QWidget *main = MainForm(); main && main != this)
         move(main->x() + (main->width() - width()) / 2, main->y() + (main->height() - height()) / 2);
@@ -613,7 +613,7 @@ void TESelColor::DecimalChanged() {
 bool TESelColor::eventFilter(QObject *watched, QEvent *event) {
     if (watched == PButt && event->type() == QEvent::MouseButtonDblClick)
         SaveDefaultColors();
-    return TQuorTitleForm::eventFilter(watched, event);
+    return TQuorKeptForm::eventFilter(watched, event);
 }
 
 void TESelColor::SaveOnClose() {

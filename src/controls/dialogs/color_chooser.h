@@ -9,6 +9,7 @@
 // Black is held as 1 in the chooser: a 0 read or given becomes 1, and a chosen 1 is answered
 // as 0.
 
+#include "controls/forms/kept_form.h"
 #include "controls/forms/titled_form.h"
 #include "core/colors.h"
 
@@ -64,7 +65,8 @@ private:
     int col_ = 0;
 };
 
-class TESelColor : public TQuorTitleForm {
+// An edit form of the kept kind: its size and colour are stored under "ESelColor_990".
+class TESelColor : public TQuorKeptForm {
     Q_OBJECT
 public:
     explicit TESelColor(QWidget *owner = nullptr);

@@ -302,7 +302,7 @@ bool MessageInputText(const QString &Caption, const QString &Prompt, QString &Va
 
 // --- The text form.
 
-TEInputText::TEInputText(QWidget *owner) : TQuorTitleForm(owner) {
+TEInputText::TEInputText(QWidget *owner) : TQuorKeptForm(owner) {
     setObjectName(QStringLiteral("EInputText"));
     SetComponentTag(this, TouchMovableFormTag);
     SetBorderStyle(bsSingle);
@@ -316,6 +316,8 @@ TEInputText::TEInputText(QWidget *owner) : TQuorTitleForm(owner) {
     const QMargins frame = contentsMargins();
     const int titleHeight = TitleBar() ? TitleBar()->height() : 0;
     resize(360 + frame.left() + frame.right(), 128 + titleHeight + frame.top() + frame.bottom());
+    // A fixed size: the kept form's smallest size rule would stretch it.
+    setMinimumSize(size());
     const int left = frame.left();
     const int top = frame.top() + titleHeight;
     const int inner = width() - frame.left() - frame.right();
@@ -364,9 +366,18 @@ void TEInputText::PrepareEdit() {
     AE->selectAll();
 }
 
+void TEInputText::DoShow() {
+    // Over its anchor, or centred, as InputTextDlg placed it: not where a kept form goes.
+    const QPoint placed = pos();
+    const bool first = !HasBeenShown;
+    TQuorKeptForm::DoShow();
+    if (first)
+        move(placed);
+}
+
 bool TEInputText::eventFilter(QObject *watched, QEvent *event) {
     if (watched != AE || event->type() != QEvent::KeyPress)
-        return TQuorTitleForm::eventFilter(watched, event);
+        return TQuorKeptForm::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
         SetModalResult(mrOk);
@@ -385,7 +396,7 @@ bool TEInputText::eventFilter(QObject *watched, QEvent *event) {
 
 void TEInputText::hideEvent(QHideEvent *event) {
     DataText = AE->text();
-    TQuorTitleForm::hideEvent(event);
+    TQuorKeptForm::hideEvent(event);
 }
 
 TModalResult InputTextDlg(const QString &Prompt, QWidget *Anchor, QString &Text, bool Parola, bool Numeric,

@@ -11,6 +11,7 @@
 #include "controls/dialogs/input_box_rules.h"
 #include "controls/edits/fmt_labels.h"  // titled_form.h needs the label class whole
 #include "controls/forms/control_helpers.h"
+#include "controls/forms/kept_form.h"
 #include "controls/forms/titled_form.h"
 #include "controls/themes/image_source.h"
 #include "platform/widgets/form.h"
@@ -98,8 +99,9 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 };
 
-// The text form of InputTextDlg (tag 990: its title bar moves it in touch mode too).
-class TEInputText : public TQuorTitleForm {
+// The text form of InputTextDlg (tag 990: its title bar moves it in touch mode too). A kept
+// form ("EInputText_990"); its place is the one InputTextDlg gives it.
+class TEInputText : public TQuorKeptForm {
     Q_OBJECT
 public:
     explicit TEInputText(QWidget *owner = nullptr);
@@ -117,6 +119,7 @@ public:
     bool Numeric = false;
 
 protected:
+    void DoShow() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 };

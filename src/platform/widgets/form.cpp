@@ -82,8 +82,10 @@ void TForm::SetModalResult(TModalResult result) {
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (modalLoop_ && modalResult_ != mrNone)
+            if (modalLoop_ && modalResult_ != mrNone) {
+                endedByResult_ = true;
                 EndModal();
+            }
         },
         Qt::QueuedConnection);
 }
@@ -96,10 +98,17 @@ TModalResult TForm::ShowModal() {
     setWindowModality(Qt::ApplicationModal);
     QEventLoop loop;
     modalLoop_ = &loop;
+    endedByResult_ = false;
     QPointer<TForm> self(this);
     show();
     if (modalLoop_ && modalResult_ == mrNone)
         loop.exec(QEventLoop::DialogExec);
+    else if (modalResult_ != mrNone)
+        endedByResult_ = true;
+    if (!self)
+        return mrCancel;
+    if (endedByResult_)
+        CloseModal();
     if (!self)
         return mrCancel;
     modalLoop_ = nullptr;

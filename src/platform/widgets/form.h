@@ -54,6 +54,9 @@ protected:
     // Called after the state changed, before the signal; the base form saves and restores its
     // buttons' enabled states here.
     virtual void InputBlockedChange(bool blocked) {}
+    // A modal result ended ShowModal (no close request did): the form closes as a closed form
+    // does. Runs while the form is still modal; the base does nothing.
+    virtual void CloseModal() {}
 
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -65,6 +68,7 @@ private:
 
     TModalResult modalResult_ = mrNone;
     QEventLoop *modalLoop_ = nullptr;
+    bool endedByResult_ = false;
     bool inputBlocked_ = false;
 };
 

@@ -9,6 +9,7 @@
 #include "controls/forms/panel.h"
 #include "controls/forms/panels.h"
 #include "controls/themes/image_source.h"
+#include "core/persistence.h"
 #include "core/text_modules.h"
 #include "platform/data/data_source.h"
 #include "platform/data/memtable.h"
@@ -18,7 +19,10 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QFileInfo>
 #include <QListWidget>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -184,6 +188,50 @@ TEST_F(AlphaKeysTest, SearchPadMovesInAListAndOpensOnlyOnce) {
     // Numeric is ignored for the search text.
     EXPECT_EQ(TFrmAlphaKeys::Execute("Cauta", false, true, list, nullptr, text, nullptr, QString()), mrOk);
     EXPECT_EQ(list->currentRow(), 1);
+}
+
+// A pad keeps its size under its save name: the next window of that name, even the data-aware
+// one, opens at it. Without a configuration folder nothing is kept, and no file appears in the
+// working folder.
+TEST_F(AlphaKeysTest, PadsKeepTheirSizeUnderTheirSaveName) {
+    QTemporaryDir scratch;
+    const QString oldConfigDir = ConfigDir;
+    ConfigDir = scratch.path() + "/";
+    const auto restore = qScopeGuard([&] { ConfigDir = oldConfigDir; });
+    QString text;
+    OnPad(QStringLiteral("FrmNumPad"), [](TFrmAlphaKeys *pad) {
+        pad->resize(280, 400);
+        Click(pad, "bentery");
+    });
+    EXPECT_EQ(TFrmAlphaKeys::Execute("Suma", false, true, nullptr, nullptr, text, nullptr, QString()), mrOk);
+    TQuorPersistenceConfig::SetPersistencePath(ConfigDir + "FrmNumPad");
+    QString height;
+    TQuorPersistenceConfig::GetReader()->ReadProperty("Form@FrmNumPad", "Height", height);
+    TQuorPersistenceConfig::ReleaseReader();
+    TQuorPersistenceConfig::SetPersistencePath(QString());
+    EXPECT_EQ(height, "400");
+
+    FreeAlphaKeysWindows();
+    TFDMemTable table;
+    table.FieldDefs().Add("SUMA", ftFloat);
+    table.CreateDataSet();
+    table.Append();
+    TDataSource source;
+    source.SetDataSet(&table);
+    QSize reopened;
+    OnPad(QStringLiteral("FrmNumPad"), [&reopened](TFrmAlphaKeys *pad) {
+        reopened = pad->size();
+        Click(pad, "bcalcely");
+    });
+    TFrmDBAlphaKeys::ExecuteDB(false, -1, nullptr, nullptr, &source, "SUMA", text, nullptr, false, "");
+    EXPECT_EQ(reopened, QSize(280, 400)) << "the numeric pad is 0.7 of its stored height wide";
+
+    ConfigDir.clear();
+    FreeAlphaKeysWindows();
+    OnPad(QStringLiteral("FrmNumPad"), [](TFrmAlphaKeys *pad) { Click(pad, "bcalcely"); });
+    TFrmAlphaKeys::Execute("Suma", false, true, nullptr, nullptr, text, nullptr, QString());
+    EXPECT_FALSE(QFileInfo::exists("FrmNumPad"));
+    EXPECT_FALSE(QFileInfo::exists("FrmNumPad.FDS"));
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "controls/forms/control_helpers.h"
 #include "controls/modal_answer.h"
 #include "controls/themes/image_source.h"
+#include "core/persistence.h"
 #include "platform/data/field.h"
 #include "platform/data/memtable.h"
 #include "platform/os/paths.h"
@@ -94,6 +95,29 @@ TEST_F(ColorChooserTest, CancellingKeepsTheColour) {
         QTest::keyClick(form->GCulori, Qt::Key_Escape);
     });
     EXPECT_EQ(SelectColor(start, QString()), start);
+}
+
+// The chooser is a kept form: closing it, by its buttons too, stores its size under its save
+// name; the colour it ends in is stored as well, since it is not the one it was read with.
+TEST_F(ColorChooserTest, ClosingStoresItsSizeUnderItsSaveName) {
+    const QString oldConfigDir = ConfigDir;
+    ConfigDir = dir.path() + "/";
+    const auto restore = qScopeGuard([&] { ConfigDir = oldConfigDir; });
+    WhenShown<TESelColor>([](TESelColor *form) {
+        form->resize(500, 300);
+        ClickCentre(form->BClose);
+    });
+    SelectColor(0x123456, QString());
+    TQuorPersistenceConfig::SetPersistencePath(ConfigDir + "ESelColor_990");
+    QString width, height, color;
+    TQuorPersistenceConfig::GetReader()->ReadProperty("Form@ESelColor_990", "Width", width);
+    TQuorPersistenceConfig::GetReader()->ReadProperty("Form@ESelColor_990", "Height", height);
+    TQuorPersistenceConfig::GetReader()->ReadProperty("Form@ESelColor_990", "Color", color);
+    TQuorPersistenceConfig::ReleaseReader();
+    TQuorPersistenceConfig::SetPersistencePath(QString());
+    EXPECT_EQ(width, "500");
+    EXPECT_EQ(height, "300");
+    EXPECT_EQ(color, QString::number(0x123456));
 }
 
 TEST_F(ColorChooserTest, BlackIsShownAsOneAndAnsweredAsZero) {
