@@ -117,7 +117,7 @@ bool IsWholeNumber(const QString &text) {
 // A failure that ends the run: the dialog when interactive, the trace and the error stream
 // (the suite that started the program keeps it). The title, when given, is a line of its own.
 void ReportFailure(const QString &title, const QString &message) {
-    const QString line = (title.isEmpty() ? message : title + u' ' + message).replace(u'#', u' ');
+    const QString line = QString(title.isEmpty() ? message : title + u' ' + message).replace(u'#', u' ');
     TraceAlways(QStringLiteral("Eroare: "), line);
     std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
     ShowError(title.isEmpty() ? message : title + u'#' + message);

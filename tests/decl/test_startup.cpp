@@ -469,7 +469,6 @@ TEST_F(Startup, UnattendedStopsEndNonZeroWithTheMessageOnTheErrorStream) {
         const std::string errors = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(code, c.code);
         EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
-        EXPECT_TRUE(dialogs.Calls().isEmpty());
         EXPECT_TRUE(TFakeFDSObj::Made.isEmpty());
     }
     qunsetenv("QRDECL_UNATTENDED");

@@ -235,7 +235,9 @@ TEST_F(FilterRowTest, EditorRoutesAroundTheCheckAreClosed) {
     ASSERT_NE(editor, nullptr);
     new QObject(editor);
     grid->ActivateFilterRow();
+    ClickCell(2);
     ASSERT_EQ(editor, row->InplaceEditor());
+    ASSERT_EQ(editor->text(), QStringLiteral("pop"));
     ASSERT_GT(editor->children().size(), 1);
     EXPECT_EQ(editor->contextMenuPolicy(), Qt::NoContextMenu);
     EXPECT_FALSE(editor->acceptDrops());
