@@ -40,10 +40,14 @@ TQuorDBModule::~TQuorDBModule() {
     } catch (const std::exception &e) {
         TraceMsg(objectName() + QStringLiteral(" ActivateTables: "), QString::fromUtf8(e.what()));
     }
-    if (addr_ && *addr_ == this)
+    // Modules nobody released go with the application, after the variables that held them
+    // (a form's or a test's member) may be gone: the variable is cleared only before that.
+    if (addr_ && !QCoreApplication::closingDown() && *addr_ == this)
         *addr_ = nullptr;
     TQuorDebugger::Detach(this);
 }
+
+TQuorSQLConnection *TQuorDBModule::SQLConnection() const { return connection_; }
 
 void TQuorDBModule::SetSQLConnection(TQuorSQLConnection *connection) {
     TQuorDebugger::LogFunctionStart(this, QStringLiteral("SetSQLConnection"));

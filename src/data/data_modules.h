@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <span>
@@ -46,10 +47,11 @@ public:
 
     int Tag = 0;
     int UseCount() const { return useCount_; }
-    TQuorSQLConnection *SQLConnection() const { return connection_; }
+    TQuorSQLConnection *SQLConnection() const;
     // Stores the connection and hands it to every component of the module.
     void SetSQLConnection(TQuorSQLConnection *connection);
-    // The caller's variable that holds the module; cleared when the module is destroyed.
+    // The caller's variable that holds the module; cleared when the module is destroyed before
+    // the application (modules never released are freed with it, and their variables left).
     TQuorDBModule **Addr() const { return addr_; }
     void SetAddr(TQuorDBModule **addr) { addr_ = addr; }
     // The schema of the connection the module was made for.
@@ -101,7 +103,7 @@ private:
     QString VarKey(int Index) const;
 
     int useCount_ = 0;
-    TQuorSQLConnection *connection_ = nullptr;
+    QPointer<TQuorSQLConnection> connection_;
     TQuorDBModule **addr_ = nullptr;
     QHash<QString, qint64> intProps_;
     QHash<QString, QString> strProps_;

@@ -28,6 +28,10 @@ void TQuorDBSQLTable::SetParam(const QString &name, const TValue &value) {
     params_.emplace_back(name, value);
 }
 
+TQuorSQLConnection *TQuorDBSQLTable::Connection() const { return connection_; }
+
+void TQuorDBSQLTable::SetConnection(TQuorSQLConnection *connection) { connection_ = connection; }
+
 TQuorSQLConnection &TQuorDBSQLTable::ActiveConnection() const {
     TQuorSQLConnection *c = connection_;
     if (!c)

@@ -12,6 +12,7 @@
 #include "data/sql_executor.h"
 #include "platform/data/memtable.h"
 
+#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -27,8 +28,8 @@ public:
     ~TQuorDBSQLTable() override;
 
     // The connection; none: the owning data module's, else the current one, at open.
-    TQuorSQLConnection *Connection() const { return connection_; }
-    void SetConnection(TQuorSQLConnection *connection) { connection_ = connection; }
+    TQuorSQLConnection *Connection() const;
+    void SetConnection(TQuorSQLConnection *connection);
     void SetDBConnection(TQuorSQLConnection *connection) override { SetConnection(connection); }
 
     const QString &SQL() const { return sql_; }
@@ -61,7 +62,8 @@ protected:
     void InternalClose() override;
 
 private:
-    TQuorSQLConnection *connection_ = nullptr;
+    // Connections are often freed before the tables that name them.
+    QPointer<TQuorSQLConnection> connection_;
     QString sql_;
     TSqlParams params_;
     TFDMemTable *clone_ = nullptr;

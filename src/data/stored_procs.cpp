@@ -32,8 +32,10 @@ TQuorDBStoredProc::TQuorDBStoredProc(QObject *owner) : TFDMemTable(owner == qApp
 
 TQuorDBStoredProc::~TQuorDBStoredProc() = default;
 
+TQuorSQLConnection *TQuorDBStoredProc::SqlConnection() const { return connection_; }
+
 TQuorSQLConnection &TQuorDBStoredProc::ActiveConnection() const {
-    TQuorSQLConnection *c = connection_ ? connection_ : CurrentConnection();
+    TQuorSQLConnection *c = connection_ ? connection_.data() : CurrentConnection();
     if (!c)
         DatabaseError(QStringLiteral("DBConnection not initialized!"));
     return *c;

@@ -9,6 +9,7 @@
 #include "data/sql_executor.h"
 #include "platform/data/memtable.h"
 
+#include <QPointer>
 #include <QString>
 #include <vector>
 
@@ -22,7 +23,7 @@ public:
 
     const QString &ProcName() const { return procName_; }
     void SetProcName(const QString &name);
-    TQuorSQLConnection *SqlConnection() const { return connection_; }
+    TQuorSQLConnection *SqlConnection() const;
     void SetSqlConnection(TQuorSQLConnection *connection);
     void SetDBConnection(TQuorSQLConnection *connection) override { SetSqlConnection(connection); }
     bool RunOnThread() const { return runOnThread_; }
@@ -51,7 +52,7 @@ private:
     void TraceCall() const;
 
     QString procName_;
-    TQuorSQLConnection *connection_ = nullptr;
+    QPointer<TQuorSQLConnection> connection_;
     bool runOnThread_ = false;
     bool prepared_ = false;
     std::vector<TProcParam> params_;

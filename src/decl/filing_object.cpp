@@ -7,6 +7,7 @@
 #include "platform/data/field.h"
 #include "platform/os/paths.h"
 #include "platform/rtl/format_settings.h"
+#include "platform/widgets/program_switches.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -156,6 +157,13 @@ void TDECL_FDSObj::AfterConstruction() {
     Fds::TLoadLog log;
     try {
         LoadEverything(log);
+    } catch (const EFilingStop &stop) {
+        // Nothing is saved; only a run without a user leaves the reason where the suite reads it.
+        if (!ProgramSwitches().InteractiveMode) {
+            StructErr << stop.Message();
+            WriteStructErr();
+        }
+        throw;
     } catch (const std::exception &error) {
         const QString message = OpenErrorText(error, log.LastFile());
         for (const QString &line : log.BadValues())

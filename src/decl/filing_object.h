@@ -47,6 +47,13 @@ private:
     QString message_;
 };
 
+// The filing refuses to open (data from an older suite) after telling the user; the run ends
+// with nothing saved.
+class EFilingStop : public EFilingError {
+public:
+    using EFilingError::EFilingError;
+};
+
 // Progress of a long operation: a phase with a text and a range, and one step of it.
 using TSetProgressMsg = std::function<void(const QString &Msg, int sval, int eval)>;
 using TRunProgress = std::function<void()>;

@@ -118,11 +118,15 @@ bool IsWholeNumber(const QString &text) {
 // A failure that ends the run: the dialog when interactive, the trace and the error stream
 // (the suite that started the program keeps it). The title, when given, is a line of its own.
 void ReportFailure(const QString &title, const QString &message) {
-    const QString line = title.isEmpty() ? message : title + u' ' + message;
+    const QString line = QString(title.isEmpty() ? message : title + u' ' + message).replace(u'#', u' ');
     TraceAlways(QStringLiteral("Eroare: "), line);
     std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
     ShowError(title.isEmpty() ? message : title + u'#' + message);
 }
+
+// A stop the user was told of in a dialog ends with 0; an unattended run that stopped before
+// its work was done must not look like one that did it.
+int StopCode(int unattendedCode) { return UnattendedRun() ? unattendedCode : 0; }
 
 // Schema, kind and filing name become folder names: none may climb out of the data folder.
 // The schema is a folder level of its own and must be there; no kind or no filing name adds
@@ -190,9 +194,19 @@ int EndRun(std::unique_ptr<TDECL_FDSObj> filing, int code) {
     return code;
 }
 
-std::unique_ptr<TDECL_FDSObj> MakeFiling(const TFilingFactory &makeFiling, const TDeclCommandLine &line) {
+// Null when the filing did not open; `code` then holds the exit code.
+std::unique_ptr<TDECL_FDSObj> MakeFiling(const TFilingFactory &makeFiling, const TDeclCommandLine &line, int &code) {
+    code = ExitFilingFailed;
     try {
         return makeFiling({line.DataDir, line.Month, line.Year, line.Schema, line.Kind, line.FileName, 1});
+    } catch (const EFilingStop &stop) {
+        // The filing told the user already; only a run without one reports it here.
+        code = StopCode(ExitFilingFailed);
+        if (UnattendedRun()) {
+            const QString text = QString(stop.Message()).replace(u'\r', u' ').replace(u'\n', u' ');
+            TraceAlways(QStringLiteral("Eroare: "), text);
+            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        }
     } catch (const std::exception &error) {
         ReportFailure(QStringLiteral("Nu pot deschide declaratia:"), QString::fromUtf8(error.what()));
     } catch (...) {
@@ -238,14 +252,14 @@ bool CheckVersion(QString &ExpectedVersion) {
     const QString fileName = FindFileNoCase(ProgramDir(), name);
     const QString version = ProgramVersionText();
     if (fileName.isEmpty()) {
-        ShowError(QStringLiteral("Nu gasesc informatii despre versiune...#") + ProgramDir() + name);
+        ReportFailure(QString(), QStringLiteral("Nu gasesc informatii despre versiune...#") + ProgramDir() + name);
         return false;
     }
     ExpectedVersion = FirstLine(fileName).replace(u',', u'.');
     if (ExpectedVersion == version)
         return true;
-    ShowError(QStringLiteral("Eroare de versiune!#Versiune asteptata: ") + ExpectedVersion +
-              QStringLiteral("#Versiune identificata: ") + version);
+    ReportFailure(QString(), QStringLiteral("Eroare de versiune!#Versiune asteptata: ") + ExpectedVersion +
+                                 QStringLiteral("#Versiune identificata: ") + version);
     if (OfferAutoCopy())
         StartCopyProgram(ExpectedVersion);
     return false;
@@ -291,7 +305,7 @@ int StartDeclProgram(int argc, char **argv) {
 
     QString versionText;
     if (!CheckVersion(versionText))
-        return 0;
+        return StopCode(ExitVersionStop);
 
     FormatSettings().ThousandSeparator = u'.';
     FormatSettings().DecimalSeparator = u',';
@@ -300,7 +314,7 @@ int StartDeclProgram(int argc, char **argv) {
     if (!IsWholeNumber(line.Year))
         return 3;
     if (!FolderNamesAllowed(line))
-        return 0;
+        return StopCode(ExitFilingFailed);
 
     ConfigDir = NormalizePathDelimiters(IncludeTrailingPathDelimiter(line.DataDir)) + line.Kind + QStringLiteral("_CONFIG/");
     if (ForceDirectories(ConfigDir))
@@ -309,9 +323,10 @@ int StartDeclProgram(int argc, char **argv) {
     const TFilingFactory makeFiling = FilingKindFactory(line.Kind);
     if (!makeFiling)
         return 0;
-    std::unique_ptr<TDECL_FDSObj> filing = MakeFiling(makeFiling, line);
+    int failed = 0;
+    std::unique_ptr<TDECL_FDSObj> filing = MakeFiling(makeFiling, line, failed);
     if (!filing)
-        return ExitFilingFailed;
+        return failed;
     CurrentDECL = filing.get();
 
     int code = 0;

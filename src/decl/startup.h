@@ -29,6 +29,8 @@ extern QString HelpDocRemoteName;
 extern QString CopyProgramPath;
 
 constexpr int ExitFilingFailed = 4;
+// An unattended run (QRDECL_UNATTENDED) stopped by the version check; with a user it ends with 0.
+constexpr int ExitVersionStop = 5;
 
 // The build's version: 24081 for the classic edition, 24072 otherwise.
 constexpr int ProgramVersionQRY = 24081;
@@ -59,8 +61,9 @@ QString ProgramVersionText();
 
 // Compares the program's version with the first line of "VersiuneQRY.txt" (classic edition)
 // or "VersiuneQRX.txt" beside the program. True when they match; ExpectedVersion then holds
-// the file's text. Otherwise the user has been told (and may have started the copy program)
-// and the start-up must end with exit code 0.
+// the file's text. Otherwise the user has been told (and may have started the copy program),
+// the message is on the error stream, and the start-up ends: with exit code 0, or
+// ExitVersionStop in an unattended run.
 bool CheckVersion(QString &ExpectedVersion);
 
 // Looks for the copy program beside the program ("QRXCopy.exe" for the enterprise edition,
@@ -69,7 +72,8 @@ bool OfferAutoCopy();
 
 // The program's main procedure; answers the process exit code. No error escapes it: one
 // raised while the filing object is made or closed is reported and ends the run with
-// ExitFilingFailed.
+// ExitFilingFailed. Stops the user is told of in a dialog (the version check, refused folder
+// names, a filing that refuses its data) end with 0, or non-zero in an unattended run.
 int StartDeclProgram(int argc, char **argv);
 
 class TDECLFrm;

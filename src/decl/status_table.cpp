@@ -7,6 +7,7 @@
 #include "platform/data/field.h"
 #include "platform/os/paths.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -44,16 +45,17 @@ void Note(QStringList *problems, const QString &line) {
 // A file that no longer loads is kept for whoever wants to look at it; the filing goes on
 // with a new row. Refusing to start beats overwriting it later when it cannot be moved.
 // When another run moved it first, this run says so and goes on like that one.
-void MoveDamagedStatusAside(const QString &file, const QString &reason, QStringList *problems) {
+QString MoveDamagedStatusAside(const QString &file, const QString &reason, QStringList *problems) {
     const QString aside = MoveFileAside(file, QStringLiteral(".bad"));
     if (!aside.isEmpty()) {
         Note(problems, QStringLiteral("%1; mutat in %2, starea declaratiei incepe din nou").arg(reason, aside));
-        return;
+        return aside;
     }
     if (QFileInfo::exists(file))
         throw EFileError(file, QStringLiteral("Fisierul deteriorat nu poate fi mutat"));
     Note(problems, QStringLiteral("%1; a fost mutat intre timp de alt program, starea declaratiei incepe din nou")
                        .arg(reason));
+    return {};
 }
 
 namespace {
@@ -65,21 +67,30 @@ bool HasCurrentLayout(const TDataSet &table) {
 
 bool IsText(TFieldType type) { return ValueKindOf(type) == TValueKind::Text; }
 
-// The old row copied by position into a table of the current layout. Empty stays empty, a
-// value of the same kind is copied as it is, another one as text; a text column is made as
-// wide as the old one or its value, so nothing is cut.
+// The old row copied into a table of the current layout, each column from the old column of
+// its name (the exit keeps the file's values by name too), else from the one at its place
+// when that one has no name of the current layout. Empty stays empty, a value of the same
+// kind is copied as it is, another one as text; a text column is made as wide as the old one
+// or its value, so nothing is cut.
 std::unique_ptr<TFDMemTable> Migrated(TFDMemTable &old, QStringList *problems) {
     auto table = std::make_unique<TFDMemTable>();
     DefineStatusTable(*table);
     if (old.IsEmpty())
         return table;
     old.First();
-    const int columns = std::min(old.FieldCount(), table->FieldCount());
+    const int columns = table->FieldCount();
+    std::vector<const TField *> sources(static_cast<std::size_t>(columns), nullptr);
+    for (int i = 0; i < columns; ++i) {
+        const TField *from = old.FindField(table->Fields(i)->FieldName());
+        if (!from && i < old.FieldCount() && !table->FindField(old.Fields(i)->FieldName()))
+            from = old.Fields(i);
+        sources[static_cast<std::size_t>(i)] = from;
+    }
     std::vector<TFieldDefData> defs = table->FieldDefs().Items();
     for (int i = 0; i < columns; ++i) {
         TFieldDefData &def = defs[static_cast<std::size_t>(i)];
-        const TField *from = old.Fields(i);
-        if (!IsText(def.type) || def.size <= 0)
+        const TField *from = sources[static_cast<std::size_t>(i)];
+        if (!from || !IsText(def.type) || def.size <= 0)
             continue;
         if (IsText(from->DataType()))
             def.size = std::max(def.size, from->Size());
@@ -93,9 +104,9 @@ std::unique_ptr<TFDMemTable> Migrated(TFDMemTable &old, QStringList *problems) {
     table->CreateDataSet();
     table->Append();
     for (int i = 0; i < columns; ++i) {
-        const TField *from = old.Fields(i);
+        const TField *from = sources[static_cast<std::size_t>(i)];
         TField *to = table->Fields(i);
-        if (from->IsNull())
+        if (!from || from->IsNull())
             continue;
         try {
             if (ValueKindOf(from->DataType()) == ValueKindOf(to->DataType()))
@@ -214,6 +225,7 @@ void DefineStatusTable(TFDMemTable &table) {
 std::unique_ptr<TFDMemTable> LoadStatusTable(const QString &folder, QStringList *problems) {
     auto table = std::make_unique<TFDMemTable>();
     bool loaded = false;
+    QString movedNow;
     const QString file = FindFileNoCase(folder, kStatusFile);
     if (!file.isEmpty()) {
         Fds::TLoadLog log;
@@ -225,10 +237,17 @@ std::unique_ptr<TFDMemTable> LoadStatusTable(const QString &folder, QStringList 
             if (e.Problem() != TFdsProblem::Missing && !e.FileDamaged())
                 throw;
             if (e.FileDamaged())
-                MoveDamagedStatusAside(file, e.Message(), problems);
+                movedNow = MoveDamagedStatusAside(file, e.Message(), problems);
         }
         for (const QString &line : log.BadValues())
             Note(problems, line);
+    }
+    // Every run tells of a damaged file set aside until someone removes it: of two runs that
+    // meet it, the one that did not move it must not report "Structura OK" over the other.
+    for (const QString &name : QDir(folder).entryList({kStatusFile + QStringLiteral(".bad*")}, QDir::Files)) {
+        const QString aside = IncludeTrailingPathDelimiter(folder) + name;
+        if (QFileInfo(aside) != QFileInfo(movedNow))
+            Note(problems, QStringLiteral("Fisierul STATUS.FDS deteriorat a fost mutat in %1").arg(aside));
     }
     if (!loaded)
         DefineStatusTable(*table);

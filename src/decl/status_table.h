@@ -36,15 +36,17 @@ void DefineStatusTable(TFDMemTable &table);
 // that is busy, unreadable or whose path is too long is neither moved nor replaced: its
 // EFdsError reaches the caller. A value that does not match its column is read as empty and
 // told in `problems`. A table whose SERIE_CERTIF is not the current width moves to the
-// current layout, values kept as they were (empty stays empty, no text is cut). Sets
+// current layout, each value by its column's name (empty stays empty, no text is cut). Every
+// damaged file set aside earlier that is still in the folder is told in `problems`. Sets
 // LoadedStateCode and CurrentStateCode from its STARE, and notes the row as loaded for the
 // exit (SaveStatusTableAtExit).
 std::unique_ptr<TFDMemTable> LoadStatusTable(const QString &folder, QStringList *problems = nullptr);
 
 // Moves a damaged status file aside ("STATUS.FDS.bad", "STATUS.FDS.bad2" ...) and tells
 // `reason` in the trace and in `problems`. When another run moved it first, says so instead;
-// throws EFileError when the file stays where it is.
-void MoveDamagedStatusAside(const QString &file, const QString &reason, QStringList *problems);
+// throws EFileError when the file stays where it is. Answers where the file went (empty when
+// another run moved it).
+QString MoveDamagedStatusAside(const QString &file, const QString &reason, QStringList *problems);
 
 // The exit rule: whether the status table is written over the file when the filing object
 // ends. Only e-Factura with an existing file is guarded: written then only when the file still

@@ -69,7 +69,7 @@ void IndexTable(TFDMemTable &table, const TEFTableDef &def) {
 
 [[noreturn]] void StopOnOldData() {
     QuorMessageDlgCall(EFactOldDataMessage(), QString(), mtWarning, mbOK, mbOK);
-    std::exit(0);
+    throw EFilingStop(EFactOldDataMessage());
 }
 
 bool IsOldLayout(const QString &name, const TFDMemTable &table) {

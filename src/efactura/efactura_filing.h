@@ -25,8 +25,8 @@ public:
     TTableList DoLoadTables() override;
     // Loads (or creates) the 55 tables and derives CreditNote, AutoFactura, FExtern,
     // SkippedNode, FactName and the document codes. A file of old data (no CODEF_MASTER in
-    // EF_ALLOWANCECHARGE or EF_ADDITIONALITEMPROPERTY) shows the old-data warning and ends
-    // the process with exit code 0.
+    // EF_ALLOWANCECHARGE or EF_ADDITIONALITEMPROPERTY) shows the old-data warning and throws
+    // EFilingStop: the start-up ends the run with nothing saved.
     void CreateFDMemTables() override;
     void AppendFieldsRecords(TFDMemTable *T) override;
     // Reports the document-level allowances and charges that the suite left unmarked: they

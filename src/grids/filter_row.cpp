@@ -44,7 +44,9 @@ void RightPressOnRow(QWidget *editor, QMouseEvent *event) {
 
 // Text reaches a filter cell only through keys and the checked paste: the editor's own
 // routes around them (context menu, drops, middle-click paste, input method) are closed.
+// Its own meta-object lets the row find an installed guard among the editor's other children.
 class TFilterEditGuard : public QObject {
+    Q_OBJECT
 public:
     using QObject::QObject;
 
@@ -485,3 +487,5 @@ void TQuorDBCustomGrid::DoFiltrate() {
     if (isVisible() && isEnabled() && !dataSet->IsEmpty() && !SkipFocus)
         setFocus(Qt::OtherFocusReason);
 }
+
+#include "filter_row.moc"

@@ -75,7 +75,14 @@ void TSAFTFDSObj::CreateFDMemTables() {
     TFDMemTable *header = SAF_HEADER();
     if (!header->IsEmpty()) {
         header->First();
-        SetMediuTestare(header->Fields(0)->AsLargeInt() < 0);
+        // Read after every table loaded: the message names the header, not the last file.
+        try {
+            SetMediuTestare(header->Fields(0)->AsLargeInt() < 0);
+        } catch (const std::exception &error) {
+            const QString file = FindFileNoCase(DECL_Cale, QStringLiteral("SAF_HEADER.FDS"));
+            throw EFilingError(QStringLiteral("Eroare la citirea cheii din %1 (coloana %2): %3")
+                                   .arg(file, header->Fields(0)->FieldName(), QString::fromUtf8(error.what())));
+        }
     }
 }
 

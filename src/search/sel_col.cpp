@@ -396,6 +396,8 @@ bool TFrmSelCol::eventFilter(QObject *watched, QEvent *event) {
     for (QListWidget *list : {Baza, Principale, Secundare, Tertiare}) {
         if (watched != list->viewport())
             continue;
+        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease)
+            break;
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
             const QModelIndex at = list->indexAt(mouse->position().toPoint());

@@ -174,6 +174,15 @@ TEST_F(BadInput, DamagedTableFilesEndTheRunWithAMessageNamingTheFile) {
              ExecuteSql(p + "SAF_HEADER.FDS", "UPDATE fds_columns SET type = 4294967297 WHERE pos = 1");
          },
          kFailed, {"SAF_HEADER.FDS este deteriorat: tip de camp necunoscut 4294967297 la coloana AUDITFILEVERSION"}},
+        {"the header's key column is missing", "saft-monthly", kSaft,
+         [](const QString &, const QString &p) {
+             ExecuteSql(p + "SAF_HEADER.FDS",
+                        "ALTER TABLE fds_rows DROP COLUMN CODSAF_HEADER;"
+                        "DELETE FROM fds_columns WHERE name = 'CODSAF_HEADER';"
+                        "UPDATE fds_columns SET pos = pos - 1;"
+                        "DELETE FROM fds_indexes WHERE fields = 'CODSAF_HEADER';");
+         },
+         kFailed, {"SAF_HEADER.FDS (coloana AUDITFILEVERSION)"}},
     };
     for (const Case &c : cases)
         Run(c);
@@ -263,8 +272,33 @@ TEST_F(BadInput, AFullDiskEndsTheRunAndLosesNothing) {
 
 TEST_F(BadInput, AnEmptyDataFolderIsRefused) {
     const TProcessResult run = RunProgram({"", "3", "2024", "FIRMA", "SAF"});
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, kFailed);
     EXPECT_TRUE(run.standardError.contains("Lipseste folderul de date")) << run.standardError.toStdString();
+}
+
+// e-Factura tables from an older suite stop the run before anything is saved; without a user
+// to read the warning the run fails and says why.
+TEST_F(BadInput, EFacturaDataFromAnOlderSuiteStopsTheRun) {
+    const Case c{"old e-Factura data", "efactura-invoice", kEFactura,
+                 [](const QString &, const QString &p) {
+                     ExecuteSql(p + "EF_ALLOWANCECHARGE.FDS",
+                                "CREATE TABLE fds_table (key TEXT PRIMARY KEY, value TEXT);"
+                                "INSERT INTO fds_table VALUES ('format', 'FDS'), ('version', '1'),"
+                                " ('name', 'EF_ALLOWANCECHARGE');"
+                                "CREATE TABLE fds_columns (pos INTEGER PRIMARY KEY, name TEXT NOT NULL,"
+                                " type INTEGER NOT NULL, size INTEGER NOT NULL DEFAULT 0,"
+                                " precision INTEGER NOT NULL DEFAULT 0, scale INTEGER NOT NULL DEFAULT 0,"
+                                " required INTEGER NOT NULL DEFAULT 0);"
+                                "INSERT INTO fds_columns (pos, name, type) VALUES (0, 'CODEF_ALLOWANCECHARGE', 3);"
+                                "CREATE TABLE fds_indexes (pos INTEGER PRIMARY KEY, name TEXT NOT NULL,"
+                                " fields TEXT NOT NULL, descending TEXT NOT NULL DEFAULT '',"
+                                " nocase TEXT NOT NULL DEFAULT '', is_unique INTEGER NOT NULL DEFAULT 0,"
+                                " current INTEGER NOT NULL DEFAULT 0);"
+                                "CREATE TABLE fds_rows (\"CODEF_ALLOWANCECHARGE\");"
+                                "INSERT INTO fds_rows VALUES (1);");
+                 },
+                 kFailed, {"Generarea datelor a fost facuta cu o versiune veche"}};
+    Run(c);
 }
 
 TEST_F(BadInput, APeriodFolderTheRunMayNotWriteEndsIt) {
@@ -296,6 +330,9 @@ TEST_F(BadInput, TwoRunsOnADamagedStatusFileBothEndNormally) {
     const QStringList aside = QDir(period).entryList({"STATUS.FDS.bad*"}, QDir::Files);
     ASSERT_EQ(aside.size(), 1) << aside.join(' ').toStdString();
     EXPECT_EQ(ReadBytes(period + aside[0]), "damaged status");
+    // Whichever run wrote the report last, it tells where the damaged file went.
+    const QString report = QString::fromUtf8(ReadBytes(period + "StructErr.txt"));
+    EXPECT_TRUE(report.contains(period + aside[0])) << report.toStdString();
 }
 
 TEST_F(BadInput, LeftoversOfAKilledSaveGoWithTheNextRun) {

@@ -186,6 +186,24 @@ TEST_F(PgDataModuleTest, PgModuleConnectionReachesItsComponentsAndItsQueries) {
     EXPECT_EQ(module->Proc->SqlConnection(), two.get());
 }
 
+// Connections are often freed before the modules and tables that name them: what names one
+// forgets it, and the module still closes its open tables when it goes.
+TEST_F(PgDataModuleTest, PgAFreedConnectionIsForgottenByItsModuleAndItsComponents) {
+    auto connection = Connect();
+    TQuorDBModule::AllocModule<TDocModule>(module_, connection.get());
+    auto *module = static_cast<TDocModule *>(module_);
+    module->SetSQLConnection(connection.get());
+    ASSERT_TRUE(module->Doc->Active());
+    connection.reset();
+    EXPECT_EQ(module_->SQLConnection(), nullptr);
+    EXPECT_EQ(module->Doc->Connection(), nullptr);
+    EXPECT_EQ(module->Parteneri->Connection(), nullptr);
+    EXPECT_EQ(module->Proc->SqlConnection(), nullptr);
+    TQuorDBModule::ReleaseModule(module_);
+    EXPECT_EQ(module_, nullptr);
+    EXPECT_EQ(TDocModule::Freed, 1);
+}
+
 TEST_F(PgDataModuleTest, PgBaseModuleSaysItsCopyOfVariablesIsMissing) {
     auto one = Connect();
     TQuorDBModule base(nullptr, one.get());

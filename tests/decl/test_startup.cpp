@@ -457,6 +457,43 @@ TEST_F(Startup, AnEmptyDataFolderIsRefused) {
     }
 }
 
+// Without a user the stops a dialog would tell end non-zero, the message on the error stream.
+TEST_F(Startup, UnattendedStopsEndNonZeroWithTheMessageOnTheErrorStream) {
+    RegisterFake();
+    struct TCase {
+        const char *why;
+        QByteArray versionFile;  // empty: no version file
+        QStringList arguments;
+        int code;
+        const char *message;
+    };
+    const QString d = Data();
+    const TCase cases[] = {
+        {"another version", "24.000\n", {d, "13", "x", "Firma"}, ExitVersionStop,
+         "Eroare de versiune! Versiune asteptata: 24.000 Versiune identificata: 24.072"},
+        {"no version file", "", {d, "7", "2024", "Firma"}, ExitVersionStop, "Nu gasesc informatii despre versiune..."},
+        {"empty data folder", "24.072\n", {" ", "7", "2024", "Firma"}, ExitFilingFailed,
+         "Lipseste folderul de date din linia de comanda"},
+        {"folder name", "24.072\n", {d, "7", "2024", "Firma", "SAF", "../x"}, ExitFilingFailed,
+         "Nume de folder nepermis: ../x"},
+    };
+    qputenv("QRDECL_UNATTENDED", "1");
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.why);
+        QFile::remove(InProgramDir("VersiuneQRX.txt"));
+        if (!c.versionFile.isEmpty())
+            SetVersionFile(c.versionFile);
+        TScriptedMessageDlg dialogs;
+        ::testing::internal::CaptureStderr();
+        const int code = StartWith(c.arguments);
+        const std::string errors = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, c.code);
+        EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+        EXPECT_TRUE(TFakeFDSObj::Made.isEmpty());
+    }
+    qunsetenv("QRDECL_UNATTENDED");
+}
+
 // ---- the program itself ----
 
 TEST_F(Startup, ProgramEndsWithItsExitCode) {

@@ -167,6 +167,61 @@ TEST_F(StatusTable, NarrowCertificateColumnMigratesWithItsValues) {
     EXPECT_EQ(LoadedStateCode, 3);
 }
 
+// An older layout without the document columns and with its columns in another order: every
+// value lands in the column of its name, nothing is said to be left empty, and the exit keeps
+// the file's values.
+TEST_F(StatusTable, OldLayoutInAnotherOrderMigratesByColumnName) {
+    using enum TFieldType;
+    {
+        TFDMemTable old;
+        auto &defs = old.FieldDefs();
+        defs.Add("CODSTATUSDECL", ftInteger);
+        defs.Add("STARE", ftString, 20);
+        defs.Add("IDINCARCARE", ftString, 20);
+        defs.Add("CIF", ftString, 20);
+        defs.Add("An", ftInteger);
+        defs.Add("DATAINCARCARE", ftDateTime);
+        defs.Add("SERIE_CERTIF", ftString, 2000);
+        old.CreateDataSet();
+        old.AppendRecord({4, "XML", "5001", "RO123", 2024, QDateTime(QDate(2024, 3, 31), QTime(10, 0), Qt::UTC), "S1"});
+        old.SaveToFile(folder + "STATUS.FDS");
+    }
+    QStringList problems;
+    auto status = LoadStatusTable(folder, &problems);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+    EXPECT_EQ(status->FieldByName("CODSTATUSDECL")->AsInteger(), 4);
+    EXPECT_EQ(status->FieldByName("STARE")->AsString(), "XML");
+    EXPECT_EQ(status->FieldByName("IDINCARCARE")->AsString(), "5001");
+    EXPECT_EQ(status->FieldByName("CIF")->AsString(), "RO123");
+    EXPECT_EQ(status->FieldByName("An")->AsInteger(), 2024);
+    EXPECT_EQ(status->FieldByName("SERIE_CERTIF")->AsString(), "S1");
+    EXPECT_TRUE(status->FieldByName("TIPDOC")->IsNull());
+    EXPECT_TRUE(status->FieldByName("CODDOC")->IsNull());
+    EXPECT_EQ(LoadedStateCode, 1);
+
+    SaveStatusTableAtExit(*status, folder, false);
+    TFDMemTable disk;
+    disk.LoadFromFile(folder + "STATUS.FDS");
+    EXPECT_EQ(disk.FieldByName("IDINCARCARE")->AsString(), "5001");
+    EXPECT_EQ(disk.FieldByName("CIF")->AsString(), "RO123");
+}
+
+// A damaged file set aside is told by every later run until it is removed, so the run that
+// did not move it does not report the filing as sound.
+TEST_F(StatusTable, AFileSetAsideIsToldUntilItIsRemoved) {
+    WriteBytes(folder + "STATUS.FDS", "not a table");
+    QStringList first, second, third;
+    LoadStatusTable(folder, &first);
+    ASSERT_EQ(first.size(), 1) << first.join('\n').toStdString();
+    EXPECT_TRUE(first[0].contains(folder + "STATUS.FDS.bad")) << first[0].toStdString();
+    LoadStatusTable(folder, &second);
+    ASSERT_EQ(second.size(), 1) << second.join('\n').toStdString();
+    EXPECT_TRUE(second[0].contains(folder + "STATUS.FDS.bad")) << second[0].toStdString();
+    ASSERT_TRUE(QFile::remove(folder + "STATUS.FDS.bad"));
+    LoadStatusTable(folder, &third);
+    EXPECT_TRUE(third.isEmpty()) << third.join('\n').toStdString();
+}
+
 // The exit save of an e-Factura filing, with another process writing the file meanwhile.
 TEST_F(StatusTable, EFacturaExitKeepsAStateWrittenByAnotherProcess) {
     struct Case {

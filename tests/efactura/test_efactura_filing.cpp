@@ -270,20 +270,17 @@ TEST(EFactFiling, RootElementIsTheSameInEveryEngine) {
 }
 
 // Tables written by an older accounting suite lack CODEF_MASTER: the user is told and the
-// program ends with exit code 0.
-TEST(EFactFilingDeathTest, OldDataStopsTheProgramAfterTheWarning) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+// filing refuses to open, so that the start-up ends the run with nothing saved.
+TEST(EFactFiling, OldDataStopsTheFilingAfterTheWarning) {
     for (const char *table : {"EF_ALLOWANCECHARGE", "EF_ADDITIONALITEMPROPERTY"}) {
+        SCOPED_TRACE(table);
         TEFScratch s;
         s.WriteTableWithColumns(QString::fromLatin1(table), {QStringLiteral("CODEF_X"), QStringLiteral("CODEF_OWNER")},
                                 {{{"CODEF_X", 1}, {"CODEF_OWNER", 5}}});
-        SetMessageDlgHook([](const TMessageDlgCall &call) {
-            fprintf(stderr, "[%s]\n", call.text.toUtf8().replace('\r', '|').constData());
-            return mrOk;
-        });
-        EXPECT_EXIT(s.Open(), ::testing::ExitedWithCode(0),
-                    "\\[ATENTIE!\\|Generarea datelor a fost facuta cu o versiune veche de BRASKO\\.\\.\\.\\|"
-                    "Generati XML din nou!\\]");
-        SetMessageDlgHook({});
+        TScriptedMessageDlg dialogs({mrOk});
+        EXPECT_THROW(s.Open(), EFilingStop);
+        EXPECT_EQ(dialogs.Texts(), QStringList{EFactOldDataMessage()});
+        EXPECT_EQ(EFactOldDataMessage(), "ATENTIE!\rGenerarea datelor a fost facuta cu o versiune veche de BRASKO...\r"
+                                         "Generati XML din nou!");
     }
 }

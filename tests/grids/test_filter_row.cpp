@@ -11,6 +11,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <QTest>
 #include <set>
@@ -222,6 +225,43 @@ TEST_F(FilterRowTest, HostileTextStaysAValue) {
     TypeInto(3, QString());
     Key(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(row->Cells(3, 0), QStringLiteral("13;2,5"));
+}
+
+// The cell editor is a line edit, which has children of its own before the row guards it: the
+// routes around the checked input (drops, input-method commits, middle-click paste) stay closed.
+TEST_F(FilterRowTest, EditorRoutesAroundTheCheckAreClosed) {
+    TypeInto(2, QStringLiteral("pop"));
+    TInplaceEdit *editor = row->InplaceEditor();
+    ASSERT_NE(editor, nullptr);
+    new QObject(editor);
+    grid->ActivateFilterRow();
+    ClickCell(2);
+    ASSERT_EQ(editor, row->InplaceEditor());
+    ASSERT_EQ(editor->text(), QStringLiteral("pop"));
+    ASSERT_GT(editor->children().size(), 1);
+    EXPECT_EQ(editor->contextMenuPolicy(), Qt::NoContextMenu);
+    EXPECT_FALSE(editor->acceptDrops());
+
+    QMimeData mime;
+    mime.setText(QStringLiteral("@ 1=1"));
+    QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor, &drop);
+    EXPECT_EQ(editor->text(), QStringLiteral("pop"));
+
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("@x"));
+    QApplication::sendEvent(editor, &commit);
+    EXPECT_EQ(editor->text(), QStringLiteral("pop"));
+
+    // A middle click neither pastes the selection nor moves the caret to where it would paste.
+    if (QApplication::clipboard()->supportsSelection())
+        QApplication::clipboard()->setText(QStringLiteral("@ 1=1"), QClipboard::Selection);
+    editor->setCursorPosition(3);
+    QTest::mouseClick(editor, Qt::MiddleButton, Qt::NoModifier, QPoint(1, editor->height() / 2));
+    EXPECT_EQ(editor->text(), QStringLiteral("pop"));
+    EXPECT_EQ(editor->cursorPosition(), 3);
+    EXPECT_EQ(row->Cells(2, 0), QStringLiteral("pop"));
+    EXPECT_TRUE(dialogs.Calls().isEmpty());
 }
 
 TEST_F(FilterRowTest, SetFilterByFieldNameAndSqlPath) {

@@ -242,6 +242,36 @@ TEST_F(FdsFileTest, ReadsIntegersAsFloatsAndDecimalsAndDatesAsMidnight) {
     EXPECT_EQ(table.name, "T");
 }
 
+// Decimal texts around the 64-bit edge, as another program writes them and as we save them: every
+// digit and the scale come back.
+TEST_F(FdsFileTest, LongDecimalsReadExactly) {
+    const char *const texts[] = {"999999999999999999", "-999999999999999999", "9223372036854775807",
+                                 "9223372036854775808", "-9223372036854775809", "9999999999999999999",
+                                 "12345678.90123456789", "-0.0000000000000000001",
+                                 "12345678901234567890123456789012345678",
+                                 "-1234567890123456789012345678.9012345678"};
+    TTableData table;
+    table.name = QStringLiteral("T");
+    table.fields = {Field("FMT", TFieldType::ftFMTBcd, 19, 38)};
+    for (const char *text : texts)
+        table.rows.push_back({TValue(TBcd::Parse(QString::fromLatin1(text)))});
+    const QString saved = Path("SAVED.FDS");
+    Fds::Save(saved, table);
+    const QString written = Path("WRITTEN.FDS");
+    QString sql = QString::fromLatin1(ValidFileSql) + QStringLiteral("DELETE FROM fds_rows;");
+    for (const char *text : texts)
+        sql += QStringLiteral("INSERT INTO fds_rows VALUES (1, '%1', NULL, 0);").arg(QString::fromLatin1(text));
+    ExecuteSql(written, sql);
+
+    const TTableData fromSaved = Fds::Load(saved), fromWritten = Fds::Load(written);
+    ASSERT_EQ(fromSaved.rows.size(), std::size(texts));
+    ASSERT_EQ(fromWritten.rows.size(), std::size(texts));
+    for (size_t i = 0; i < std::size(texts); ++i) {
+        EXPECT_EQ(fromSaved.rows[i][0].Get<TBcd>().ToString(), texts[i]);
+        EXPECT_EQ(fromWritten.rows[i][1].Get<TBcd>().ToString(), texts[i]);
+    }
+}
+
 struct BadFileCase {
     const char *name;
     std::function<void(const QString &path)> make;

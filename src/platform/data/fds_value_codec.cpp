@@ -122,20 +122,24 @@ bool IsDecimalText(const char *text, int length) {
 bool ParseDecimal(const char *text, int length, TBcd &out) {
     if (!IsDecimalText(text, length))
         return false;
-    // Money has few digits: build it directly. Longer texts go through TBcd's own rules.
+    // Money has few digits: build it directly. Longer texts go through TBcd's own rules;
+    // 18 digits always fit a long long, a 19th may not.
     constexpr int FastDigits = 18;
     const bool negative = text[0] == '-';
     long long coefficient = 0;
     int digits = 0, scale = 0;
-    for (int i = negative ? 1 : 0; i < length && digits <= FastDigits; ++i) {
+    int i = negative ? 1 : 0;
+    for (; i < length; ++i) {
         if (text[i] == '.') {
             scale = length - i - 1;
             continue;
         }
+        if (digits == FastDigits)
+            break;
         coefficient = coefficient * 10 + (text[i] - '0');
         ++digits;
     }
-    if (digits > FastDigits)
+    if (i < length)
         return TBcd::TryParse(QString::fromLatin1(text, length), out);
     out = TBcd::FromCoefficient(negative ? -coefficient : coefficient, scale);
     return true;
