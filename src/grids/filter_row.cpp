@@ -79,10 +79,8 @@ void GuardFilterEditor(TQuorStringGrid *row) {
     TInplaceEdit *editor = row->InplaceEditor();
     if (!editor)
         return;
-    // The guard has no meta-object of its own: findChild would take any child for it.
-    for (QObject *child : editor->children())
-        if (dynamic_cast<TFilterEditGuard *>(child))
-            return;
+    if (editor->findChild<TFilterEditGuard *>(QString(), Qt::FindDirectChildrenOnly))
+        return;
     editor->setContextMenuPolicy(Qt::NoContextMenu);
     editor->setAcceptDrops(false);
     editor->setAttribute(Qt::WA_InputMethodEnabled, false);
