@@ -5,8 +5,8 @@
 //   (medians: --benchmark_repetitions=3 --benchmark_report_aggregates_only=true)
 //
 // Goals: opening the window (loading the table files, building the window, showing it) costs at
-// most 1.3x loading the table files alone; scrolling the general ledger's page costs about what
-// it costs on the sample filing.
+// most 1.3x loading the table files alone; scrolling the page of the ledger lines (1,000,000
+// rows in the large filing) costs about what it costs on the sample filing.
 //
 //   saft_main_window/open          in each run first the table files alone (tables_s: every
 //                                  ".FDS" of the period folder into a table), then the window
@@ -14,7 +14,9 @@
 //                                  made from those files, filing_s, then the window built,
 //                                  shown and painted, window_s); ratio = open_s / tables_s;
 //                                  checks_s: the filing's own checks, timed again apart
-//   saft_main_window/scroll_large  one page down on the general ledger's page and its repaint
+//   saft_main_window/scroll_large  one page down on the transaction lines' page and its repaint
+//                                  (time per page; rows: the rows of the page's grid, which
+//                                  must be the filing's lines)
 //   saft_main_window/scroll_sample the same on the sample SAF-T filing; ratio = large / sample
 //
 // Each run makes a new filing object; freeing the previous one is outside the timing.
@@ -186,21 +188,20 @@ void BM_Open(benchmark::State &state) {
     state.counters["lines"] = static_cast<double>(fx.lines);
 }
 
-// The general ledger's page, chosen in the tree as a user does. Its journals, transactions and
-// lines are reached from it through its detail column.
-TQuorDBGrid *ShowLedgerPage(TDECLFrm &window, TSAFTFDSObj &filing) {
-    TDECLObj *ledger = nullptr;
+// The page of the ledger's transaction lines, chosen in the tree as a user does.
+TQuorDBGrid *ShowLinesPage(TDECLFrm &window, TSAFTFDSObj &filing) {
+    TDECLObj *lines = nullptr;
     for (const auto &entry : window.DECLItems)
-        if (entry.second->TBL == filing.SAF_GENERALLEDGERENTRIES())
-            ledger = entry.second.get();
-    if (!ledger || !ledger->Grid)
-        throw std::runtime_error("no general ledger page");
-    for (QTreeWidgetItemIterator it(window.Tree); *it && window.Tab->ActivePage() != ledger->Pag; ++it)
+        if (entry.second->TBL == filing.SAF_TRANSACTIONLINE())
+            lines = entry.second.get();
+    if (!lines || !lines->Grid)
+        throw std::runtime_error("no transaction lines page");
+    for (QTreeWidgetItemIterator it(window.Tree); *it && window.Tab->ActivePage() != lines->Pag; ++it)
         window.Tree->setCurrentItem(*it);
-    if (window.Tab->ActivePage() != ledger->Pag)
-        throw std::runtime_error("the tree does not lead to the general ledger page");
+    if (window.Tab->ActivePage() != lines->Pag)
+        throw std::runtime_error("the tree does not lead to the transaction lines page");
     QApplication::processEvents();
-    return ledger->Grid;
+    return lines->Grid;
 }
 
 void Key(QWidget *target, int key, Qt::KeyboardModifiers modifiers = {}) {
@@ -218,8 +219,10 @@ void BM_Scroll(benchmark::State &state, bool largeFiling) {
     opened.window->BMinClick();
     opened.window->resize(1280, 860);
     QApplication::processEvents();
-    TQuorDBGrid *grid = ShowLedgerPage(*opened.window, *opened.filing);
+    TQuorDBGrid *grid = ShowLinesPage(*opened.window, *opened.filing);
     TDataSet *table = grid->DataSource()->DataSet();
+    if (largeFiling && table->RecordCount() != opened.filing->SAF_TRANSACTIONLINE()->RecordCount())
+        throw std::runtime_error("the lines page does not show every line");
     QImage picture(grid->viewport()->size(), QImage::Format_ARGB32);
     long long steps = 0;
     for (auto _ : state) {
