@@ -5,8 +5,8 @@
 //   (medians: --benchmark_repetitions=3 --benchmark_report_aggregates_only=true)
 //
 // Goals: opening the window (loading the table files, building the window, showing it) costs at
-// most 1.3x loading the table files alone; scrolling the general ledger's page costs about what
-// it costs on the sample filing.
+// most 1.3x loading the table files alone; scrolling the ledger lines (1,000,000 rows in one
+// grid) costs about what scrolling the lines of the sample filing costs, per page.
 //
 //   saft_main_window/open          in each run first the table files alone (tables_s: every
 //                                  ".FDS" of the period folder into a table), then the window
@@ -14,8 +14,14 @@
 //                                  made from those files, filing_s, then the window built,
 //                                  shown and painted, window_s); ratio = open_s / tables_s;
 //                                  checks_s: the filing's own checks, timed again apart
-//   saft_main_window/scroll_large  one page down on the general ledger's page and its repaint
-//   saft_main_window/scroll_sample the same on the sample SAF-T filing; ratio = large / sample
+//   saft_main_window/scroll_large  one page down and its repaint (time per page) in the
+//                                  drill-down onto a transaction's lines, in a filing of the
+//                                  same N lines all under that one transaction (the lines have
+//                                  no page of their own: they are reached from the ledger's
+//                                  page through journals and transactions); rows: the rows of
+//                                  the grid, checked to be all N lines
+//   saft_main_window/scroll_sample the same on the sample SAF-T filing's first transaction;
+//                                  ratio = large / sample
 //
 // Each run makes a new filing object; freeing the previous one is outside the timing.
 
@@ -25,6 +31,7 @@
 #include "controls/themes/image_source.h"
 #include "core/persistence.h"
 #include "core/text_modules.h"
+#include "decl/detail_window.h"
 #include "decl/main_window.h"
 #include "decl/table_pages.h"
 #include "grids/db_grid.h"
@@ -104,6 +111,7 @@ void Open(TOpened &opened, const QString &data) {
 struct TFixture {
     QTemporaryDir dir;
     QString large;   // data folder of the large filing
+    QString drill;   // data folder of a filing of as many lines, all in one transaction
     QString sample;  // data folder of the sample
     QString period;  // its period folder, where its table files are
     long long lines = 0;
@@ -112,12 +120,21 @@ struct TFixture {
         SetProgramDirOverride(dir.filePath(QStringLiteral("program")) + u'/');
         QDir().mkpath(dir.filePath(QStringLiteral("program")));
         large = dir.filePath(QStringLiteral("large"));
+        drill = dir.filePath(QStringLiteral("drill"));
         sample = dir.filePath(QStringLiteral("sample"));
         {
             std::unique_ptr<TSAFTFDSObj> filing = LoadFiling(large);
             lines = saft_bench::FillFiling(*filing, saft_bench::ShapeForLines(lineCount));
             filing->SaveFDSAll({}, {});
             period = filing->DECL_Cale;
+        }
+        {
+            std::unique_ptr<TSAFTFDSObj> filing = LoadFiling(drill);
+            saft_bench::TShape shape;
+            shape.journals = shape.transactionsPerJournal = 1;
+            shape.linesPerTransaction = lineCount;
+            saft_bench::FillFiling(*filing, shape);
+            filing->SaveFDSAll({}, {});
         }
         CopyFolder(QStringLiteral(QRX_BINARY_DIR "/examples/saft-monthly"), sample);
     }
@@ -186,21 +203,23 @@ void BM_Open(benchmark::State &state) {
     state.counters["lines"] = static_cast<double>(fx.lines);
 }
 
-// The general ledger's page, chosen in the tree as a user does. Its journals, transactions and
-// lines are reached from it through its detail column.
-TQuorDBGrid *ShowLedgerPage(TDECLFrm &window, TSAFTFDSObj &filing) {
-    TDECLObj *ledger = nullptr;
-    for (const auto &entry : window.DECLItems)
-        if (entry.second->TBL == filing.SAF_GENERALLEDGERENTRIES())
-            ledger = entry.second.get();
-    if (!ledger || !ledger->Grid)
-        throw std::runtime_error("no general ledger page");
-    for (QTreeWidgetItemIterator it(window.Tree); *it && window.Tab->ActivePage() != ledger->Pag; ++it)
-        window.Tree->setCurrentItem(*it);
-    if (window.Tab->ActivePage() != ledger->Pag)
-        throw std::runtime_error("the tree does not lead to the general ledger page");
+// The drill-down onto the lines of the filing's first transaction, as its lookup button opens
+// it (shown without a modal loop, so that the benchmark drives it).
+std::unique_ptr<TDECLDetFrm> OpenLines(TDECLFrm &window, TSAFTFDSObj &filing) {
+    TFDMemTable *transactions = filing.SAF_TRANSACTION();
+    transactions->First();
+    if (transactions->IsEmpty())
+        throw std::runtime_error("no transaction to drill down from");
+    TField *key = transactions->Fields(0);
+    auto lines = std::make_unique<TDECLDetFrm>();
+    if (!lines->Init(3, &window, nullptr, window.Cale, QStringLiteral("DETSAF_TRANSACTIONLINE"), key->AsString(),
+                     static_cast<long long>(key->AsFloat()), transactions) ||
+        !lines->Grid)
+        throw std::runtime_error("no drill-down onto the transaction lines");
+    lines->resize(1280, 860);
+    lines->show();
     QApplication::processEvents();
-    return ledger->Grid;
+    return lines;
 }
 
 void Key(QWidget *target, int key, Qt::KeyboardModifiers modifiers = {}) {
@@ -214,12 +233,12 @@ void Key(QWidget *target, int key, Qt::KeyboardModifiers modifiers = {}) {
 void BM_Scroll(benchmark::State &state, bool largeFiling) {
     TFixture &fx = Fixture(static_cast<int>(state.range(0)));
     TOpened opened;
-    Open(opened, largeFiling ? fx.large : fx.sample);
-    opened.window->BMinClick();
-    opened.window->resize(1280, 860);
-    QApplication::processEvents();
-    TQuorDBGrid *grid = ShowLedgerPage(*opened.window, *opened.filing);
+    Open(opened, largeFiling ? fx.drill : fx.sample);
+    std::unique_ptr<TDECLDetFrm> lines = OpenLines(*opened.window, *opened.filing);
+    TQuorDBGrid *grid = lines->Grid;
     TDataSet *table = grid->DataSource()->DataSet();
+    if (largeFiling && table->RecordCount() != fx.lines)
+        throw std::runtime_error("the drill-down does not show every line");
     QImage picture(grid->viewport()->size(), QImage::Format_ARGB32);
     long long steps = 0;
     for (auto _ : state) {
@@ -233,6 +252,8 @@ void BM_Scroll(benchmark::State &state, bool largeFiling) {
     }
     state.counters["rows"] = static_cast<double>(table->RecordCount());
     state.counters["steps"] = static_cast<double>(steps);
+    lines.reset();
+    opened.filing->SAF_TRANSACTIONLINE()->SetFiltered(false);
 }
 
 // The median aggregate when repetitions made one, else the median of the runs.

@@ -7,10 +7,11 @@
 //   (medians: --benchmark_repetitions=3 --benchmark_report_aggregates_only=true)
 //
 // Goals for the default engine (NativeXml): within 1.5x of the direct pugixml writer, at least
-// 100 MB/s of output on one core, peak memory bounded by the journal packet size.
+// 100 MB/s of output on one core, peak memory bounded by the journal packet size in every
+// layout (the single file is written in the same packets).
 //
-// The writer runs in two layouts: the single file (layout 0, "_single"), one document in one
-// tree as the direct writer builds it; and two segments (layout 2: header, master files and
+// The writer runs in two layouts: the single file (layout 0, "_single"), one file as the
+// direct writer's, written in journal packets of 1000; and two segments (layout 2: header, master files and
 // ledger; header and source documents) with journal packets of 1000, as a large filing is
 // generated. "NativeXml_packets_100" repeats the default engine with packets of 100 journals:
 // its memory shrinks with the packet, not with the filing. After each run, outside the timing,
@@ -19,9 +20,11 @@
 //
 // Counters: seconds per run, MB_per_s (output megabytes, 10^6 bytes, per second), peak_MB
 // (the largest resident memory above the memory the tables already held, from VmHWM after
-// resetting it), ratio = seconds / seconds of the last direct run. The writer's files are
-// flushed to disk before they are put in place (its saves go through QSaveFile::commit(),
-// which syncs), the direct writer's are not: the writer's figures include that wait. Tables
+// resetting it before each run; a reset that did not take fails the run), cpu_s (user and
+// system time of the run), ratio and cpu_ratio = seconds and cpu_s / those of the last
+// direct run. The writer's files are flushed to disk before they are put in place (its saves
+// go through QSaveFile::commit(), which syncs), the direct writer's are not: the writer's
+// figures include that wait. Tables
 // and indexes are built before the timing, as the program has them before a generation.
 
 #include "bench_args.h"
@@ -45,6 +48,7 @@
 #include <fstream>
 #include <malloc.h>
 #include <map>
+#include <sys/resource.h>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -56,6 +60,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// User and system time of the process so far.
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval &t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 // ---- memory ----
 
@@ -71,10 +83,16 @@ long long StatusKb(const char *key) {
 
 // Gives the memory earlier runs freed back to the system, so that it is not reused unseen,
 // and resets the peak resident size to the current one; answers the current size in kB.
+// A peak that did not come down would carry an earlier run's figure into this one's.
 long long ResetPeak() {
     malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-    return StatusKb("VmRSS:");
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5" << std::flush;
+    const long long rss = StatusKb("VmRSS:"), peak = StatusKb("VmHWM:");
+    if (!clear || peak > rss + 1024)
+        throw std::runtime_error("the peak resident size was not reset (VmHWM " + std::to_string(peak) +
+                                 " kB, VmRSS " + std::to_string(rss) + " kB)");
+    return rss;
 }
 
 using namespace saft_bench;
@@ -324,6 +342,13 @@ private:
 
 // ---- runs ----
 
+struct TRunResult {
+    double seconds = 0;
+    double cpuSeconds = 0;
+    double bytes = 0;
+    double peakMb = 0;
+};
+
 struct TFixture {
     explicit TFixture(int lineCount) {
         SetRunFormatSettings();
@@ -353,7 +378,7 @@ struct TFixture {
     std::unique_ptr<TSAFTFDSObj> filing;
     long long lines = 0;
     std::string directPath;
-    double directSeconds = 0;
+    std::optional<TRunResult> direct;  // the last direct run
     std::map<int, QStringList> references;
 };
 
@@ -363,12 +388,6 @@ TFixture &Shared(int lineCount) {
         fixture.emplace(lineCount);
     return *fixture;
 }
-
-struct TRunResult {
-    double seconds = 0;
-    double bytes = 0;
-    double peakMb = 0;
-};
 
 double FileBytes(const QString &file) { return static_cast<double>(QFile(file).size()); }
 
@@ -409,10 +428,12 @@ TRunResult Generate(TFixture &fx, TXmlEngine engine, int layout, int packetSize,
     const QStringList &expected = fx.Reference(layout);
     QString errors;
     const long long before = ResetPeak();
+    const double cpu = CpuSeconds();
     const auto start = Clock::now();
     f.GenerareXML(errors, {}, {});
     TRunResult result;
     result.seconds = SecondsSince(start);
+    result.cpuSeconds = CpuSeconds() - cpu;
     result.peakMb = static_cast<double>(StatusKb("VmHWM:") - before) / 1024.0;
     if (!errors.isEmpty())
         throw std::runtime_error("generation failed: " + errors.toStdString());
@@ -428,31 +449,36 @@ TRunResult Generate(TFixture &fx, TXmlEngine engine, int layout, int packetSize,
 
 TRunResult Direct(TFixture &fx) {
     const long long before = ResetPeak();
+    const double cpu = CpuSeconds();
     const auto start = Clock::now();
     TDirectWriter(*fx.filing).Save(fx.directPath);
     TRunResult result;
     result.seconds = SecondsSince(start);
+    result.cpuSeconds = CpuSeconds() - cpu;
     result.peakMb = static_cast<double>(StatusKb("VmHWM:") - before) / 1024.0;
     result.bytes = FileBytes(QString::fromStdString(fx.directPath));
     return result;
 }
 
-void Report(benchmark::State &state, const TRunResult &r, double directSeconds) {
+void Report(benchmark::State &state, const TRunResult &r, const TRunResult *direct) {
     state.SetIterationTime(r.seconds);
     state.counters["seconds"] = r.seconds;
+    state.counters["cpu_s"] = r.cpuSeconds;
     state.counters["MB_per_s"] = r.bytes / r.seconds / 1e6;
     state.counters["output_MB"] = r.bytes / 1e6;
     state.counters["peak_MB"] = r.peakMb;
-    if (directSeconds > 0)
-        state.counters["ratio"] = r.seconds / directSeconds;
+    if (direct && direct->seconds > 0) {
+        state.counters["ratio"] = r.seconds / direct->seconds;
+        state.counters["cpu_ratio"] = r.cpuSeconds / direct->cpuSeconds;
+    }
 }
 
 void BM_Direct(benchmark::State &state) {
     TFixture &fx = Shared(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         const TRunResult r = Direct(fx);
-        fx.directSeconds = r.seconds;
-        Report(state, r, 0);
+        fx.direct = r;
+        Report(state, r, nullptr);
         QFile::remove(QString::fromStdString(fx.directPath));
     }
     state.counters["lines"] = static_cast<double>(fx.lines);
@@ -462,7 +488,7 @@ void BM_Writer(benchmark::State &state, TXmlEngine engine, int layout, int packe
     TFixture &fx = Shared(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         std::string difference;
-        Report(state, Generate(fx, engine, layout, packetSize, difference), fx.directSeconds);
+        Report(state, Generate(fx, engine, layout, packetSize, difference), fx.direct ? &*fx.direct : nullptr);
         if (!difference.empty()) {
             state.SkipWithError(difference.c_str());
             break;

@@ -1,9 +1,10 @@
 // Segmented SAF-T generation and journal packets.
 //
 // A segment is a complete document: the header and the sections of its row in the layout
-// table. In a segmented report the journal is written in packets: once more than
-// JournalPacketSize journals are in the document, the document is appended to the segment's
-// file and the next journals go into a new document that opens with the same chain of
+// table. The journal is written in packets, in the single file of layout 0 as well, so that
+// no layout holds the whole ledger in memory: once more than JournalPacketSize journals are
+// in the document, the document is appended to the segment's (or the single) file and the
+// next journals go into a new document that opens with the same chain of
 // elements (root, ledger row) the journals were in. The segment's remaining content follows
 // in the last packet, and the segment's save appends it and puts the file in place. Packets
 // join by lines: the writer puts each start and end tag of a chain element on a line of its
@@ -191,7 +192,7 @@ void TXmlGenerator::RunSegmented() {
             if (node.TagParinte != 0)
                 continue;
             const bool inSegment = std::find(tags.begin(), tags.end(), node.Tag) != tags.end();
-            packetSuffix_ = u'_' + QString::number(obj_.SEGMENTINDEX);
+            packetSuffix_ = layout == 0 ? QString() : u'_' + QString::number(obj_.SEGMENTINDEX);
             if (layout == 0 || node.Tag == kHeaderTag || inSegment)
                 WriteTreeNode(node);
             if (layout == 0 || tags.empty() || node.Tag != tags.back())

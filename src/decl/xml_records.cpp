@@ -186,6 +186,8 @@ void TXmlGenerator::WriteTableRows(TTableWrite &w) {
     if (progress)
         setProgress_(out.Name, 0, static_cast<int>(rows.size()) + 1);
     const bool packetMode = obj_.TipRaportare > 0 && out.T == obj_.JurnalTbl;
+    // The single file goes to disk in the same packets, so that its memory stays bounded too.
+    const bool flushes = out.T && out.T == obj_.JurnalTbl;
     TScopeExit beep([packetMode] {
         if (packetMode)
             JournalBeep();
@@ -229,7 +231,7 @@ void TXmlGenerator::WriteTableRows(TTableWrite &w) {
             runProgress_();
         if (call.Skip)
             break;
-        if (packetMode && ++count > JournalPacketSize) {
+        if (flushes && ++count > JournalPacketSize) {
             packetFull = true;
             count = 0;
         }

@@ -223,16 +223,24 @@ protected:
 };
 
 TEST_F(Segments, LayoutZeroWritesOneFileWhoseHeaderSaysOneOfOne) {
+    auto whole = MakeKind(0, 0, 25);  // a count nobody set: the layout's one segment
+    ASSERT_EQ(Generate(*whole), QString());
+    const QByteArray single = ReadFile(In(QStringLiteral("F1.XML")));
+    whole.reset();
+    EXPECT_TRUE(single.contains("<tst:SegmentIndex>1</tst:SegmentIndex>\n"
+                                "    <tst:TotalSegmentsInSequence>1</tst:TotalSegmentsInSequence>"));
+    EXPECT_EQ(single.count("<tst:Journal>"), 25);
+
+    // In packets, as a large ledger goes to disk: the same bytes in the same one file.
+    QDir(scratch_.PeriodDir()).removeRecursively();
     JournalPacketSize = 10;
-    auto kind = MakeKind(0, 0, 25);  // a count nobody set: the layout's one segment
+    auto packed = MakeKind(0, 0, 25);
     int packets = -1;
-    EXPECT_EQ(Generate(*kind, &packets), QString());
-    EXPECT_EQ(packets, 0);  // no packets outside a segmented report
+    EXPECT_EQ(Generate(*packed, &packets), QString());
+    EXPECT_EQ(packets, 2);
     EXPECT_EQ(XmlFiles(), QStringList{"F1.XML"});
-    const QByteArray written = ReadFile(In(QStringLiteral("F1.XML")));
-    EXPECT_TRUE(written.contains("<tst:SegmentIndex>1</tst:SegmentIndex>\n"
-                                 "    <tst:TotalSegmentsInSequence>1</tst:TotalSegmentsInSequence>"));
-    EXPECT_EQ(written.count("<tst:Journal>"), 25);
+    EXPECT_EQ(Leftovers(), QStringList());
+    EXPECT_EQ(ReadFile(In(QStringLiteral("F1.XML"))), single);
 }
 
 TEST_F(Segments, LayoutThreeWritesThreeSegmentsEachWithTheHeader) {
