@@ -156,6 +156,38 @@ void PlaceRightButtons(TPanel *bar, TQuorNiceButton *ok, TQuorNiceButton *cancel
     cancel->show();
 }
 
+TPanel *MakeInnerPanel(TPanel *parent, const QString &name, int left, int width) {
+    auto *panel = new TPanel(parent);
+    panel->setObjectName(name);
+    panel->SetBevelOuter(bvNone);
+    panel->SetBevelInner(bvNone);
+    panel->setGeometry(left, 0, width, parent->height());
+    SetAlign(panel, alLeft);
+    return panel;
+}
+
+// The button bar of the grid and text editors, all from the left: the lexicon buttons (P1),
+// the filler PFenta and OK with cancel (P2); TEditorBar::Resize sizes the filler.
+void MakeEditorBar(QWidget *form, TEditorBar &bar, TQuorNiceButton *trad, TQuorNiceButton *genLex,
+                   TQuorNiceButton *ok, TQuorNiceButton *cancel) {
+    bar.PName = MakeBar(form, QStringLiteral("PName"), alBottom, 40);
+    bar.P1 = MakeInnerPanel(bar.PName, QStringLiteral("P1"), 0, 234);
+    // Apart from the start, so that the left-aligned strips keep this order.
+    bar.PFenta = MakeInnerPanel(bar.PName, QStringLiteral("PFenta"), 234, 1);
+    bar.P2 = MakeInnerPanel(bar.PName, QStringLiteral("P2"), 235, 220);
+    trad->setParent(bar.P1);
+    genLex->setParent(bar.P1);
+    ok->setParent(bar.P2);
+    cancel->setParent(bar.P2);
+    trad->setGeometry(8, 5, 100, 30);
+    genLex->setGeometry(116, 5, 110, 30);
+    ok->setGeometry(4, 5, 100, 30);
+    cancel->setGeometry(112, 5, 100, 30);
+    for (QWidget *button : {static_cast<QWidget *>(trad), static_cast<QWidget *>(genLex), static_cast<QWidget *>(ok),
+                            static_cast<QWidget *>(cancel)})
+        button->show();
+}
+
 QPlainTextEdit *MakeMemo(QWidget *parent, const QString &name) {
     auto *memo = new QPlainTextEdit(parent);
     memo->setObjectName(name);
@@ -190,6 +222,13 @@ void TranslateOwnerCaption(QObject *owner) {
 }
 
 }  // namespace
+
+void TEditorBar::Resize(TQuorDBGrid *grid) {
+    // OK and cancel in the middle of the width the lexicon buttons leave.
+    const int filler = (PName->width() - P1->width() - P2->width()) / 2;
+    PFenta->resize(qMax(filler, 0), PFenta->height());
+    grid->ExpandToGridWidth();
+}
 
 // --- Object-translation dialog ------------------------------------------------------------
 
@@ -235,14 +274,11 @@ TFrmTradGrid::TFrmTradGrid(QWidget *owner) : TQuorDBEditForm(owner) {
     setWindowTitle(QStringLiteral("Grid translate"));
     SetCaption(QStringLiteral("Grid translate"));
     resize(620, 330);
-    TPanel *buttons = MakeBar(this, QStringLiteral("PButoane"), alBottom, 40);
-    BTrad = MakeButton(buttons, QStringLiteral("BTrad"), mkOK, QStringLiteral("Lexicon"), mrNone);
-    BGenLex = MakeButton(buttons, QStringLiteral("BGenLex"), mkOK, QStringLiteral("Gen. lexicon"), mrNone);
-    BOk = MakeButton(buttons, QStringLiteral("BOk"), mkOK, QStringLiteral("OK"), mrOk);
-    BCancel = MakeButton(buttons, QStringLiteral("BCancel"), mkCancel, QStringLiteral("Renunt"), mrCancel);
-    BTrad->setGeometry(8, 5, 100, 30);
-    BGenLex->setGeometry(116, 5, 110, 30);
-    PlaceRightButtons(buttons, BOk, BCancel);
+    BTrad = MakeButton(this, QStringLiteral("BTrad"), mkOK, QStringLiteral("Lexicon"), mrNone);
+    BGenLex = MakeButton(this, QStringLiteral("BGenLex"), mkOK, QStringLiteral("Gen. lexicon"), mrNone);
+    BOk = MakeButton(this, QStringLiteral("BOk"), mkOK, QStringLiteral("OK"), mrOk);
+    BCancel = MakeButton(this, QStringLiteral("BCancel"), mkCancel, QStringLiteral("Renunt"), mrCancel);
+    MakeEditorBar(this, Bar, BTrad, BGenLex, BOk, BCancel);
     TPanel *lists = MakeBar(this, QStringLiteral("PListe"), alBottom, 130);
     auto *label = new TLabel(lists);
     label->setObjectName(QStringLiteral("LListe"));
@@ -275,6 +311,7 @@ void TFrmTradGrid::resizeEvent(QResizeEvent *event) {
     TQuorDBEditForm::resizeEvent(event);
     // The Romanian and the translated list share the width.
     Memo->resize(Memo->parentWidget()->width() / 2, Memo->height());
+    Bar.Resize(Grid);
 }
 
 QString TFrmTradGrid::ColumnField(int index) const {
@@ -319,6 +356,9 @@ void TFrmTradGrid::Prepare() {
         to->Title()->SetCaption(from->Title()->Caption());
         to->Title()->SetColor(from->Title()->Color());
         to->SetReadOnly(from->FieldName().toUpper() == QLatin1String("AUTONUMBERING"));
+        // The texts take whatever width the editor is given.
+        if (auto *quor = dynamic_cast<TQuorDBColumn *>(to))
+            quor->SetDynamicWidth(true);
     }
     resize(GridOrig->width() + 2 * (width() - contentsRect().width()) / 2 + 24, height());
     for (int row = 0; row < 2; ++row)
@@ -464,14 +504,11 @@ TQuorTradTextFrm::TQuorTradTextFrm(QWidget *owner) : TQuorDBEditForm(owner) {
     setWindowTitle(QStringLiteral("Traducere texte"));
     SetCaption(QStringLiteral("Traducere texte"));
     resize(720, 460);
-    TPanel *buttons = MakeBar(this, QStringLiteral("PButoane"), alBottom, 40);
-    BTrad = MakeButton(buttons, QStringLiteral("BTrad"), mkOK, QStringLiteral("Lexicon"), mrNone);
-    BGenLex = MakeButton(buttons, QStringLiteral("BGenLex"), mkOK, QStringLiteral("Gen. lexicon"), mrNone);
-    BOk = MakeButton(buttons, QStringLiteral("BOk"), mkOK, QStringLiteral("OK"), mrOk);
-    BCancel = MakeButton(buttons, QStringLiteral("BCancel"), mkCancel, QStringLiteral("Renunt"), mrCancel);
-    BTrad->setGeometry(8, 5, 100, 30);
-    BGenLex->setGeometry(116, 5, 110, 30);
-    PlaceRightButtons(buttons, BOk, BCancel);
+    BTrad = MakeButton(this, QStringLiteral("BTrad"), mkOK, QStringLiteral("Lexicon"), mrNone);
+    BGenLex = MakeButton(this, QStringLiteral("BGenLex"), mkOK, QStringLiteral("Gen. lexicon"), mrNone);
+    BOk = MakeButton(this, QStringLiteral("BOk"), mkOK, QStringLiteral("OK"), mrOk);
+    BCancel = MakeButton(this, QStringLiteral("BCancel"), mkCancel, QStringLiteral("Renunt"), mrCancel);
+    MakeEditorBar(this, Bar, BTrad, BGenLex, BOk, BCancel);
     TPanel *memos = MakeBar(this, QStringLiteral("PMemo"), alBottom, 110);
     Memo = new TQuorDBActiveMemo(memos);
     Memo->setObjectName(QStringLiteral("Memo"));
@@ -507,14 +544,17 @@ TQuorTradTextFrm::TQuorTradTextFrm(QWidget *owner) : TQuorDBEditForm(owner) {
         const char *title;
         int width;
         bool readOnly;
-    } columns[] = {{"Name", "Nume", 150, true}, {"Text", "Text", 240, true}, {"Trad", "Traducere", 240, false},
-                   {"Type", "Tip", 40, true}};
+        bool grows;
+    } columns[] = {{"Name", "Nume", 150, true, true}, {"Text", "Text", 240, true, true},
+                   {"Trad", "Traducere", 240, false, true}, {"Type", "Tip", 40, true, false}};
     for (const auto &c : columns) {
         TColumn *column = Grid->Columns()->Add();
         column->SetFieldName(QString::fromLatin1(c.field));
         column->Title()->SetCaption(QString::fromLatin1(c.title));
         column->SetWidth(c.width);
         column->SetReadOnly(c.readOnly);
+        if (auto *quor = dynamic_cast<TQuorDBColumn *>(column))
+            quor->SetDynamicWidth(c.grows);
     }
     Grid->Columns()->Items(2)->SetButtonStyle(TColumnButtonStyle::cbsEllipsis);
     Grid->OnEditButtonClick = [this](TCustomDBGrid *) { EditRow(); };
@@ -527,6 +567,7 @@ TQuorTradTextFrm::TQuorTradTextFrm(QWidget *owner) : TQuorDBEditForm(owner) {
 void TQuorTradTextFrm::resizeEvent(QResizeEvent *event) {
     TQuorDBEditForm::resizeEvent(event);
     Memo->resize(Memo->parentWidget()->width() / 2, Memo->height());
+    Bar.Resize(Grid);
 }
 
 TQuorTradTextFrm::~TQuorTradTextFrm() {

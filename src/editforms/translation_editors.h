@@ -23,6 +23,17 @@ class TQuorDBDataSource;
 class TQuorNiceButton;
 class TTextModule;
 
+// The bottom bar of the grid and text editors: P1 (lexicon buttons), the filler PFenta and
+// P2 (OK, cancel), from the left.
+struct TEditorBar {
+    TPanel *PName = nullptr;
+    TPanel *P1 = nullptr;
+    TPanel *PFenta = nullptr;
+    TPanel *P2 = nullptr;
+    // After a resize: the filler takes half the free width, the grid's columns fill the grid.
+    void Resize(TQuorDBGrid *grid);
+};
+
 // Row kinds of the text editor beyond the file's property numbers.
 inline constexpr int TradTypeGrid = 4;
 
@@ -71,6 +82,7 @@ public:
     TQuorNiceButton *BTrad = nullptr;
     TQuorNiceButton *BGenLex = nullptr;
     TQuorNiceButton *BCancel = nullptr;
+    TEditorBar Bar;
     std::unique_ptr<TFDMemTable> CD;
     std::unique_ptr<TFDMemTable> CDP;
 
@@ -105,6 +117,7 @@ public:
     TQuorNiceButton *BTrad = nullptr;
     TQuorNiceButton *BGenLex = nullptr;
     TQuorNiceButton *BCancel = nullptr;
+    TEditorBar Bar;
     std::unique_ptr<TFDMemTable> CD;
 
 protected:

@@ -717,6 +717,7 @@ TEST_F(DesignLayerTest, GalleryFormWithAnAppliedDesign) {
     TFrmClient designed;
     designed.show();
     const QImage after = designed.grab().toImage();
+    EXPECT_NE(after, before) << "the design shows";
     Save(Row({before, after}), "designer_applied_design.png");
     designed.close();
 }

@@ -544,6 +544,7 @@ TEST_F(FormDesignerTest, GalleryDesignerWithMarksAndInspector) {
         d->SetObjSelected(Mirror(d, "BSalveaza"));
         d->SetObjSelected(Mirror(d, "eNume"));
         const QImage multi = d->grab().toImage();
+        EXPECT_NE(multi, single) << "the marks follow the selection";
         Save(Row({single, multi}), "designer_form_with_marks.png");
         Save(inspector->grab().toImage(), "designer_object_inspector.png");
     });

@@ -8,6 +8,7 @@
 #include "controls/forms/panel.h"
 #include "designer/design_dialogs.h"
 #include "designer/wizard_template_editor.h"
+#include "grids/db_grid.h"
 #include "editforms/edit_form.h"
 #include "platform/widgets/align_layout.h"
 #include "support/gallery.h"
@@ -34,6 +35,13 @@ TEST_F(DesignerGallery, TemplateEditor) {
     after.FNAme = "Facturare";
     after.PStart->hide();
     after.show();
+    // The four steps listed; each editor shows the bar it keeps, clear of the grid.
+    for (TQuorMemoEditFrm *editor : {&before, &after}) {
+        RealignChildren(editor);
+        EXPECT_EQ(editor->CD->RecordCount(), 4);
+    }
+    ExpectLaidOut(&before, {before.Grid, before.BOpen, before.PStart});
+    ExpectLaidOut(&after, {after.Grid, after.BOpen, after.PSave, after.PSaveAs});
     Save(::Row({before.grab().toImage(), after.grab().toImage()}), "designer_template_editor.png");
 }
 
@@ -56,6 +64,8 @@ TEST_F(DesignerGallery, FormInRecordAndPlayMode) {
     edit->setObjectName("eClient");
     QImage playing;
     WhenShown<TQuorAccelPanelFrm>([&](TQuorAccelPanelFrm *panel) {
+        ExpectLaidOut(panel, {panel->BLabel.data(), panel->BNext.data()});
+        EXPECT_TRUE(panel->BLabel->Caption().contains("Clientul facturii"));
         playing = form.grab().toImage();
         panelPicture = panel->grab().toImage();
         QTest::mouseClick(panel->BNext.data(), Qt::LeftButton);
@@ -68,13 +78,20 @@ TEST_F(DesignerGallery, AlignPickerAndMemoEditor) {
     TEInputAlign align;
     align.Al = alLeft;
     align.show();
+    // The five places stand apart like the sides of a compass; the choice is lit.
+    ExpectLaidOut(&align, {align.Panel1, align.Panel4, align.Panel7, align.Panel6, align.Panel5});
+    EXPECT_NE(align.PanelOf(alLeft)->Color(), align.PanelOf(alClient)->Color());
+    const TColor Lit = align.PanelOf(alLeft)->Color();
     const QImage picked = align.grab().toImage();
     align.Choose(alClient);
+    EXPECT_EQ(align.PanelOf(alClient)->Color(), Lit);
+    EXPECT_NE(align.PanelOf(alLeft)->Color(), Lit);
     const QImage clicked = align.grab().toImage();
     TEditMemo memo;
     memo.SetCaption("Items");
     memo.Memo->setPlainText("Factura\nChitanta\nBon fiscal");
     memo.show();
+    EXPECT_TRUE(memo.Memo->isVisibleTo(&memo));
     Save(::Row({picked, clicked, memo.grab().toImage()}), "designer_small_dialogs.png");
 }
 

@@ -166,11 +166,30 @@ TEST_F(PgNavigatorTest, PgTheListOfASlotFormIsRefreshedAfterASave) {
 TEST_F(PgNavigatorTest, PgGalleryBrowsingAndEditing) {
     nav->setGeometry(10, 10, 152, 66);
     nav->ArrangeButtons();
+    // In every state the wide buttons shown and the ends of the small column sit inside the
+    // bar, none over another; the add button lies between the ends (it may touch them).
+    const auto laidOut = [this](const char *state) {
+        SCOPED_TRACE(state);
+        QList<const QWidget *> shown;
+        for (QWidget *button : {nav->BtnIesire(), nav->BtnEdit(), nav->BtnSave(), nav->BtnRenunt()})
+            if (button->isVisibleTo(nav))
+                shown << button;
+        EXPECT_EQ(shown.size(), 2);
+        ExpectLaidOut(nav, shown + QList<const QWidget *>{nav->BtnPrev(), nav->BtnNext()});
+        const QRect add = nav->BtnAdd()->geometry();
+        EXPECT_TRUE(nav->rect().contains(add));
+        EXPECT_GT(add.center().y(), nav->BtnPrev()->geometry().bottom());
+        EXPECT_LT(add.center().y(), nav->BtnNext()->geometry().top());
+    };
+    laidOut("browsing");
     const QImage browsing = nav->grab().toImage();
     ClickOn(nav->BtnEdit());
+    laidOut("editing");
+    EXPECT_TRUE(Shown(nav->BtnSave()));
     const QImage editing = nav->grab().toImage();
     ClickOn(nav->BtnRenunt());
     ClickOn(nav->BtnNext());
+    laidOut("blocked");
     const QImage blocked = nav->grab().toImage();
     Save(Row({browsing.scaled(browsing.size() * 2), editing.scaled(editing.size() * 2),
               blocked.scaled(blocked.size() * 2)}),

@@ -30,6 +30,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 namespace {
 
 // A small form with a label, a numeric label, a button and a grid of invoices.
@@ -360,6 +362,53 @@ TEST_F(TranslationEditorsTest, LexiconButtonFillsTranslationsFromTheLanguagesLex
     EXPECT_TRUE(TranslateControl(form->TitleBar()));
     EXPECT_EQ(form->BSalvez->toolTip(), "Save the changes");
     EXPECT_EQ(Lexicon("Salvez modificarile"), "Save the changes");
+}
+
+// Resized like the user drags its border: OK and cancel stay in the middle of the width the
+// lexicon buttons leave, and the grid's growing columns take up what the grid gained or lost.
+TEST_F(TranslationEditorsTest, ResizingEitherEditorCentresItsButtonsAndSpreadsTheColumns) {
+    const auto widths = [](TQuorDBGrid *grid) {
+        QList<int> list;
+        for (int i = 0; i < grid->Columns()->Count(); ++i)
+            list << grid->Columns()->Items(i)->Width();
+        return list;
+    };
+    const auto sum = [](const QList<int> &list) { return std::accumulate(list.begin(), list.end(), 0); };
+    const auto check = [&](TQuorDBEditForm *editor, const TEditorBar &bar, TQuorDBGrid *grid, QList<int> fixed) {
+        editor->show();
+        editor->resize(700, 420);
+        QApplication::processEvents();
+        const QList<int> before = widths(grid);
+        editor->resize(960, 420);
+        QApplication::processEvents();
+        EXPECT_EQ(bar.PName->width(), editor->contentsRect().width());
+        EXPECT_EQ(bar.PFenta->width(), (bar.PName->width() - bar.P1->width() - bar.P2->width()) / 2);
+        EXPECT_EQ(bar.P2->x(), bar.P1->width() + bar.PFenta->width()) << "OK and cancel follow the filler";
+        const QRect ok = bar.P2->findChild<QWidget *>(QStringLiteral("BOk"))->geometry();
+        EXPECT_TRUE(QRect(QPoint(), bar.P2->size()).contains(ok));
+        const QList<int> wider = widths(grid);
+        EXPECT_EQ(sum(wider) - sum(before), 260) << "the grid grew as much as the form";
+        for (int column : fixed)
+            EXPECT_EQ(wider[column], before[column]) << column;
+        editor->resize(600, 420);
+        QApplication::processEvents();
+        EXPECT_EQ(sum(widths(grid)) - sum(before), -100);
+        EXPECT_EQ(bar.PFenta->width(), (bar.PName->width() - bar.P1->width() - bar.P2->width()) / 2);
+        EXPECT_EQ(bar.P2->x(), bar.P1->width() + bar.PFenta->width());
+    };
+    auto form = OpenForm();
+    SetShowTranslationEditor([&](TQuorDBEditForm *shown) {
+        auto *editor = static_cast<TQuorTradTextFrm *>(shown);
+        check(editor, editor->Bar, editor->Grid, {3});  // the one-digit type keeps its width
+        return mrCancel;
+    });
+    EXPECT_TRUE(TranslateControl(form->TitleBar()));
+    SetShowTranslationEditor([&](TQuorDBEditForm *shown) {
+        auto *editor = static_cast<TFrmTradGrid *>(shown);
+        check(editor, editor->Bar, editor->Grid, {});
+        return mrCancel;
+    });
+    EXPECT_TRUE(TranslateControl(form->Grid));
 }
 
 }  // namespace

@@ -104,6 +104,9 @@ void TypeInto(QWidget *widget, const QString &text) {
 // ---- View design file ------------------------------------------------------------------------
 
 TEST(ViewDesignFile, RoundTripKeepsExpressionsJoinsAndCaptions) {
+    // A scratch folder: the program's configuration folder is read by the designer's tests.
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
     TViewDesign design;
     design.Columns = {{QStringLiteral("CAST(P.SOLD AS numeric(15,2))"), QStringLiteral("SOLD_PART"), QStringLiteral("Sold partener")},
                       {QStringLiteral("case when X.A > 0\r\nthen 1 else 0 end"), QStringLiteral("ARE_A"), QStringLiteral("Are A")},
@@ -113,7 +116,7 @@ TEST(ViewDesignFile, RoundTripKeepsExpressionsJoinsAndCaptions) {
                     {2, QStringLiteral("X"), QString(), QStringLiteral("X.COD = V.COD\r\nand X.A is not null"),
                      QStringLiteral("select COD, A\r\nfrom T")},
                     {3, QString(), QStringLiteral("FARA_ALIAS"), QStringLiteral("1=1"), QString()}};
-    const QString path = ConfigDir + QStringLiteral("VDOC_Design_S1");
+    const QString path = scratch.filePath(QStringLiteral("VDOC_Design_S1"));
     ASSERT_TRUE(WriteDesignFile(path, design));
 
     QFile file(path);
@@ -156,16 +159,19 @@ TEST(ViewDesignFile, RoundTripKeepsExpressionsJoinsAndCaptions) {
 }
 
 TEST(ViewDesignFile, WrittenThroughATemporaryNameAndNamedInsideTheFolder) {
-    const QString path = ConfigDir + QStringLiteral("V_Design_S1");
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString folder = scratch.path() + QLatin1Char('/');
+    const QString path = folder + QStringLiteral("V_Design_S1");
     TViewDesign design;
     design.Columns = {{QStringLiteral("1"), QStringLiteral("UNU_X"), QStringLiteral("Unu")}};
     ASSERT_TRUE(WriteDesignFile(path, design));
     // A folder in the file's place: the write fails and says why, the folder is left as it was.
-    QDir().mkpath(ConfigDir + QStringLiteral("blocat_Design_S1"));
+    QDir().mkpath(folder + QStringLiteral("blocat_Design_S1"));
     QString error;
-    EXPECT_FALSE(WriteDesignFile(ConfigDir + QStringLiteral("blocat_Design_S1"), design, &error));
+    EXPECT_FALSE(WriteDesignFile(folder + QStringLiteral("blocat_Design_S1"), design, &error));
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(QDir(ConfigDir).entryList({QStringLiteral("V_Design_S1*"), QStringLiteral("*.tmp")}, QDir::Files),
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("V_Design_S1*"), QStringLiteral("*.tmp")}, QDir::Files),
               QStringList{QStringLiteral("V_Design_S1")})
         << "no temporary file is left behind";
 

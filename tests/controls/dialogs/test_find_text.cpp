@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTextEdit>
+#include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
 inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
@@ -158,19 +159,61 @@ TEST_F(FindTextTest, RepeatsDoNothingBeforeTheFirstDialog) {
     TFrmFindText::FindNext(nullptr, &grid);
     EXPECT_EQ(TFrmFindText::Instance(), nullptr);
     EXPECT_EQ(t.RecNo(), 1);
+}
 
+TEST_F(FindTextTest, TreeKeysFindNodesInCollapsedBranchesAndGoOn) {
     TQuorTreeView tree;
-    auto *root = new QTreeWidgetItem(&tree, {QStringLiteral("Radacina")});
-    auto *child = new QTreeWidgetItem(root, {QStringLiteral("Facturi emise")});
+    auto *root = new QTreeWidgetItem(&tree, {QStringLiteral("Declaratii")});
+    auto *saft = new QTreeWidgetItem(root, {QStringLiteral("SAF-T")});
+    new QTreeWidgetItem(saft, {QStringLiteral("Jurnal vanzari")});
+    auto *issued = new QTreeWidgetItem(saft, {QStringLiteral("Facturi emise")});
+    auto *efactura = new QTreeWidgetItem(root, {QStringLiteral("e-Factura")});
+    auto *header = new QTreeWidgetItem(efactura, {QStringLiteral("Antet")});
+    auto *corrected = new QTreeWidgetItem(header, {QStringLiteral("Facturi EMISE corectate")});
+    new QTreeWidgetItem(&tree, {QStringLiteral("Setari")});
     tree.collapseAll();
     tree.setCurrentItem(root);
+    tree.resize(300, 200);
     tree.show();
+    const auto expanded = [&tree] {
+        int count = 0;
+        for (QTreeWidgetItemIterator it(&tree); *it; ++it)
+            count += (*it)->isExpanded();
+        return count;
+    };
+
     QTest::keyClick(&tree, Qt::Key_F5);
     EXPECT_EQ(TFrmFindText::Instance(), nullptr) << "F5 before any F4 does nothing";
-    TypeAndSearch(QStringLiteral("emise"), 1);
+    EXPECT_EQ(tree.currentItem(), root);
+    EXPECT_EQ(expanded(), 0);
+
+    // F4 from the selected node: the first match below it, its branch opened, the other kept shut.
+    bool endShown = true;
+    TypeAndSearch(QStringLiteral("emise"), 1, [&](TFrmFindText *dialog) {
+        EXPECT_EQ(dialog->SearchTree(), &tree);
+        EXPECT_EQ(tree.currentItem(), issued);
+        endShown = dialog->PEOF->isVisible();
+    });
     QTest::keyClick(&tree, Qt::Key_F4);
-    EXPECT_EQ(tree.currentItem(), child);
-    EXPECT_TRUE(root->isExpanded()) << "the collapsed branch opens";
+    EXPECT_EQ(tree.currentItem(), issued);
+    EXPECT_FALSE(endShown);
+    EXPECT_TRUE(root->isExpanded());
+    EXPECT_TRUE(saft->isExpanded());
+    EXPECT_FALSE(efactura->isExpanded());
+    EXPECT_EQ(TFrmFindText::Instance()->SearchTree(), nullptr) << "the target is let go after the run";
+
+    // F5 goes on from the match, two levels down into the shut branch, without the dialog.
+    QTest::keyClick(&tree, Qt::Key_F5);
+    EXPECT_FALSE(TFrmFindText::Instance()->isVisible());
+    EXPECT_EQ(tree.currentItem(), corrected);
+    EXPECT_TRUE(efactura->isExpanded());
+    EXPECT_TRUE(header->isExpanded());
+    EXPECT_FALSE(tree.visualItemRect(corrected).isEmpty()) << "the match is shown";
+
+    // No further match: the selection stays and the end panel is up for the next showing.
+    QTest::keyClick(&tree, Qt::Key_F5);
+    EXPECT_EQ(tree.currentItem(), corrected);
+    EXPECT_FALSE(TFrmFindText::Instance()->PEOF->isHidden());
 }
 
 TEST_F(FindTextTest, ACallFromInsideARunLeavesTheRunsTarget) {

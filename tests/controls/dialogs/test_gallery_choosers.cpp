@@ -2,6 +2,9 @@
 // files under the build folder's "gallery" folder, for a person to look at. Each window is
 // grabbed while it runs, then answered.
 
+#include "controls/edits/choice_controls.h"
+#include "controls/edits/label.h"
+#include "controls/forms/panel.h"
 #include "controls/buttons/touch_buttons.h"
 #include "controls/dialogs/chooser.h"
 #include "controls/dialogs/color_chooser.h"
@@ -56,6 +59,14 @@ TEST_F(ChooserGallery, Chooser) {
     }
     QImage image;
     WhenShown<TChooseFrm>([&image](TChooseFrm *form) {
+        // Sorted, the lines whose code is not a multiple of three ticked.
+        ASSERT_EQ(form->Count(), 6);
+        QStringList shown;
+        for (int i = 0; i < form->Count(); ++i)
+            shown << form->Denumirea(i) + (form->Selectat(i) ? " +" : " -");
+        EXPECT_EQ(shown, QStringList({"Culori formular +", "Detalii factura -", "Grila principala - coloane +",
+                                      "Grila principala - filtre +", "Layout tab Adrese +", "Sortare implicita -"}));
+        ExpectLaidOut(form, {form->Optiuni, form->xToate, form->QuorTouchButton3, form->QuorTouchButton2});
         image = form->grab().toImage();
         ClickCentre(form->QuorTouchButton3);
     });
@@ -79,6 +90,8 @@ TEST_F(ChooserGallery, WizardStepPanel) {
     step.IsValueModify = true;
     QImage filled;
     WhenShown<TQuorAccelPanelFrm>([&filled](TQuorAccelPanelFrm *panel) {
+        ExpectLaidOut(panel, {panel->BLabel, panel->BBack, panel->BStop, panel->BNext});
+        EXPECT_TRUE(panel->BLabel->Caption().contains(QStringLiteral("Scrieti denumirea clientului")));
         filled = panel->grab().toImage();
         ClickCentre(panel->BNext);
     });
@@ -98,8 +111,10 @@ TEST_F(ChooserGallery, ColourChooser) {
     QImage start;
     QImage picked;
     WhenShown<TESelColor>([&start, &picked](TESelColor *form) {
+        ExpectLaidOut(form, {form->GCulori, form->BClose});
         start = form->grab().toImage();
         QTest::mouseClick(form->GCulori, Qt::LeftButton, {}, form->GCulori->CellRect(4, 12).center());
+        EXPECT_EQ(form->CurrentColor(), form->CellColor()) << "the clicked shade is taken";
         picked = form->grab().toImage();
         ClickCentre(form->BClose);
     });
@@ -127,8 +142,15 @@ TEST_F(ChooserGallery, PictureViewer) {
         viewer->showNormal();
         viewer->FitToPicture();
         viewer->resize(viewer->width() + 108, viewer->height());
+        EXPECT_EQ(viewer->Poza->pixmap().size(), QSize(520, 300));
         for (QPoint at : {QPoint(60, 60), QPoint(300, 100), QPoint(150, 220)})
             QTest::mouseClick(viewer->Poza.data(), Qt::LeftButton, Qt::ControlModifier, at);
+        // Each picked colour is listed beside the picture.
+        const QStringList colours = viewer->MsgMemo->toPlainText().split(u'\n', Qt::SkipEmptyParts);
+        EXPECT_EQ(colours.size(), 3);
+        for (const QString &line : colours)
+            EXPECT_TRUE(line.trimmed().startsWith(u'$')) << line.toStdString();
+        EXPECT_TRUE(viewer->MsgMemo->isVisibleTo(viewer));
         image = viewer->grab().toImage();
         ClickCentre(viewer->BClose);
     });

@@ -4,6 +4,10 @@
 // text boxes, the text form, the transient picture window and the progress window mid-phase.
 // Each dialog is grabbed while it runs, then answered.
 
+#include "controls/buttons/touch_buttons.h"
+#include "controls/edits/active_edits.h"
+#include "controls/edits/label.h"
+#include "controls/forms/panel.h"
 #include "controls/buttons/buttons.h"
 #include "controls/dialogs/input_boxes.h"
 #include "controls/dialogs/message_dlg.h"
@@ -15,6 +19,7 @@
 
 #include <QDir>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -37,13 +42,26 @@ protected:
         ResetMessageDlgValues();
     }
 
-    // The dialog as shown, then answered with its default button.
+    // The dialog as shown, then answered with its default button. The text and the asked
+    // buttons are shown, inside the dialog and clear of each other.
     QImage Shot(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons, TMsgDlgBtn defaultButton,
                 bool tick = false) {
         QImage image;
-        WhenShown<TMessageForm>([&image, tick](TMessageForm *form) {
+        WhenShown<TMessageForm>([&image, tick, buttons](TMessageForm *form) {
             if (tick)
                 form->CheckNuMaiAfisa->SetChecked(true);
+            QList<const QWidget *> parts{form->MsgLAbel};
+            const std::pair<TMsgDlgBtn, QWidget *> asked[] = {
+                {mbYes, form->BtnDa}, {mbNo, form->BtnNu}, {mbOK, form->BtnOk}, {mbCancel, form->BtnRenunt}};
+            for (const auto &[button, widget] : asked) {
+                EXPECT_EQ(widget->isVisibleTo(form), buttons.testFlag(button)) << widget->objectName().toStdString();
+                if (buttons.testFlag(button))
+                    parts << widget;
+            }
+            if (tick)
+                parts << form->CheckNuMaiAfisa;
+            ExpectLaidOut(form, parts);
+            EXPECT_LE(form->width(), 1000);
             image = form->grab().toImage();
             QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
             QCoreApplication::sendEvent(form, &enter);
@@ -92,26 +110,35 @@ TEST_F(DialogGallery, MessageWithALongTextAndTheHideBoxTicked) {
 
 TEST_F(DialogGallery, IntegerAndTextBoxesAndTheTextForm) {
     QImage integerBox;
-    WhenShown<TQuorMessageForm>([&integerBox](TQuorMessageForm *form) {
+    qint64 value = 10;
+    const auto edit = [](QWidget *form) { return form->findChild<QLineEdit *>(QStringLiteral("MsgEdit")); };
+    bool hidden = false;
+    WhenShown<TQuorMessageForm>([&](TQuorMessageForm *form) {
+        ExpectLaidOut(form, {form->findChild<QWidget *>(QStringLiteral("MsgLabel")), edit(form)});
+        EXPECT_EQ(edit(form)->text(), "10");
         integerBox = form->grab().toImage();
         form->close();
     });
-    qint64 value = 10;
     MessageInputInt64(QStringLiteral("Numar de zile"), QStringLiteral("Zile de plata:"), value, 0, 365);
 
     QImage textBox;
-    WhenShown<TQuorMessageForm>([&textBox](TQuorMessageForm *form) {
+    WhenShown<TQuorMessageForm>([&](TQuorMessageForm *form) {
+        ExpectLaidOut(form, {form->findChild<QWidget *>(QStringLiteral("MsgLabel")), edit(form)});
+        hidden = edit(form)->echoMode() == QLineEdit::Password && edit(form)->displayText() != "secret";
         textBox = form->grab().toImage();
         form->close();
     });
     QString password = QStringLiteral("secret");
     MessageInputText(QStringLiteral("Certificat"), QStringLiteral("Parola certificatului:"), password, true, false);
+    EXPECT_TRUE(hidden) << "the password shows as stars";
     Save(Row({integerBox, textBox}), QStringLiteral("dialog_input_boxes.png"));
 
     QImage plain;
     QImage storno;
     for (QImage *target : {&plain, &storno}) {
         WhenShown<TEInputText>([target](TEInputText *form) {
+            ExpectLaidOut(form, {form->PLabel, form->AE});
+            EXPECT_EQ(form->AE->text(), "1250,40");
             *target = form->grab().toImage();
             form->close();
         });
@@ -127,6 +154,8 @@ TEST_F(DialogGallery, TimeMessageWindow) {
         ShowTimeMessage(1, nullptr, QPoint(40, 40), 0, 0, face);
         TQuorTimeMessageForm *form = TimeMessageForm();
         ASSERT_NE(form, nullptr);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_FALSE(form->size().isEmpty());
         faces.append(form->grab().toImage());
         for (int tick = 0; tick < 4; ++tick)
             if (TimeMessageForm())
@@ -142,12 +171,20 @@ TEST_F(DialogGallery, ProgressWindowMidPhase) {
     for (int i = 0; i < 170; ++i)
         StepProgress(QStringLiteral(" "));
     ASSERT_NE(ProgressWindow(), nullptr);
-    const QImage withCancel = ProgressWindow()->grab().toImage();
+    TQuorProgres *window = ProgressWindow();
+    // The gauge and its counter move in strides of a few pixels.
+    EXPECT_EQ(window->Mesaj->Caption(), QStringLiteral("Scriu jurnalul de vanzari(%1/400)").arg(window->gauge->Progress()));
+    EXPECT_EQ(window->gauge->MaxValue(), 400);
+    EXPECT_LE(window->gauge->Progress(), 170);
+    EXPECT_GE(window->gauge->Progress(), 160);
+    ExpectLaidOut(window, {window->gauge, window->Mesaj, window->oBtCancel});
+    const QImage withCancel = window->grab().toImage();
     DoneProgress();
 
     InitProgress(nullptr, nullptr, nullptr, QStringLiteral("Lexicon"), false);
     ShowProgress(QStringLiteral("Reconstruiesc lexiconul"), 0, 2, QStringLiteral(" "));
     StepProgress(QStringLiteral("Texte de baza"));
+    EXPECT_FALSE(ProgressWindow()->oBtCancel->isVisibleTo(ProgressWindow()));
     const QImage withoutCancel = ProgressWindow()->grab().toImage();
     DoneProgress();
     Save(Row({withCancel, withoutCancel}), QStringLiteral("dialog_progress.png"));

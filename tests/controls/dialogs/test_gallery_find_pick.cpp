@@ -3,6 +3,7 @@
 // list plain, with colours, glyphs and a deleted item, and during type-ahead with an exact and
 // a partial match. Each window is grabbed while it runs, then closed.
 
+#include "controls/buttons/buttons.h"
 #include "controls/dialogs/find_text.h"
 #include "controls/dialogs/pick_list.h"
 #include "controls/edits/active_edits.h"
@@ -86,7 +87,12 @@ TEST_F(FindPickGallery, PickLists) {
                              "Punct de lucru Arad", "Magazin Timisoara"})
         plain.Add(QString::fromUtf8(text));
     plain.SetSelectedIndex(2);
-    const QImage plainShot = ListShot(plain);
+    const QImage plainShot = ListShot(plain, [](TQuorListDialogFrm *form) {
+        EXPECT_EQ(form->Grid->RowCount(), 7);
+        EXPECT_EQ(form->Grid->Row(), 2) << "opens on the selected item";
+        ExpectLaidOut(form, {form->PTit, form->Grid});
+        EXPECT_TRUE(RectIn(form, form->PTit).contains(RectIn(form, form->BIesire))) << "the exit button is in the title";
+    });
 
     TQuorListDlg colored;
     colored.SetSorted(false);
@@ -114,19 +120,30 @@ TEST_F(FindPickGallery, PickLists) {
         item->GlifeKind = entry.glyph;
         colored.Add(item);
     }
-    const QImage colouredShot = ListShot(colored, [](TQuorListDialogFrm *form) {
+    const QImage colouredShot = ListShot(colored, [&colored](TQuorListDialogFrm *form) {
         QTest::keyClick(form->Grid, Qt::Key_Down);
         QTest::keyClick(form->Grid, Qt::Key_Down);
         QTest::keyClick(form->Grid, Qt::Key_Down);
         QTest::keyClick(form->Grid, Qt::Key_Delete);
         QTest::keyClick(form->Grid, Qt::Key_Up);
+        EXPECT_EQ(form->Grid->RowCount(), 5);
+        EXPECT_TRUE(colored.Items(3)->Deleted) << "Anulata, in the order added";
+        EXPECT_EQ(form->Grid->Row(), 2);
     });
 
     TQuorListDlg typeAhead;
     for (const char *text : {"Alba", "Arad", "Mare", "Maramures", "mic", "Mures"})
         typeAhead.Add(QString::fromUtf8(text));
-    const QImage exact = ListShot(typeAhead, [](TQuorListDialogFrm *form) { QTest::keyClicks(form->Grid, "mara"); });
-    const QImage partial = ListShot(typeAhead, [](TQuorListDialogFrm *form) { QTest::keyClicks(form->Grid, "mb"); });
+    // Sorted with case: Alba, Arad, Mare, Maramures, Mures, mic.
+    const QImage exact = ListShot(typeAhead, [](TQuorListDialogFrm *form) {
+        QTest::keyClicks(form->Grid, "mara");
+        EXPECT_EQ(form->Grid->FindTextRowText(form->Grid->Row()), "Maramures");
+        EXPECT_TRUE(form->ExactMatch);
+    });
+    const QImage partial = ListShot(typeAhead, [](TQuorListDialogFrm *form) {
+        QTest::keyClicks(form->Grid, "mb");
+        EXPECT_FALSE(form->ExactMatch);
+    });
     Save(Row({plainShot, colouredShot, exact, partial}), QStringLiteral("pick_lists.png"));
 }
 

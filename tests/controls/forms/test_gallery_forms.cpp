@@ -13,13 +13,9 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
-namespace {
+#include "support/gallery.h"
 
-QString GalleryDir() {
-    const QString dir = QStringLiteral(QRX_BINARY_DIR "/gallery/");
-    QDir().mkpath(dir);
-    return dir;
-}
+namespace {
 
 const char *const StyleNames[] = {"isNone", "isHoriz", "isDetail", "isMain", "isVert"};
 
@@ -123,12 +119,23 @@ void BuildMessage(TQuorMessageForm &form, int type) {
     }
 }
 
+QColor ColorOf(TColor color) { return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
+
 }  // namespace
 
 TEST_F(FormGallery, TitleBarStylesAndFrame) {
     TStylesForm form;
     form.LoadBars();
     form.show();
+    RealignChildren(&form);
+    // The bars stack under the form's own, each as high as its style asks, clear of the body.
+    QList<const QWidget *> parts{form.TitleBar()};
+    for (TQuorTitleBar *bar : form.bars)
+        parts << bar;
+    parts << form.findChild<TQuorNiceButton *>();
+    ExpectLaidOut(&form, parts);
+    EXPECT_EQ(form.bars[2]->height(), 40);  // isDetail
+    EXPECT_EQ(form.bars[3]->height(), 48);  // isMain
     Save(form, QStringLiteral("forms_title_styles.png"));
 }
 
@@ -136,9 +143,16 @@ TEST_F(FormGallery, GreyedLook) {
     TStylesForm form;
     form.LoadBars();
     form.show();
+    RealignChildren(&form);
+    QList<QImage> before;
+    for (TQuorTitleBar *bar : form.bars)
+        before << bar->grab().toImage();
     form.SetInputBlocked(true);  // greys the form's own bar
+    EXPECT_TRUE(form.TitleBar()->Grayed());
     for (TQuorTitleBar *bar : form.bars)
         bar->SetGrayed(true);
+    for (int i = 0; i < form.bars.size(); ++i)
+        EXPECT_NE(form.bars[i]->grab().toImage(), before[i]) << "bar " << i << " looks greyed";
     Save(form, QStringLiteral("forms_greyed.png"));
 }
 
@@ -153,6 +167,14 @@ TEST_F(FormGallery, EditFormPalette) {
     form.LoadForm();
     form.show();
     Save(form, QStringLiteral("forms_edit_palette.png"));
+    // Each of the nine squares shows the colour a click on it picks.
+    const QImage bar = form.TitleBar()->grab().toImage();
+    for (int column = 0; column < 3; ++column)
+        for (int row = 0; row < 3; ++row) {
+            const QPoint centre(1 + PaletteSquare * column + PaletteSquare / 2, 1 + PaletteSquare * row + PaletteSquare / 2);
+            EXPECT_EQ(QColor(bar.pixel(centre)), ColorOf(form.TitleBar()->PickColor(centre.x(), centre.y())))
+                << column << "," << row;
+        }
     // The palette corner four times as large.
     const QImage corner = form.grab(QRect(0, 0, 120, 40)).toImage();
     ASSERT_TRUE(corner.scaled(corner.size() * 4).save(GalleryDir() + QStringLiteral("forms_edit_palette_zoom.png")));
@@ -170,6 +192,12 @@ TEST_F(FormGallery, DitheredBackground) {
     form.TitleBar()->SetEndColor(clActiveTitleBar);
     form.show();
     Save(form, QStringLiteral("forms_dithered.png"));
+    // Below the title the body alternates two colours from pixel to pixel.
+    const QImage body = form.grab(QRect(20, 80, 40, 40)).toImage();
+    int changes = 0;
+    for (int x = 1; x < body.width(); ++x)
+        changes += body.pixel(x, 10) != body.pixel(x - 1, 10);
+    EXPECT_GT(changes, body.width() / 4);
 }
 
 TEST_F(FormGallery, MessageFormPerType) {
@@ -187,6 +215,9 @@ TEST_F(FormGallery, MessageFormPerType) {
         form.show();
         RealignChildren(form.BottPanel);
         RealignChildren(&form);
+        ExpectLaidOut(&form, {form.TitleBar(), form.MsgPanel, form.BtnPanel});
+        for (const QWidget *button : form.BtnPanel->findChildren<TQuorNiceButton *>())
+            EXPECT_TRUE(form.BtnPanel->rect().contains(button->geometry())) << type;
         const QImage image = form.grab().toImage();
         painter.drawImage(gap + (type % 2) * (380 + gap), gap + (type / 2) * (190 + gap), image);
     }
