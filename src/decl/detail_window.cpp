@@ -612,6 +612,10 @@ void RunDetail(int level, TDECLFrm *frm, TQuorTabSheet *pag, const QString &cale
         table->SetFiltered(false);
     }
     window.reset();
+    // The lookup button put the master row in edit; left so while unchanged, the grid would
+    // take the next Esc to drop that edit instead of the window taking it.
+    if (master && master->State() == TDataSetState::dsEdit && !master->Modified())
+        master->Cancel();
     if (grid) {
         if (TQuorDBColumn *column = grid->QuorColumn(grid->SelectedIndex()))
             column->ClearLookupCache();

@@ -381,6 +381,9 @@ void TDECLFrm::BuildTopBar() {
     BMin->hide();
     SetWindowSizeGlyphs(BMAx, BMin);
     BClose = MakeAlignedButton<TQuorGlassButton>(PTitlu, "BClose", QStringLiteral("Esc"), alRight, 70, QStringLiteral("Iesire#<Esc>"));
+    // Esc reaches it from any control of the window, the grid's editor included, also when
+    // the window got its keys back from a closed modal window without being activated.
+    BClose->SetCancel(true);
     BSave = MakeAlignedButton<TQuorGlassButton>(PTitlu, "BSave", QStringLiteral("Salveaza modificari#tabele de baza"), alRight, 150);
     Panel15 = MakeAlignedPanel(PTitlu, "Panel15", alRight, 180);
     bAdd = MakeAlignedButton<TQuorDBGlassButton>(Panel15, "bAdd", QString(), alLeft, 90);
@@ -493,6 +496,10 @@ void TDECLFrm::BuildTop() {
     treeFont.setPixelSize(11);
     treeFont.setBold(true);
     Tree->setFont(treeFont);
+    // A "+" beside every node that has children, where a click on it expands the node.
+    Tree->SetShowButtons(true);
+    Tree->SetExpandButtonSize(4);
+    Tree->SetLeftMargin(Tree->Indent());
     SetAlign(Tree, alClient);
     connect(Tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *node) { TreeChange(node); });
     connect(Tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *node) {

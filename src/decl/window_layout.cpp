@@ -64,6 +64,12 @@ QLineEdit *MakeAlignedEdit(QWidget *parent, const char *name, TAlign align, int 
     return edit;
 }
 
+void GiveFilingButtonFace(QWidget *button) {
+    // BtnFace1: the plain glass, lit and pressed columns of its own, over any window colour.
+    if (auto *glass = qobject_cast<TQuorGlassButton *>(button))
+        glass->SetTipBulina(1);
+}
+
 void SetWindowSizeGlyphs(TQuorGlassButton *maximize, TQuorGlassButton *restore) {
     TQuorImageSource *source = ImageSource();
     if (!source)

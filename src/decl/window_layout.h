@@ -22,6 +22,10 @@ TPanel *MakeAlignedPanel(QWidget *parent, const char *name, TAlign align, int ex
 TLabel *MakeAlignedLabel(QWidget *parent, const QString &caption, TAlign align, int width);
 QLineEdit *MakeAlignedEdit(QWidget *parent, const char *name, TAlign align, int width, bool readOnly);
 
+// The face the filing windows' glass buttons wear, so that they read as buttons and not as
+// labels; any other widget is left alone.
+void GiveFilingButtonFace(QWidget *button);
+
 // A named button as tall as its parent strip.
 template <typename TButton>
 TButton *MakeAlignedButton(QWidget *parent, const char *name, const QString &caption, TAlign align, int width,
@@ -31,6 +35,7 @@ TButton *MakeAlignedButton(QWidget *parent, const char *name, const QString &cap
     button->SetCaption(caption);
     button->resize(width, parent->height());
     button->setToolTip(hint);
+    GiveFilingButtonFace(button);
     PlaceAligned(button, align);
     return button;
 }

@@ -251,6 +251,29 @@ bool TDrivenProgram::Key(const QString &keyName) const {
     return RunX(QStringLiteral("xdotool"), {QStringLiteral("key"), keyName});
 }
 
+bool TDrivenProgram::MoveTo(const QPoint &point) const {
+    return RunX(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});
+}
+
+bool TDrivenProgram::Press(const QPoint &point) const {
+    return RunX(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
+                                            QStringLiteral("mousedown"), QStringLiteral("1")});
+}
+
+bool TDrivenProgram::Release() const { return RunX(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")}); }
+
+int TDrivenProgram::WindowCount(const QString &name) const {
+    int count = 0;
+    for (const TMappedWidget &widget : Widgets())
+        count += widget.Name == name && widget.Window == name ? 1 : 0;
+    return count;
+}
+
+bool TDrivenProgram::WriteBesideProgram(const QString &fileName, const QByteArray &content) const {
+    QFile file(QFileInfo(program_).path() + u'/' + fileName);
+    return !program_.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
 QImage TDrivenProgram::Screenshot(const QString &name) const {
     QByteArray dump;
     if (!RunX(QStringLiteral("xwd"), {QStringLiteral("-root"), QStringLiteral("-silent")}, &dump))

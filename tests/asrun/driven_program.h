@@ -69,6 +69,15 @@ public:
     bool ClickAt(const QPoint &screenPoint) const;
     bool Click(const TMappedWidget &widget) const;  // its centre
     bool Key(const QString &keyName) const;         // an X key name: "Escape", "Return"
+    bool MoveTo(const QPoint &screenPoint) const;   // the pointer only, no button
+    bool Press(const QPoint &screenPoint) const;    // the left button held down there
+    bool Release() const;
+
+    // The windows of that name on screen now.
+    int WindowCount(const QString &name) const;
+    bool Running() const { return process_ && process_->state() == QProcess::Running; }
+    // A file beside the program: a marker (tested for presence) or its "Defaults.Ini".
+    bool WriteBesideProgram(const QString &fileName, const QByteArray &content = {}) const;
 
     // The whole screen as the X server shows it; saved under build/asrun-shots/<name>.png.
     QImage Screenshot(const QString &name) const;

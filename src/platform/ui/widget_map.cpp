@@ -60,7 +60,8 @@ private:
             const QString name = window->objectName();
             text += Line(window, name);
             for (const QWidget *child : window->findChildren<QWidget *>()) {
-                if (!child->objectName().isEmpty() && child->isVisible() && !child->isWindow())
+                // A window made over this one lists its widgets under its own name.
+                if (!child->objectName().isEmpty() && child->isVisible() && child->window() == window)
                     text += Line(child, name);
             }
         }
