@@ -219,7 +219,8 @@ private:
     // The visible detail window of a level.
     static TDECLDetFrm *ShownDetail(int level) {
         for (QWidget *widget : QApplication::topLevelWidgets())
-            if (auto *window = qobject_cast<TDECLDetFrm *>(widget); window && window->isVisible() && window->Nivel == level)
+            if (auto *window = qobject_cast<TDECLDetFrm *>(widget);
+                window && window->isVisible() && window->Nivel == level)
                 return window;
         return nullptr;
     }
