@@ -40,6 +40,7 @@
 #include "platform/rtl/format_settings.h"
 #include "platform/widgets/program_switches.h"
 #include "saft_filing.h"
+#include "support/copy_folder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -68,17 +69,6 @@ using Clock = std::chrono::steady_clock;
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 const QString Schema = QStringLiteral("FIRMA");
-
-void CopyFolder(const QString &from, const QString &to) {
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + u'/' + QDir(from).relativeFilePath(file);
-        QDir().mkpath(QFileInfo(target).path());
-        if (!QFile::copy(file, target))
-            throw std::runtime_error("cannot copy " + file.toStdString());
-    }
-}
 
 std::unique_ptr<TSAFTFDSObj> LoadFiling(const QString &data) {
     ConfigDir = data + QStringLiteral("/SAF_CONFIG/");
@@ -136,7 +126,9 @@ struct TFixture {
             saft_bench::FillFiling(*filing, shape);
             filing->SaveFDSAll({}, {});
         }
-        CopyFolder(QStringLiteral(QRX_BINARY_DIR "/examples/saft-monthly"), sample);
+        QString failed;
+        if (!CopyFolder(QStringLiteral(QRX_BINARY_DIR "/examples/saft-monthly"), sample, &failed))
+            throw std::runtime_error("cannot copy to " + failed.toStdString());
     }
 };
 

@@ -4,6 +4,7 @@
 // that was on disk is lost.
 
 #include "platform/os/process.h"
+#include "support/copy_folder.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -23,16 +24,6 @@ namespace {
 const QString kProgram = QStringLiteral(QRX_BINARY_DIR "/bin/qrdecl");
 const QString kSamples = QStringLiteral(QRX_BINARY_DIR "/examples/");
 constexpr int kFailed = 4;  // the start-up's exit code for a filing it could not open
-
-void CopyFolder(const QString &from, const QString &to) {
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + u'/' + QDir(from).relativeFilePath(file);
-        QDir().mkpath(QFileInfo(target).path());
-        ASSERT_TRUE(QFile::copy(file, target)) << target.toStdString();
-    }
-}
 
 void ExecuteSql(const QString &path, const char *sql) {
     sqlite3 *db = nullptr;
@@ -108,7 +99,8 @@ protected:
     void Run(const Case &c, const QStringList &before = {}, const QString &program = kProgram) {
         SCOPED_TRACE(c.why);
         const QString data = root_.filePath(QString::fromLatin1(c.why).replace(u' ', u'_'));
-        CopyFolder(kSamples + QString::fromLatin1(c.sample), data);
+        QString failed;
+        ASSERT_TRUE(CopyFolder(kSamples + QString::fromLatin1(c.sample), data, &failed)) << failed.toStdString();
         const QString period = Period(data, c);
         c.spoil(data, period);
         QMap<QString, QByteArray> kept = Snapshot(period);
@@ -249,7 +241,8 @@ TEST_F(BadInput, PathsTooLongForTheTableFilesAreSaidSo) {
     QString data = root_.path();
     while (data.size() < 470)
         data += u'/' + QString(std::min<qsizetype>(200, 470 - data.size()), u'd');
-    CopyFolder(kSamples + "saft-monthly", data);
+    QString failed;
+    ASSERT_TRUE(CopyFolder(kSamples + "saft-monthly", data, &failed)) << failed.toStdString();
     const QString period = data + "/FIRMA/2024_03/";
     const QByteArray status = ReadBytes(period + "STATUS.FDS");
     const TProcessResult run = RunProgram({data, "3", "2024", "FIRMA", "SAF"});
@@ -316,7 +309,8 @@ TEST_F(BadInput, APeriodFolderTheRunMayNotWriteEndsIt) {
 // bytes stay in exactly one place.
 TEST_F(BadInput, TwoRunsOnADamagedStatusFileBothEndNormally) {
     const QString data = root_.filePath("race");
-    CopyFolder(kSamples + "saft-monthly", data);
+    QString failed;
+    ASSERT_TRUE(CopyFolder(kSamples + "saft-monthly", data, &failed)) << failed.toStdString();
     const QString period = data + "/FIRMA/2024_03/";
     WriteBytes(period + "STATUS.FDS", "damaged status");
     TProcessResult first, second;
@@ -337,7 +331,8 @@ TEST_F(BadInput, TwoRunsOnADamagedStatusFileBothEndNormally) {
 
 TEST_F(BadInput, LeftoversOfAKilledSaveGoWithTheNextRun) {
     const QString data = root_.filePath("leftover");
-    CopyFolder(kSamples + "saft-monthly", data);
+    QString failed;
+    ASSERT_TRUE(CopyFolder(kSamples + "saft-monthly", data, &failed)) << failed.toStdString();
     const QStringList leftovers{data + "/FIRMA/2024_03/SAF_HEADER.FDS.tmp-4f2a9c", data + "/SAF_Fields.FDS.tmp-00ff00",
                                 data + "/SAF_CONFIG/Form.fds.tmp-abcdef"};
     for (const QString &file : leftovers) {

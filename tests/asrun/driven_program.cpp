@@ -1,4 +1,5 @@
 #include "asrun/driven_program.h"
+#include "support/copy_folder.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -15,18 +16,6 @@
 namespace {
 
 const QString kBinaryDir = QStringLiteral(QRX_BINARY_DIR);
-
-bool CopyFolder(const QString &from, const QString &to) {
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + u'/' + QDir(from).relativeFilePath(file);
-        QDir().mkpath(QFileInfo(target).path());
-        if (!QFile::copy(file, target))
-            return false;
-    }
-    return true;
-}
 
 // The program's folder gets its own copy (a hard link where the file system allows), so the
 // "Defaults.Ini" a run writes beside the program stays in the scratch folder.

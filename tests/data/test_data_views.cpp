@@ -21,6 +21,7 @@
 #include "platform/ui/seams.h"
 #include "platform/widgets/program_switches.h"
 #include "support/postgres_server.h"
+#include "support/trace_lines.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -687,19 +688,6 @@ TEST_F(PgDataViewTest, PgDataConnectionHoldsAPlainViewAndGivesItBackWithItsModul
     connection.ReleaseDataConnection();
     EXPECT_EQ(module_->UseCount(), 2);
 }
-
-// The trace window's message memo, as the trace procedures see it.
-class TTraceLines : public TMsgHolderView {
-public:
-    void AddMsgLine(const QString &line) override { lines << line; }
-    void AddPLine(const QString &) override {}
-    void AddKLine(const QString &) override {}
-    QString KMemoText() const override { return {}; }
-    bool TraceTicked() const override { return true; }
-    bool SQLTicked() const override { return false; }
-    bool BeepTicked() const override { return false; }
-    QStringList lines;
-};
 
 TEST_F(PgDataViewTest, PgDetailRefreshThatFailsIsTracedAndShown) {
     TQuorDBDataViewInfo *info = MakeInfo(TQuorDBViewMode::vmQuery, false,

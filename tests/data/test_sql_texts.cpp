@@ -13,6 +13,7 @@
 #include "platform/ui/seams.h"
 #include "platform/widgets/program_switches.h"
 #include "support/recording_executor.h"
+#include "support/trace_lines.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -244,16 +245,7 @@ TEST_F(OracleTexts, ProcedureNamesTakeTheSchema) {
 // The user's rights come from the administration package, the user code as its second
 // parameter; the load is timed into the trace, also when it fails.
 TEST_F(OracleTexts, UserRightsComeFromTheAdministrationPackageAndTheLoadIsTimed) {
-    struct THolder : TMsgHolderView {
-        void AddMsgLine(const QString &line) override { lines << line; }
-        void AddPLine(const QString &) override {}
-        void AddKLine(const QString &) override {}
-        QString KMemoText() const override { return {}; }
-        bool TraceTicked() const override { return true; }
-        bool SQLTicked() const override { return false; }
-        bool BeepTicked() const override { return false; }
-        QStringList lines;
-    } holder;
+    TTraceLines holder;
     RegisterMsgHolder(&holder);
     SetMsgHolderOpen(true);
     TFixedClock clock(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));

@@ -16,6 +16,7 @@
 #include "data/data_sources.h"
 #include "decl/filing_kinds.h"
 #include "decl/filing_object.h"
+#include "decl/filing_window_test.h"
 #include "decl/main_window.h"
 #include "decl/table_pages.h"
 #include "editforms/db_buttons.h"
@@ -33,149 +34,30 @@
 #include "support/gallery.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidgetItem>
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace {
 
-void CopyFolder(const QString &from, const QString &to) {
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + u'/' + QDir(from).relativeFilePath(file);
-        QDir().mkpath(QFileInfo(target).path());
-        ASSERT_TRUE(QFile::copy(file, target)) << target.toStdString();
-    }
-}
-
 void Click(QWidget *button) { QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center()); }
 
 long long Key(TDataSet *table) { return table->Fields(0)->AsLargeInt(); }
 
-// The visible detail window of a level.
-TDECLDetFrm *DetailWindow(int level) {
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *window = qobject_cast<TDECLDetFrm *>(widget); window && window->isVisible() && window->Nivel == level)
-            return window;
-    return nullptr;
-}
-
-// Runs `act` on the detail window of the level once it shows (modally), then closes it.
-void WhenDetailShown(int level, std::function<void(TDECLDetFrm *)> act, int triesLeft = 300) {
-    QTimer::singleShot(10, [act = std::move(act), level, triesLeft] {
-        TDECLDetFrm *window = DetailWindow(level);
-        if (!window) {
-            if (triesLeft > 0)
-                WhenDetailShown(level, act, triesLeft - 1);
-            else
-                ADD_FAILURE() << "no detail window of level " << level;
-            return;
-        }
-        window->activateWindow();
-        QApplication::processEvents();
-        act(window);
-        if (window->isVisible())
-            Click(window->BClose);
-    });
-}
-
-class DetailWindow : public ::testing::Test {
+class DetailWindow : public FilingWindowTest {
 protected:
-    static void SetUpTestSuite() { RegisterEFacturaKind(); }
     void SetUp() override {
-        ASSERT_TRUE(programDir_.isValid() && scratch_.isValid());
-        SetProgramDirOverride(programDir_.path());
-        SetRunFormatSettings();
-        ProgramSwitches().Reset();
-        ProgramSwitches().InteractiveMode = true;
-        CreateFrameworkTextModules();
-        CreateMainTextModules(QCoreApplication::instance());
-        previousHook_ = SetDetailWindowHook(ShowDetailWindow);
-
-        const QString data = scratch_.filePath(QStringLiteral("data"));
-        CopyFolder(QStringLiteral(QRX_BINARY_DIR "/examples/efactura-invoice"), data);
-        period_ = data + QStringLiteral("/FIRMA/2024_03/");
-        ConfigDir = data + QStringLiteral("/EF_CONFIG/");
-        QDir().mkpath(ConfigDir);
-        filing_ = FilingKindFactory(QStringLiteral("EF"))(
-            {data, QStringLiteral("3"), QStringLiteral("2024"), QStringLiteral("FIRMA"), QStringLiteral("EF"),
-             QString(), 1});
-        CurrentDECL = filing_.get();
-        window_ = std::make_unique<TDECLFrm>();
-        window_->show();
-        window_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(FilingWindowTest::SetUp());
+        ShowDetailWindows();
+        Open(EFactura);
     }
     void TearDown() override {
         if (window_)
             window_->Shutdown();
-        window_.reset();
-        CurrentDECL = nullptr;
-        filing_.reset();
-        SetDetailWindowHook(previousHook_);
-        ProgramSwitches().Reset();
-        ClearProgramDirOverride();
+        FilingWindowTest::TearDown();
     }
 
-    TFDMemTable *Table(const char *name) const { return filing_->TableVars.Find(QString::fromLatin1(name)); }
-
-    TDECLObj *ShowPage(const QString &element) {
-        for (int i = 1; i <= filing_->CateDECL; ++i) {
-            const TDECLRec &node = filing_->DECLNivel[i];
-            if (node.Element.compare(element, Qt::CaseInsensitive) != 0)
-                continue;
-            const auto found = window_->DECLItems.find(QString::number(node.Tag).rightJustified(3, u'0'));
-            if (found == window_->DECLItems.end())
-                break;
-            window_->Tab->SetActivePage(found->second->Pag);
-            window_->TabChange();
-            QApplication::processEvents();
-            return found->second.get();
-        }
-        ADD_FAILURE() << "no page " << element.toStdString();
-        return nullptr;
-    }
-    static void ClickCell(TQuorDBGrid *grid, const QString &field, int row) {
-        TQuorDBColumn *column = grid->GetColumnByFieldName(field);
-        ASSERT_NE(column, nullptr) << field.toStdString();
-        const int col = column->Index() + 1;  // after the indicator
-        grid->SetLeftCol(col);
-        QApplication::processEvents();
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(col, row).ToQRect().center());
-    }
-    // Where the grid's keys go: its editor when it has one.
-    static QWidget *Keys(TQuorDBGrid *grid) {
-        QWidget *focus = QApplication::focusWidget();
-        return focus && grid->isAncestorOf(focus) ? focus : grid;
-    }
-    // The lookup button of the cell, as Ctrl+Enter presses it.
-    static void PressLookup(TQuorDBGrid *grid, const QString &field, int row) {
-        ClickCell(grid, field, row);
-        QTest::keyClick(Keys(grid), Qt::Key_Return, Qt::ControlModifier);
-    }
-    // A window at level 2 on the master's current row, not modal.
-    std::unique_ptr<TDECLDetFrm> Open(TDECLObj *page, const QString &field, int level = 2,
-                                      TFDMemTable *master = nullptr) {
-        master = master ? master : page->TBL;
-        auto window = std::make_unique<TDECLDetFrm>();
-        TField *masterField = master->FieldByName(field);
-        const long long code = masterField->IsNull() ? 0 : masterField->AsLargeInt();
-        if (!window->Init(level, window_.get(), page ? page->Pag : nullptr, period_, field, masterField->AsString(),
-                          code, master))
-            return nullptr;
-        window->show();
-        QApplication::processEvents();
-        return window;
-    }
     void Picture(TDECLDetFrm *window, const QString &name) {
         window->resize(1000, 360);
         QApplication::processEvents();
@@ -183,20 +65,13 @@ protected:
         QApplication::processEvents();
         Save(window->grab().toImage(), name);
     }
-
-    QTemporaryDir programDir_;
-    QTemporaryDir scratch_;
-    QString period_;
-    std::unique_ptr<TDECL_FDSObj> filing_;
-    std::unique_ptr<TDECLFrm> window_;
-    TDetailWindowHook previousHook_;
 };
 
 // ---- detail drill-down ----
 
 TEST_F(DetailWindow, DetailShowsTheMasterRowsDetailsAndAddingOrDeletingMovesItsCounter) {
     TScriptedMessageDlg dialogs;
-    TDECLObj *page = ShowPage("TAXTOTAL");
+    TDECLObj *page = ShowTab("TAXTOTAL");
     ASSERT_NE(page, nullptr);
     TFDMemTable *master = page->TBL;
     TFDMemTable *details = Table("EF_TAXSUBTOTAL");
@@ -243,11 +118,11 @@ TEST_F(DetailWindow, DetailShowsTheMasterRowsDetailsAndAddingOrDeletingMovesItsC
 
 TEST_F(DetailWindow, ReferenceWithoutValueOffersANewRowThatTheMasterTakes) {
     TScriptedMessageDlg dialogs;
-    TDECLObj *page = ShowPage("INVOICELINE");
+    TDECLObj *page = ShowTab("INVOICELINE");
     ASSERT_NE(page, nullptr);
     page->TBL->First();
     ASSERT_TRUE(page->TBL->FieldByName("CODEF_ORDERLINEREFERENCE")->IsNull());
-    std::unique_ptr<TDECLDetFrm> window = Open(page, "CODEF_ORDERLINEREFERENCE");
+    std::unique_ptr<TDECLDetFrm> window = OpenDetail(2, page->Pag, page->TBL, "CODEF_ORDERLINEREFERENCE");
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->PTitlu->Caption(), "Detaliu inexistent! Genereaza un detaliu...");
     EXPECT_TRUE(window->bAdd->isEnabled());
@@ -285,7 +160,7 @@ TEST_F(DetailWindow, ReferenceWithoutValueOffersANewRowThatTheMasterTakes) {
 
 TEST_F(DetailWindow, MissingReferencedRowIsMadeUnderTheMastersCodeAndTheMasterStays) {
     TScriptedMessageDlg dialogs;
-    TDECLObj *page = ShowPage("INVOICELINE");
+    TDECLObj *page = ShowTab("INVOICELINE");
     ASSERT_NE(page, nullptr);
     TFDMemTable *items = Table("EF_ITEM");
     const int rows = items->RecordCount();
@@ -293,7 +168,7 @@ TEST_F(DetailWindow, MissingReferencedRowIsMadeUnderTheMastersCodeAndTheMasterSt
     page->TBL->Edit();
     page->TBL->FieldByName("CODEF_ITEM")->SetAsLargeInt(77);
     page->TBL->Post();
-    std::unique_ptr<TDECLDetFrm> window = Open(page, "CODEF_ITEM");
+    std::unique_ptr<TDECLDetFrm> window = OpenDetail(2, page->Pag, page->TBL, "CODEF_ITEM");
     ASSERT_NE(window, nullptr);
     ASSERT_EQ(items->RecordCount(), 1);
     EXPECT_EQ(Key(items), 77);
@@ -308,12 +183,12 @@ TEST_F(DetailWindow, MissingReferencedRowIsMadeUnderTheMastersCodeAndTheMasterSt
 
 TEST_F(DetailWindow, ChooseListsEveryRowWithTheShownOnePreselected) {
     TScriptedMessageDlg dialogs;
-    TDECLObj *page = ShowPage("INVOICELINE");
+    TDECLObj *page = ShowTab("INVOICELINE");
     ASSERT_NE(page, nullptr);
     TFDMemTable *items = Table("EF_ITEM");
     page->TBL->First();
     ASSERT_EQ(page->TBL->FieldByName("CODEF_ITEM")->AsLargeInt(), 1);
-    std::unique_ptr<TDECLDetFrm> window = Open(page, "CODEF_ITEM");
+    std::unique_ptr<TDECLDetFrm> window = OpenDetail(2, page->Pag, page->TBL, "CODEF_ITEM");
     ASSERT_NE(window, nullptr);
     ASSERT_EQ(items->RecordCount(), 1);
     Picture(window.get(), "decl_detail_window_reference.png");
@@ -351,13 +226,13 @@ TEST_F(DetailWindow, TaxCategoryIsFoundByTheRateTheSubtotalHolds) {
     TFDMemTable *categories = Table("EF_TAXCATEGORY");
     const QString writerIndex = categories->IndexName();
     const int categoryRows = categories->RecordCount();
-    TDECLObj *page = ShowPage("TAXTOTAL");
+    TDECLObj *page = ShowTab("TAXTOTAL");
     ASSERT_NE(page, nullptr);
     TFDMemTable *subtotals = Table("EF_TAXSUBTOTAL");
     subtotals->First();
     ASSERT_EQ(subtotals->FieldByName("CODEF_TAXCATEGORY")->AsLargeInt(), 19);
 
-    std::unique_ptr<TDECLDetFrm> window = Open(page, "DETEF_TAXSUBTOTAL");
+    std::unique_ptr<TDECLDetFrm> window = OpenDetail(2, page->Pag, page->TBL, "DETEF_TAXSUBTOTAL");
     ASSERT_NE(window, nullptr);
     TQuorDBColumn *column = window->Grid->GetColumnByFieldName("CODEF_TAXCATEGORY");
     ASSERT_NE(column, nullptr);
@@ -371,7 +246,7 @@ TEST_F(DetailWindow, TaxCategoryIsFoundByTheRateTheSubtotalHolds) {
     window->close();
 
     subtotals->First();
-    std::unique_ptr<TDECLDetFrm> category = Open(nullptr, "CODEF_TAXCATEGORY", 3, subtotals);
+    std::unique_ptr<TDECLDetFrm> category = OpenDetail(3, nullptr, subtotals, "CODEF_TAXCATEGORY");
     ASSERT_NE(category, nullptr);
     ASSERT_EQ(category->TBL->RecordCount(), 1);
     EXPECT_EQ(category->TBL->FieldByName("PERCENT")->AsLargeInt(), 19);
@@ -383,7 +258,7 @@ TEST_F(DetailWindow, TaxCategoryIsFoundByTheRateTheSubtotalHolds) {
     subtotals->Edit();
     subtotals->FieldByName("CODEF_TAXCATEGORY")->SetAsLargeInt(5);
     subtotals->Post();
-    category = Open(nullptr, "CODEF_TAXCATEGORY", 3, subtotals);
+    category = OpenDetail(3, nullptr, subtotals, "CODEF_TAXCATEGORY");
     ASSERT_NE(category, nullptr);
     ASSERT_EQ(category->TBL->RecordCount(), 1);
     EXPECT_EQ(category->TBL->FieldByName("PERCENT")->AsLargeInt(), 5);
@@ -401,7 +276,7 @@ TEST_F(DetailWindow, TaxCategoryIsFoundByTheRateTheSubtotalHolds) {
 TEST_F(DetailWindow, KeysStartBelowTheLevelAndNeverMeetTheMainPagesKeys) {
     TScriptedMessageDlg dialogs;
     // The allowances and charges have their page and are details of the invoice lines too.
-    TDECLObj *page = ShowPage("ALLOWANCECHARGE");
+    TDECLObj *page = ShowTab("ALLOWANCECHARGE");
     ASSERT_NE(page, nullptr);
     TFDMemTable *charges = page->TBL;
     // The main page first: -1001.
@@ -411,10 +286,10 @@ TEST_F(DetailWindow, KeysStartBelowTheLevelAndNeverMeetTheMainPagesKeys) {
     charges->Post();
 
     // A detail of an invoice line: the window's first key is -2001.
-    TDECLObj *lines = ShowPage("INVOICELINE");
+    TDECLObj *lines = ShowTab("INVOICELINE");
     lines->TBL->First();
     {
-        std::unique_ptr<TDECLDetFrm> window = Open(lines, "DETEF_ALLOWANCECHARGE");
+        std::unique_ptr<TDECLDetFrm> window = OpenDetail(2, lines->Pag, lines->TBL, "DETEF_ALLOWANCECHARGE");
         ASSERT_NE(window, nullptr);
         Click(window->bAdd);
         EXPECT_EQ(Key(charges), -2001);
@@ -422,7 +297,7 @@ TEST_F(DetailWindow, KeysStartBelowTheLevelAndNeverMeetTheMainPagesKeys) {
         window->close();
     }
     // Back on the main page: below the window's key, with the page's own numbering back.
-    ShowPage("ALLOWANCECHARGE");
+    ShowTab("ALLOWANCECHARGE");
     dialogs.Answer(mrYes);
     Click(window_->bAdd);
     EXPECT_EQ(Key(charges), -2002);
@@ -430,7 +305,7 @@ TEST_F(DetailWindow, KeysStartBelowTheLevelAndNeverMeetTheMainPagesKeys) {
     // A second window continues below every key in use.
     lines->TBL->First();
     {
-        std::unique_ptr<TDECLDetFrm> window = Open(lines, "DETEF_ALLOWANCECHARGE");
+        std::unique_ptr<TDECLDetFrm> window = OpenDetail(2, lines->Pag, lines->TBL, "DETEF_ALLOWANCECHARGE");
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->TBL->RecordCount(), 1) << "the line's one charge";
         Click(window->bAdd);
@@ -445,7 +320,7 @@ TEST_F(DetailWindow, KeysStartBelowTheLevelAndNeverMeetTheMainPagesKeys) {
     items->Edit();
     items->FieldByName("CODEF_CLASSIFIEDTAXCATEGORY")->Clear();
     items->Post();
-    std::unique_ptr<TDECLDetFrm> deeper = Open(nullptr, "CODEF_CLASSIFIEDTAXCATEGORY", 3, items);
+    std::unique_ptr<TDECLDetFrm> deeper = OpenDetail(3, nullptr, items, "CODEF_CLASSIFIEDTAXCATEGORY");
     ASSERT_NE(deeper, nullptr);
     Click(deeper->bAdd);
     EXPECT_EQ(Key(deeper->TBL), -3001);
@@ -458,7 +333,7 @@ TEST_F(DetailWindow, KeysStartBelowTheLevelAndNeverMeetTheMainPagesKeys) {
 
 TEST_F(DetailWindow, SaveWritesTheWholeTableAndDeeperDrillDownOpensFromTheWindowsGrid) {
     TScriptedMessageDlg dialogs;
-    TDECLObj *page = ShowPage("INVOICELINE");
+    TDECLObj *page = ShowTab("INVOICELINE");
     ASSERT_NE(page, nullptr);
     TFDMemTable *items = Table("EF_ITEM");
     const int rows = items->RecordCount();
@@ -494,7 +369,7 @@ TEST_F(DetailWindow, SaveWritesTheWholeTableAndDeeperDrillDownOpensFromTheWindow
     EXPECT_FALSE(items->Filtered());
     // The file holds every row of the table, not only the one the window showed.
     TFDMemTable saved;
-    saved.LoadFromFile(period_ + "EF_ITEM.FDS");
+    saved.LoadFromFile(Period() + "EF_ITEM.FDS");
     EXPECT_EQ(saved.RecordCount(), rows);
     saved.First();
     EXPECT_EQ(saved.FieldByName("NAME")->AsString(), "Ciment alb");
@@ -502,10 +377,10 @@ TEST_F(DetailWindow, SaveWritesTheWholeTableAndDeeperDrillDownOpensFromTheWindow
 
 TEST_F(DetailWindow, MissingTableIsToldAndNothingOpens) {
     TScriptedMessageDlg dialogs({mrOk});
-    TDECLObj *page = ShowPage("INVOICELINE");
+    TDECLObj *page = ShowTab("INVOICELINE");
     ASSERT_NE(page, nullptr);
     auto window = std::make_unique<TDECLDetFrm>();
-    EXPECT_FALSE(window->Init(2, window_.get(), page->Pag, period_, "CODEF_NOSUCHTABLE", "?", 0, page->TBL));
+    EXPECT_FALSE(window->Init(2, window_.get(), page->Pag, Period(), "CODEF_NOSUCHTABLE", "?", 0, page->TBL));
     EXPECT_EQ(dialogs.Texts(), QStringList{"Nu gasesc fisierul: #EF_NOSUCHTABLE"});
 }
 
@@ -530,7 +405,7 @@ TEST_F(DetailWindow, MainWindowEnvironmentCombosFollowTheStatusRowAndLookupsShow
     EXPECT_EQ(window_->Testare2->currentText(), "TESTARE");
 
     // The item and price of an invoice line show their rows, not "?".
-    TDECLObj *page = ShowPage("INVOICELINE");
+    TDECLObj *page = ShowTab("INVOICELINE");
     ASSERT_NE(page, nullptr);
     page->TBL->First();
     TQuorDBColumn *item = page->Grid->GetColumnByFieldName("CODEF_ITEM");

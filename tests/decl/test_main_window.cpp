@@ -17,6 +17,7 @@
 #include "decl/document_viewer.h"
 #include "decl/filing_kinds.h"
 #include "decl/filing_object.h"
+#include "decl/filing_window_test.h"
 #include "decl/startup.h"
 #include "decl/structure_viewer.h"
 #include "decl/table_pages.h"
@@ -38,11 +39,9 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTreeWidgetItem>
@@ -52,106 +51,18 @@
 
 namespace {
 
-struct TSample {
-    const char *folder;
-    const char *kind;
-    const char *schema;
-};
-constexpr TSample EFactura{"efactura-invoice", "EF", "FIRMA"};
-constexpr TSample Saft{"saft-monthly", "SAF", "FIRMA"};
-constexpr TSample ETransport{"etransport-notificare-v2", "TR", "TRANSCOM"};
-
-void CopyFolder(const QString &from, const QString &to) {
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + u'/' + QDir(from).relativeFilePath(file);
-        QDir().mkpath(QFileInfo(target).path());
-        ASSERT_TRUE(QFile::copy(file, target)) << target.toStdString();
-    }
-}
-
-QString Tr(const char *text) { return QString::fromUtf8(text); }
-
-class MainWindow : public ::testing::Test {
+class MainWindow : public FilingWindowTest {
 protected:
-    static void SetUpTestSuite() {
-        RegisterSaftKind();
-        RegisterEFacturaKind();
-        RegisterETransportKind();
-    }
-    void SetUp() override {
-        ASSERT_TRUE(programDir_.isValid() && scratch_.isValid());
-        SetProgramDirOverride(programDir_.path());
-        SetRunFormatSettings();
-        ProgramSwitches().Reset();
-        ProgramSwitches().InteractiveMode = true;
-        CreateFrameworkTextModules();
-        CreateMainTextModules(QCoreApplication::instance());
-    }
-    void TearDown() override {
-        window_.reset();
-        CurrentDECL = nullptr;
-        filing_.reset();
-        ProgramSwitches().Reset();
-        ClearProgramDirOverride();
-    }
-
-    QString Data() const { return scratch_.filePath(QStringLiteral("data")); }
-    QString Period(const TSample &sample) const {
-        return Data() + u'/' + Tr(sample.schema) + QStringLiteral("/2024_03/");
-    }
-
-    // The sample's filing and its window, shown and active.
-    void Open(const TSample &sample) {
-        CopyFolder(QStringLiteral(QRX_BINARY_DIR "/examples/") + Tr(sample.folder), Data());
-        ConfigDir = Data() + u'/' + Tr(sample.kind) + QStringLiteral("_CONFIG/");
-        QDir().mkpath(ConfigDir);
-        filing_ = FilingKindFactory(Tr(sample.kind))(
-            {Data(), QStringLiteral("3"), QStringLiteral("2024"), Tr(sample.schema), Tr(sample.kind), QString(), 1});
-        CurrentDECL = filing_.get();
-        window_ = std::make_unique<TDECLFrm>();
-        window_->show();
-        window_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-        QApplication::processEvents();
-    }
-
-    // The node whose element is `element`.
-    const TDECLRec &Node(const QString &element) const {
-        for (int i = 1; i <= filing_->CateDECL; ++i)
-            if (filing_->DECLNivel[i].Element.compare(element, Qt::CaseInsensitive) == 0)
-                return filing_->DECLNivel[i];
-        ADD_FAILURE() << "no node " << element.toStdString();
-        return filing_->DECLNivel[1];
-    }
-    TDECLObj *PageObject(const QString &element) const {
-        const auto found = window_->DECLItems.find(QString::number(Node(element).Tag).rightJustified(3, u'0'));
-        return found == window_->DECLItems.end() ? nullptr : found->second.get();
-    }
     // Chooses the node's tree entry, as a click on it does.
     TDECLObj *ShowPage(const QString &element) {
         TDECLObj *page = PageObject(element);
         EXPECT_NE(page, nullptr);
         if (!page)
             return nullptr;
-        QTreeWidgetItemIterator it(window_->Tree);
-        for (; *it; ++it)
-            if ((*it)->text(0).contains(u'<' + Node(element).Nume + u'>')) {
-                window_->Tree->setCurrentItem(*it);
-                break;
-            }
+        ChooseInTree(*page);
         EXPECT_EQ(window_->Tab->ActivePage(), page->Pag);
         QApplication::processEvents();
         return page;
-    }
-    void ClickCell(TQuorDBGrid *grid, const QString &field, int row) {
-        TQuorDBColumn *column = grid->GetColumnByFieldName(field);
-        ASSERT_NE(column, nullptr) << field.toStdString();
-        const int col = column->Index() + 1;  // after the indicator
-        grid->SetLeftCol(col);
-        QApplication::processEvents();
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(col, row).ToQRect().center());
     }
     void Type(const QString &text) {
         for (const QChar ch : text)
@@ -165,11 +76,6 @@ protected:
         return table.FieldByName("NOTE")->AsString();
     }
     static long long Key(TDataSet *table) { return static_cast<long long>(table->Fields(0)->AsFloat()); }
-
-    QTemporaryDir programDir_;
-    QTemporaryDir scratch_;
-    std::unique_ptr<TDECL_FDSObj> filing_;
-    std::unique_ptr<TDECLFrm> window_;
 };
 
 // ---- pages and tree ----
@@ -224,9 +130,7 @@ TEST_F(MainWindow, EachKindGetsOnePagePerTableNodeAndItsTree) {
         QApplication::processEvents();
         Save(window_->grab().toImage(), QStringLiteral("decl_main_window_") + Tr(sample.kind) + ".png");
         window_->Shutdown();
-        window_.reset();
-        CurrentDECL = nullptr;
-        filing_.reset();
+        CloseFiling();
         QDir(Data()).removeRecursively();
     }
 }
@@ -478,9 +382,7 @@ TEST_F(MainWindow, EscAsksTheCloseQuestionAndEveryCloseShutsDownOnce) {
             EXPECT_TRUE(window_->ShutDown());
         }
         EXPECT_EQ(dialogs.Unexpected(), 0);
-        window_.reset();
-        CurrentDECL = nullptr;
-        filing_.reset();
+        CloseFiling();
         QDir(Data()).removeRecursively();
     }
 }
@@ -497,7 +399,7 @@ TEST_F(MainWindow, ClosingWithoutChangesAsksNothing) {
 // ---- the start-up ----
 
 TEST_F(MainWindow, StartUpRunsTheWindowOnTheFilingAndEndsThroughItsShutdown) {
-    CopyFolder(QStringLiteral(QRX_BINARY_DIR "/examples/") + Tr(EFactura.folder), Data());
+    ASSERT_NO_FATAL_FAILURE(CopySample(EFactura));
     QFile version(ProgramDir() + "VersiuneQRX.txt");
     ASSERT_TRUE(version.open(QIODevice::WriteOnly));
     version.write("24.072\n");
@@ -586,9 +488,7 @@ TEST_F(MainWindow, AtEightHundredBySixHundredNothingOverlapsAndTheAnswerStaysInS
         }
         EXPECT_EQ(dialogs.Unexpected(), 0) << dialogs.Texts().join(u'|').toStdString();
         window_->Shutdown();
-        window_.reset();
-        CurrentDECL = nullptr;
-        filing_.reset();
+        CloseFiling();
         QDir(Data()).removeRecursively();
     }
 }
@@ -664,9 +564,7 @@ TEST_F(MainWindow, GalleryOfEveryKindAtTwoSizes) {
         viewer.close();
         EXPECT_EQ(dialogs.Unexpected(), 0) << dialogs.Texts().join(u'|').toStdString();
         window_->Shutdown();
-        window_.reset();
-        CurrentDECL = nullptr;
-        filing_.reset();
+        CloseFiling();
         QDir(Data()).removeRecursively();
     }
 }

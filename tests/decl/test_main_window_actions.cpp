@@ -19,6 +19,7 @@
 #include "core/text_modules.h"
 #include "decl/filing_kinds.h"
 #include "decl/filing_object.h"
+#include "decl/filing_window_test.h"
 #include "decl/startup.h"
 #include "decl/status_table.h"
 #include "decl/stored_form.h"
@@ -41,7 +42,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -61,30 +61,8 @@
 
 namespace {
 
-struct TSample {
-    const char *folder;
-    const char *kind;
-    const char *schema;
-};
-constexpr TSample EFactura{"efactura-invoice", "EF", "FIRMA"};
-constexpr TSample Saft{"saft-monthly", "SAF", "FIRMA"};
-constexpr TSample ETransport{"etransport-notificare-v2", "TR", "TRANSCOM"};
-
 const QString Serial = QStringLiteral("0A1B2C3D");
 const QString ReferenceRoot = QStringLiteral(QRX_SOURCE_DIR "/../shared/reference/");
-
-QString Tr(const char *text) { return QString::fromUtf8(text); }
-
-void CopyFolder(const QString &from, const QString &to) {
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + u'/' + QDir(from).relativeFilePath(file);
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::remove(target);
-        ASSERT_TRUE(QFile::copy(file, target)) << target.toStdString();
-    }
-}
 
 QByteArray ReadAll(const QString &fileName) {
     QFile file(fileName);
@@ -146,22 +124,14 @@ private:
     TMessageDlgHook previous_;
 };
 
-class MainWindowActions : public ::testing::Test {
+class MainWindowActions : public FilingWindowTest {
 protected:
     static void SetUpTestSuite() {
-        RegisterSaftKind();
-        RegisterEFacturaKind();
-        RegisterETransportKind();
+        FilingWindowTest::SetUpTestSuite();
         RegisterEFacturaValidationClient();
     }
     void SetUp() override {
-        ASSERT_TRUE(programDir_.isValid() && scratch_.isValid());
-        SetProgramDirOverride(programDir_.path());
-        SetRunFormatSettings();
-        ProgramSwitches().Reset();
-        ProgramSwitches().InteractiveMode = true;
-        CreateFrameworkTextModules();
-        CreateMainTextModules(QCoreApplication::instance());
+        ASSERT_NO_FATAL_FAILURE(FilingWindowTest::SetUp());
         java_ = std::make_unique<TFakeJava>(scratch_.filePath(QStringLiteral("java")));
         java_->SetResults("ok");
         QFile jar(ProgramDir() + QStringLiteral("DUKIntegrator.jar"));
@@ -176,16 +146,10 @@ protected:
         SetServiceSettings(FakeServiceSettings(*service_, scratch_.filePath(QStringLiteral("certs"))));
     }
     void TearDown() override {
-        window_.reset();
-        CurrentDECL = nullptr;
-        filing_.reset();
+        FilingWindowTest::TearDown();
         SetServiceSettings(TServiceSettings());
-        ProgramSwitches().Reset();
-        ClearProgramDirOverride();
     }
 
-    QString Data() const { return scratch_.filePath(QStringLiteral("data")); }
-    QString Period() const { return Data() + u'/' + Tr(sample_.schema) + QStringLiteral("/2024_03/"); }
     QString Xml() const { return Period() + filing_->DECL_File + QStringLiteral(".XML"); }
 
     // The status row on disk, with the credentials of the fake service and `fields` over them.
@@ -215,20 +179,10 @@ protected:
 
     // The sample's filing with the status row given, and its window shown.
     void Open(const TSample &sample, const QList<QPair<QString, QString>> &status = {}) {
-        sample_ = sample;
-        CopyFolder(QStringLiteral(QRX_BINARY_DIR "/examples/") + Tr(sample.folder), Data());
-        ConfigDir = Data() + u'/' + Tr(sample.kind) + QStringLiteral("_CONFIG/");
-        QDir().mkpath(ConfigDir);
+        ASSERT_NO_FATAL_FAILURE(CopySample(sample));
         QDir().mkpath(Period());
         WriteStatus(status);
-        filing_ = FilingKindFactory(Tr(sample.kind))(
-            {Data(), QStringLiteral("3"), QStringLiteral("2024"), Tr(sample.schema), Tr(sample.kind), QString(), 1});
-        CurrentDECL = filing_.get();
-        window_ = std::make_unique<TDECLFrm>();
-        window_->show();
-        window_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-        QApplication::processEvents();
+        Load(sample);
     }
 
     void Click(TQuorGlassButton *button) {
@@ -310,14 +264,9 @@ protected:
         }
     }
 
-    QTemporaryDir programDir_;
-    QTemporaryDir scratch_;
     TFixedClock clock_{QDateTime(QDate(2024, 3, 20), QTime(10, 0))};
     std::unique_ptr<TFakeJava> java_;
     std::unique_ptr<TFakeAnafService> service_;
-    TSample sample_ = EFactura;
-    std::unique_ptr<TDECL_FDSObj> filing_;
-    std::unique_ptr<TDECLFrm> window_;
 };
 
 // ---- e-Factura ----

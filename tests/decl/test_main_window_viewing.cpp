@@ -13,6 +13,7 @@
 #include "editforms/db_controls.h"
 #include "decl/filing_kinds.h"
 #include "decl/filing_object.h"
+#include "decl/filing_window_test.h"
 #include "decl/startup.h"
 #include "decl/status_table.h"
 #include "decl/table_pages.h"
@@ -30,13 +31,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidgetItem>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -44,27 +40,6 @@
 #include <memory>
 
 namespace {
-
-struct TSample {
-    const char *folder;
-    const char *kind;
-    const char *schema;
-};
-constexpr TSample EFactura{"efactura-invoice", "EF", "FIRMA"};
-constexpr TSample Saft{"saft-monthly", "SAF", "FIRMA"};
-constexpr TSample ETransport{"etransport-notificare-v2", "TR", "TRANSCOM"};
-
-QString Tr(const char *text) { return QString::fromUtf8(text); }
-
-void CopyFolder(const QString &from, const QString &to) {
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + u'/' + QDir(from).relativeFilePath(file);
-        QDir().mkpath(QFileInfo(target).path());
-        ASSERT_TRUE(QFile::copy(file, target)) << target.toStdString();
-    }
-}
 
 // What a look at the tables must leave as it was: their row counts, and no modified mark.
 using TTableRows = std::map<QString, int>;
@@ -86,59 +61,22 @@ std::string Changed(const TTableRows &before, const TDECL_FDSObj &filing) {
     return changed.join(QStringLiteral(", ")).toStdString();
 }
 
-class MainWindowViewing : public ::testing::Test {
+class MainWindowViewing : public FilingWindowTest {
 protected:
-    static void SetUpTestSuite() {
-        RegisterSaftKind();
-        RegisterEFacturaKind();
-        RegisterETransportKind();
-    }
     void SetUp() override {
-        ASSERT_TRUE(programDir_.isValid() && scratch_.isValid());
-        SetProgramDirOverride(programDir_.path());
-        SetRunFormatSettings();
-        ProgramSwitches().Reset();
-        ProgramSwitches().InteractiveMode = true;
-        CreateFrameworkTextModules();
-        CreateMainTextModules(QCoreApplication::instance());
-        previousDetailHook_ = SetDetailWindowHook(ShowDetailWindow);
+        ASSERT_NO_FATAL_FAILURE(FilingWindowTest::SetUp());
+        ShowDetailWindows();
     }
     void TearDown() override {
         Close();
-        SetDetailWindowHook(previousDetailHook_);
-        ProgramSwitches().Reset();
-        ClearProgramDirOverride();
+        FilingWindowTest::TearDown();
     }
 
-    QString Data() const { return scratch_.filePath(QStringLiteral("data")); }
-    QString Period(const TSample &sample) const {
-        return Data() + u'/' + Tr(sample.schema) + QStringLiteral("/2024_03/");
-    }
-
-    void Load(const TSample &sample) {
-        ConfigDir = Data() + u'/' + Tr(sample.kind) + QStringLiteral("_CONFIG/");
-        QDir().mkpath(ConfigDir);
-        filing_ = FilingKindFactory(Tr(sample.kind))(
-            {Data(), QStringLiteral("3"), QStringLiteral("2024"), Tr(sample.schema), Tr(sample.kind), QString(), 1});
-        CurrentDECL = filing_.get();
-        window_ = std::make_unique<TDECLFrm>();
-        window_->show();
-        window_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-        QApplication::processEvents();
-    }
-    void Open(const TSample &sample) {
-        CopyFolder(QStringLiteral(QRX_BINARY_DIR "/examples/") + Tr(sample.folder), Data());
-        Load(sample);
-    }
     // The window's exit: the close question (when asked) and the filing object's end.
     void Close() {
-        if (window_) {
+        if (window_)
             window_->close();
-            window_.reset();
-        }
-        CurrentDECL = nullptr;
-        filing_.reset();
+        CloseFiling();
     }
 
     TTableRows Rows() const {
@@ -152,16 +90,8 @@ protected:
     // Chooses the page's tree entry as a click does; pages deeper than the tree are chosen on
     // the page control.
     void ShowPage(TDECLObj &page) {
-        QTreeWidgetItemIterator it(window_->Tree);
-        for (; *it; ++it)
-            if ((*it)->text(0).contains(u'<' + page.Rec.Nume + u'>'))
-                break;
-        if (*it) {
-            window_->Tree->setCurrentItem(*it);
-        } else {
-            window_->Tab->SetActivePage(page.Pag);
-            window_->TabChange();
-        }
+        if (!ChooseInTree(page))
+            ChooseTab(page);
         QApplication::processEvents();
     }
 
@@ -231,12 +161,6 @@ protected:
         }
         return drillDowns;
     }
-
-    QTemporaryDir programDir_;
-    QTemporaryDir scratch_;
-    std::unique_ptr<TDECL_FDSObj> filing_;
-    std::unique_ptr<TDECLFrm> window_;
-    TDetailWindowHook previousDetailHook_;
 };
 
 TEST_F(MainWindowViewing, LookingAtEveryPageAndLookupChangesNoTable) {
@@ -262,7 +186,7 @@ TEST_F(MainWindowViewing, LookingAtEveryPageAndLookupChangesNoTable) {
 // writer finds the row by that code, and so do the lookup column and its drill-down.
 TEST_F(MainWindowViewing, AnAnalysisIsFoundByTheMasterCodeItsJournalLineHolds) {
     TScriptedMessageDlg dialogs;
-    CopyFolder(QStringLiteral(QRX_BINARY_DIR "/examples/") + Tr(Saft.folder), Data());
+    ASSERT_NO_FATAL_FAILURE(CopySample(Saft));
     const QString analysisFile = Period(Saft) + QStringLiteral("SAF_ANALYSIS.FDS");
     {
         TFDMemTable analyses;

@@ -4,42 +4,20 @@
 
 #include "decl/detail_window.h"
 
-#include "controls/buttons/buttons.h"
 #include "controls/forms/panel.h"
-#include "controls/forms/tab_control.h"
 #include "controls/themes/image_source.h"
 #include "controls/themes/themes.h"
-#include "core/persistence.h"
-#include "core/text_modules.h"
 #include "data/data_sources.h"
-#include "decl/filing_kinds.h"
-#include "decl/filing_object.h"
-#include "decl/main_window.h"
-#include "decl/table_pages.h"
-#include "grids/db_column.h"
-#include "grids/db_grid.h"
+#include "decl/filing_window_test.h"
 #include "grids/string_grid.h"
-#include "platform/data/field.h"
-#include "platform/os/paths.h"
-#include "platform/rtl/format_settings.h"
 #include "platform/ui/seams.h"
-#include "platform/widgets/program_switches.h"
-#include "saft/saft_filing_object.h"
 #include "support/gallery.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <QTimer>
-
 #include <cmath>
-#include <functional>
 #include <memory>
 
 namespace {
@@ -67,119 +45,22 @@ bool HasPixel(const QImage &image, const QColor &color) {
     return false;
 }
 
-// The visible detail window of a level.
-TDECLDetFrm *DetailWindow(int level) {
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *window = qobject_cast<TDECLDetFrm *>(widget); window && window->isVisible() && window->Nivel == level)
-            return window;
-    return nullptr;
-}
+// Drill-down windows open at this size, wide enough for a few columns.
+constexpr QSize DetailSize{1000, 360};
 
-// Runs `act` on the detail window of the level once it shows (modally), then closes it.
-void WhenDetailShown(int level, std::function<void(TDECLDetFrm *)> act, int triesLeft = 300) {
-    QTimer::singleShot(10, [act = std::move(act), level, triesLeft] {
-        TDECLDetFrm *window = DetailWindow(level);
-        if (!window) {
-            if (triesLeft > 0)
-                WhenDetailShown(level, act, triesLeft - 1);
-            else
-                ADD_FAILURE() << "no detail window of level " << level;
-            return;
-        }
-        window->activateWindow();
-        QApplication::processEvents();
-        act(window);
-        if (window->isVisible())
-            window->BClose->Click();
-    });
-}
-
-void CopyFolder(const QString &from, const QString &to) {
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + u'/' + QDir(from).relativeFilePath(file);
-        QDir().mkpath(QFileInfo(target).path());
-        ASSERT_TRUE(QFile::copy(file, target)) << target.toStdString();
-    }
-}
-
-class TableLooks : public ::testing::Test {
+class TableLooks : public FilingWindowTest {
 protected:
-    static void SetUpTestSuite() { RegisterSaftKind(); }
     void SetUp() override {
-        ASSERT_TRUE(programDir_.isValid() && scratch_.isValid());
-        SetProgramDirOverride(programDir_.path());
-        SetRunFormatSettings();
-        ProgramSwitches().Reset();
-        ProgramSwitches().InteractiveMode = true;
-        CreateFrameworkTextModules();
-        CreateMainTextModules(QCoreApplication::instance());
-        previousHook_ = SetDetailWindowHook(ShowDetailWindow);
-
-        const QString data = scratch_.filePath(QStringLiteral("data"));
-        CopyFolder(QStringLiteral(QRX_BINARY_DIR "/examples/saft-monthly"), data);
-        period_ = data + QStringLiteral("/FIRMA/2024_03/");
-        ConfigDir = data + QStringLiteral("/SAF_CONFIG/");
-        QDir().mkpath(ConfigDir);
-        filing_ = FilingKindFactory(QStringLiteral("SAF"))(
-            {data, QStringLiteral("3"), QStringLiteral("2024"), QStringLiteral("FIRMA"), QStringLiteral("SAF"),
-             QString(), 1});
-        CurrentDECL = filing_.get();
-        window_ = std::make_unique<TDECLFrm>();
-        window_->resize(1200, 700);
-        window_->show();
-        window_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(FilingWindowTest::SetUp());
+        ShowDetailWindows();
+        Open(Saft, {1200, 700});
     }
     void TearDown() override {
         if (window_)
             window_->Shutdown();
-        window_.reset();
-        CurrentDECL = nullptr;
-        filing_.reset();
-        SetDetailWindowHook(previousHook_);
-        ProgramSwitches().Reset();
-        ClearProgramDirOverride();
+        FilingWindowTest::TearDown();
     }
 
-    TFDMemTable *Table(const char *name) const { return filing_->TableVars.Find(QString::fromLatin1(name)); }
-
-    TDECLObj *ShowPage(const QString &element) {
-        for (int i = 1; i <= filing_->CateDECL; ++i) {
-            const TDECLRec &node = filing_->DECLNivel[i];
-            if (node.Element.compare(element, Qt::CaseInsensitive) != 0)
-                continue;
-            const auto found = window_->DECLItems.find(QString::number(node.Tag).rightJustified(3, u'0'));
-            if (found == window_->DECLItems.end())
-                break;
-            window_->Tab->SetActivePage(found->second->Pag);
-            window_->TabChange();
-            QApplication::processEvents();
-            return found->second.get();
-        }
-        ADD_FAILURE() << "no page " << element.toStdString();
-        return nullptr;
-    }
-    static void ClickCell(TQuorDBGrid *grid, const QString &field, int row) {
-        TQuorDBColumn *column = grid->GetColumnByFieldName(field);
-        ASSERT_NE(column, nullptr) << field.toStdString();
-        const int col = column->Index() + 1;  // after the indicator
-        grid->SetLeftCol(col);
-        QApplication::processEvents();
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(col, row).ToQRect().center());
-    }
-    // Where the grid's keys go: its editor when it has one.
-    static QWidget *Keys(TQuorDBGrid *grid) {
-        QWidget *focus = QApplication::focusWidget();
-        return focus && grid->isAncestorOf(focus) ? focus : grid;
-    }
-    // The lookup button of the cell, as Ctrl+Enter presses it.
-    static void PressLookup(TQuorDBGrid *grid, const QString &field, int row) {
-        ClickCell(grid, field, row);
-        QTest::keyClick(Keys(grid), Qt::Key_Return, Qt::ControlModifier);
-    }
     // Each visible column's filter cell starts and ends where the column does on screen.
     static void ExpectFilterOverColumns(TDECLDetFrm *window) {
         TQuorDBGrid *grid = window->Grid;
@@ -203,32 +84,24 @@ protected:
         }
         EXPECT_GE(compared, 3);
     }
-    // A drill-down window on the master's current row, not modal.
-    std::unique_ptr<TDECLDetFrm> Open(int level, TQuorTabSheet *pag, TFDMemTable *master, const QString &field) {
-        auto window = std::make_unique<TDECLDetFrm>();
-        TField *masterField = master->FieldByName(field);
-        const long long code = masterField->IsNull() ? 0 : masterField->AsLargeInt();
-        if (!window->Init(level, window_.get(), pag, period_, field, masterField->AsString(), code, master))
-            return nullptr;
-        window->resize(1000, 360);
-        window->show();
-        QApplication::processEvents();
-        return window;
+    // The ledger's first journal and that one's first transaction, each in its drill-down.
+    void OpenFirstTransaction(std::unique_ptr<TDECLDetFrm> &journals, std::unique_ptr<TDECLDetFrm> &transactions) {
+        TDECLObj *page = ShowTab("GENERALLEDGERENTRIES");
+        ASSERT_NE(page, nullptr);
+        page->TBL->First();
+        journals = OpenDetail(2, page->Pag, page->TBL, "DETSAF_JOURNAL", DetailSize);
+        ASSERT_NE(journals, nullptr);
+        journals->TBL->First();
+        transactions = OpenDetail(3, nullptr, journals->TBL, "DETSAF_TRANSACTION", DetailSize);
+        ASSERT_NE(transactions, nullptr);
     }
-
-    QTemporaryDir programDir_;
-    QTemporaryDir scratch_;
-    QString period_;
-    std::unique_ptr<TDECL_FDSObj> filing_;
-    std::unique_ptr<TDECLFrm> window_;
-    TDetailWindowHook previousHook_;
 };
 
 // The Esc key presses "Esc" (hint "Iesire#<Esc>"). An edit open in the grid is undone first,
 // a step per key: the typed text, then the edit; the window closes at the next Esc.
 TEST_F(TableLooks, EscClosesTheDetailWindowAfterUndoingAnOpenEdit) {
     TScriptedMessageDlg dialogs;
-    TDECLObj *page = ShowPage("GENERALLEDGERENTRIES");
+    TDECLObj *page = ShowTab("GENERALLEDGERENTRIES");
     ASSERT_NE(page, nullptr);
     TFDMemTable *journals = Table("SAF_JOURNAL");
     QString before;
@@ -304,14 +177,8 @@ TEST_F(TableLooks, WholeNumbersStayUngroupedAndAmountsAreGroupedAlike) {
     EXPECT_EQ(grid->CellText(year, year->Field()), QStringLiteral("2024,5"));
 
     // The sample's transactions, two levels down: their year as the user wrote it.
-    TDECLObj *page = ShowPage("GENERALLEDGERENTRIES");
-    ASSERT_NE(page, nullptr);
-    page->TBL->First();
-    auto journals = Open(2, page->Pag, page->TBL, "DETSAF_JOURNAL");
-    ASSERT_NE(journals, nullptr);
-    journals->TBL->First();
-    auto transactions = Open(3, nullptr, journals->TBL, "DETSAF_TRANSACTION");
-    ASSERT_NE(transactions, nullptr);
+    std::unique_ptr<TDECLDetFrm> journals, transactions;
+    ASSERT_NO_FATAL_FAILURE(OpenFirstTransaction(journals, transactions));
     TQuorDBColumn *periodYear = transactions->Grid->GetColumnByFieldName(QStringLiteral("PERIODYEAR"));
     ASSERT_NE(periodYear, nullptr);
     EXPECT_EQ(transactions->Grid->CellText(periodYear, periodYear->Field()), QStringLiteral("2024"));
@@ -328,7 +195,7 @@ TEST_F(TableLooks, CaptionStripReadsOnEveryLevel) {
     ASSERT_EQ(lines->FieldByName("CODCREDITAMOUNTSAF_AMOUNT")->AsLargeInt(), 0);
     for (int level = 2; level <= 9; ++level) {
         SCOPED_TRACE(level);
-        auto window = Open(level, nullptr, lines, "CODCREDITAMOUNTSAF_AMOUNT");
+        auto window = OpenDetail(level, nullptr, lines, "CODCREDITAMOUNTSAF_AMOUNT", DetailSize);
         ASSERT_NE(window, nullptr);
         ASSERT_EQ(window->PTitlu->Caption(), NoDetailCaption);
         const TColor background = window->Color();
@@ -351,16 +218,10 @@ TEST_F(TableLooks, CaptionStripReadsOnEveryLevel) {
 // with the grid scrolled sideways.
 TEST_F(TableLooks, FilterRowStaysOverItsColumnsOnEveryLevel) {
     TScriptedMessageDlg dialogs;
-    TDECLObj *page = ShowPage("GENERALLEDGERENTRIES");
-    ASSERT_NE(page, nullptr);
-    page->TBL->First();
-    auto journals = Open(2, page->Pag, page->TBL, "DETSAF_JOURNAL");
-    ASSERT_NE(journals, nullptr);
-    journals->TBL->First();
-    auto transactions = Open(3, nullptr, journals->TBL, "DETSAF_TRANSACTION");
-    ASSERT_NE(transactions, nullptr);
+    std::unique_ptr<TDECLDetFrm> journals, transactions;
+    ASSERT_NO_FATAL_FAILURE(OpenFirstTransaction(journals, transactions));
     transactions->TBL->First();
-    auto lines = Open(4, nullptr, transactions->TBL, "DETSAF_TRANSACTIONLINE");
+    auto lines = OpenDetail(4, nullptr, transactions->TBL, "DETSAF_TRANSACTIONLINE", DetailSize);
     ASSERT_NE(lines, nullptr);
     for (TDECLDetFrm *window : {journals.get(), transactions.get(), lines.get()}) {
         SCOPED_TRACE(window->Nivel);

@@ -14,6 +14,7 @@
 #include "core/trace.h"
 #include "data/customizers.h"
 #include "support/qa_main_window.h"
+#include "support/trace_lines.h"
 #include "controls/edits/label.h"
 #include "controls/forms/panel.h"
 #include "core/lexicon.h"
@@ -670,17 +671,9 @@ TEST_F(PgSearchFormExtTest, PgTesterPanelMarksTheFormsOptionForItsMainWindow) {
 TEST_F(PgSearchFormExtTest, PgAutomationListsTheEditFormsControlsAndCloses) {
     SearchFormSwitches().AutomationMode = true;
     SearchFormSwitches().DumpControlsMode = true;
-    // The trace window as a memo of lines.
-    struct TMemo : TMsgHolderView {
-        QStringList lines;
-        void AddMsgLine(const QString &line) override { lines << line; }
-        void AddPLine(const QString &) override {}
-        void AddKLine(const QString &) override {}
-        QString KMemoText() const override { return {}; }
-        bool TraceTicked() const override { return false; }
-        bool SQLTicked() const override { return false; }
-        bool BeepTicked() const override { return false; }
-    } memo;
+    // The trace window as a memo of lines, its trace tick off.
+    TTraceLines memo;
+    memo.trace = false;
     RegisterMsgHolder(&memo);
     SetMsgHolderOpen(true);
     const QStringList &lines = memo.lines;

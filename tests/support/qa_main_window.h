@@ -4,26 +4,16 @@
 
 #include "controls/forms/control_helpers.h"
 #include "controls/forms/form_helpers.h"
+#include "support/stub_main_window.h"
 
 #include <QAction>
 #include <QWidget>
 #include <memory>
 #include <vector>
 
-class TQAMainWindow : public QWidget, public IQuorMainWindow {
+class TQAMainWindow : public QWidget, public TStubMainWindow {
 public:
     QWidget *Window() override { return this; }
-    TQuorModuleKind Kind() const override { return kind; }
-    void SetLabelTexts(const QString &, const QString &) override {}
-    void SetSwitchTexts(const QString &, const QString &) override {}
-    QString CompanyName() const override { return {}; }
-    QString WorkingMonth() const override { return {}; }
-    QWidget *MainPanel() override { return nullptr; }
-    QWidget *MenuBand() override { return nullptr; }
-    QWidget *UpperBand() override { return nullptr; }
-    QWidget *ThirdBand() override { return nullptr; }
-    QList<QWidget *> LowerBands() override { return {}; }
-    QWidget *TabBar() override { return nullptr; }
     QList<QAction *> Actions() override {
         QList<QAction *> list;
         for (auto &a : options)
@@ -42,11 +32,7 @@ public:
                 return a.get();
         return nullptr;
     }
-    QList<QPointer<QWidget>> *ChildForms() override { return nullptr; }
-    int CascadeOrigin() const override { return 0; }
-    int CascadeStep() const override { return 0; }
     QRect WorkArea() const override { return rect(); }
-    int FixedChildCount() const override { return 0; }
 
     QAction *AddOption(const QString &name, const QString &caption, int number) {
         options.push_back(std::make_unique<QAction>(caption));
@@ -55,6 +41,5 @@ public:
         return options.back().get();
     }
 
-    TQuorModuleKind kind = mDate;
     std::vector<std::unique_ptr<QAction>> options;
 };

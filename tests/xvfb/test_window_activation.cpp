@@ -5,6 +5,7 @@
 #include "controls/forms/form_helpers.h"
 #include "core/persistence.h"
 #include "editforms/edit_form.h"
+#include "support/stub_main_window.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -68,28 +69,13 @@ TEST(WindowActivation, WizardKeysReachTheFormFromTheFocusedEdit) {
     SetEditFormWizard(old);
 }
 
-class MainWindow : public IQuorMainWindow {
+class MainWindow : public TStubMainWindow {
 public:
     QWidget *Window() override { return &window; }
-    TQuorModuleKind Kind() const override { return mDate; }
-    void SetLabelTexts(const QString &, const QString &) override {}
-    void SetSwitchTexts(const QString &, const QString &) override {}
-    QString CompanyName() const override { return {}; }
-    QString WorkingMonth() const override { return {}; }
-    QWidget *MainPanel() override { return nullptr; }
-    QWidget *MenuBand() override { return nullptr; }
-    QWidget *UpperBand() override { return nullptr; }
-    QWidget *ThirdBand() override { return nullptr; }
-    QList<QWidget *> LowerBands() override { return {}; }
-    QWidget *TabBar() override { return nullptr; }
-    QList<QAction *> Actions() override { return {}; }
-    QAction *OptionByNumber(int) override { return nullptr; }
-    QAction *OptionByName(const QString &) override { return nullptr; }
     QList<QPointer<QWidget>> *ChildForms() override { return &children; }
     int CascadeOrigin() const override { return 10; }
     int CascadeStep() const override { return 30; }
     QRect WorkArea() const override { return {0, 0, 1000, 700}; }
-    int FixedChildCount() const override { return 0; }
 
     QWidget window;
     QList<QPointer<QWidget>> children;

@@ -7,6 +7,7 @@
 #include "controls/forms/titled_form.h"
 #include "core/lexicon.h"
 #include "core/shared_records.h"
+#include "support/stub_main_window.h"
 
 #include <QAction>
 #include <QFile>
@@ -15,20 +16,13 @@
 
 namespace {
 
-class FakeMainWindow : public IQuorMainWindow {
+class FakeMainWindow : public TStubMainWindow {
 public:
     QWidget *Window() override { return &window; }
-    TQuorModuleKind Kind() const override { return kind; }
     void SetLabelTexts(const QString &c, const QString &m) override { company = c, month = m; }
     void SetSwitchTexts(const QString &c, const QString &o) override { side = c, otherSide = o; }
     QString CompanyName() const override { return "Alfa"; }
     QString WorkingMonth() const override { return "03/2026"; }
-    QWidget *MainPanel() override { return nullptr; }
-    QWidget *MenuBand() override { return nullptr; }
-    QWidget *UpperBand() override { return nullptr; }
-    QWidget *ThirdBand() override { return nullptr; }
-    QList<QWidget *> LowerBands() override { return {}; }
-    QWidget *TabBar() override { return nullptr; }
     QList<QAction *> Actions() override {
         QList<QAction *> list;
         for (auto &a : actions)
@@ -48,7 +42,6 @@ public:
     int CascadeOrigin() const override { return 10; }
     int CascadeStep() const override { return 20; }
     QRect WorkArea() const override { return area; }
-    int FixedChildCount() const override { return 0; }
     void Refresh() override { ++refreshed; }
     QList<TActionBarItem> ActionBarItems() override { return barItems; }
     QStringList *UntranslatedCaptions() override { return &untranslated; }
@@ -62,7 +55,6 @@ public:
     }
 
     QWidget window;
-    TQuorModuleKind kind = mDate;
     QString company, month, side, otherSide;
     bool hasList = true;
     QList<QPointer<QWidget>> children;
