@@ -2,7 +2,6 @@
 #include "support/copy_folder.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
