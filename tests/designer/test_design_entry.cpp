@@ -149,8 +149,16 @@ TEST_F(DesignEntryTest, GalleryFormWithANavigatorInTheDesigner) {
     TFrmComanda form;
     form.show();
     SwitchHideMode(form, [&](TDesignForm *d, TFrmObjInspector *) {
-        d->SetObjSelected(d->findChild<QWidget *>(QStringLiteral("Toolbar")));
-        Save(Row({form.grab().toImage(), d->grab().toImage()}), "designer_form_with_navigator.png");
+        QWidget *toolbar = d->findChild<QWidget *>(QStringLiteral("Toolbar"));
+        ASSERT_NE(toolbar, nullptr) << "the navigator's bar is mirrored in the designer";
+        const QImage before = d->grab().toImage();
+        d->SetObjSelected(toolbar);
+        const QImage after = d->grab().toImage();
+        // The mirrored navigator bar is drawn inside the designer and takes the selection marks.
+        EXPECT_TRUE(IsSelectedMark(toolbar));
+        EXPECT_TRUE(d->rect().contains(QRect(toolbar->mapTo(d, QPoint(0, 0)), toolbar->size())));
+        EXPECT_NE(before, after) << "selecting the bar changes nothing on screen";
+        Save(Row({form.grab().toImage(), after}), "designer_form_with_navigator.png");
     });
     form.close();
 }
