@@ -177,7 +177,8 @@ void SyncFile(const std::string &path) {
 }
 
 // One transaction, one prepared insert, the pragmas Fds::Save uses, one fsync at the end.
-void RawWrite(const std::string &path, const TTableData &table, const std::vector<RawRow> &rows) {
+// Not inlined, so that a profiler can count it apart (callgrind --toggle-collect).
+[[gnu::noinline]] void RawWrite(const std::string &path, const TTableData &table, const std::vector<RawRow> &rows) {
     ::unlink(path.c_str());
     sqlite3 *db = nullptr;
     Check(sqlite3_open(path.c_str(), &db), db, "open");
@@ -214,7 +215,7 @@ void RawWrite(const std::string &path, const TTableData &table, const std::vecto
 }
 
 // Steps over every row reading each column; returns a checksum so nothing is optimised away.
-long long RawRead(const std::string &path) {
+[[gnu::noinline]] long long RawRead(const std::string &path) {
     sqlite3 *db = nullptr;
     Check(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
     sqlite3_stmt *stmt = nullptr;

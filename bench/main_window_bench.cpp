@@ -6,7 +6,7 @@
 //
 // Goals: opening the window (loading the table files, building the window, showing it) costs at
 // most 1.3x loading the table files alone; scrolling the ledger lines (1,000,000 rows in one
-// grid) costs about what scrolling the lines of the sample filing costs, per page.
+// grid) costs about what scrolling a grid of a few pages costs, per page shown.
 //
 //   saft_main_window/open          in each run first the table files alone (tables_s: every
 //                                  ".FDS" of the period folder into a table), then the window
@@ -20,8 +20,13 @@
 //                                  no page of their own: they are reached from the ledger's
 //                                  page through journals and transactions); rows: the rows of
 //                                  the grid, checked to be all N lines
+//   saft_main_window/scroll_page   the same drill-down in a filing of 200 lines: the same
+//                                  page painted over a small grid; ratio = large / page tells
+//                                  what the grid's size costs a page (goal: about 1)
 //   saft_main_window/scroll_sample the same on the sample SAF-T filing's first transaction;
-//                                  ratio = large / sample
+//                                  ratio = large / sample. That transaction has 3 lines, so its
+//                                  page paints 3 rows where the others paint a full page
+//                                  (rows_shown: the data rows on screen)
 //
 // Each run makes a new filing object; freeing the previous one is outside the timing.
 
@@ -98,10 +103,14 @@ void Open(TOpened &opened, const QString &data) {
     QApplication::processEvents();
 }
 
+// Lines of the small drill-down: a few pages, so that every page shown is full.
+constexpr int PageLines = 200;
+
 struct TFixture {
     QTemporaryDir dir;
     QString large;   // data folder of the large filing
     QString drill;   // data folder of a filing of as many lines, all in one transaction
+    QString page;    // the same with PageLines lines
     QString sample;  // data folder of the sample
     QString period;  // its period folder, where its table files are
     long long lines = 0;
@@ -111,6 +120,7 @@ struct TFixture {
         QDir().mkpath(dir.filePath(QStringLiteral("program")));
         large = dir.filePath(QStringLiteral("large"));
         drill = dir.filePath(QStringLiteral("drill"));
+        page = dir.filePath(QStringLiteral("page"));
         sample = dir.filePath(QStringLiteral("sample"));
         {
             std::unique_ptr<TSAFTFDSObj> filing = LoadFiling(large);
@@ -118,11 +128,11 @@ struct TFixture {
             filing->SaveFDSAll({}, {});
             period = filing->DECL_Cale;
         }
-        {
-            std::unique_ptr<TSAFTFDSObj> filing = LoadFiling(drill);
+        for (const auto &[folder, count] : {std::pair{drill, lineCount}, std::pair{page, PageLines}}) {
+            std::unique_ptr<TSAFTFDSObj> filing = LoadFiling(folder);
             saft_bench::TShape shape;
             shape.journals = shape.transactionsPerJournal = 1;
-            shape.linesPerTransaction = lineCount;
+            shape.linesPerTransaction = count;
             saft_bench::FillFiling(*filing, shape);
             filing->SaveFDSAll({}, {});
         }
@@ -221,18 +231,22 @@ void Key(QWidget *target, int key, Qt::KeyboardModifiers modifiers = {}) {
     QApplication::sendEvent(target, &release);
 }
 
+enum class TScrolled { Large, Page, Sample };
+
 // One page down (back to the top at the end) and the repaint of what it shows.
-void BM_Scroll(benchmark::State &state, bool largeFiling) {
+void BM_Scroll(benchmark::State &state, TScrolled scrolled) {
     TFixture &fx = Fixture(static_cast<int>(state.range(0)));
     TOpened opened;
-    Open(opened, largeFiling ? fx.drill : fx.sample);
+    Open(opened, scrolled == TScrolled::Large ? fx.drill : scrolled == TScrolled::Page ? fx.page : fx.sample);
     std::unique_ptr<TDECLDetFrm> lines = OpenLines(*opened.window, *opened.filing);
     TQuorDBGrid *grid = lines->Grid;
     TDataSet *table = grid->DataSource()->DataSet();
-    if (largeFiling && table->RecordCount() != fx.lines)
+    const long long expected = scrolled == TScrolled::Large ? fx.lines : scrolled == TScrolled::Page ? PageLines : -1;
+    if (expected >= 0 && table->RecordCount() != expected)
         throw std::runtime_error("the drill-down does not show every line");
     QImage picture(grid->viewport()->size(), QImage::Format_ARGB32);
     long long steps = 0;
+    int shown = 0;
     for (auto _ : state) {
         if (table->Eof())
             Key(grid, Qt::Key_Home, Qt::ControlModifier);
@@ -240,10 +254,12 @@ void BM_Scroll(benchmark::State &state, bool largeFiling) {
             Key(grid, Qt::Key_PageDown);
         grid->viewport()->render(&picture);
         benchmark::DoNotOptimize(picture.constBits());
+        shown = std::max(shown, grid->RowCount() - grid->FixedRows());
         ++steps;
     }
     state.counters["rows"] = static_cast<double>(table->RecordCount());
     state.counters["steps"] = static_cast<double>(steps);
+    state.counters["rows_shown"] = shown;
     lines.reset();
     opened.filing->SAF_TRANSACTIONLINE()->SetFiltered(false);
 }
@@ -272,19 +288,23 @@ public:
             const std::string &name = run.run_name.function_name;
             if (name.find("scroll_large") != std::string::npos)
                 large_.push_back(run);
+            else if (name.find("scroll_page") != std::string::npos)
+                page_.push_back(run);
             else if (name.find("scroll_sample") != std::string::npos)
                 sample_.push_back(run);
         }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        const double large = MedianOf(large_), sample = MedianOf(sample_);
+        const double large = MedianOf(large_), page = MedianOf(page_), sample = MedianOf(sample_);
+        if (large > 0 && page > 0)
+            std::printf("scroll ratio (large / page, medians): %.2f\n", large / page);
         if (large > 0 && sample > 0)
             std::printf("scroll ratio (large / sample, medians): %.2f\n", large / sample);
     }
 
 private:
-    std::vector<Run> large_, sample_;
+    std::vector<Run> large_, page_, sample_;
 };
 
 }  // namespace
@@ -308,12 +328,13 @@ int main(int argc, char **argv) {
         ->UseManualTime()
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("saft_main_window/scroll_large", [](benchmark::State &s) { BM_Scroll(s, true); })
-        ->Arg(count)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("saft_main_window/scroll_sample", [](benchmark::State &s) { BM_Scroll(s, false); })
-        ->Arg(count)
-        ->Unit(benchmark::kMillisecond);
+    for (const auto &[name, scrolled] : {std::pair{"saft_main_window/scroll_large", TScrolled::Large},
+                                         std::pair{"saft_main_window/scroll_page", TScrolled::Page},
+                                         std::pair{"saft_main_window/scroll_sample", TScrolled::Sample}}) {
+        benchmark::RegisterBenchmark(name, [scrolled = scrolled](benchmark::State &s) { BM_Scroll(s, scrolled); })
+            ->Arg(count)
+            ->Unit(benchmark::kMillisecond);
+    }
     TRatioReporter reporter;
     try {
         benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -159,6 +159,38 @@ TEST_F(FdsFileTest, EveryFieldTypeRoundTripsWithNulls) {
     EXPECT_EQ(Entries(), QStringList{"TOATE.FDS"});
 }
 
+// Texts that repeat down a column, with empty and null ones among them, and a column of
+// mostly different texts (more than are ever shared) all read back as written.
+TEST_F(FdsFileTest, RepeatedAndDifferentTextsReadBackExactly) {
+    TTableData table;
+    table.name = QStringLiteral("TEXTE");
+    table.fields = {Field("MONEDA", TFieldType::ftString, 3), Field("NUME", TFieldType::ftWideString, 40),
+                    Field("EXPLICATIE", TFieldType::ftWideMemo)};
+    const QString longText = QStringLiteral("Ștergere ").repeated(12);  // past what is shared
+    for (int i = 0; i < 6000; ++i) {
+        const TValue currency = i % 7 == 0 ? TValue() : i % 5 == 0 ? TValue(QStringLiteral("")) : TValue(i % 2 ? "RON" : "EUR");
+        table.rows.push_back({currency, TValue(QStringLiteral("Client ă%1").arg(i)),
+                              TValue(longText + QString::number(i % 3))});
+    }
+    const QString path = Path("TEXTE.FDS");
+    Fds::Save(path, table);
+
+    ExpectSameTable(table, Fds::Load(path));
+}
+
+// Rows another program deleted or numbered itself leave gaps in the row numbers.
+TEST_F(FdsFileTest, RowsNumberedWithGapsLoadInTheirOrder) {
+    const QString path = Path("T.FDS");
+    ExecuteSql(path, QString::fromLatin1(ValidFileSql) +
+                         "INSERT INTO fds_rows (rowid, ID, SUMA, DATA, PLATIT) VALUES "
+                         "(9000000000, 3, '1.00', NULL, 0), (500, 2, NULL, NULL, NULL);");
+    const TTableData table = Fds::Load(path);
+    ASSERT_EQ(table.rows.size(), 3u);
+    EXPECT_TRUE(table.rows[0][0] == TValue(1));
+    EXPECT_TRUE(table.rows[1][0] == TValue(2));
+    EXPECT_TRUE(table.rows[2][0] == TValue(3));
+}
+
 // What another program sees: storage classes and texts as the format document says.
 TEST_F(FdsFileTest, ValuesAreStoredInTheDocumentedForms) {
     const QString path = Path("TOATE.FDS");

@@ -414,20 +414,40 @@ void Reader::ReadIndexes(TTableData &table) {
 }
 
 // The row order is the rowid order; a field may be named like one of the rowid's aliases.
-QByteArray RowsQuery(const TTableData &table) {
+// Null when the fields take all three.
+const char *RowidAlias(const TTableData &table) {
     for (const char *alias : {"rowid", "_rowid_", "oid"}) {
         const bool taken = std::any_of(table.fields.begin(), table.fields.end(), [&](const TFieldDefData &f) {
             return f.name.compare(QLatin1String(alias), Qt::CaseInsensitive) == 0;
         });
         if (!taken)
-            return QByteArray("SELECT * FROM fds_rows ORDER BY ") + alias;
+            return alias;
     }
-    return "SELECT * FROM fds_rows";
+    return nullptr;
+}
+
+QByteArray RowsQuery(const char *alias) {
+    return alias ? QByteArray("SELECT * FROM fds_rows ORDER BY ") + alias : QByteArray("SELECT * FROM fds_rows");
+}
+
+// Rows written in one go are numbered 1..n, so the largest rowid (one index look-up, unlike
+// a count) tells how many rows to make room for. 0 when unknown or past a sane bound.
+size_t ExpectedRowCount(sqlite3 *db, const char *alias) {
+    constexpr sqlite3_int64 MostReserved = sqlite3_int64{1} << 24;
+    if (!alias)
+        return 0;
+    Statement stmt;
+    if (Prepare(db, QByteArray("SELECT max(") + alias + ") FROM fds_rows", stmt) != SQLITE_OK ||
+        sqlite3_step(stmt.get()) != SQLITE_ROW || sqlite3_column_type(stmt.get(), 0) != SQLITE_INTEGER)
+        return 0;
+    const sqlite3_int64 largest = sqlite3_column_int64(stmt.get(), 0);
+    return largest > 0 && largest <= MostReserved ? static_cast<size_t>(largest) : 0;
 }
 
 void Reader::ReadRows(TTableData &table) {
+    const char *alias = RowidAlias(table);
     Statement stmt;
-    if (Prepare(db_.get(), RowsQuery(table), stmt) != SQLITE_OK)
+    if (Prepare(db_.get(), RowsQuery(alias), stmt) != SQLITE_OK)
         ThrowSqlite();
     const int count = static_cast<int>(table.fields.size());
     if (sqlite3_column_count(stmt.get()) != count)
@@ -438,12 +458,14 @@ void Reader::ReadRows(TTableData &table) {
             ThrowDamaged(fileName_, Text(Msg::ColumnsDiffer));
     }
     Fds::TLoadLog *log = Fds::TLoadLog::Current();
+    Fds::RowReader reader(kinds_);
+    table.rows.reserve(ExpectedRowCount(db_.get(), alias));
     int step = SQLITE_ROW;
     while ((step = sqlite3_step(stmt.get())) == SQLITE_ROW) {
         TRow row;
         row.reserve(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i) {
-            if (Fds::ReadValue(stmt.get(), i, kinds_[i], row))
+            if (reader.Read(stmt.get(), i, row))
                 continue;
             const qsizetype number = static_cast<qsizetype>(table.rows.size()) + 1;
             if (!log)

@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <string_view>
+#include <cstdint>
 
 namespace Fds {
 namespace {
@@ -145,46 +147,6 @@ bool ParseDecimal(const char *text, int length, TBcd &out) {
     return true;
 }
 
-bool ReadText(sqlite3_value *stored, TValueKind kind, TRow &row) {
-    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(stored));
-    const int length = sqlite3_value_bytes(stored);
-    switch (kind) {
-    case TValueKind::Text:
-        row.emplace_back(QString::fromUtf8(text, length));
-        return true;
-    case TValueKind::Bcd: {
-        TBcd value;
-        if (!ParseDecimal(text, length, value))
-            return false;
-        row.emplace_back(value);
-        return true;
-    }
-    case TValueKind::Date: {
-        QDate value;
-        if (!ParseDate(text, length, value))
-            return false;
-        row.emplace_back(value);
-        return true;
-    }
-    case TValueKind::Time: {
-        QTime value;
-        if (!ParseTime(text, length, value))
-            return false;
-        row.emplace_back(value);
-        return true;
-    }
-    case TValueKind::DateTime: {
-        QDateTime value;
-        if (!ParseDateTime(text, length, value))
-            return false;
-        row.emplace_back(value);
-        return true;
-    }
-    default:
-        return false;
-    }
-}
-
 bool ReadInteger(sqlite3_value *stored, TValueKind kind, TRow &row) {
     const long long value = sqlite3_value_int64(stored);
     switch (kind) {
@@ -306,9 +268,132 @@ bool RowBinder::Bind(sqlite3_stmt *stmt, int column, const TValue &value) {
     return false;
 }
 
-bool ReadValue(sqlite3_stmt *stmt, int column, TValueKind kind, TRow &row) {
+// Pooling stops for texts longer than this (memos, descriptions: seldom repeated), once the
+// pool holds this many texts and fewer than one lookup in four found its text.
+constexpr size_t MaxPooledLength = 64;
+constexpr size_t MaxPooledTexts = 4096;
+
+// An open-addressing table of the column's texts (what a table repeats fits a few thousand
+// slots; a column of different texts is given up before the table grows large).
+class RowReader::TextPool {
+public:
+    // The string for `text`: the one made for an equal earlier text while there is one.
+    QString Get(std::string_view text) {
+        ++lookups_;
+        const size_t hash = std::hash<std::string_view>()(text);
+        size_t slot = hash & mask_;
+        for (; slots_[slot].entry != 0; slot = (slot + 1) & mask_) {
+            const Slot &candidate = slots_[slot];
+            if (candidate.hash == hash && entries_[candidate.entry - 1].utf8 == text) {
+                ++hits_;
+                return entries_[candidate.entry - 1].text;
+            }
+        }
+        QString made = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        if (entries_.size() < MaxPooledTexts) {
+            entries_.push_back({std::string(text), made});
+            slots_[slot] = {hash, static_cast<uint32_t>(entries_.size())};
+            if (entries_.size() * 2 > slots_.size())
+                Grow();
+        }
+        return made;
+    }
+    // A column of mostly different texts: the pool costs more than it saves.
+    bool PaysOff() const { return entries_.size() < MaxPooledTexts || hits_ * 4 >= lookups_; }
+
+private:
+    struct Slot {
+        size_t hash = 0;
+        uint32_t entry = 0;  // 1-based into entries_, 0 for a free slot
+    };
+    struct Entry {
+        std::string utf8;
+        QString text;
+    };
+
+    void Grow() {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        mask_ = slots_.size() - 1;
+        for (const Slot &used : old) {
+            if (used.entry == 0)
+                continue;
+            size_t slot = used.hash & mask_;
+            while (slots_[slot].entry != 0)
+                slot = (slot + 1) & mask_;
+            slots_[slot] = used;
+        }
+    }
+
+    std::vector<Slot> slots_ = std::vector<Slot>(1024);
+    size_t mask_ = 1023;
+    std::vector<Entry> entries_;
+    size_t lookups_ = 0;
+    size_t hits_ = 0;
+};
+
+RowReader::RowReader(std::vector<TValueKind> kinds) : kinds_(std::move(kinds)), pools_(kinds_.size()) {
+    for (size_t i = 0; i < kinds_.size(); ++i) {
+        if (kinds_[i] == TValueKind::Text)
+            pools_[i] = std::make_unique<TextPool>();
+    }
+}
+
+RowReader::~RowReader() = default;
+
+bool RowReader::ReadText(sqlite3_value *stored, int column, TRow &row) {
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(stored));
+    const int length = sqlite3_value_bytes(stored);
+    const TValueKind kind = kinds_[column];
+    switch (kind) {
+    case TValueKind::Text: {
+        std::unique_ptr<TextPool> &pool = pools_[column];
+        if (!pool || static_cast<size_t>(length) > MaxPooledLength) {
+            row.emplace_back(QString::fromUtf8(text, length));
+            return true;
+        }
+        row.emplace_back(pool->Get(std::string_view(text, static_cast<size_t>(length))));
+        if (!pool->PaysOff())
+            pool.reset();
+        return true;
+    }
+    case TValueKind::Bcd: {
+        TBcd value;
+        if (!ParseDecimal(text, length, value))
+            return false;
+        row.emplace_back(value);
+        return true;
+    }
+    case TValueKind::Date: {
+        QDate value;
+        if (!ParseDate(text, length, value))
+            return false;
+        row.emplace_back(value);
+        return true;
+    }
+    case TValueKind::Time: {
+        QTime value;
+        if (!ParseTime(text, length, value))
+            return false;
+        row.emplace_back(value);
+        return true;
+    }
+    case TValueKind::DateTime: {
+        QDateTime value;
+        if (!ParseDateTime(text, length, value))
+            return false;
+        row.emplace_back(value);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool RowReader::Read(sqlite3_stmt *stmt, int column, TRow &row) {
     // One look-up of the column instead of one per call; the statement stays on this thread.
     sqlite3_value *stored = sqlite3_column_value(stmt, column);
+    const TValueKind kind = kinds_[column];
     switch (sqlite3_value_type(stored)) {
     case SQLITE_NULL:
         row.emplace_back();
@@ -321,7 +406,7 @@ bool ReadValue(sqlite3_stmt *stmt, int column, TValueKind kind, TRow &row) {
         row.emplace_back(sqlite3_value_double(stored));
         return true;
     case SQLITE_TEXT:
-        return ReadText(stored, kind, row);
+        return ReadText(stored, column, row);
     case SQLITE_BLOB: {
         if (kind != TValueKind::Bytes)
             return false;

@@ -5,10 +5,12 @@
 #include "platform/data/table_data.h"
 
 #include <QStringEncoder>
+#include <memory>
 #include <string>
 #include <vector>
 
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace Fds {
 
@@ -30,9 +32,27 @@ private:
     QStringEncoder utf8_;
 };
 
-// Appends column `column` of the current row to `row` as a value of kind `kind`. False when
-// the stored value does not fit: another storage class (an integer is taken for a float or a
-// decimal), a malformed decimal, date or time.
-bool ReadValue(sqlite3_stmt *stmt, int column, TValueKind kind, TRow &row);
+// Reads the values of the rows of a select, one column at a time. Equal short texts of one
+// column come back as one shared string: tables repeat names, codes and currencies on many
+// rows, and a shared string costs neither an allocation nor a conversion.
+class RowReader {
+public:
+    explicit RowReader(std::vector<TValueKind> kinds);
+    ~RowReader();
+    RowReader(const RowReader &) = delete;
+    RowReader &operator=(const RowReader &) = delete;
+
+    // Appends column `column` of the current row to `row` as a value of that column's kind.
+    // False when the stored value does not fit: another storage class (an integer is taken
+    // for a float or a decimal), a malformed decimal, date or time.
+    bool Read(sqlite3_stmt *stmt, int column, TRow &row);
+
+private:
+    class TextPool;
+    bool ReadText(sqlite3_value *stored, int column, TRow &row);
+
+    std::vector<TValueKind> kinds_;
+    std::vector<std::unique_ptr<TextPool>> pools_;  // per text column; null once given up
+};
 
 }  // namespace Fds
