@@ -7,7 +7,6 @@
 #include "efactura/efactura_filing.h"
 #include "efactura/service_client.h"
 #include "etransport/etransport_filing.h"
-#include "platform/os/large_pages.h"
 #include "platform/ui/application.h"
 #include "platform/ui/widget_map.h"
 #include "saft/saft_filing_object.h"
@@ -15,7 +14,6 @@
 #include "search/search_form.h"
 
 int main(int argc, char **argv) {
-    RestartWithLargePages(argc, argv);
     // The kinds live in libraries above the start-up: they are registered here, by hand,
     // since a self-registering object in a static library would be dropped by the linker.
     RegisterSaftKind();

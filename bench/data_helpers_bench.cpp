@@ -4,7 +4,6 @@
 
 #include "data/data_helpers.h"
 #include "platform/data/memtable.h"
-#include "platform/os/large_pages.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -74,7 +73,6 @@ BENCHMARK(BM_FindNearestText_Code)->Arg(1000)->Arg(1000000);
 }  // namespace
 
 int main(int argc, char **argv) {
-    RestartWithLargePages(argc, argv);  // as the program does
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

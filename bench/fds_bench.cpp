@@ -10,7 +10,6 @@
 // GLIBC_TUNABLES=glibc.malloc.hugetlb=1 shows the cost without most of them.
 
 #include "bench_args.h"
-#include "platform/os/large_pages.h"
 #include "platform/data/fds_file.h"
 
 #include <QFile>
@@ -304,7 +303,6 @@ void BM_Load(benchmark::State &state) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    RestartWithLargePages(argc, argv);  // as the program does
     const int rowCount = TakeCountArgument(argc, argv, "--rows=", 1000000, 1);
     for (auto [name, function] : {std::pair{"fds_save_vs_raw_write", &BM_Save}, std::pair{"fds_load_vs_raw_read", &BM_Load}}) {
         benchmark::RegisterBenchmark(name, function)

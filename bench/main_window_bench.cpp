@@ -40,7 +40,6 @@
 #include "decl/main_window.h"
 #include "decl/table_pages.h"
 #include "grids/db_grid.h"
-#include "platform/os/large_pages.h"
 #include "platform/os/paths.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/widgets/program_switches.h"
@@ -310,7 +309,6 @@ private:
 }  // namespace
 
 int main(int argc, char **argv) {
-    RestartWithLargePages(argc, argv);  // as the program does
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                      : qgetenv("QT_QPA_PLATFORM"));
     const int count = TakeCountArgument(argc, argv, "--lines=", 1000000, 50);

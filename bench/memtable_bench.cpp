@@ -2,7 +2,6 @@
 // of the same keys, and against a 1,000-row table to show the logarithmic growth), Locate,
 // building an index, and walking the rows.
 
-#include "platform/os/large_pages.h"
 #include "platform/data/memtable.h"
 
 #include <QCoreApplication>
@@ -119,7 +118,6 @@ BENCHMARK(BM_WalkRows)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char **argv) {
-    RestartWithLargePages(argc, argv);  // as the program does
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

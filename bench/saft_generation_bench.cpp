@@ -30,7 +30,6 @@
 #include "bench_args.h"
 #include "decl/xml_generation.h"
 #include "platform/data/field.h"
-#include "platform/os/large_pages.h"
 #include "platform/os/paths.h"
 #include "platform/rtl/format_settings.h"
 #include "saft_filing.h"
@@ -499,7 +498,6 @@ void BM_Writer(benchmark::State &state, TXmlEngine engine, int layout, int packe
 }  // namespace
 
 int main(int argc, char **argv) {
-    RestartWithLargePages(argc, argv);  // as the program does
     const int count = TakeCountArgument(argc, argv, "--lines=", 1000000, 50);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
