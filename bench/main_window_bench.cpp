@@ -127,7 +127,7 @@ struct TFixture {
             filing->SaveFDSAll({}, {});
             period = filing->DECL_Cale;
         }
-        for (const auto &[folder, count] : {std::pair{drill, lineCount}, std::pair{page, PageLines}}) {
+        for (const auto &[folder, count] : {std::pair{drill, static_cast<int>(lines)}, std::pair{page, PageLines}}) {
             std::unique_ptr<TSAFTFDSObj> filing = LoadFiling(folder);
             saft_bench::TShape shape;
             shape.journals = shape.transactionsPerJournal = 1;
@@ -260,7 +260,6 @@ void BM_Scroll(benchmark::State &state, TScrolled scrolled) {
     state.counters["steps"] = static_cast<double>(steps);
     state.counters["rows_shown"] = shown;
     lines.reset();
-    opened.filing->SAF_TRANSACTIONLINE()->SetFiltered(false);
 }
 
 // The median aggregate when repetitions made one, else the median of the runs.

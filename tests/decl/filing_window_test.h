@@ -57,6 +57,7 @@ protected:
     }
     void SetUp() override {
         ASSERT_TRUE(programDir_.isValid() && scratch_.isValid());
+        previousConfigDir_ = ConfigDir;
         SetProgramDirOverride(programDir_.path());
         SetRunFormatSettings();
         ProgramSwitches().Reset();
@@ -70,6 +71,8 @@ protected:
             SetDetailWindowHook(*previousDetailHook_);
         ProgramSwitches().Reset();
         ClearProgramDirOverride();
+        // Later tests must not write layouts into this test's deleted scratch folder.
+        ConfigDir = previousConfigDir_;
     }
 
     // Lookups open the real detail windows (modal), until the test ends.
@@ -227,4 +230,5 @@ private:
 
     TSample sample_{};
     std::optional<TDetailWindowHook> previousDetailHook_;
+    QString previousConfigDir_;
 };

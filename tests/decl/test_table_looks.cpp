@@ -152,8 +152,9 @@ TEST_F(TableLooks, WholeNumbersStayUngroupedAndAmountsAreGroupedAlike) {
     probe.FieldByName("EXACTAMOUNT")->SetAsString(QStringLiteral("1234567,5"));
     probe.FieldByName("FLOATAMOUNT")->SetAsFloat(20000.25);
     probe.Post();
-    QWidget parent;
+    // The source outlives the parent, which frees the grid linked to it.
     TQuorDBDataSource source;
+    QWidget parent;
     source.SetDataSet(&probe);
     TQuorDBGrid *grid = window_->CreateGrid(nullptr, QStringLiteral("PROBE"), window_.get(), &parent, &source, {}, {});
     const struct {
@@ -183,7 +184,6 @@ TEST_F(TableLooks, WholeNumbersStayUngroupedAndAmountsAreGroupedAlike) {
     ASSERT_NE(periodYear, nullptr);
     EXPECT_EQ(transactions->Grid->CellText(periodYear, periodYear->Field()), QStringLiteral("2024"));
     Save(transactions->grab().toImage(), "decl_detail_window_level3.png");
-    delete grid;
 }
 
 // Red on the strip where it reads, a darker red or black and white where the level's colour
