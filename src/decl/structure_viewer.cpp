@@ -250,8 +250,7 @@ void TFrmViewConfig::resizeEvent(QResizeEvent *event) {
         PageControl->setGeometry(frame.left(), frame.top() + titleHeight, width() - frame.left() - frame.right(),
                                  height() - frame.top() - frame.bottom() - titleHeight);
     PlaceCloseBox();
-    for (int page = 0; page < PageCount; ++page)
-        SizeColumns(page);
+    // Each grid re-sizes its columns when its own width changes (TWidthWatcher).
 }
 
 // At the right end of the title bar, above it.

@@ -8,7 +8,6 @@
 
 #include "platform/data/memtable.h"
 
-#include <QHash>
 
 namespace {
 

@@ -548,8 +548,7 @@ int TFrmAlphaKeys::Execute(const QString &Titlu, bool Parola, bool Numeric, QWid
     pad->DataField.clear();
     pad->CazCuloare = 0;
     pad->ClientForm = aForm;
-    // The edit form's show handling runs again at every opening, without design tables.
-    pad->SkipDesign = true;
+    // The stored size and place are read again at every opening.
     pad->HasBeenShown = false;
 
     const int result = pad->ShowModal();
@@ -639,7 +638,6 @@ int TFrmDBAlphaKeys::ExecuteDB(bool Parola, int aCazCuloare, QWidget *aAlignCont
         else if (aCazCuloare == 1)
             SetControlColor(aFilterControl, PadMarkColor);
     }
-    pad->SkipDesign = true;
     pad->HasBeenShown = false;
 
     const int result = pad->ShowModal();
