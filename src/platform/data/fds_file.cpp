@@ -258,7 +258,8 @@ bool Reader::Open() {
     }
     if (OpenDatabase(fileName_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, db_) != SQLITE_OK) {
         readErrno_ = sqlite3_system_errno(db_.get());
-        return Fail(TFdsProblem::Unreadable);
+        // Another program may have moved or removed it since the checks above.
+        return Fail(readErrno_ == ENOENT ? TFdsProblem::Missing : TFdsProblem::Unreadable);
     }
     // Another program may be finishing its write of the same file.
     sqlite3_busy_timeout(db_.get(), busyTimeoutMs.load());
