@@ -10,6 +10,8 @@
 
 #include "platform/zip/zip_archive.h"
 
+#include "support/zero_zip_source.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -18,51 +20,11 @@
 
 #include <sys/resource.h>
 
-#include <algorithm>
-#include <cstring>
 #include <stdexcept>
 
 namespace {
 
 constexpr qint64 BombBytes = 64 * 1024 * 1024;
-
-struct TZeros {
-    zip_uint64_t size = 0;
-    zip_uint64_t left = 0;
-};
-
-zip_int64_t ZeroSource(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command) {
-    auto *zeros = static_cast<TZeros *>(state);
-    switch (command) {
-    case ZIP_SOURCE_OPEN:
-        zeros->left = zeros->size;
-        return 0;
-    case ZIP_SOURCE_READ: {
-        const zip_uint64_t n = std::min(length, zeros->left);
-        std::memset(data, 0, n);
-        zeros->left -= n;
-        return static_cast<zip_int64_t>(n);
-    }
-    case ZIP_SOURCE_STAT: {
-        auto *stat = static_cast<zip_stat_t *>(data);
-        zip_stat_init(stat);
-        stat->size = zeros->size;
-        stat->valid |= ZIP_STAT_SIZE;
-        return sizeof(zip_stat_t);
-    }
-    case ZIP_SOURCE_ERROR:
-        std::memset(data, 0, 2 * sizeof(int));
-        return 2 * sizeof(int);
-    case ZIP_SOURCE_CLOSE:
-    case ZIP_SOURCE_FREE:
-        return 0;
-    case ZIP_SOURCE_SUPPORTS:
-        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
-    default:
-        return -1;
-    }
-}
 
 QString MakeBomb(const QTemporaryDir &dir) {
     const QString path = dir.filePath(QStringLiteral("bomb.zip"));
@@ -70,8 +32,8 @@ QString MakeBomb(const QTemporaryDir &dir) {
     zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!archive)
         throw std::runtime_error("cannot create the archive");
-    TZeros zeros{static_cast<zip_uint64_t>(BombBytes)};
-    zip_file_add(archive, "5001.xml", zip_source_function(archive, ZeroSource, &zeros), 0);
+    if (!AddZeroEntry(archive, "5001.xml", static_cast<zip_uint64_t>(BombBytes)))
+        throw std::runtime_error("cannot add the entry");
     if (zip_close(archive) != 0)
         throw std::runtime_error("cannot write the archive");
     return path;

@@ -173,25 +173,7 @@ bool TEFactura::GetToken(const QString &aClientID, const QString &aClientSecret,
                                           {QStringLiteral("grant_type"), QStringLiteral("authorization_code")}};
     if (FIsJWTToken)
         fields.append({QStringLiteral("token_content_type"), QStringLiteral("jwt")});
-    const THttpResponse response = PostToLoginHost(QStringLiteral("token"), fields);
-    if (!response.Received || response.StatusCode != 200) {
-        MesajEroare = TokenFailureText(response);
-        return false;
-    }
-    return ReadTokenAnswer(response.Content);
-}
-
-bool TEFactura::RefreshToken(const QString &aClientID, const QString &aClientSecret) {
-    const THttpResponse response = PostToLoginHost(QStringLiteral("token"),
-                                                   {{QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
-                                                    {QStringLiteral("client_id"), aClientID},
-                                                    {QStringLiteral("client_secret"), aClientSecret},
-                                                    {QStringLiteral("refresh_token"), FRefreshToken}});
-    if (!response.Received || response.StatusCode != 200) {
-        MesajEroare = TokenFailureText(response);
-        return false;
-    }
-    return ReadTokenAnswer(response.Content);
+    return RequestToken(fields);
 }
 
 // ---- upload, state, download ------------------------------------------------------------------

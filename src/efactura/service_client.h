@@ -49,7 +49,6 @@ public:
 
     // OAuth 2: the login in the system browser, then the code traded for tokens.
     bool GetToken(const QString &aClientID, const QString &aClientSecret, const QString &CallBackURL);
-    bool RefreshToken(const QString &aClientID, const QString &aClientSecret);
 
     bool UploadFactura(const QString &FileName);
     bool ProceseazaRaspuns();

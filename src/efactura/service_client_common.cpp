@@ -318,6 +318,22 @@ THttpResponse TANAFServiceClient::PostToLoginHost(const QString &endpoint, const
     return ExecuteHttpRequest(request);
 }
 
+bool TANAFServiceClient::RequestToken(const QList<QPair<QString, QString>> &fields) {
+    const THttpResponse response = PostToLoginHost(QStringLiteral("token"), fields);
+    if (!response.Received || response.StatusCode != 200) {
+        MesajEroare = TokenFailureText(response);
+        return false;
+    }
+    return ReadTokenAnswer(response.Content);
+}
+
+bool TANAFServiceClient::RefreshToken(const QString &aClientID, const QString &aClientSecret) {
+    return RequestToken({{QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
+                         {QStringLiteral("client_id"), aClientID},
+                         {QStringLiteral("client_secret"), aClientSecret},
+                         {QStringLiteral("refresh_token"), FRefreshToken}});
+}
+
 QString TANAFServiceClient::TokenFailureText(const THttpResponse &response) {
     if (!response.Received)
         return response.ErrorText;

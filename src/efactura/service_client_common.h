@@ -110,6 +110,8 @@ public:
     // the text after "code=" up to the next "&" becomes FCode. DoCloseWebView tells whether
     // the login is over.
     void OAuth2_AccessTokenRedirect(const QString &AURL, bool &DoCloseWebView);
+    // A new access token for the held refresh token.
+    bool RefreshToken(const QString &aClientID, const QString &aClientSecret);
 
     TServiceSettings Settings;  // copied from ServiceSettings() when made
     QStringList *ErrMemo = nullptr;  // optional trace lines; nothing in the program sets it
@@ -161,6 +163,8 @@ protected:
     // ResponseText with the tokens masked; true when a token came. An answer that is not a
     // JSON object fails with the answer as MesajEroare.
     bool ReadTokenAnswer(const QByteArray &answer);
+    // POSTs a token request and reads its answer; MesajEroare says why when none came.
+    bool RequestToken(const QList<QPair<QString, QString>> &fields);
     // The trace line of the certificate choice, e.g. "Index certificat: ".
     QString certificateTracePrefix_ = QStringLiteral("Index certificat: ");
     bool traceMissingCertificate_ = true;

@@ -89,30 +89,11 @@ bool TETransport::GetToken(const QString &aClientID, const QString &aClientSecre
         MesajEroare = QStringLiteral("Access denied");
         return false;
     }
-    const THttpResponse response = PostToLoginHost(QStringLiteral("token"),
-                                                   {{QStringLiteral("code"), FCode},
-                                                    {QStringLiteral("client_id"), aClientID},
-                                                    {QStringLiteral("client_secret"), aClientSecret},
-                                                    {QStringLiteral("redirect_uri"), CallBackURL},
-                                                    {QStringLiteral("grant_type"), QStringLiteral("authorization_code")}});
-    if (!response.Received || response.StatusCode != 200) {
-        MesajEroare = TokenFailureText(response);
-        return false;
-    }
-    return ReadTokenAnswer(response.Content);
-}
-
-bool TETransport::RefreshToken(const QString &aClientID, const QString &aClientSecret) {
-    const THttpResponse response = PostToLoginHost(QStringLiteral("token"),
-                                                   {{QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
-                                                    {QStringLiteral("client_id"), aClientID},
-                                                    {QStringLiteral("client_secret"), aClientSecret},
-                                                    {QStringLiteral("refresh_token"), FRefreshToken}});
-    if (!response.Received || response.StatusCode != 200) {
-        MesajEroare = TokenFailureText(response);
-        return false;
-    }
-    return ReadTokenAnswer(response.Content);
+    return RequestToken({{QStringLiteral("code"), FCode},
+                         {QStringLiteral("client_id"), aClientID},
+                         {QStringLiteral("client_secret"), aClientSecret},
+                         {QStringLiteral("redirect_uri"), CallBackURL},
+                         {QStringLiteral("grant_type"), QStringLiteral("authorization_code")}});
 }
 
 bool TETransport::RevokeToken(const QString &aClientID, const QString &aClientSecret) {

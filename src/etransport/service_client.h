@@ -35,7 +35,6 @@ public:
     QString GetTipMediu() const;
 
     bool GetToken(const QString &aClientID, const QString &aClientSecret, const QString &CallBackURL);
-    bool RefreshToken(const QString &aClientID, const QString &aClientSecret);
     // Revokes the refresh token held (and so the access tokens of its grant).
     bool RevokeToken(const QString &aClientID, const QString &aClientSecret);
 

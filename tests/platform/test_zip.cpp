@@ -2,6 +2,8 @@
 
 #include "fakes/fake_anaf/fake_anaf_service.h"
 
+#include "support/zero_zip_source.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,46 +18,6 @@
 
 namespace {
 
-// An entry of `size` zero bytes, produced as libzip reads it: a bomb is made without being
-// held in memory.
-struct TZeros {
-    zip_uint64_t size = 0;
-    zip_uint64_t left = 0;
-};
-
-zip_int64_t ZeroSource(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command) {
-    auto *zeros = static_cast<TZeros *>(state);
-    switch (command) {
-    case ZIP_SOURCE_OPEN:
-        zeros->left = zeros->size;
-        return 0;
-    case ZIP_SOURCE_READ: {
-        const zip_uint64_t n = std::min(length, zeros->left);
-        std::memset(data, 0, n);
-        zeros->left -= n;
-        return static_cast<zip_int64_t>(n);
-    }
-    case ZIP_SOURCE_STAT: {
-        auto *stat = static_cast<zip_stat_t *>(data);
-        zip_stat_init(stat);
-        stat->size = zeros->size;
-        stat->valid |= ZIP_STAT_SIZE;
-        return sizeof(zip_stat_t);
-    }
-    case ZIP_SOURCE_ERROR:
-        std::memset(data, 0, 2 * sizeof(int));
-        return 2 * sizeof(int);
-    case ZIP_SOURCE_CLOSE:
-    case ZIP_SOURCE_FREE:
-        return 0;
-    case ZIP_SOURCE_SUPPORTS:
-        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
-    default:
-        return -1;
-    }
-}
-
 // A small XML file first, then `bombSize` zeros deflated, as "bomb.xml".
 void WriteBomb(const QString &path, qint64 bombSize) {
     int error = 0;
@@ -63,8 +25,7 @@ void WriteBomb(const QString &path, qint64 bombSize) {
     ASSERT_NE(archive, nullptr);
     static const char answer[] = "<?xml version=\"1.0\"?><header/>";
     zip_file_add(archive, "5001.xml", zip_source_buffer(archive, answer, sizeof answer - 1, 0), 0);
-    TZeros zeros{static_cast<zip_uint64_t>(bombSize)};
-    zip_file_add(archive, "bomb.xml", zip_source_function(archive, ZeroSource, &zeros), 0);
+    ASSERT_TRUE(AddZeroEntry(archive, "bomb.xml", static_cast<zip_uint64_t>(bombSize)));
     ASSERT_EQ(zip_close(archive), 0);
 }
 
