@@ -2,6 +2,7 @@
 // fields (with an in-memory definitions provider), the TestNetPost dump of a document and
 // its comparison with the saved one, and the closed-protocol check of the table.
 #include "data/extension_defs.h"
+#include "document_tables.h"
 #include "platform/data/memtable.h"
 #include "platform/os/paths.h"
 #include "record_road_fixture.h"
@@ -12,42 +13,6 @@
 namespace {
 
 std::string S(const QString &s) { return s.toStdString(); }
-
-class TDocList : public IQuorRecordView {
-public:
-    explicit TDocList(TQuorSQLConnection &connection) {
-        list.SetConnection(&connection);
-        list.SetSQL(QStringLiteral("SELECT coddoc FROM s1.doc ORDER BY coddoc"));
-        list.Open();
-    }
-    qint64 CrtRecCod() const override { return list.IsEmpty() ? 0 : list.Fields(0)->AsLargeInt(); }
-    TDataSet *View() const override { return const_cast<TQuorDBSQLTable *>(&list); }
-    QString Package() const override { return QStringLiteral("PKG_DOC"); }
-    void RefreshCrtRecord(qint64 id, bool) override {
-        list.Refresh();
-        list.Locate(QStringLiteral("coddoc"), TValue(static_cast<long long>(id)));
-    }
-    bool IsEof() const override { return list.Eof(); }
-    bool IsBof() const override { return list.Bof(); }
-    mutable TQuorDBSQLTable list;
-};
-
-struct TDoc {
-    explicit TDoc(TQuorSQLConnection &connection) : view(connection) {
-        master.SetConnection(&connection);
-        master.SetTableName(QStringLiteral("TMP_DOC"));
-        master.KeyFields = QStringLiteral("coddoc");
-        master.SetCurrentView(&view);
-        lines.SetTableName(QStringLiteral("TMP_DOCLINE"));
-        lines.KeyFields = QStringLiteral("codline");
-        lines.MasterFields = QStringLiteral("coddoc");
-        lines.DetailFields = QStringLiteral("coddoc");
-        lines.SetMasterTable(&master);
-    }
-    TDocList view;
-    TQuorDBMasterTable master;
-    TQuorDBDetailTable lines;
-};
 
 class PgMasterChecksTest : public RecordRoadTest {
 protected:
@@ -64,7 +29,7 @@ protected:
 };
 
 TEST_F(PgMasterChecksTest, PgClosedProtocolRefusesDataSetOperations) {
-    TDoc doc(*connection_);
+    TDocument doc(*connection_);
     QString duringOpen;
     doc.master.OnCreateIndex = [&](TDataSet *table) {
         try {
@@ -92,7 +57,7 @@ TEST_F(PgMasterChecksTest, PgMandatoryExtensionFieldsHoldTheSaveBack) {
                                               "ext_cui varchar(20), ext_data date, ext_suma numeric(15, 2))"),
                                true);
     connection_->ExecuteDirect(QStringLiteral("INSERT INTO tmp_docext VALUES (1, 1, '', NULL, 0)"), true);
-    TDoc doc(*connection_);
+    TDocument doc(*connection_);
     TQuorDBDetailTable extension;  // a table of its own, not one of the document's lines
     extension.SetConnection(connection_.get());
     extension.SetTableName(QStringLiteral("TMP_DOCEXT"));
@@ -172,7 +137,7 @@ TEST_F(PgMasterChecksTest, PgTestNetPostComparesTheSavedDocumentWithItsDump) {
         "CREATE FUNCTION s1.doc_obs_upper() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN NEW.obs := upper(NEW.obs); "
         "RETURN NEW; END $$; CREATE TRIGGER doc_obs_upper BEFORE UPDATE ON s1.doc FOR EACH ROW EXECUTE FUNCTION "
         "s1.doc_obs_upper();")));
-    TDoc doc(*connection_);
+    TDocument doc(*connection_);
     doc.master.Open();
 
     doc.master.NetEdit();
