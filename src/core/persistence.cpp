@@ -71,16 +71,8 @@ bool FindPair(TFDMemTable &table, const QString &key, const QString &prop) {
     return table.FindKey({StoredText(table, KeyField, key), StoredText(table, PropertyField, prop)});
 }
 
-struct THolder {
-    QString path;
-    std::unique_ptr<IQuorReader> reader;
-    std::unique_ptr<IQuorWriter> writer;
-    TQuorReaderClass readerClass = &QuorReaderClass<TQuorXMLControlReader>;
-    TQuorWriterClass writerClass = &QuorWriterClass<TQuorXMLControlWriter>;
-};
-
-THolder &Holder() {
-    static THolder holder;
+TPersistenceHolder &Holder() {
+    static TPersistenceHolder holder(&QuorReaderClass<TQuorXMLControlReader>, &QuorWriterClass<TQuorXMLControlWriter>);
     return holder;
 }
 
@@ -183,7 +175,7 @@ void TQuorXMLControlWriter::SetFileName(const QString &FileName) {
 // --- Holder -------------------------------------------------------------------------------
 
 void TQuorPersistenceConfig::SetPersistencePath(const QString &Path) {
-    THolder &holder = Holder();
+    TPersistenceHolder &holder = Holder();
     if (Path == holder.path)
         return;
     ReleaseReader();
@@ -193,31 +185,32 @@ void TQuorPersistenceConfig::SetPersistencePath(const QString &Path) {
 
 QString TQuorPersistenceConfig::GetPersistencePath() { return Holder().path; }
 
-IQuorReader *TQuorPersistenceConfig::GetReader() {
-    THolder &holder = Holder();
-    if (holder.reader)
-        return holder.reader.get();
-    std::unique_ptr<IQuorReader> reader = holder.readerClass();
-    auto *fileReader = dynamic_cast<TQuorFileReader *>(reader.get());
+IQuorReader *TPersistenceHolder::Reader() {
+    if (reader)
+        return reader.get();
+    std::unique_ptr<IQuorReader> made = readerClass();
+    auto *fileReader = dynamic_cast<TQuorFileReader *>(made.get());
     if (!fileReader)
         throw EPersistenceError("Unknown persistence class!");
-    fileReader->SetFileName(holder.path);
-    holder.reader = std::move(reader);
-    return holder.reader.get();
+    fileReader->SetFileName(path);
+    reader = std::move(made);
+    return reader.get();
 }
 
-IQuorWriter *TQuorPersistenceConfig::GetWriter() {
-    THolder &holder = Holder();
-    if (holder.writer)
-        return holder.writer.get();
-    std::unique_ptr<IQuorWriter> writer = holder.writerClass();
-    auto *fileWriter = dynamic_cast<TQuorFileWriter *>(writer.get());
+IQuorWriter *TPersistenceHolder::Writer() {
+    if (writer)
+        return writer.get();
+    std::unique_ptr<IQuorWriter> made = writerClass();
+    auto *fileWriter = dynamic_cast<TQuorFileWriter *>(made.get());
     if (!fileWriter)
         throw EPersistenceError("Unknown persistence class!");
-    fileWriter->SetFileName(holder.path);
-    holder.writer = std::move(writer);
-    return holder.writer.get();
+    fileWriter->SetFileName(path);
+    writer = std::move(made);
+    return writer.get();
 }
+
+IQuorReader *TQuorPersistenceConfig::GetReader() { return Holder().Reader(); }
+IQuorWriter *TQuorPersistenceConfig::GetWriter() { return Holder().Writer(); }
 
 void TQuorPersistenceConfig::ReleaseReader() { Holder().reader.reset(); }
 void TQuorPersistenceConfig::ReleaseWriter() { Holder().writer.reset(); }

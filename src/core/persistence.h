@@ -118,6 +118,21 @@ using TQuorWriterClass = std::unique_ptr<IQuorWriter> (*)();
 template <class T> std::unique_ptr<IQuorReader> QuorReaderClass() { return std::make_unique<T>(); }
 template <class T> std::unique_ptr<IQuorWriter> QuorWriterClass() { return std::make_unique<T>(); }
 
+// One reader and one writer of a store file, each made on first use from its class.
+struct TPersistenceHolder {
+    TPersistenceHolder(TQuorReaderClass reader, TQuorWriterClass writer) : readerClass(reader), writerClass(writer) {}
+    // The existing object, or a new one of the class bound to `path`; EPersistenceError
+    // ("Unknown persistence class!") for a class that is not a file reader or writer.
+    IQuorReader *Reader();
+    IQuorWriter *Writer();
+
+    QString path;
+    std::unique_ptr<IQuorReader> reader;
+    std::unique_ptr<IQuorWriter> writer;
+    TQuorReaderClass readerClass;
+    TQuorWriterClass writerClass;
+};
+
 // Holder of the one reader and the one writer of the current store file.
 class TQuorPersistenceConfig {
 public:

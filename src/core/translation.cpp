@@ -21,16 +21,8 @@ const QString TradField = QStringLiteral("Trad");
 const QString UniqueIndex = QStringLiteral("Unic");
 const QString FdsExtension = QStringLiteral(".FDS");
 
-struct THolder {
-    QString path;
-    std::unique_ptr<IQuorReader> reader;
-    std::unique_ptr<IQuorWriter> writer;
-    TQuorReaderClass readerClass = &QuorReaderClass<TQuorXMLControlReaderT>;
-    TQuorWriterClass writerClass = &QuorWriterClass<TQuorXMLControlWriterT>;
-};
-
-THolder &Holder() {
-    static THolder holder;
+TPersistenceHolder &Holder() {
+    static TPersistenceHolder holder(&QuorReaderClass<TQuorXMLControlReaderT>, &QuorWriterClass<TQuorXMLControlWriterT>);
     return holder;
 }
 
@@ -292,31 +284,17 @@ void TQuorPersistenceTrad::SetPersistencePath(const QString &FName) {
 QString TQuorPersistenceTrad::GetPersistencePath() { return Holder().path; }
 
 IQuorReader *TQuorPersistenceTrad::GetReader() {
-    THolder &holder = Holder();
-    if (holder.reader)
-        return holder.reader.get();
-    TraceMsg(QStringLiteral(" TQuorPersistenceTrad.GetReader "), QString());
-    std::unique_ptr<IQuorReader> reader = holder.readerClass();
-    auto *fileReader = dynamic_cast<TQuorFileReader *>(reader.get());
-    if (!fileReader)
-        throw EPersistenceError("Unknown persistence class!");
-    fileReader->SetFileName(holder.path);
-    holder.reader = std::move(reader);
-    return holder.reader.get();
+    TPersistenceHolder &holder = Holder();
+    if (!holder.reader)
+        TraceMsg(QStringLiteral(" TQuorPersistenceTrad.GetReader "), QString());
+    return holder.Reader();
 }
 
 IQuorWriter *TQuorPersistenceTrad::GetWriter() {
-    THolder &holder = Holder();
-    if (holder.writer)
-        return holder.writer.get();
-    TraceMsg(QStringLiteral(" TQuorPersistenceTrad.GetWriter "), QString());
-    std::unique_ptr<IQuorWriter> writer = holder.writerClass();
-    auto *fileWriter = dynamic_cast<TQuorFileWriter *>(writer.get());
-    if (!fileWriter)
-        throw EPersistenceError("Unknown persistence class!");
-    fileWriter->SetFileName(holder.path);
-    holder.writer = std::move(writer);
-    return holder.writer.get();
+    TPersistenceHolder &holder = Holder();
+    if (!holder.writer)
+        TraceMsg(QStringLiteral(" TQuorPersistenceTrad.GetWriter "), QString());
+    return holder.Writer();
 }
 
 void TQuorPersistenceTrad::ReleaseReader() { Holder().reader.reset(); }
