@@ -65,19 +65,19 @@ double Luminance(TColor color) {
     return 0.2126 * channel(rgb.red()) + 0.7152 * channel(rgb.green()) + 0.0722 * channel(rgb.blue());
 }
 
-double Contrast(TColor a, TColor b) {
+}  // namespace
+
+double ContrastRatio(TColor a, TColor b) {
     const double la = Luminance(a);
     const double lb = Luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-}  // namespace
-
 TColor ReadableCaptionColor(TColor background) {
     // The ratio asked of large or bold text; the captions of the strip are bold.
     constexpr double Readable = 3.0;
     for (const TColor candidate : {TColor(clRed), TColor(clMaroon)})
-        if (Contrast(candidate, background) >= Readable)
+        if (ContrastRatio(candidate, background) >= Readable)
             return candidate;
     return ContrastTextColorHSL(background);
 }

@@ -28,6 +28,8 @@ class QMenu;
 // The colour of the caption strip's texts on a window of the given colour: red while it reads
 // well there (contrast 3:1 or more), else dark red, else black or white.
 TColor ReadableCaptionColor(TColor background);
+// Contrast ratio of two colours as text on a background is measured (relative luminance, sRGB).
+double ContrastRatio(TColor a, TColor b);
 
 inline const QString NoDetailCaption = QStringLiteral("Detaliu inexistent! Genereaza un detaliu...");
 

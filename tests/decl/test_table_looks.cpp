@@ -17,25 +17,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <memory>
 
 namespace {
-
-// Contrast of two colours as text on a background is measured (relative luminance, sRGB).
-double Contrast(TColor a, TColor b) {
-    auto luminance = [](TColor color) {
-        const QColor rgb = ToQColor(ColorToRGB(color));
-        auto channel = [](int value) {
-            const double c = value / 255.0;
-            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(rgb.red()) + 0.7152 * channel(rgb.green()) + 0.0722 * channel(rgb.blue());
-    };
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 bool HasPixel(const QImage &image, const QColor &color) {
     for (int y = 0; y < image.height(); ++y)
@@ -201,8 +185,8 @@ TEST_F(TableLooks, CaptionStripReadsOnEveryLevel) {
         const TColor background = window->Color();
         EXPECT_EQ(background, FormsPalette()[level - 1]);
         const TColor text = window->PTitlu->FontColor();
-        EXPECT_GE(Contrast(text, background), 3.0);
-        if (Contrast(clMaroon, background) >= 3.0)
+        EXPECT_GE(ContrastRatio(text, background), 3.0);
+        if (ContrastRatio(clMaroon, background) >= 3.0)
             EXPECT_TRUE(text == clRed || text == clMaroon) << "a red stays red where a red reads";
         if (level == 3) {
             EXPECT_EQ(text, clMaroon);
