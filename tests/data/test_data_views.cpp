@@ -20,7 +20,7 @@
 #include "platform/data/memtable.h"
 #include "platform/ui/seams.h"
 #include "platform/widgets/program_switches.h"
-#include "support/postgres_server.h"
+#include "support/pg_documents_fixture.h"
 #include "support/trace_lines.h"
 
 #include <QFile>
@@ -37,11 +37,6 @@ namespace {
 using enum TFieldType;
 
 std::string S(const QString &s) { return s.toStdString(); }
-
-QString ReadSql(const char *name) {
-    QFile file(QStringLiteral(QRX_SOURCE_DIR "/tests/data/sql/") + QString::fromLatin1(name));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
 
 // The rights of the logged-in user: one option with the given access value.
 void InstallRights(const QString &option, int access) {
@@ -60,8 +55,6 @@ void InstallRights(const QString &option, int access) {
     CurrentUserCode() = 7;
     LoadUserRightsFrom(rows);
 }
-
-constexpr TQuorDBEditMode AllOperations = eoAdd | eoAddChild | eoView | eoEdit | eoDelete;
 
 class DataViewInfoTest : public ::testing::Test {
 protected:
@@ -240,53 +233,19 @@ public:
     QPushButton *save;
 };
 
-class PgDataViewTest : public ::testing::Test {
+class PgDataViewTest : public PgDocumentsFixture {
 protected:
     void SetUp() override {
-        ProgramSwitches().Reset();
-        ProgramSwitches().PostgreSQLMode = true;
-        ProgramSwitches().InteractiveMode = true;
-        QuorDBTableSwitches() = {};
-        CreateFrameworkTextModules();
-        FreeUserRights();
-        CurrentUserCode() = 0;
-        ASSERT_TRUE(scratch_.isValid());
-        oldConfigDir_ = ConfigDir;
-        ConfigDir = scratch_.path() + u'/';
-        QString error;
-        server_ = TestPostgresServer(error);
-        ASSERT_TRUE(server_) << error.toStdString();
-        db_ = std::make_unique<TPgConnection>(server_->ConnectionInfo());
-        ASSERT_TRUE(db_->Connected()) << S(db_->LastError());
-        for (const char *file : {"admin_schema.sql", "company_schema.sql", "entity_schema.sql", "view_schema.sql"})
-            ASSERT_TRUE(db_->Exec(ReadSql(file))) << file << ": " << S(db_->LastError());
-        connection_ = std::make_unique<TQuorSQLConnection>();
-        connection_->setObjectName(QStringLiteral("QuorConn_1"));
-        connection_->SetAdmin(QStringLiteral("S1"));
-        connection_->Params().Host = server_->SocketFolder();
-        connection_->Params().Port = 5432;
-        connection_->Params().Database = server_->DatabaseName();
-        connection_->Params().UserName = QStringLiteral("postgres");
-        connection_->SetConnected(true);
-
+        PgDocumentsFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         // Held by the test and by the detailed views' search forms.
-        for (int use = 0; use < 2; ++use)
-            TQuorDBModule::AllocModule(module_, MakeModule, connection_.get());
+        OpenDocuments(2);
         ASSERT_EQ(module_->UseCount(), 2);
-        master_ = new TQuorDBMasterTable(module_);
-        master_->setObjectName(QStringLiteral("TblDoc"));
-        master_->SetTableName(QStringLiteral("TMP_DOC"));
-        master_->KeyFields = QStringLiteral("coddoc");
-        master_->SetConnection(connection_.get());
     }
     void TearDown() override {
-        delete module_;
+        PgDocumentsFixture::TearDown();
         SetSearchFormFactory({});
-        CurrentConnection() = nullptr;
-        FreeUserRights();
-        CurrentUserCode() = 0;
-        ConfigDir = oldConfigDir_;
-        ProgramSwitches().Reset();
     }
 
     // The documents' list as its module describes it.
@@ -316,24 +275,6 @@ protected:
         view.GotoBookmark(here);
         return values;
     }
-    QString One(const QString &sql) {
-        std::vector<QStringList> rows;
-        EXPECT_TRUE(db_->Query(sql, {}, rows)) << S(db_->LastError());
-        return rows.empty() || rows.front().isEmpty() ? QString() : rows.front().front();
-    }
-
-    QTemporaryDir scratch_;
-    QString oldConfigDir_;
-    TPostgresServer *server_ = nullptr;
-    std::unique_ptr<TPgConnection> db_;
-    std::unique_ptr<TQuorSQLConnection> connection_;
-    static TQuorDBModule *MakeModule(QObject *owner, TQuorSQLConnection *connection) {
-        auto *module = new TQuorDBModule(owner, connection);
-        module->setObjectName(QStringLiteral("ModDoc"));
-        return module;
-    }
-    TQuorDBModule *module_ = nullptr;
-    TQuorDBMasterTable *master_ = nullptr;
 };
 
 TEST_F(PgDataViewTest, PgDirectViewsOfATableNameOrAQueryOpenAndAreCachedWhenDetailed) {
