@@ -304,6 +304,77 @@ TEST_F(FdsFileTest, LongDecimalsReadExactly) {
     }
 }
 
+// Dates, times and decimals are written by hand, not by Qt or TBcd: their texts must be the
+// ones Qt and TBcd give, over whole years around the calendar's leap rules and both ends of
+// the four-digit years, and at the 64-bit edges of a decimal's digits.
+TEST_F(FdsFileTest, DatesTimesAndDecimalsAreWrittenAsQtAndTBcdSpellThem) {
+    TTableData table;
+    table.name = QStringLiteral("T");
+    table.fields = {Field("D", TFieldType::ftDate), Field("DT", TFieldType::ftDateTime),
+                    Field("TM", TFieldType::ftTime), Field("N", TFieldType::ftFMTBcd, 4, 38)};
+    std::vector<QDate> days;
+    for (int year : {1, 1600, 1700, 1800, 1900, 2000, 2024, 2100, 2400, 9998}) {
+        for (QDate day(year, 1, 1); day <= QDate(year + 1, 12, 31); day = day.addDays(1))
+            days.push_back(day);
+    }
+    for (qint64 jd = QDate(1, 1, 1).toJulianDay(); jd <= QDate(9999, 12, 31).toJulianDay(); jd += 89)
+        days.push_back(QDate::fromJulianDay(jd));
+    const char *const decimals[] = {"0", "0.00", "-0.05", "7", "-1234.50", "0.0000000000000000001",
+                                    "18446744073709551615", "-18446744073709551615", "18446744073709551616",
+                                    "-1844674407370955161.6", "-12345678901234567890123456789012345678",
+                                    "0.12345678901234567890123456789012345678"};
+    for (size_t i = 0; i < days.size(); ++i) {
+        const QTime time = QTime::fromMSecsSinceStartOfDay(static_cast<int>((i * 7919993) % 86400000));
+        const TBcd number = i < std::size(decimals) ? TBcd::Parse(QString::fromLatin1(decimals[i]))
+                                                    : TBcd::FromCoefficient(static_cast<long long>(i) * 104729 - 3000000000LL, int(i % 7));
+        table.rows.push_back({TValue(days[i]), TValue(QDateTime(days[i], time, Qt::UTC)), TValue(time), TValue(number)});
+    }
+    const QString path = Path("T.FDS");
+    Fds::Save(path, table);
+
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt *stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT D, DT, TM, N FROM fds_rows ORDER BY rowid", -1, &stmt, nullptr), SQLITE_OK);
+    size_t r = 0;
+    int differing = 0;
+    for (; sqlite3_step(stmt) == SQLITE_ROW && r < table.rows.size() && differing < 5; ++r) {
+        const QTime time = table.rows[r][2].Get<QTime>();
+        const QString timeFormat = time.msec() ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss");
+        const QString expected[] = {days[r].toString(QStringLiteral("yyyy-MM-dd")),
+                                    days[r].toString(QStringLiteral("yyyy-MM-dd ")) + time.toString(timeFormat),
+                                    time.toString(timeFormat), table.rows[r][3].Get<TBcd>().ToString()};
+        for (int c = 0; c < 4; ++c) {
+            const auto *stored = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
+            if (QString::fromUtf8(stored ? stored : "(null)") != expected[c]) {
+                ++differing;
+                ADD_FAILURE() << "row " << r + 1 << " column " << c << ": " << (stored ? stored : "(null)")
+                              << " instead of " << expected[c].toStdString();
+            }
+        }
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    EXPECT_EQ(r, table.rows.size());
+}
+
+// A date is kept with a four-digit year; a table with another year is not saved.
+TEST_F(FdsFileTest, DatesOutsideFourDigitYearsAreNotSaved) {
+    TTableData table;
+    table.name = QStringLiteral("T");
+    table.fields = {Field("D", TFieldType::ftDate), Field("DT", TFieldType::ftDateTime)};
+    const QDate outside[] = {QDate(10000, 1, 1), QDate(-1, 12, 31), QDate(-4713, 1, 2)};
+    for (const QDate &day : outside) {
+        for (int column = 0; column < 2; ++column) {
+            TRow row = {TValue(QDate(2024, 1, 1)), TValue(QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC))};
+            row[column] = column == 0 ? TValue(day) : TValue(QDateTime(day, QTime(12, 0), Qt::UTC));
+            table.rows = {row};
+            EXPECT_THROW(Fds::Save(Path("T.FDS"), table), EFdsError) << day.toJulianDay() << " column " << column;
+        }
+    }
+    EXPECT_EQ(Entries(), QStringList{});
+}
+
 struct BadFileCase {
     const char *name;
     std::function<void(const QString &path)> make;

@@ -3,8 +3,10 @@
 #include <sqlite3.h>
 
 #include <cmath>
-#include <string_view>
 #include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string_view>
 
 namespace Fds {
 namespace {
@@ -15,6 +17,9 @@ constexpr int DateLength = 10;      // YYYY-MM-DD
 constexpr int TimeLength = 8;       // HH:MM:SS
 constexpr int MillisLength = 4;     // .zzz
 constexpr int DateTimeLength = 19;  // YYYY-MM-DD HH:MM:SS
+// Room for the longest decimal ("-0." and 38 digits) and the longest date and time.
+constexpr int FixedFormSpace = 48;
+static_assert(FixedFormSpace >= TBcd::MaxDigits + 3 && FixedFormSpace >= DateTimeLength + MillisLength);
 
 char *PutDigits(char *out, int value, int width) {
     for (int i = width - 1; i >= 0; --i) {
@@ -24,9 +29,26 @@ char *PutDigits(char *out, int value, int width) {
     return out + width;
 }
 
+// The Julian days of 0001-01-01 and 9999-12-31: the dates with a four-digit year.
+constexpr qint64 FirstFourDigitDay = 1721426;
+constexpr qint64 LastFourDigitDay = 5373484;
+
+bool HasFourDigitYear(const QDate &date) {
+    return date.toJulianDay() >= FirstFourDigitDay && date.toJulianDay() <= LastFourDigitDay;
+}
+
+// The proleptic Gregorian date QDate uses, from its Julian day, without QDate's calendar
+// look-ups (they cost more than the rest of a row's binding). Four-digit years only.
 char *PutDate(char *out, const QDate &date) {
-    int year = 0, month = 0, day = 0;
-    date.getDate(&year, &month, &day);
+    const auto z = static_cast<uint32_t>(date.toJulianDay() - 1721120);  // days since 0000-03-01
+    const uint32_t era = z / 146097;
+    const uint32_t dayOfEra = z - era * 146097;
+    const uint32_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const uint32_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const uint32_t monthFromMarch = (5 * dayOfYear + 2) / 153;
+    const auto day = static_cast<int>(dayOfYear - (153 * monthFromMarch + 2) / 5 + 1);
+    const auto month = static_cast<int>(monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9);
+    const auto year = static_cast<int>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
     out = PutDigits(out, year, 4);
     *out++ = '-';
     out = PutDigits(out, month, 2);
@@ -34,19 +56,51 @@ char *PutDate(char *out, const QDate &date) {
     return PutDigits(out, day, 2);
 }
 
+// A valid time; from its milliseconds since midnight, one call instead of four.
 char *PutTime(char *out, const QTime &time) {
-    out = PutDigits(out, time.hour(), 2);
+    int millis = time.msecsSinceStartOfDay();
+    const int hour = millis / 3600000;
+    millis -= hour * 3600000;
+    const int minute = millis / 60000;
+    millis -= minute * 60000;
+    const int second = millis / 1000;
+    millis -= second * 1000;
+    out = PutDigits(out, hour, 2);
     *out++ = ':';
-    out = PutDigits(out, time.minute(), 2);
+    out = PutDigits(out, minute, 2);
     *out++ = ':';
-    out = PutDigits(out, time.second(), 2);
-    if (time.msec() == 0)
+    out = PutDigits(out, second, 2);
+    if (millis == 0)
         return out;
     *out++ = '.';
-    return PutDigits(out, time.msec(), 3);
+    return PutDigits(out, millis, 3);
 }
 
-bool HasFourDigitYear(const QDate &date) { return date.year() >= 1 && date.year() <= 9999; }
+// TBcd::ToStdString's text, written backwards from `end`; 64-bit arithmetic when the
+// coefficient fits (128-bit division is a library call per digit). Returns the first char.
+char *PutDecimal(char *end, const TBcd &number) {
+    const TBcdInt128 c = number.Coefficient();
+    constexpr TBcdInt128 Largest = std::numeric_limits<uint64_t>::max();
+    if (c > Largest || c < -Largest) {
+        const std::string text = number.ToStdString();
+        return static_cast<char *>(std::memcpy(end - text.size(), text.data(), text.size()));
+    }
+    const int scale = number.Scale();
+    uint64_t magnitude = static_cast<uint64_t>(c < 0 ? -c : c);
+    char *p = end;
+    int written = 0;
+    do {
+        *--p = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+        if (++written == scale)
+            *--p = '.';
+    } while (magnitude != 0 || written < scale);
+    if (written == scale)
+        *--p = '0';  // "0.05": the whole part is zero
+    if (c < 0)
+        *--p = '-';
+    return p;
+}
 
 bool GetDigits(const char *text, int width, int &value) {
     value = 0;
@@ -173,7 +227,12 @@ bool ReadInteger(sqlite3_value *stored, TValueKind kind, TRow &row) {
 
 RowBinder::RowBinder(std::vector<TValueKind> kinds)
     : kinds_(std::move(kinds)), buffers_(kinds_.size()),
-      utf8_(QStringEncoder::Utf8, QStringConverter::Flag::Stateless) {}
+      utf8_(QStringEncoder::Utf8, QStringConverter::Flag::Stateless) {
+    for (size_t i = 0; i < kinds_.size(); ++i) {
+        if (kinds_[i] != TValueKind::Text)
+            buffers_[i].resize(FixedFormSpace);
+    }
+}
 
 bool RowBinder::BindText(sqlite3_stmt *stmt, int column, QStringView text) {
     std::string &buffer = buffers_[column];
@@ -185,10 +244,8 @@ bool RowBinder::BindText(sqlite3_stmt *stmt, int column, QStringView text) {
                              SQLITE_STATIC) == SQLITE_OK;
 }
 
-bool RowBinder::BindAscii(sqlite3_stmt *stmt, int column, const char *text, int length) {
-    std::string &buffer = buffers_[column];
-    buffer.assign(text, static_cast<size_t>(length));
-    return sqlite3_bind_text(stmt, column + 1, buffer.data(), length, SQLITE_STATIC) == SQLITE_OK;
+bool RowBinder::BindAscii(sqlite3_stmt *stmt, int column, const char *text, const char *end) {
+    return sqlite3_bind_text(stmt, column + 1, text, static_cast<int>(end - text), SQLITE_STATIC) == SQLITE_OK;
 }
 
 bool RowBinder::Bind(sqlite3_stmt *stmt, int column, const TValue &value) {
@@ -196,7 +253,8 @@ bool RowBinder::Bind(sqlite3_stmt *stmt, int column, const TValue &value) {
     if (value.IsNull())
         return sqlite3_bind_null(stmt, index) == SQLITE_OK;
     const TValueKind kind = kinds_[column];
-    char text[DateTimeLength + MillisLength];
+    // Decimals, dates and times are written straight into the column's buffer.
+    char *text = buffers_[column].data();
     switch (kind) {
     case TValueKind::Text:
         return value.Is<QString>() && BindText(stmt, column, value.Get<QString>());
@@ -216,13 +274,10 @@ bool RowBinder::Bind(sqlite3_stmt *stmt, int column, const TValue &value) {
         return !std::isnan(number) && sqlite3_bind_double(stmt, index, number) == SQLITE_OK;
     }
     case TValueKind::Bcd: {
-        if (!value.Is<TBcd>() && !value.Is<long long>())
-            return false;
-        const TBcd number = value.Is<TBcd>() ? value.Get<TBcd>() : TBcd(value.Get<long long>());
-        buffers_[column] = number.ToStdString();
-        const std::string &buffer = buffers_[column];
-        return sqlite3_bind_text(stmt, index, buffer.data(), static_cast<int>(buffer.size()),
-                                 SQLITE_STATIC) == SQLITE_OK;
+        char *end = text + FixedFormSpace;
+        if (value.Is<TBcd>())
+            return BindAscii(stmt, column, PutDecimal(end, value.Get<TBcd>()), end);
+        return value.Is<long long>() && BindAscii(stmt, column, PutDecimal(end, TBcd(value.Get<long long>())), end);
     }
     case TValueKind::Date: {
         if (!value.Is<QDate>())
@@ -230,7 +285,7 @@ bool RowBinder::Bind(sqlite3_stmt *stmt, int column, const TValue &value) {
         const QDate &date = value.Get<QDate>();
         if (!date.isValid())
             return sqlite3_bind_null(stmt, index) == SQLITE_OK;
-        return HasFourDigitYear(date) && BindAscii(stmt, column, text, static_cast<int>(PutDate(text, date) - text));
+        return HasFourDigitYear(date) && BindAscii(stmt, column, text, PutDate(text, date));
     }
     case TValueKind::Time: {
         if (!value.Is<QTime>())
@@ -238,7 +293,7 @@ bool RowBinder::Bind(sqlite3_stmt *stmt, int column, const TValue &value) {
         const QTime &time = value.Get<QTime>();
         if (!time.isValid())
             return sqlite3_bind_null(stmt, index) == SQLITE_OK;
-        return BindAscii(stmt, column, text, static_cast<int>(PutTime(text, time) - text));
+        return BindAscii(stmt, column, text, PutTime(text, time));
     }
     case TValueKind::DateTime: {
         if (!value.Is<QDateTime>())
@@ -252,7 +307,7 @@ bool RowBinder::Bind(sqlite3_stmt *stmt, int column, const TValue &value) {
         char *end = PutDate(text, date);
         *end++ = ' ';
         end = PutTime(end, dateTime.time());
-        return BindAscii(stmt, column, text, static_cast<int>(end - text));
+        return BindAscii(stmt, column, text, end);
     }
     case TValueKind::Bytes: {
         if (!value.Is<QByteArray>())

@@ -25,7 +25,7 @@ public:
 
 private:
     bool BindText(sqlite3_stmt *stmt, int column, QStringView text);
-    bool BindAscii(sqlite3_stmt *stmt, int column, const char *text, int length);
+    bool BindAscii(sqlite3_stmt *stmt, int column, const char *text, const char *end);
 
     std::vector<TValueKind> kinds_;
     std::vector<std::string> buffers_;
