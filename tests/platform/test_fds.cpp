@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -321,7 +322,8 @@ TEST_F(FdsFileTest, DatesTimesAndDecimalsAreWrittenAsQtAndTBcdSpellThem) {
         days.push_back(QDate::fromJulianDay(jd));
     const char *const decimals[] = {"0", "0.00", "-0.05", "7", "-1234.50", "0.0000000000000000001",
                                     "18446744073709551615", "-18446744073709551615", "18446744073709551616",
-                                    "-1844674407370955161.6", "-12345678901234567890123456789012345678",
+                                    "-1844674407370955161.6", "12345678901234567.89", "-0.00000000000000000005",
+                                    "0.00000000000000000000000000000000000001", "-12345678901234567890123456789012345678",
                                     "0.12345678901234567890123456789012345678"};
     for (size_t i = 0; i < days.size(); ++i) {
         const QTime time = QTime::fromMSecsSinceStartOfDay(static_cast<int>((i * 7919993) % 86400000));
@@ -356,6 +358,40 @@ TEST_F(FdsFileTest, DatesTimesAndDecimalsAreWrittenAsQtAndTBcdSpellThem) {
     sqlite3_finalize(stmt);
     sqlite3_close(db);
     EXPECT_EQ(r, table.rows.size());
+}
+
+// Texts are encoded by hand too: the stored bytes are those of Qt's UTF-8 encoder (a lone
+// surrogate becomes U+FFFD, not the "?" of QString::toUtf8), across the chunk of eight chars
+// checked at once, at each length of a UTF-8 sequence, with surrogates whole or alone.
+TEST_F(FdsFileTest, TextsAreStoredAsQtsUtf8) {
+    const QString texts[] = {QString(), QStringLiteral(""), QStringLiteral("RON"), QStringLiteral("12345678"),
+                             QStringLiteral("123456789"), QStringLiteral("Ștefan"), QStringLiteral("abcdefgȘ"),
+                             QStringLiteral("Str. Ștefan cel Mare nr. 12, Iași"), QStringLiteral("€ 中文 x"),
+                             QStringLiteral("emoji 😀 after 8"), QString(QChar(0)) + QStringLiteral("after nul"),
+                             QString::fromUtf16(u"\u007f\u0080\u07ff\u0800\ufffd\uffff 16 chars more.."),
+                             QString::fromUtf16(u"alone \xd800 high"), QString::fromUtf16(u"alone low \xdc00")};
+    TTableData table;
+    table.name = QStringLiteral("T");
+    table.fields = {Field("S", TFieldType::ftWideString, 100)};
+    for (const QString &text : texts)
+        table.rows.push_back({text.isNull() ? TValue() : TValue(text)});
+    const QString path = Path("T.FDS");
+    Fds::Save(path, table);
+
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt *stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT S FROM fds_rows ORDER BY rowid", -1, &stmt, nullptr), SQLITE_OK);
+    for (const QString &text : texts) {
+        ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+        const auto *stored = static_cast<const char *>(sqlite3_column_blob(stmt, 0));
+        const QByteArray bytes(stored, sqlite3_column_bytes(stmt, 0));
+        EXPECT_EQ(sqlite3_column_type(stmt, 0), text.isNull() ? SQLITE_NULL : SQLITE_TEXT);
+        QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+        EXPECT_EQ(bytes.toHex(' '), QByteArray(utf8(text)).toHex(' ')) << text.toStdString();
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
 }
 
 // A date is kept with a four-digit year; a table with another year is not saved.

@@ -2,6 +2,11 @@
 
 #include <sqlite3.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -21,17 +26,83 @@ constexpr int DateTimeLength = 19;  // YYYY-MM-DD HH:MM:SS
 constexpr int FixedFormSpace = 48;
 static_assert(FixedFormSpace >= TBcd::MaxDigits + 3 && FixedFormSpace >= DateTimeLength + MillisLength);
 
-char *PutDigits(char *out, int value, int width) {
-    for (int i = width - 1; i >= 0; --i) {
-        out[i] = static_cast<char>('0' + value % 10);
-        value /= 10;
+// "00" to "99": numbers are written two digits at a time.
+constexpr auto DigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
     }
-    return out + width;
+    return pairs;
+}();
+
+char *PutTwoDigits(char *out, unsigned value) {
+    std::memcpy(out, &DigitPairs[2 * value], 2);
+    return out + 2;
+}
+
+// `value` backwards from `end` with at least `width` digits (zeros in front); returns the first.
+char *PutDigitsBackward(char *end, uint64_t value, int width) {
+    char *const widest = end - width;
+    while (value >= 100) {
+        end -= 2;
+        std::memcpy(end, &DigitPairs[2 * (value % 100)], 2);
+        value /= 100;
+    }
+    if (value >= 10) {
+        end -= 2;
+        std::memcpy(end, &DigitPairs[2 * value], 2);
+    } else {
+        *--end = static_cast<char>('0' + value);
+    }
+    while (end > widest)
+        *--end = '0';
+    return end;
 }
 
 // The Julian days of 0001-01-01 and 9999-12-31: the dates with a four-digit year.
 constexpr qint64 FirstFourDigitDay = 1721426;
 constexpr qint64 LastFourDigitDay = 5373484;
+
+// UTF-8 of `text` (three bytes a char at most), as Qt's encoder makes it; null for a text
+// with surrogates, left to that encoder. Names, codes and numbers are mostly ASCII: eight
+// chars are checked and narrowed at once.
+char *PutUtf8(char *out, QStringView text) {
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+    while (p < end) {
+        const char16_t *chunkEnd = end;
+#ifdef __SSE2__
+        if (end - p >= 8) {
+            const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            const __m128i high = _mm_and_si128(chars, _mm_set1_epi16(static_cast<short>(0xff80)));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xffff) {
+                _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(chars, chars));
+                p += 8;
+                out += 8;
+                continue;
+            }
+            chunkEnd = p + 8;
+        }
+#endif
+        for (; p < chunkEnd; ++p) {
+            const char16_t c = *p;
+            if (c < 0x80) {
+                *out++ = static_cast<char>(c);
+            } else if (c < 0x800) {
+                *out++ = static_cast<char>(0xc0 | (c >> 6));
+                *out++ = static_cast<char>(0x80 | (c & 0x3f));
+            } else if (c >= 0xd800 && c <= 0xdfff) {
+                return nullptr;
+            } else {
+                *out++ = static_cast<char>(0xe0 | (c >> 12));
+                *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+                *out++ = static_cast<char>(0x80 | (c & 0x3f));
+            }
+        }
+    }
+    return out;
+}
 
 bool HasFourDigitYear(const QDate &date) {
     return date.toJulianDay() >= FirstFourDigitDay && date.toJulianDay() <= LastFourDigitDay;
@@ -46,35 +117,47 @@ char *PutDate(char *out, const QDate &date) {
     const uint32_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
     const uint32_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
     const uint32_t monthFromMarch = (5 * dayOfYear + 2) / 153;
-    const auto day = static_cast<int>(dayOfYear - (153 * monthFromMarch + 2) / 5 + 1);
-    const auto month = static_cast<int>(monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9);
-    const auto year = static_cast<int>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
-    out = PutDigits(out, year, 4);
+    const uint32_t day = dayOfYear - (153 * monthFromMarch + 2) / 5 + 1;
+    const uint32_t month = monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9;
+    const uint32_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+    out = PutTwoDigits(out, year / 100);
+    out = PutTwoDigits(out, year % 100);
     *out++ = '-';
-    out = PutDigits(out, month, 2);
+    out = PutTwoDigits(out, month);
     *out++ = '-';
-    return PutDigits(out, day, 2);
+    return PutTwoDigits(out, day);
 }
 
 // A valid time; from its milliseconds since midnight, one call instead of four.
 char *PutTime(char *out, const QTime &time) {
-    int millis = time.msecsSinceStartOfDay();
-    const int hour = millis / 3600000;
+    auto millis = static_cast<unsigned>(time.msecsSinceStartOfDay());
+    const unsigned hour = millis / 3600000;
     millis -= hour * 3600000;
-    const int minute = millis / 60000;
+    const unsigned minute = millis / 60000;
     millis -= minute * 60000;
-    const int second = millis / 1000;
+    const unsigned second = millis / 1000;
     millis -= second * 1000;
-    out = PutDigits(out, hour, 2);
+    out = PutTwoDigits(out, hour);
     *out++ = ':';
-    out = PutDigits(out, minute, 2);
+    out = PutTwoDigits(out, minute);
     *out++ = ':';
-    out = PutDigits(out, second, 2);
+    out = PutTwoDigits(out, second);
     if (millis == 0)
         return out;
     *out++ = '.';
-    return PutDigits(out, millis, 3);
+    *out++ = static_cast<char>('0' + millis / 100);
+    return PutTwoDigits(out, millis % 100);
 }
+
+constexpr auto PowersOfTen = [] {
+    std::array<uint64_t, 20> powers{};
+    uint64_t power = 1;
+    for (uint64_t &entry : powers) {
+        entry = power;
+        power *= 10;
+    }
+    return powers;
+}();
 
 // TBcd::ToStdString's text, written backwards from `end`; 64-bit arithmetic when the
 // coefficient fits (128-bit division is a library call per digit). Returns the first char.
@@ -86,17 +169,19 @@ char *PutDecimal(char *end, const TBcd &number) {
         return static_cast<char *>(std::memcpy(end - text.size(), text.data(), text.size()));
     }
     const int scale = number.Scale();
-    uint64_t magnitude = static_cast<uint64_t>(c < 0 ? -c : c);
+    const auto magnitude = static_cast<uint64_t>(c < 0 ? -c : c);
     char *p = end;
-    int written = 0;
-    do {
-        *--p = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-        if (++written == scale)
-            *--p = '.';
-    } while (magnitude != 0 || written < scale);
-    if (written == scale)
-        *--p = '0';  // "0.05": the whole part is zero
+    if (scale == 0) {
+        p = PutDigitsBackward(p, magnitude, 1);
+    } else {
+        // The whole part is zero when the scale passes the largest 64-bit power of ten.
+        constexpr int WidestScale = 19;
+        const uint64_t unit = scale <= WidestScale ? PowersOfTen[scale] : 0;
+        const uint64_t whole = unit ? magnitude / unit : 0;
+        p = PutDigitsBackward(p, unit ? magnitude - whole * unit : magnitude, scale);
+        *--p = '.';
+        p = PutDigitsBackward(p, whole, 1);
+    }
     if (c < 0)
         *--p = '-';
     return p;
@@ -236,10 +321,16 @@ RowBinder::RowBinder(std::vector<TValueKind> kinds)
 
 bool RowBinder::BindText(sqlite3_stmt *stmt, int column, QStringView text) {
     std::string &buffer = buffers_[column];
-    const auto needed = static_cast<size_t>(utf8_.requiredSpace(text.size()));
+    const auto needed = static_cast<size_t>(text.size()) * 3;
     if (buffer.size() < needed)
         buffer.resize(needed);
-    const char *end = utf8_.appendToBuffer(buffer.data(), text);
+    const char *end = PutUtf8(buffer.data(), text);
+    if (!end) {
+        const auto space = static_cast<size_t>(utf8_.requiredSpace(text.size()));
+        if (buffer.size() < space)
+            buffer.resize(space);
+        end = utf8_.appendToBuffer(buffer.data(), text);
+    }
     return sqlite3_bind_text(stmt, column + 1, buffer.data(), static_cast<int>(end - buffer.data()),
                              SQLITE_STATIC) == SQLITE_OK;
 }
