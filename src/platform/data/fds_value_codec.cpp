@@ -335,17 +335,16 @@ bool RowBinder::BindText(sqlite3_stmt *stmt, int column, QStringView text) {
                              SQLITE_STATIC) == SQLITE_OK;
 }
 
-bool RowBinder::BindAscii(sqlite3_stmt *stmt, int column, const char *text, const char *end) {
+inline bool RowBinder::BindAscii(sqlite3_stmt *stmt, int column, const char *text, const char *end) {
     return sqlite3_bind_text(stmt, column + 1, text, static_cast<int>(end - text), SQLITE_STATIC) == SQLITE_OK;
 }
 
-bool RowBinder::Bind(sqlite3_stmt *stmt, int column, const TValue &value) {
+// Inlined into BindRow: a call per value costs more than some of the values' binding.
+[[gnu::always_inline]] inline bool RowBinder::Bind(sqlite3_stmt *stmt, int column, const TValue &value) {
     const int index = column + 1;
     if (value.IsNull())
         return sqlite3_bind_null(stmt, index) == SQLITE_OK;
     const TValueKind kind = kinds_[column];
-    // Decimals, dates and times are written straight into the column's buffer.
-    char *text = buffers_[column].data();
     switch (kind) {
     case TValueKind::Text:
         return value.Is<QString>() && BindText(stmt, column, value.Get<QString>());
@@ -365,7 +364,8 @@ bool RowBinder::Bind(sqlite3_stmt *stmt, int column, const TValue &value) {
         return !std::isnan(number) && sqlite3_bind_double(stmt, index, number) == SQLITE_OK;
     }
     case TValueKind::Bcd: {
-        char *end = text + FixedFormSpace;
+        // Decimals, dates and times are written straight into the column's buffer.
+        char *end = buffers_[column].data() + FixedFormSpace;
         if (value.Is<TBcd>())
             return BindAscii(stmt, column, PutDecimal(end, value.Get<TBcd>()), end);
         return value.Is<long long>() && BindAscii(stmt, column, PutDecimal(end, TBcd(value.Get<long long>())), end);
@@ -376,6 +376,7 @@ bool RowBinder::Bind(sqlite3_stmt *stmt, int column, const TValue &value) {
         const QDate &date = value.Get<QDate>();
         if (!date.isValid())
             return sqlite3_bind_null(stmt, index) == SQLITE_OK;
+        char *text = buffers_[column].data();
         return HasFourDigitYear(date) && BindAscii(stmt, column, text, PutDate(text, date));
     }
     case TValueKind::Time: {
@@ -384,6 +385,7 @@ bool RowBinder::Bind(sqlite3_stmt *stmt, int column, const TValue &value) {
         const QTime &time = value.Get<QTime>();
         if (!time.isValid())
             return sqlite3_bind_null(stmt, index) == SQLITE_OK;
+        char *text = buffers_[column].data();
         return BindAscii(stmt, column, text, PutTime(text, time));
     }
     case TValueKind::DateTime: {
@@ -395,6 +397,7 @@ bool RowBinder::Bind(sqlite3_stmt *stmt, int column, const TValue &value) {
         const QDate date = dateTime.date();
         if (!HasFourDigitYear(date))
             return false;
+        char *text = buffers_[column].data();
         char *end = PutDate(text, date);
         *end++ = ' ';
         end = PutTime(end, dateTime.time());
@@ -412,6 +415,15 @@ bool RowBinder::Bind(sqlite3_stmt *stmt, int column, const TValue &value) {
         return false;
     }
     return false;
+}
+
+int RowBinder::BindRow(sqlite3_stmt *stmt, const TRow &row) {
+    const int count = static_cast<int>(kinds_.size());
+    for (int column = 0; column < count; ++column) {
+        if (!Bind(stmt, column, row[static_cast<size_t>(column)]))
+            return column;
+    }
+    return -1;
 }
 
 // Pooling stops for texts longer than this (memos, descriptions: seldom repeated), once the
