@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -302,6 +303,112 @@ TEST_F(FdsFileTest, LongDecimalsReadExactly) {
         EXPECT_EQ(fromSaved.rows[i][0].Get<TBcd>().ToString(), texts[i]);
         EXPECT_EQ(fromWritten.rows[i][1].Get<TBcd>().ToString(), texts[i]);
     }
+}
+
+// Dates, times and decimals are written by hand, not by Qt or TBcd: their texts must be the
+// ones Qt and TBcd give, over whole years around the calendar's leap rules and both ends of
+// the four-digit years, and at the 64-bit edges of a decimal's digits.
+TEST_F(FdsFileTest, DatesTimesAndDecimalsAreWrittenAsQtAndTBcdSpellThem) {
+    TTableData table;
+    table.name = QStringLiteral("T");
+    table.fields = {Field("D", TFieldType::ftDate), Field("DT", TFieldType::ftDateTime),
+                    Field("TM", TFieldType::ftTime), Field("N", TFieldType::ftFMTBcd, 4, 38)};
+    std::vector<QDate> days;
+    for (int year : {1, 1600, 1700, 1800, 1900, 2000, 2024, 2100, 2400, 9998}) {
+        for (QDate day(year, 1, 1); day <= QDate(year + 1, 12, 31); day = day.addDays(1))
+            days.push_back(day);
+    }
+    for (qint64 jd = QDate(1, 1, 1).toJulianDay(); jd <= QDate(9999, 12, 31).toJulianDay(); jd += 89)
+        days.push_back(QDate::fromJulianDay(jd));
+    const char *const decimals[] = {"0", "0.00", "-0.05", "7", "-1234.50", "0.0000000000000000001",
+                                    "18446744073709551615", "-18446744073709551615", "18446744073709551616",
+                                    "-1844674407370955161.6", "12345678901234567.89", "-0.00000000000000000005",
+                                    "0.00000000000000000000000000000000000001", "-12345678901234567890123456789012345678",
+                                    "0.12345678901234567890123456789012345678"};
+    for (size_t i = 0; i < days.size(); ++i) {
+        const QTime time = QTime::fromMSecsSinceStartOfDay(static_cast<int>((i * 7919993) % 86400000));
+        const TBcd number = i < std::size(decimals) ? TBcd::Parse(QString::fromLatin1(decimals[i]))
+                                                    : TBcd::FromCoefficient(static_cast<long long>(i) * 104729 - 3000000000LL, int(i % 7));
+        table.rows.push_back({TValue(days[i]), TValue(QDateTime(days[i], time, Qt::UTC)), TValue(time), TValue(number)});
+    }
+    const QString path = Path("T.FDS");
+    Fds::Save(path, table);
+
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt *stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT D, DT, TM, N FROM fds_rows ORDER BY rowid", -1, &stmt, nullptr), SQLITE_OK);
+    size_t r = 0;
+    int differing = 0;
+    for (; sqlite3_step(stmt) == SQLITE_ROW && r < table.rows.size() && differing < 5; ++r) {
+        const QTime time = table.rows[r][2].Get<QTime>();
+        const QString timeFormat = time.msec() ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss");
+        const QString expected[] = {days[r].toString(QStringLiteral("yyyy-MM-dd")),
+                                    days[r].toString(QStringLiteral("yyyy-MM-dd ")) + time.toString(timeFormat),
+                                    time.toString(timeFormat), table.rows[r][3].Get<TBcd>().ToString()};
+        for (int c = 0; c < 4; ++c) {
+            const auto *stored = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
+            if (QString::fromUtf8(stored ? stored : "(null)") != expected[c]) {
+                ++differing;
+                ADD_FAILURE() << "row " << r + 1 << " column " << c << ": " << (stored ? stored : "(null)")
+                              << " instead of " << expected[c].toStdString();
+            }
+        }
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    EXPECT_EQ(r, table.rows.size());
+}
+
+// Texts are encoded by hand too: the stored bytes are those of Qt's UTF-8 encoder (a lone
+// surrogate becomes U+FFFD, not the "?" of QString::toUtf8), across the chunk of eight chars
+// checked at once, at each length of a UTF-8 sequence, with surrogates whole or alone.
+TEST_F(FdsFileTest, TextsAreStoredAsQtsUtf8) {
+    const QString texts[] = {QString(), QStringLiteral(""), QStringLiteral("RON"), QStringLiteral("12345678"),
+                             QStringLiteral("123456789"), QStringLiteral("Ștefan"), QStringLiteral("abcdefgȘ"),
+                             QStringLiteral("Str. Ștefan cel Mare nr. 12, Iași"), QStringLiteral("€ 中文 x"),
+                             QStringLiteral("emoji 😀 after 8"), QString(QChar(0)) + QStringLiteral("after nul"),
+                             QString::fromUtf16(u"\u007f\u0080\u07ff\u0800\ufffd\uffff 16 chars more.."),
+                             QString::fromUtf16(u"alone \xd800 high"), QString::fromUtf16(u"alone low \xdc00")};
+    TTableData table;
+    table.name = QStringLiteral("T");
+    table.fields = {Field("S", TFieldType::ftWideString, 100)};
+    for (const QString &text : texts)
+        table.rows.push_back({text.isNull() ? TValue() : TValue(text)});
+    const QString path = Path("T.FDS");
+    Fds::Save(path, table);
+
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt *stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT S FROM fds_rows ORDER BY rowid", -1, &stmt, nullptr), SQLITE_OK);
+    for (const QString &text : texts) {
+        ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+        const auto *stored = static_cast<const char *>(sqlite3_column_blob(stmt, 0));
+        const QByteArray bytes(stored, sqlite3_column_bytes(stmt, 0));
+        EXPECT_EQ(sqlite3_column_type(stmt, 0), text.isNull() ? SQLITE_NULL : SQLITE_TEXT);
+        QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+        EXPECT_EQ(bytes.toHex(' '), QByteArray(utf8(text)).toHex(' ')) << text.toStdString();
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
+// A date is kept with a four-digit year; a table with another year is not saved.
+TEST_F(FdsFileTest, DatesOutsideFourDigitYearsAreNotSaved) {
+    TTableData table;
+    table.name = QStringLiteral("T");
+    table.fields = {Field("D", TFieldType::ftDate), Field("DT", TFieldType::ftDateTime)};
+    const QDate outside[] = {QDate(10000, 1, 1), QDate(-1, 12, 31), QDate(-4713, 1, 2)};
+    for (const QDate &day : outside) {
+        for (int column = 0; column < 2; ++column) {
+            TRow row = {TValue(QDate(2024, 1, 1)), TValue(QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC))};
+            row[column] = column == 0 ? TValue(day) : TValue(QDateTime(day, QTime(12, 0), Qt::UTC));
+            table.rows = {row};
+            EXPECT_THROW(Fds::Save(Path("T.FDS"), table), EFdsError) << day.toJulianDay() << " column " << column;
+        }
+    }
+    EXPECT_EQ(Entries(), QStringList{});
 }
 
 struct BadFileCase {

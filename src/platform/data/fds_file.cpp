@@ -598,10 +598,9 @@ void Writer::WriteRows() {
         const TRow &row = table_.rows[r];
         if (row.size() != count)
             ThrowSave(fileName_, Text(Msg::WrongValueCount).arg(r + 1).arg(row.size()).arg(count));
-        for (size_t i = 0; i < count; ++i) {
-            if (!binder.Bind(stmt.get(), static_cast<int>(i), row[i]))
-                ThrowSave(fileName_, Text(Msg::WrongValue).arg(table_.fields[i].name).arg(r + 1));
-        }
+        const int wrong = binder.BindRow(stmt.get(), row);
+        if (wrong >= 0)
+            ThrowSave(fileName_, Text(Msg::WrongValue).arg(table_.fields[wrong].name).arg(r + 1));
         Step(stmt.get());
     }
 }

@@ -2,9 +2,16 @@
 
 #include <sqlite3.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include <array>
 #include <cmath>
-#include <string_view>
 #include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string_view>
 
 namespace Fds {
 namespace {
@@ -15,38 +22,170 @@ constexpr int DateLength = 10;      // YYYY-MM-DD
 constexpr int TimeLength = 8;       // HH:MM:SS
 constexpr int MillisLength = 4;     // .zzz
 constexpr int DateTimeLength = 19;  // YYYY-MM-DD HH:MM:SS
+// Room for the longest decimal ("-0." and 38 digits) and the longest date and time.
+constexpr int FixedFormSpace = 48;
+static_assert(FixedFormSpace >= TBcd::MaxDigits + 3 && FixedFormSpace >= DateTimeLength + MillisLength);
 
-char *PutDigits(char *out, int value, int width) {
-    for (int i = width - 1; i >= 0; --i) {
-        out[i] = static_cast<char>('0' + value % 10);
-        value /= 10;
+// "00" to "99": numbers are written two digits at a time.
+constexpr auto DigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
     }
-    return out + width;
+    return pairs;
+}();
+
+char *PutTwoDigits(char *out, unsigned value) {
+    std::memcpy(out, &DigitPairs[2 * value], 2);
+    return out + 2;
 }
 
+// `value` backwards from `end` with at least `width` digits (zeros in front); returns the first.
+char *PutDigitsBackward(char *end, uint64_t value, int width) {
+    char *const widest = end - width;
+    while (value >= 100) {
+        end -= 2;
+        std::memcpy(end, &DigitPairs[2 * (value % 100)], 2);
+        value /= 100;
+    }
+    if (value >= 10) {
+        end -= 2;
+        std::memcpy(end, &DigitPairs[2 * value], 2);
+    } else {
+        *--end = static_cast<char>('0' + value);
+    }
+    while (end > widest)
+        *--end = '0';
+    return end;
+}
+
+// The Julian days of 0001-01-01 and 9999-12-31: the dates with a four-digit year.
+constexpr qint64 FirstFourDigitDay = 1721426;
+constexpr qint64 LastFourDigitDay = 5373484;
+
+// UTF-8 of `text` (three bytes a char at most), as Qt's encoder makes it; null for a text
+// with surrogates, left to that encoder. Names, codes and numbers are mostly ASCII: eight
+// chars are checked and narrowed at once.
+char *PutUtf8(char *out, QStringView text) {
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+    while (p < end) {
+        const char16_t *chunkEnd = end;
+#ifdef __SSE2__
+        if (end - p >= 8) {
+            const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            const __m128i high = _mm_and_si128(chars, _mm_set1_epi16(static_cast<short>(0xff80)));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xffff) {
+                _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(chars, chars));
+                p += 8;
+                out += 8;
+                continue;
+            }
+            chunkEnd = p + 8;
+        }
+#endif
+        for (; p < chunkEnd; ++p) {
+            const char16_t c = *p;
+            if (c < 0x80) {
+                *out++ = static_cast<char>(c);
+            } else if (c < 0x800) {
+                *out++ = static_cast<char>(0xc0 | (c >> 6));
+                *out++ = static_cast<char>(0x80 | (c & 0x3f));
+            } else if (c >= 0xd800 && c <= 0xdfff) {
+                return nullptr;
+            } else {
+                *out++ = static_cast<char>(0xe0 | (c >> 12));
+                *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+                *out++ = static_cast<char>(0x80 | (c & 0x3f));
+            }
+        }
+    }
+    return out;
+}
+
+bool HasFourDigitYear(const QDate &date) {
+    return date.toJulianDay() >= FirstFourDigitDay && date.toJulianDay() <= LastFourDigitDay;
+}
+
+// The proleptic Gregorian date QDate uses, from its Julian day, without QDate's calendar
+// look-ups (they cost more than the rest of a row's binding). Four-digit years only.
 char *PutDate(char *out, const QDate &date) {
-    int year = 0, month = 0, day = 0;
-    date.getDate(&year, &month, &day);
-    out = PutDigits(out, year, 4);
+    const auto z = static_cast<uint32_t>(date.toJulianDay() - 1721120);  // days since 0000-03-01
+    const uint32_t era = z / 146097;
+    const uint32_t dayOfEra = z - era * 146097;
+    const uint32_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const uint32_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const uint32_t monthFromMarch = (5 * dayOfYear + 2) / 153;
+    const uint32_t day = dayOfYear - (153 * monthFromMarch + 2) / 5 + 1;
+    const uint32_t month = monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9;
+    const uint32_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+    out = PutTwoDigits(out, year / 100);
+    out = PutTwoDigits(out, year % 100);
     *out++ = '-';
-    out = PutDigits(out, month, 2);
+    out = PutTwoDigits(out, month);
     *out++ = '-';
-    return PutDigits(out, day, 2);
+    return PutTwoDigits(out, day);
 }
 
+// A valid time; from its milliseconds since midnight, one call instead of four.
 char *PutTime(char *out, const QTime &time) {
-    out = PutDigits(out, time.hour(), 2);
+    auto millis = static_cast<unsigned>(time.msecsSinceStartOfDay());
+    const unsigned hour = millis / 3600000;
+    millis -= hour * 3600000;
+    const unsigned minute = millis / 60000;
+    millis -= minute * 60000;
+    const unsigned second = millis / 1000;
+    millis -= second * 1000;
+    out = PutTwoDigits(out, hour);
     *out++ = ':';
-    out = PutDigits(out, time.minute(), 2);
+    out = PutTwoDigits(out, minute);
     *out++ = ':';
-    out = PutDigits(out, time.second(), 2);
-    if (time.msec() == 0)
+    out = PutTwoDigits(out, second);
+    if (millis == 0)
         return out;
     *out++ = '.';
-    return PutDigits(out, time.msec(), 3);
+    *out++ = static_cast<char>('0' + millis / 100);
+    return PutTwoDigits(out, millis % 100);
 }
 
-bool HasFourDigitYear(const QDate &date) { return date.year() >= 1 && date.year() <= 9999; }
+constexpr auto PowersOfTen = [] {
+    std::array<uint64_t, 20> powers{};
+    uint64_t power = 1;
+    for (uint64_t &entry : powers) {
+        entry = power;
+        power *= 10;
+    }
+    return powers;
+}();
+
+// TBcd::ToStdString's text, written backwards from `end`; 64-bit arithmetic when the
+// coefficient fits (128-bit division is a library call per digit). Returns the first char.
+char *PutDecimal(char *end, const TBcd &number) {
+    const TBcdInt128 c = number.Coefficient();
+    constexpr TBcdInt128 Largest = std::numeric_limits<uint64_t>::max();
+    if (c > Largest || c < -Largest) {
+        const std::string text = number.ToStdString();
+        return static_cast<char *>(std::memcpy(end - text.size(), text.data(), text.size()));
+    }
+    const int scale = number.Scale();
+    const auto magnitude = static_cast<uint64_t>(c < 0 ? -c : c);
+    char *p = end;
+    if (scale == 0) {
+        p = PutDigitsBackward(p, magnitude, 1);
+    } else {
+        // The whole part is zero when the scale passes the largest 64-bit power of ten.
+        constexpr int WidestScale = 19;
+        const uint64_t unit = scale <= WidestScale ? PowersOfTen[scale] : 0;
+        const uint64_t whole = unit ? magnitude / unit : 0;
+        p = PutDigitsBackward(p, unit ? magnitude - whole * unit : magnitude, scale);
+        *--p = '.';
+        p = PutDigitsBackward(p, whole, 1);
+    }
+    if (c < 0)
+        *--p = '-';
+    return p;
+}
 
 bool GetDigits(const char *text, int width, int &value) {
     value = 0;
@@ -173,30 +312,39 @@ bool ReadInteger(sqlite3_value *stored, TValueKind kind, TRow &row) {
 
 RowBinder::RowBinder(std::vector<TValueKind> kinds)
     : kinds_(std::move(kinds)), buffers_(kinds_.size()),
-      utf8_(QStringEncoder::Utf8, QStringConverter::Flag::Stateless) {}
+      utf8_(QStringEncoder::Utf8, QStringConverter::Flag::Stateless) {
+    for (size_t i = 0; i < kinds_.size(); ++i) {
+        if (kinds_[i] != TValueKind::Text)
+            buffers_[i].resize(FixedFormSpace);
+    }
+}
 
 bool RowBinder::BindText(sqlite3_stmt *stmt, int column, QStringView text) {
     std::string &buffer = buffers_[column];
-    const auto needed = static_cast<size_t>(utf8_.requiredSpace(text.size()));
+    const auto needed = static_cast<size_t>(text.size()) * 3;
     if (buffer.size() < needed)
         buffer.resize(needed);
-    const char *end = utf8_.appendToBuffer(buffer.data(), text);
+    const char *end = PutUtf8(buffer.data(), text);
+    if (!end) {
+        const auto space = static_cast<size_t>(utf8_.requiredSpace(text.size()));
+        if (buffer.size() < space)
+            buffer.resize(space);
+        end = utf8_.appendToBuffer(buffer.data(), text);
+    }
     return sqlite3_bind_text(stmt, column + 1, buffer.data(), static_cast<int>(end - buffer.data()),
                              SQLITE_STATIC) == SQLITE_OK;
 }
 
-bool RowBinder::BindAscii(sqlite3_stmt *stmt, int column, const char *text, int length) {
-    std::string &buffer = buffers_[column];
-    buffer.assign(text, static_cast<size_t>(length));
-    return sqlite3_bind_text(stmt, column + 1, buffer.data(), length, SQLITE_STATIC) == SQLITE_OK;
+inline bool RowBinder::BindAscii(sqlite3_stmt *stmt, int column, const char *text, const char *end) {
+    return sqlite3_bind_text(stmt, column + 1, text, static_cast<int>(end - text), SQLITE_STATIC) == SQLITE_OK;
 }
 
-bool RowBinder::Bind(sqlite3_stmt *stmt, int column, const TValue &value) {
+// Inlined into BindRow: a call per value costs more than some of the values' binding.
+[[gnu::always_inline]] inline bool RowBinder::Bind(sqlite3_stmt *stmt, int column, const TValue &value) {
     const int index = column + 1;
     if (value.IsNull())
         return sqlite3_bind_null(stmt, index) == SQLITE_OK;
     const TValueKind kind = kinds_[column];
-    char text[DateTimeLength + MillisLength];
     switch (kind) {
     case TValueKind::Text:
         return value.Is<QString>() && BindText(stmt, column, value.Get<QString>());
@@ -216,13 +364,11 @@ bool RowBinder::Bind(sqlite3_stmt *stmt, int column, const TValue &value) {
         return !std::isnan(number) && sqlite3_bind_double(stmt, index, number) == SQLITE_OK;
     }
     case TValueKind::Bcd: {
-        if (!value.Is<TBcd>() && !value.Is<long long>())
-            return false;
-        const TBcd number = value.Is<TBcd>() ? value.Get<TBcd>() : TBcd(value.Get<long long>());
-        buffers_[column] = number.ToStdString();
-        const std::string &buffer = buffers_[column];
-        return sqlite3_bind_text(stmt, index, buffer.data(), static_cast<int>(buffer.size()),
-                                 SQLITE_STATIC) == SQLITE_OK;
+        // Decimals, dates and times are written straight into the column's buffer.
+        char *end = buffers_[column].data() + FixedFormSpace;
+        if (value.Is<TBcd>())
+            return BindAscii(stmt, column, PutDecimal(end, value.Get<TBcd>()), end);
+        return value.Is<long long>() && BindAscii(stmt, column, PutDecimal(end, TBcd(value.Get<long long>())), end);
     }
     case TValueKind::Date: {
         if (!value.Is<QDate>())
@@ -230,7 +376,8 @@ bool RowBinder::Bind(sqlite3_stmt *stmt, int column, const TValue &value) {
         const QDate &date = value.Get<QDate>();
         if (!date.isValid())
             return sqlite3_bind_null(stmt, index) == SQLITE_OK;
-        return HasFourDigitYear(date) && BindAscii(stmt, column, text, static_cast<int>(PutDate(text, date) - text));
+        char *text = buffers_[column].data();
+        return HasFourDigitYear(date) && BindAscii(stmt, column, text, PutDate(text, date));
     }
     case TValueKind::Time: {
         if (!value.Is<QTime>())
@@ -238,7 +385,8 @@ bool RowBinder::Bind(sqlite3_stmt *stmt, int column, const TValue &value) {
         const QTime &time = value.Get<QTime>();
         if (!time.isValid())
             return sqlite3_bind_null(stmt, index) == SQLITE_OK;
-        return BindAscii(stmt, column, text, static_cast<int>(PutTime(text, time) - text));
+        char *text = buffers_[column].data();
+        return BindAscii(stmt, column, text, PutTime(text, time));
     }
     case TValueKind::DateTime: {
         if (!value.Is<QDateTime>())
@@ -249,10 +397,11 @@ bool RowBinder::Bind(sqlite3_stmt *stmt, int column, const TValue &value) {
         const QDate date = dateTime.date();
         if (!HasFourDigitYear(date))
             return false;
+        char *text = buffers_[column].data();
         char *end = PutDate(text, date);
         *end++ = ' ';
         end = PutTime(end, dateTime.time());
-        return BindAscii(stmt, column, text, static_cast<int>(end - text));
+        return BindAscii(stmt, column, text, end);
     }
     case TValueKind::Bytes: {
         if (!value.Is<QByteArray>())
@@ -266,6 +415,15 @@ bool RowBinder::Bind(sqlite3_stmt *stmt, int column, const TValue &value) {
         return false;
     }
     return false;
+}
+
+int RowBinder::BindRow(sqlite3_stmt *stmt, const TRow &row) {
+    const int count = static_cast<int>(kinds_.size());
+    for (int column = 0; column < count; ++column) {
+        if (!Bind(stmt, column, row[static_cast<size_t>(column)]))
+            return column;
+    }
+    return -1;
 }
 
 // Pooling stops for texts longer than this (memos, descriptions: seldom repeated), once the

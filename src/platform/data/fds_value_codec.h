@@ -19,13 +19,15 @@ namespace Fds {
 class RowBinder {
 public:
     explicit RowBinder(std::vector<TValueKind> kinds);
-    // Binds `value` to parameter `column` + 1. False when the value does not fit the column's
-    // kind (or SQLite refused it).
-    bool Bind(sqlite3_stmt *stmt, int column, const TValue &value);
+    // Binds a row of as many values as there are columns, value i to parameter i + 1.
+    // Returns the first column whose value does not fit its kind (or that SQLite refused),
+    // or -1.
+    int BindRow(sqlite3_stmt *stmt, const TRow &row);
 
 private:
+    bool Bind(sqlite3_stmt *stmt, int column, const TValue &value);
     bool BindText(sqlite3_stmt *stmt, int column, QStringView text);
-    bool BindAscii(sqlite3_stmt *stmt, int column, const char *text, int length);
+    bool BindAscii(sqlite3_stmt *stmt, int column, const char *text, const char *end);
 
     std::vector<TValueKind> kinds_;
     std::vector<std::string> buffers_;
