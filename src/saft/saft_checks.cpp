@@ -6,6 +6,7 @@
 #include "platform/data/value_convert.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -78,6 +79,15 @@ const std::vector<TExclusive> &ExclusiveColumns() {
 }
 
 long long WholeNumber(const TValue &value) {
+    // Keys and links are integers or whole decimals: read as they are, with no conversion
+    // (the checks read every line of the ledger).
+    if (const long long *whole = std::get_if<long long>(&value.Raw()))
+        return *whole;
+    if (const TBcd *decimal = std::get_if<TBcd>(&value.Raw()); decimal && decimal->Scale() == 0) {
+        const TBcdInt128 coefficient = decimal->Coefficient();
+        if (coefficient >= std::numeric_limits<long long>::min() && coefficient <= std::numeric_limits<long long>::max())
+            return static_cast<long long>(coefficient);
+    }
     TValue number;
     if (value.IsNull() || !TryConvertToKind(value, TValueKind::Integer, number))
         return 0;

@@ -2,6 +2,7 @@
 
 #include "decl/config_tables.h"
 #include "decl/filing_kinds.h"
+#include "platform/data/fds_file.h"
 #include "platform/data/field.h"
 #include "platform/os/paths.h"
 
@@ -91,7 +92,10 @@ TFDMemTable *TSAFTFDSObj::MakeTable(const TSaftTableDef &def) {
     const QString fileName = def.Name.toString() + QStringLiteral(".FDS");
     const QString existing = FindFileNoCase(DECL_Cale, fileName);
     if (!existing.isEmpty()) {
-        table->LoadFromFile(existing);
+        // SetIndexes makes the key index the current one: the file's own is not built first.
+        TTableData data = Fds::Load(existing);
+        const QString key = data.fields.front().name;
+        table->LoadFromTableData(std::move(data), key);
     } else {
         DefineColumns(*table, def);
         if (CreareTabeleGoale)

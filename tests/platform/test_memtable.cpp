@@ -535,6 +535,56 @@ TEST_F(MemTableTest, FilesKeepRowsStructureAndCurrentIndex) {
     EXPECT_EQ(loaded.FieldByName("amount")->DataType(), ftFMTBcd);
 }
 
+// A loader that orders the table its own way ends as loading and then switching the index
+// leaves it: the same order, the same record, with and without a filter.
+TEST(MemTableLoadOrdered, EndsAsLoadingAndSwitchingTheIndex) {
+    SetRunFormatSettings();
+    const auto data = [](const QString &current) {
+        TTableData d;
+        d.name = "T";
+        d.fields = {{"ID", ftInteger}, {"NAME", ftString, 20}};
+        for (const auto &[name, fields, desc] : {std::tuple{"ID", "ID", ""}, {"BYNAME", "NAME", ""},
+                                                 {"BYNAMEDESC", "NAME", "NAME"}}) {
+            TIndexDefData index;
+            index.name = name;
+            index.fields = fields;
+            index.descFields = desc;
+            d.indexes.push_back(index);
+        }
+        d.currentIndex = current;
+        for (const auto &[id, name] : {std::pair{3, "b"}, {1, "c"}, {2, "a"}, {4, "a"}})
+            d.rows.push_back({TValue(id), TValue(QString::fromLatin1(name))});
+        return d;
+    };
+    struct TCase {
+        const char *current;  // the data's current index
+        const char *order;    // the loader's
+        bool filtered;
+    };
+    for (const TCase &c : {TCase{"BYNAME", "ID", false}, TCase{"BYNAMEDESC", "ID", false}, TCase{"ID", "ID", false},
+                           TCase{"", "ID", false}, TCase{"UNKNOWN", "NAME:D", false}, TCase{"BYNAME", "ID", true}}) {
+        SCOPED_TRACE(std::string(c.current) + " -> " + c.order);
+        TFDMemTable expected, loaded;
+        for (TFDMemTable *t : {&expected, &loaded}) {
+            t->SetFilter("ID <> 2");
+            t->SetFiltered(c.filtered);
+        }
+        expected.LoadFromTableData(data(c.current));
+        expected.SetIndexFieldNames(c.order);
+        loaded.LoadFromTableData(data(c.current), c.order);
+        EXPECT_EQ(loaded.IndexFieldNames(), c.order);
+        EXPECT_EQ(loaded.FieldByName("ID")->AsInteger(), expected.FieldByName("ID")->AsInteger());
+        EXPECT_EQ(loaded.RecNo(), expected.RecNo());
+        EXPECT_EQ(loaded.IndexDefs().Count(), 3);
+        QStringList ids, expectedIds;
+        for (loaded.First(); !loaded.Eof(); loaded.Next())
+            ids << loaded.FieldByName("ID")->AsString();
+        for (expected.First(); !expected.Eof(); expected.Next())
+            expectedIds << expected.FieldByName("ID")->AsString();
+        EXPECT_EQ(ids, expectedIds);
+    }
+}
+
 TEST_F(MemTableTest, CopyDataSetTakesStructureAndRowsByName) {
     Add(1, "a", "1.5");
     Add(2, "b", "2");

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 void WriteHeader(const TSaftScratch &scratch, long long key) {
@@ -114,6 +117,13 @@ TEST(SaftFilingObject, TablesGetTheKeyIndexAndKeepTheSuitesIndexes) {
     TFDMemTable *lines = filing->SAF_TRANSACTIONLINE();
     EXPECT_EQ(lines->IndexName(), u"CODSAF_TRANSACTIONLINE");
     EXPECT_NE(lines->IndexDefs().Find(QStringLiteral("CODSAF_MASTER")), nullptr);
+    // Whatever order its file was saved in, the table stands on its first key and walks by key.
+    EXPECT_EQ(lines->RecNo(), 1);
+    std::vector<long long> keys;
+    for (lines->First(); !lines->Eof(); lines->Next())
+        keys.push_back(lines->Fields(0)->AsLargeInt());
+    EXPECT_GT(keys.size(), 1u);
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
     // A table the program made has only its key index.
     EXPECT_EQ(filing->SAF_ASSET()->IndexDefs().Count(), 1);
 

@@ -612,6 +612,13 @@ void TFDMemTable::LoadFromTableData(TTableData &&data) {
     Open();
 }
 
+void TFDMemTable::LoadFromTableData(TTableData &&data, const QString &fieldNames) {
+    // Opening leaves the cursor unplaced, so the order it first stands in is the one set here.
+    data.currentIndex.clear();
+    LoadFromTableData(std::move(data));
+    SetIndexFieldNames(fieldNames);
+}
+
 void TFDMemTable::LoadFromFile(const QString &fileName) { LoadFromTableData(Fds::Load(fileName)); }
 
 const TTableData &TFDMemTable::TableData() {

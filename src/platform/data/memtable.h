@@ -143,6 +143,10 @@ public:
     void SaveToFile(const QString &fileName);
     // The same from and to memory, for code that builds or reads whole tables.
     void LoadFromTableData(TTableData &&data);
+    // The same followed by SetIndexFieldNames(fieldNames), for a loader that orders the table
+    // its own way: the data's current index is not built first (on a large table, one sort
+    // and its memory saved).
+    void LoadFromTableData(TTableData &&data, const QString &fieldNames);
     // The table's content: rows in natural order, field and index definitions and the
     // current index name. Valid until the table changes; earlier bookmarks may be lost.
     const TTableData &TableData();
