@@ -6,9 +6,97 @@
 
 #include <pugixml.hpp>
 
+#include <malloc.h>
+
+#include <cstdlib>
+#include <mutex>
 #include <new>
+#include <vector>
 
 namespace {
+
+// pugixml takes its memory in pages of one size. A writer that builds and frees a large tree
+// packet after packet would hand the pages back to the system with each tree and fault them
+// in again for the next, which costs about as much as building the tree: while a writer
+// document lives, freed pages wait here for the next tree, and once none lives they go back.
+// The pool never holds more than the most pugixml had in use at once.
+class TPugiPagePool {
+public:
+    static TPugiPagePool &Instance() {
+        static TPugiPagePool *pool = new TPugiPagePool;  // outlives documents freed at exit
+        return *pool;
+    }
+
+    static void *Allocate(size_t size) {
+        if (size < 2 * PageSize) {
+            TPugiPagePool &pool = Instance();
+            const std::lock_guard<std::mutex> guard(pool.lock_);
+            if (!pool.free_.empty() && malloc_usable_size(pool.free_.back()) >= size) {
+                void *block = pool.free_.back();
+                pool.free_.pop_back();
+                return block;
+            }
+        }
+        return std::malloc(size);
+    }
+
+    static void Deallocate(void *block) {
+        if (!block)
+            return;
+        // Only blocks of about a page's size wait.
+        const size_t usable = malloc_usable_size(block);
+        if (usable >= PageSize && usable < 2 * PageSize) {
+            TPugiPagePool &pool = Instance();
+            const std::lock_guard<std::mutex> guard(pool.lock_);
+            if (pool.documents_ > 0) {
+                pool.free_.push_back(block);
+                return;
+            }
+        }
+        std::free(block);
+    }
+
+    void DocumentCreated() {
+        const std::lock_guard<std::mutex> guard(lock_);
+        ++documents_;
+    }
+
+    void DocumentDestroyed() {
+        std::vector<void *> blocks;
+        {
+            const std::lock_guard<std::mutex> guard(lock_);
+            if (--documents_ > 0)
+                return;
+            blocks.swap(free_);
+        }
+        for (void *block : blocks)
+            std::free(block);
+    }
+
+private:
+    static constexpr size_t PageSize = 32768;  // pugixml's page, without its header
+
+    std::mutex lock_;
+    std::vector<void *> free_;
+    int documents_ = 0;
+};
+
+// Installed before main, while no other thread can be in pugixml; blocks pugixml took
+// before are plain malloc blocks, which the pool frees or keeps alike.
+[[maybe_unused]] const bool PagePoolInstalled = [] {
+    pugi::set_memory_management_functions(TPugiPagePool::Allocate, TPugiPagePool::Deallocate);
+    return true;
+}();
+
+// Counts the document while it lives; declared before the tree, so that it is counted until
+// the tree's pages are freed.
+class TPagePoolUse {
+public:
+    TPagePoolUse() { TPugiPagePool::Instance().DocumentCreated(); }
+    ~TPagePoolUse() { TPugiPagePool::Instance().DocumentDestroyed(); }
+    TPagePoolUse(const TPagePoolUse &) = delete;
+    TPagePoolUse &operator=(const TPagePoolUse &) = delete;
+};
 
 struct TPugiTree {
     using Node = pugi::xml_node;
@@ -88,6 +176,7 @@ protected:
     }
 
 private:
+    TPagePoolUse poolUse_;
     pugi::xml_document document_;
 };
 
