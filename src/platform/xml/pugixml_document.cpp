@@ -8,9 +8,11 @@
 
 #include <malloc.h>
 
+#include <bit>
 #include <cstdlib>
 #include <mutex>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -98,12 +100,28 @@ public:
     TPagePoolUse &operator=(const TPagePoolUse &) = delete;
 };
 
+// A node handle as pugixml keeps it: one pointer. pugixml's handle classes are built in its
+// library, so that even a null test or a comparison is a call; the walk over a large tree
+// tests and compares its own copy of the pointer, and calls the library for the rest.
+static_assert(sizeof(pugi::xml_node) == sizeof(pugi::xml_node_struct *) &&
+              std::is_trivially_copyable_v<pugi::xml_node>);
+
+struct TPugiNode {
+    pugi::xml_node_struct *Handle = nullptr;
+    friend bool operator==(TPugiNode a, TPugiNode b) { return a.Handle == b.Handle; }
+};
+
+pugi::xml_node ToPugi(pugi::xml_node_struct *handle) { return std::bit_cast<pugi::xml_node>(handle); }
+pugi::xml_node ToPugi(TPugiNode node) { return ToPugi(node.Handle); }
+pugi::xml_node ToPugi(TXmlNode node) { return ToPugi(static_cast<pugi::xml_node_struct *>(node.Handle())); }
+pugi::xml_node_struct *HandleOf(pugi::xml_node node) { return std::bit_cast<pugi::xml_node_struct *>(node); }
+
 struct TPugiTree {
-    using Node = pugi::xml_node;
+    using Node = TPugiNode;
     using Attribute = pugi::xml_attribute;
 
     static TXmlNodeKind Kind(Node node) {
-        switch (node.type()) {
+        switch (ToPugi(node).type()) {
         case pugi::node_element:
             return TXmlNodeKind::Element;
         case pugi::node_pcdata:
@@ -114,27 +132,24 @@ struct TPugiTree {
             return TXmlNodeKind::Other;
         }
     }
-    static const char *Name(Node node) { return node.name(); }
-    static const char *Value(Node node) { return node.value(); }
-    static Node FirstChild(Node node) { return node.first_child(); }
-    static Node NextSibling(Node node) { return node.next_sibling(); }
-    static Node Parent(Node node) { return node.parent(); }
-    static Attribute FirstAttribute(Node node) { return node.first_attribute(); }
+    static const char *Name(Node node) { return ToPugi(node).name(); }
+    static const char *Value(Node node) { return ToPugi(node).value(); }
+    static Node FirstChild(Node node) { return {HandleOf(ToPugi(node).first_child())}; }
+    static Node NextSibling(Node node) { return {HandleOf(ToPugi(node).next_sibling())}; }
+    static Node Parent(Node node) { return {HandleOf(ToPugi(node).parent())}; }
+    static Attribute FirstAttribute(Node node) { return ToPugi(node).first_attribute(); }
     static Attribute NextAttribute(Attribute attribute) { return attribute.next_attribute(); }
     static const char *AttributeName(Attribute attribute) { return attribute.name(); }
     static const char *AttributeValue(Attribute attribute) { return attribute.value(); }
-    static bool IsNull(Node node) { return !node; }
+    static bool IsNull(Node node) { return node.Handle == nullptr; }
     static bool IsNull(Attribute attribute) { return !attribute; }
 };
 
-pugi::xml_node ToPugi(TXmlNode node) {
-    return pugi::xml_node(static_cast<pugi::xml_node_struct *>(node.Handle()));
-}
-
 TXmlNode FromPugi(pugi::xml_node node) {
-    if (!node)
+    pugi::xml_node_struct *handle = HandleOf(node);
+    if (!handle)
         throw std::bad_alloc();  // pugixml reports only a failed allocation this way
-    return TXmlNode(node.internal_object());
+    return TXmlNode(handle);
 }
 
 void Check(bool ok) {
@@ -172,7 +187,7 @@ protected:
     }
 
     void Save(TXmlOutput &out) const override {
-        TXmlLayoutWriter<TPugiTree>(out).WriteDocument(document_.document_element());
+        TXmlLayoutWriter<TPugiTree>(out).WriteDocument({HandleOf(document_.document_element())});
     }
 
 private:
