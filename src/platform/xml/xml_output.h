@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -44,11 +45,15 @@ public:
     // Hands the buffered bytes on. Throws what the target throws.
     void Flush();
 
+    // Per byte: its entity, "" for the NUL that ends the text, none for a plain byte.
+    using TEntityTable = std::array<const char *, 256>;
+
 protected:
     virtual void Deliver(const char *data, size_t size) = 0;
 
 private:
     void PutLarge(const char *data, size_t size);
+    void PutEscaped(const char *text, const TEntityTable &entities);
 
     std::unique_ptr<char[]> buffer_;
     char *pos_;
