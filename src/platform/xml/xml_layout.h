@@ -90,7 +90,15 @@ private:
             WriteEndTag();
             return false;
         }
-        if (format_ && HasTextChild(first)) {
+        const bool text = Tree::Kind(first) == TXmlNodeKind::Text;
+        if (text && Tree::IsNull(Tree::NextSibling(first))) {
+            // The common leaf, an element holding one text: written whole.
+            out_.Put('>');
+            out_.PutEscapedText(Tree::Value(first));
+            WriteEndTag();
+            return false;
+        }
+        if (format_ && (text || HasTextChild(Tree::NextSibling(first)))) {
             format_ = false;
             inlineElement_ = node;
         }
