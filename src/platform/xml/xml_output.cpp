@@ -19,11 +19,6 @@ constexpr size_t BufferSize = 256 * 1024;
 // How much is written before the disk is asked to take it.
 constexpr long long WritebackStep = 8 * 1024 * 1024;
 
-// libxml2 indents by a fixed string of 60 blanks, so its indent stops at 30 levels; the
-// other engines follow so that all three save the same bytes.
-constexpr int MaxIndentLevel = 30;
-constexpr char Blanks[2 * MaxIndentLevel + 1] = "                                                            ";
-
 // NUL ends the text; the other entries are the characters to escape.
 constexpr TXmlOutput::TEntityTable MakeEntities(bool attribute) {
     TXmlOutput::TEntityTable table{};
@@ -79,10 +74,6 @@ void TXmlOutput::PutEscaped(const char *text, const TEntityTable &entities) {
         Put(std::string_view(entity));
         ++text;
     }
-}
-
-void TXmlOutput::PutIndent(int level) {
-    Put(Blanks, 2 * static_cast<size_t>(std::min(level, MaxIndentLevel)));
 }
 
 void TXmlOutput::Flush() {

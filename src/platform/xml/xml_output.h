@@ -39,8 +39,13 @@ public:
     void PutEscapedText(const char *text);
     // NUL-terminated attribute value with "&", "<", ">", '"', tab, LF and CR escaped.
     void PutEscapedAttribute(const char *value);
-    // Two blanks per level, no deeper than 30 levels.
-    void PutIndent(int level);
+    // Two blanks per level, no deeper than 30 levels: libxml2 indents by a fixed string of 60
+    // blanks, and the other engines follow so that all three save the same bytes.
+    void PutIndent(int level) {
+        static constexpr int MaxIndentLevel = 30;
+        static constexpr char Blanks[2 * MaxIndentLevel + 1] = "                                                            ";
+        Put(Blanks, 2 * static_cast<size_t>(level < MaxIndentLevel ? level : MaxIndentLevel));
+    }
 
     // Hands the buffered bytes on. Throws what the target throws.
     void Flush();
