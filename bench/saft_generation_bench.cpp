@@ -21,7 +21,7 @@
 // Counters: seconds per run, MB_per_s (output megabytes, 10^6 bytes, per second), peak_MB
 // (the largest resident memory above the memory the tables already held, from VmHWM after
 // resetting it before each run; a reset that did not take fails the run), cpu_s (user and
-// system time of the run), ratio and cpu_ratio = seconds and cpu_s / those of the last
+// system time of the run) and sys_s (its system time alone), ratio and cpu_ratio = seconds and cpu_s / those of the last
 // direct run. The writer's files are flushed to disk before they are put in place (its saves
 // go through QSaveFile::commit(), which syncs), the direct writer's are not: the writer's
 // figures include that wait. Tables
@@ -60,12 +60,20 @@ using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
+double Seconds(const timeval &t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; }
+
 // User and system time of the process so far.
 double CpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval &t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    return Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+}
+
+// System time alone: page faults and the writing of the files.
+double SystemSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return Seconds(usage.ru_stime);
 }
 
 // ---- memory ----
@@ -344,6 +352,7 @@ private:
 struct TRunResult {
     double seconds = 0;
     double cpuSeconds = 0;
+    double systemSeconds = 0;
     double bytes = 0;
     double peakMb = 0;
 };
@@ -427,12 +436,13 @@ TRunResult Generate(TFixture &fx, TXmlEngine engine, int layout, int packetSize,
     const QStringList &expected = fx.Reference(layout);
     QString errors;
     const long long before = ResetPeak();
-    const double cpu = CpuSeconds();
+    const double cpu = CpuSeconds(), system = SystemSeconds();
     const auto start = Clock::now();
     f.GenerareXML(errors, {}, {});
     TRunResult result;
     result.seconds = SecondsSince(start);
     result.cpuSeconds = CpuSeconds() - cpu;
+    result.systemSeconds = SystemSeconds() - system;
     result.peakMb = static_cast<double>(StatusKb("VmHWM:") - before) / 1024.0;
     if (!errors.isEmpty())
         throw std::runtime_error("generation failed: " + errors.toStdString());
@@ -448,12 +458,13 @@ TRunResult Generate(TFixture &fx, TXmlEngine engine, int layout, int packetSize,
 
 TRunResult Direct(TFixture &fx) {
     const long long before = ResetPeak();
-    const double cpu = CpuSeconds();
+    const double cpu = CpuSeconds(), system = SystemSeconds();
     const auto start = Clock::now();
     TDirectWriter(*fx.filing).Save(fx.directPath);
     TRunResult result;
     result.seconds = SecondsSince(start);
     result.cpuSeconds = CpuSeconds() - cpu;
+    result.systemSeconds = SystemSeconds() - system;
     result.peakMb = static_cast<double>(StatusKb("VmHWM:") - before) / 1024.0;
     result.bytes = FileBytes(QString::fromStdString(fx.directPath));
     return result;
@@ -463,6 +474,7 @@ void Report(benchmark::State &state, const TRunResult &r, const TRunResult *dire
     state.SetIterationTime(r.seconds);
     state.counters["seconds"] = r.seconds;
     state.counters["cpu_s"] = r.cpuSeconds;
+    state.counters["sys_s"] = r.systemSeconds;
     state.counters["MB_per_s"] = r.bytes / r.seconds / 1e6;
     state.counters["output_MB"] = r.bytes / 1e6;
     state.counters["peak_MB"] = r.peakMb;

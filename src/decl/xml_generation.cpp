@@ -127,7 +127,9 @@ void TXmlGenerator::RunSingleFile() {
 // ---- documents ----
 
 void TXmlGenerator::NewXMLDocument() {
-    FreeDocuments();
+    // The new documents exist before the old ones go, so that an engine can hand the old
+    // tree's memory on to the new one (a journal packet follows another).
+    std::vector<std::unique_ptr<TXmlWriterDocument>> docs;
     TXmlNodes root;
     for (const TXmlEngine engine : SelectedEngines()) {
         std::unique_ptr<TXmlWriterDocument> doc = CreateXmlWriterDocument(engine);
@@ -145,9 +147,11 @@ void TXmlGenerator::NewXMLDocument() {
         }
         if (node.IsNull())
             throw std::logic_error("the filing kind made no root element for its XML document");
-        root.In[docs_.size()] = node;
-        docs_.push_back(std::move(doc));
+        root.In[docs.size()] = node;
+        docs.push_back(std::move(doc));
     }
+    FreeDocuments();
+    docs_ = std::move(docs);
     frames_.push_back({nullptr, root});
     ++docGeneration_;
 }

@@ -10,6 +10,9 @@
 #include "platform/rtl/format_settings.h"
 #include "platform/xml/xml_text.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 // Numbers in XML: "." before the decimals and no thousands separator, whatever the run uses.
@@ -167,7 +170,20 @@ void AppendXmlText(QStringView text, std::string &out) {
     const std::size_t start = out.size();
     out.resize(start + static_cast<std::size_t>(text.size()));
     char *o = out.data() + start;
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t *units = text.utf16();
+    qsizetype i = 0;
+    // Four characters at a time while they are printable ASCII, as most texts are: each
+    // 16-bit lane below 0x80 and not below 0x20 (a lane below 0x20 borrows into the top bit
+    // of its own lane; what it does to the next one only sends the block the slow way).
+    for (; i + 4 <= text.size(); i += 4) {
+        std::uint64_t block;
+        std::memcpy(&block, units + i, sizeof block);
+        if ((block & 0xFF80FF80FF80FF80ull) != 0 || ((block - 0x0020002000200020ull) & 0x8000800080008000ull) != 0)
+            break;
+        for (int k = 0; k < 4; ++k)
+            *o++ = static_cast<char>(units[i + k]);
+    }
+    for (; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         if (c >= 0x80) {
             // Beyond ASCII: the encoder, then the cleaning every engine's input gets.

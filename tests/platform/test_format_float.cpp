@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -284,6 +285,27 @@ TEST(FloatFormat, AppendsTheTextsOfFormatFloat) {
                                 "12345678901234567890.12", "99999999999999999999999999999999.99"};
     const char *const formats[] = {"###0.##", "###0.####", "###0.######", "###0", "0.00", "0", "",
                                    "#,##0.###", "0.00;(0.00)", "0.0E+00"};
+    // Amounts, their shares and values next to a half of the last place, where the rounding
+    // is decided by the 15 digits.
+    std::vector<double> sweep;
+    for (int cents = -2500; cents <= 2500; cents += 7) {
+        sweep.push_back(cents / 100.0);
+        sweep.push_back(cents * 0.19 / 100.0);
+        for (const double half : {0.005, 0.0005, 0.00005}) {
+            const double tie = cents / 100.0 + half;
+            sweep.insert(sweep.end(), {tie, std::nextafter(tie, 1e9), std::nextafter(tie, -1e9)});
+        }
+        sweep.push_back(cents * 1e7 + 0.125);
+    }
+    for (const char *pattern : {"0.00", "###0.##", "0.000", "###0.####", "00000.0", "#.##", "0"}) {
+        const QString format = QString::fromUtf8(pattern);
+        const TFloatFormat compiled(format, xml);
+        for (const double value : sweep) {
+            std::string out;
+            compiled.AppendTo(out, value);
+            ASSERT_EQ(QString::fromStdString(out), FormatFloat(format, value, xml)) << pattern << ' ' << value;
+        }
+    }
     for (const TFormatSettings &settings : {xml, TFormatSettings::Run()}) {
         for (const char *pattern : formats) {
             const QString format = QString::fromUtf8(pattern);

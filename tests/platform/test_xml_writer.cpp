@@ -6,6 +6,7 @@
 #include <libxml/tree.h>
 
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -330,3 +331,23 @@ TEST(XmlWriter, SavedDocumentParsesBackToTheSameTree) {
 }
 
 }  // namespace
+
+// Trees built one after another, each made before the previous one is freed (as journal
+// packets are), live on the previous trees' memory: each still saves its own bytes.
+TEST(XmlWriter, ATreeBuiltOnAFreedTreesMemorySavesItsOwnBytes) {
+    std::unique_ptr<TXmlWriterDocument> previous;
+    for (int packet = 0; packet < 3; ++packet) {
+        auto document = CreateXmlWriterDocument(TXmlEngine::NativeXml);
+        previous.reset();  // its pages wait for the new tree
+        const TXmlNode root = document->CreateRoot("Packet");
+        std::string expected = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Packet>\n";
+        for (int row = 0; row < 3000; ++row) {
+            const std::string text = std::to_string(packet) + '.' + std::to_string(row);
+            document->AddText(document->AddElement(root, "Row"), text);
+            expected += "  <Row>" + text + "</Row>\n";
+        }
+        expected += "</Packet>\n";
+        EXPECT_EQ(document->SaveToBytes().toStdString(), expected) << packet;
+        previous = std::move(document);
+    }
+}

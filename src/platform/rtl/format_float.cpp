@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -462,8 +463,45 @@ void AppendUtf8(std::string &out, const QString &text) { out += text.toStdString
 
 }  // namespace
 
+// The plain text of a value whose rounding to the pattern's decimals is plain to see: scaled
+// to whole units of the last decimal, it lies clearly away from a half, so that neither the
+// rounding to 15 digits nor the scaling can carry it across. The common case of amounts;
+// false for the others, which take the digits' way.
+bool TFloatFormat::AppendRounded(std::string &out, double value) const {
+    static constexpr std::uint64_t Powers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000,
+                                               1000000000};
+    if (decimals_ < 0 || decimals_ > 9 || integerPlaces_ > 20) return false;
+    const double scaled = std::fabs(value) * static_cast<double>(Powers[decimals_]);
+    if (!(scaled < 1e12)) return false;
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    // Both move the value by less than 1e-14 of it.
+    if (std::fabs(fraction - 0.5) <= scaled * 1e-13 + 1e-9) return false;
+    const std::uint64_t units = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    const std::uint64_t integer = units / Powers[decimals_];
+    std::uint64_t rest = units % Powers[decimals_];
+    char text[48];
+    char *o = text;
+    if (value < 0 && units != 0) *o++ = '-';
+    char digits[24];
+    const int integerLength = integer > 0 ? static_cast<int>(std::to_chars(digits, digits + sizeof digits, integer).ptr - digits) : 0;
+    for (int i = integerLength; i < integerPlaces_; ++i) *o++ = '0';
+    std::memcpy(o, digits, static_cast<std::size_t>(integerLength));
+    o += integerLength;
+    char fractionDigits[10];
+    for (int place = decimals_; place-- > 0; rest /= 10) fractionDigits[place] = static_cast<char>('0' + rest % 10);
+    int places = decimals_;
+    while (places > requiredDecimals_ && fractionDigits[places - 1] == '0') --places;
+    if (places > 0 && separator_ != 0) *o++ = separator_;
+    std::memcpy(o, fractionDigits, static_cast<std::size_t>(places));
+    o += places;
+    out.append(text, static_cast<std::size_t>(o - text));
+    return true;
+}
+
 void TFloatFormat::AppendTo(std::string &out, double value) const {
     if (plain_ && std::isfinite(value)) {
+        if (AppendRounded(out, value)) return;
         TShortDigits digits = ShortDigits(value);
         digits.RoundToDecimals(decimals_);
         if (digits.Exponent <= MaxFixedIntegerDigits) {

@@ -34,6 +34,8 @@ public:
     void AppendTo(std::string &out, const TBcd &value) const;
 
 private:
+    bool AppendRounded(std::string &out, double value) const;
+
     QString format_;
     TFormatSettings settings_;
     bool plain_ = false;

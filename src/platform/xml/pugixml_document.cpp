@@ -6,16 +6,122 @@
 
 #include <pugixml.hpp>
 
+#include <malloc.h>
+
+#include <bit>
+#include <cstdlib>
+#include <mutex>
 #include <new>
+#include <type_traits>
+#include <vector>
 
 namespace {
 
+// pugixml takes its memory in pages of one size. A writer that builds and frees a large tree
+// packet after packet would hand the pages back to the system with each tree and fault them
+// in again for the next, which costs about as much as building the tree: while a writer
+// document lives, freed pages wait here for the next tree, and once none lives they go back.
+// The pool never holds more than the most pugixml had in use at once.
+class TPugiPagePool {
+public:
+    static TPugiPagePool &Instance() {
+        static TPugiPagePool *pool = new TPugiPagePool;  // outlives documents freed at exit
+        return *pool;
+    }
+
+    static void *Allocate(size_t size) {
+        if (size < 2 * PageSize) {
+            TPugiPagePool &pool = Instance();
+            const std::lock_guard<std::mutex> guard(pool.lock_);
+            if (!pool.free_.empty() && malloc_usable_size(pool.free_.back()) >= size) {
+                void *block = pool.free_.back();
+                pool.free_.pop_back();
+                return block;
+            }
+        }
+        return std::malloc(size);
+    }
+
+    static void Deallocate(void *block) {
+        if (!block)
+            return;
+        // Only blocks of about a page's size wait.
+        const size_t usable = malloc_usable_size(block);
+        if (usable >= PageSize && usable < 2 * PageSize) {
+            TPugiPagePool &pool = Instance();
+            const std::lock_guard<std::mutex> guard(pool.lock_);
+            if (pool.documents_ > 0) {
+                pool.free_.push_back(block);
+                return;
+            }
+        }
+        std::free(block);
+    }
+
+    void DocumentCreated() {
+        const std::lock_guard<std::mutex> guard(lock_);
+        ++documents_;
+    }
+
+    void DocumentDestroyed() {
+        std::vector<void *> blocks;
+        {
+            const std::lock_guard<std::mutex> guard(lock_);
+            if (--documents_ > 0)
+                return;
+            blocks.swap(free_);
+        }
+        for (void *block : blocks)
+            std::free(block);
+    }
+
+private:
+    static constexpr size_t PageSize = 32768;  // pugixml's page, without its header
+
+    std::mutex lock_;
+    std::vector<void *> free_;
+    int documents_ = 0;
+};
+
+// Installed before main, while no other thread can be in pugixml; blocks pugixml took
+// before are plain malloc blocks, which the pool frees or keeps alike.
+[[maybe_unused]] const bool PagePoolInstalled = [] {
+    pugi::set_memory_management_functions(TPugiPagePool::Allocate, TPugiPagePool::Deallocate);
+    return true;
+}();
+
+// Counts the document while it lives; declared before the tree, so that it is counted until
+// the tree's pages are freed.
+class TPagePoolUse {
+public:
+    TPagePoolUse() { TPugiPagePool::Instance().DocumentCreated(); }
+    ~TPagePoolUse() { TPugiPagePool::Instance().DocumentDestroyed(); }
+    TPagePoolUse(const TPagePoolUse &) = delete;
+    TPagePoolUse &operator=(const TPagePoolUse &) = delete;
+};
+
+// A node handle as pugixml keeps it: one pointer. pugixml's handle classes are built in its
+// library, so that even a null test or a comparison is a call; the walk over a large tree
+// tests and compares its own copy of the pointer, and calls the library for the rest.
+static_assert(sizeof(pugi::xml_node) == sizeof(pugi::xml_node_struct *) &&
+              std::is_trivially_copyable_v<pugi::xml_node>);
+
+struct TPugiNode {
+    pugi::xml_node_struct *Handle = nullptr;
+    friend bool operator==(TPugiNode a, TPugiNode b) { return a.Handle == b.Handle; }
+};
+
+pugi::xml_node ToPugi(pugi::xml_node_struct *handle) { return std::bit_cast<pugi::xml_node>(handle); }
+pugi::xml_node ToPugi(TPugiNode node) { return ToPugi(node.Handle); }
+pugi::xml_node ToPugi(TXmlNode node) { return ToPugi(static_cast<pugi::xml_node_struct *>(node.Handle())); }
+pugi::xml_node_struct *HandleOf(pugi::xml_node node) { return std::bit_cast<pugi::xml_node_struct *>(node); }
+
 struct TPugiTree {
-    using Node = pugi::xml_node;
+    using Node = TPugiNode;
     using Attribute = pugi::xml_attribute;
 
     static TXmlNodeKind Kind(Node node) {
-        switch (node.type()) {
+        switch (ToPugi(node).type()) {
         case pugi::node_element:
             return TXmlNodeKind::Element;
         case pugi::node_pcdata:
@@ -26,27 +132,24 @@ struct TPugiTree {
             return TXmlNodeKind::Other;
         }
     }
-    static const char *Name(Node node) { return node.name(); }
-    static const char *Value(Node node) { return node.value(); }
-    static Node FirstChild(Node node) { return node.first_child(); }
-    static Node NextSibling(Node node) { return node.next_sibling(); }
-    static Node Parent(Node node) { return node.parent(); }
-    static Attribute FirstAttribute(Node node) { return node.first_attribute(); }
+    static const char *Name(Node node) { return ToPugi(node).name(); }
+    static const char *Value(Node node) { return ToPugi(node).value(); }
+    static Node FirstChild(Node node) { return {HandleOf(ToPugi(node).first_child())}; }
+    static Node NextSibling(Node node) { return {HandleOf(ToPugi(node).next_sibling())}; }
+    static Node Parent(Node node) { return {HandleOf(ToPugi(node).parent())}; }
+    static Attribute FirstAttribute(Node node) { return ToPugi(node).first_attribute(); }
     static Attribute NextAttribute(Attribute attribute) { return attribute.next_attribute(); }
     static const char *AttributeName(Attribute attribute) { return attribute.name(); }
     static const char *AttributeValue(Attribute attribute) { return attribute.value(); }
-    static bool IsNull(Node node) { return !node; }
+    static bool IsNull(Node node) { return node.Handle == nullptr; }
     static bool IsNull(Attribute attribute) { return !attribute; }
 };
 
-pugi::xml_node ToPugi(TXmlNode node) {
-    return pugi::xml_node(static_cast<pugi::xml_node_struct *>(node.Handle()));
-}
-
 TXmlNode FromPugi(pugi::xml_node node) {
-    if (!node)
+    pugi::xml_node_struct *handle = HandleOf(node);
+    if (!handle)
         throw std::bad_alloc();  // pugixml reports only a failed allocation this way
-    return TXmlNode(node.internal_object());
+    return TXmlNode(handle);
 }
 
 void Check(bool ok) {
@@ -84,10 +187,11 @@ protected:
     }
 
     void Save(TXmlOutput &out) const override {
-        TXmlLayoutWriter<TPugiTree>(out).WriteDocument(document_.document_element());
+        TXmlLayoutWriter<TPugiTree>(out).WriteDocument({HandleOf(document_.document_element())});
     }
 
 private:
+    TPagePoolUse poolUse_;
     pugi::xml_document document_;
 };
 

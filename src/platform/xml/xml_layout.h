@@ -16,6 +16,9 @@
 
 #include "platform/xml/xml_output.h"
 
+#include <string_view>
+#include <vector>
+
 enum class TXmlNodeKind { Element, Text, Comment, Other };
 
 template <class Tree>
@@ -56,7 +59,7 @@ private:
                     --level_;
                 if (format_)
                     out_.PutIndent(level_);
-                WriteEndTag(node);
+                WriteEndTag();
                 if (node == inlineElement_) {
                     format_ = true;
                     inlineElement_ = Node();
@@ -84,10 +87,18 @@ private:
         const Node first = Tree::FirstChild(node);
         if (Tree::IsNull(first)) {
             out_.Put('>');
-            WriteEndTag(node);
+            WriteEndTag();
             return false;
         }
-        if (format_ && HasTextChild(first)) {
+        const bool text = Tree::Kind(first) == TXmlNodeKind::Text;
+        if (text && Tree::IsNull(Tree::NextSibling(first))) {
+            // The common leaf, an element holding one text: written whole.
+            out_.Put('>');
+            out_.PutEscapedText(Tree::Value(first));
+            WriteEndTag();
+            return false;
+        }
+        if (format_ && (text || HasTextChild(Tree::NextSibling(first)))) {
             format_ = false;
             inlineElement_ = node;
         }
@@ -100,7 +111,8 @@ private:
 
     void WriteStartTag(Node node) {
         out_.Put('<');
-        out_.Put(std::string_view(Tree::Name(node)));
+        openNames_.emplace_back(Tree::Name(node));
+        out_.Put(openNames_.back());
         for (auto attribute = Tree::FirstAttribute(node); !Tree::IsNull(attribute);
              attribute = Tree::NextAttribute(attribute)) {
             out_.Put(' ');
@@ -111,9 +123,11 @@ private:
         }
     }
 
-    void WriteEndTag(Node node) {
+    // Ends the element whose start tag came last of those still open.
+    void WriteEndTag() {
         out_.Put(std::string_view("</"));
-        out_.Put(std::string_view(Tree::Name(node)));
+        out_.Put(openNames_.back());
+        openNames_.pop_back();
         out_.Put('>');
     }
 
@@ -126,6 +140,7 @@ private:
     }
 
     TXmlOutput &out_;
+    std::vector<std::string_view> openNames_;  // of the elements whose end tags are still to come
     bool format_ = true;  // false inside an element written inline
     Node inlineElement_{};
     int level_ = 0;

@@ -19,16 +19,9 @@ constexpr size_t BufferSize = 256 * 1024;
 // How much is written before the disk is asked to take it.
 constexpr long long WritebackStep = 8 * 1024 * 1024;
 
-// libxml2 indents by a fixed string of 60 blanks, so its indent stops at 30 levels; the
-// other engines follow so that all three save the same bytes.
-constexpr int MaxIndentLevel = 30;
-constexpr char Blanks[2 * MaxIndentLevel + 1] = "                                                            ";
-
-using TEntityTable = std::array<const char *, 256>;
-
 // NUL ends the text; the other entries are the characters to escape.
-constexpr TEntityTable MakeEntities(bool attribute) {
-    TEntityTable table{};
+constexpr TXmlOutput::TEntityTable MakeEntities(bool attribute) {
+    TXmlOutput::TEntityTable table{};
     table[0] = "";
     table['&'] = "&amp;";
     table['<'] = "&lt;";
@@ -42,22 +35,8 @@ constexpr TEntityTable MakeEntities(bool attribute) {
     return table;
 }
 
-constexpr TEntityTable TextEntities = MakeEntities(false);
-constexpr TEntityTable AttributeEntities = MakeEntities(true);
-
-void PutEscaped(TXmlOutput &out, const char *text, const TEntityTable &entities) {
-    const char *run = text;
-    for (const char *p = text;; ++p) {
-        const char *entity = entities[static_cast<unsigned char>(*p)];
-        if (!entity)
-            continue;
-        out.Put(run, static_cast<size_t>(p - run));
-        if (*p == '\0')
-            return;
-        out.Put(std::string_view(entity));
-        run = p + 1;
-    }
-}
+constexpr TXmlOutput::TEntityTable TextEntities = MakeEntities(false);
+constexpr TXmlOutput::TEntityTable AttributeEntities = MakeEntities(true);
 
 }  // namespace
 
@@ -66,12 +45,35 @@ TXmlOutput::TXmlOutput()
 
 TXmlOutput::~TXmlOutput() = default;
 
-void TXmlOutput::PutEscapedText(const char *text) { PutEscaped(*this, text, TextEntities); }
+void TXmlOutput::PutEscapedText(const char *text) { PutEscaped(text, TextEntities); }
 
-void TXmlOutput::PutEscapedAttribute(const char *value) { PutEscaped(*this, value, AttributeEntities); }
+void TXmlOutput::PutEscapedAttribute(const char *value) { PutEscaped(value, AttributeEntities); }
 
-void TXmlOutput::PutIndent(int level) {
-    Put(Blanks, 2 * static_cast<size_t>(std::min(level, MaxIndentLevel)));
+// Plain bytes go straight into the buffer, one by one: the texts are short, and a copy per
+// run would cost more than the bytes.
+void TXmlOutput::PutEscaped(const char *text, const TEntityTable &entities) {
+    // Locals: the stores through `out` could alias the members.
+    const char *const *const table = entities.data();
+    for (;;) {
+        char *out = pos_;
+        char *const end = end_;
+        const char *entity = nullptr;
+        while (out != end) {
+            entity = table[static_cast<unsigned char>(*text)];
+            if (entity)
+                break;
+            *out++ = *text++;
+        }
+        pos_ = out;
+        if (!entity) {
+            Flush();
+            continue;
+        }
+        if (*text == '\0')
+            return;
+        Put(std::string_view(entity));
+        ++text;
+    }
 }
 
 void TXmlOutput::Flush() {

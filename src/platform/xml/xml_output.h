@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -38,17 +39,26 @@ public:
     void PutEscapedText(const char *text);
     // NUL-terminated attribute value with "&", "<", ">", '"', tab, LF and CR escaped.
     void PutEscapedAttribute(const char *value);
-    // Two blanks per level, no deeper than 30 levels.
-    void PutIndent(int level);
+    // Two blanks per level, no deeper than 30 levels: libxml2 indents by a fixed string of 60
+    // blanks, and the other engines follow so that all three save the same bytes.
+    void PutIndent(int level) {
+        static constexpr int MaxIndentLevel = 30;
+        static constexpr char Blanks[2 * MaxIndentLevel + 1] = "                                                            ";
+        Put(Blanks, 2 * static_cast<size_t>(level < MaxIndentLevel ? level : MaxIndentLevel));
+    }
 
     // Hands the buffered bytes on. Throws what the target throws.
     void Flush();
+
+    // Per byte: its entity, "" for the NUL that ends the text, none for a plain byte.
+    using TEntityTable = std::array<const char *, 256>;
 
 protected:
     virtual void Deliver(const char *data, size_t size) = 0;
 
 private:
     void PutLarge(const char *data, size_t size);
+    void PutEscaped(const char *text, const TEntityTable &entities);
 
     std::unique_ptr<char[]> buffer_;
     char *pos_;
