@@ -112,7 +112,7 @@ protected:
         const int col = column.Index() + 1;  // after the indicator
         // The window under the closed drill-down is the active one again, as a click makes it.
         grid.window()->activateWindow();
-        QTest::qWaitForWindowActive(grid.window());
+        (void)QTest::qWaitForWindowActive(grid.window());
         grid.SetLeftCol(col);
         QApplication::processEvents();
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.CellRect(col, row).ToQRect().center());

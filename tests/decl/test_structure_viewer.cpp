@@ -286,7 +286,7 @@ TEST_F(StructureViewer, CloseBoxEscAndAltF4CloseTheModalWindow) {
         bool acted = false;
         QTimer::singleShot(0, [&] {
             viewer.activateWindow();
-            QTest::qWaitForWindowActive(&viewer);
+            (void)QTest::qWaitForWindowActive(&viewer);
             viewer.EditClick(TFrmViewConfig::pgTree);
             EXPECT_TRUE(QFile::exists(Lock("Tree")));
             way.close(viewer);

@@ -186,8 +186,9 @@ TEST_F(TableLooks, CaptionStripReadsOnEveryLevel) {
         EXPECT_EQ(background, FormsPalette()[level - 1]);
         const TColor text = window->PTitlu->FontColor();
         EXPECT_GE(ContrastRatio(text, background), 3.0);
-        if (ContrastRatio(clMaroon, background) >= 3.0)
+        if (ContrastRatio(clMaroon, background) >= 3.0) {
             EXPECT_TRUE(text == clRed || text == clMaroon) << "a red stays red where a red reads";
+        }
         if (level == 3) {
             EXPECT_EQ(text, clMaroon);
             const QImage esc = window->BClose->grab().toImage();
