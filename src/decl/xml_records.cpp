@@ -143,8 +143,11 @@ TRowIds TXmlGenerator::FindRows(TTableOut &out, const TValue &key) {
     }
     if (!out.IndexField)
         DatabaseError(QStringLiteral("No index currently active"));
-    if (key.Kind() == ValueKindOf(out.IndexField->DataType()))
+    const TValueKind kind = ValueKindOf(out.IndexField->DataType());
+    if (key.Kind() == kind)
         reader.SetKeyRange(key);
+    else if (key.Is<long long>() && kind == TValueKind::Bcd)
+        reader.SetKeyRange(TBcd(key.Get<long long>()));  // the conversion, without its dispatch
     else
         reader.SetKeyRange(out.IndexField->ConvertValue(key));
     return reader.Ids();

@@ -77,8 +77,11 @@ void TMemCursor::SetRange(TRow start, int startCount, bool startExclusive, TRow 
 
 void TMemCursor::SetKeyRange(const TValue &key) {
     range_.active = true;
-    range_.start.assign(1, key);
-    range_.end.assign(1, key);
+    // Key after key reuses the rows of the previous range.
+    range_.start.resize(1);
+    range_.end.resize(1);
+    range_.start[0] = key;
+    range_.end[0] = key;
     range_.startCount = range_.endCount = 1;
     range_.startExclusive = range_.endExclusive = false;
     ++settingsVersion_;

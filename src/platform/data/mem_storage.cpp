@@ -75,16 +75,6 @@ int TMemStorage::CompareAt(const TRowIndex &index, std::size_t position, TRecord
     return Compare(keyOrder, at, id);
 }
 
-int TMemStorage::CompareKeyAt(const TRowIndex &index, std::size_t position, const TRow &key, int count) const {
-    const TIndexSpec &keyOrder = index.keyOrder;
-    if (count <= 0 || keyOrder.IsNatural())
-        return 0;
-    const int c = CompareValues(index.lead[position], key[0], keyOrder.caseInsensitive[0]);
-    if (c != 0)
-        return keyOrder.descending[0] ? -c : c;
-    return count == 1 ? 0 : CompareKey(keyOrder, index.ids[position], key, count);
-}
-
 std::size_t TMemStorage::LowerBound(const TRowIndex &index, TRecordId id) const {
     std::size_t lo = 0;
     std::size_t hi = index.ids.size();

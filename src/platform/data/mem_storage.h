@@ -5,6 +5,7 @@
 // are compacted), so bookmarks and index entries stay put while others change.
 
 #include "platform/data/record_source.h"
+#include "platform/data/value_compare.h"
 
 #include <functional>
 #include <map>
@@ -61,8 +62,16 @@ public:
     int Compare(const TIndexSpec &keyOrder, TRecordId a, TRecordId b) const;
     // Compares the first `count` key columns of a record with `key` (values in index order).
     int CompareKey(const TIndexSpec &keyOrder, TRecordId id, const TRow &key, int count) const;
-    // The same for the entry at `position` of an index.
-    int CompareKeyAt(const TRowIndex &index, std::size_t position, const TRow &key, int count) const;
+    // The same for the entry at `position` of an index; inline, as key searches make many.
+    int CompareKeyAt(const TRowIndex &index, std::size_t position, const TRow &key, int count) const {
+        const TIndexSpec &keyOrder = index.keyOrder;
+        if (count <= 0 || keyOrder.IsNatural())
+            return 0;
+        const int c = CompareValues(index.lead[position], key[0], keyOrder.caseInsensitive[0]);
+        if (c != 0)
+            return keyOrder.descending[0] ? -c : c;
+        return count == 1 ? 0 : CompareKey(keyOrder, index.ids[position], key, count);
+    }
     // Position of a record in an index, or where it would be inserted.
     std::size_t LowerBound(const TRowIndex &index, TRecordId id) const;
     // First position whose key is not below `key` (or above it, with `after`).

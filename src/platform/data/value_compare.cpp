@@ -98,7 +98,7 @@ int CompareSameKind(const TValue &a, const TValue &b, bool caseInsensitive) {
 
 }  // namespace
 
-int CompareValues(const TValue &a, const TValue &b, bool caseInsensitive) {
+int CompareAnyValues(const TValue &a, const TValue &b, bool caseInsensitive) {
     const TValueKind ka = a.Kind();
     const TValueKind kb = b.Kind();
     if (ka == kb)

@@ -250,10 +250,6 @@ void TBcd::SetCoefficient(TBcdInt128 c) {
     lo_ = static_cast<std::uint64_t>(c);
 }
 
-TBcdInt128 TBcd::Coefficient() const {
-    return static_cast<TBcdInt128>((static_cast<UInt128>(static_cast<std::uint64_t>(hi_)) << 64) | lo_);
-}
-
 int TBcd::Sign() const {
     if (IsZero()) return 0;
     return hi_ < 0 ? -1 : 1;

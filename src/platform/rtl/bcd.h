@@ -51,7 +51,9 @@ public:
     // user typed, not the binary fraction (0.1 -> "0.1"). NaN and infinities throw.
     static TBcd FromDouble(double value, int significantDigits = 15);
 
-    TBcdInt128 Coefficient() const;
+    TBcdInt128 Coefficient() const {
+        return (static_cast<TBcdInt128>(hi_) << 64) | static_cast<TBcdInt128>(lo_);
+    }
     int Scale() const { return scale_; }
     bool IsZero() const { return hi_ == 0 && lo_ == 0; }
     int Sign() const;  // -1, 0, 1
