@@ -120,7 +120,6 @@ struct TColumnOut {
     TXmlName Element;             // the element it writes, prefix included
     TXmlName Attr;                // the attribute it writes
     int Group = 0;                // the columns of one element (compared without case) share it
-    bool Visible = false;
     bool AttributesOnly = false;  // an "0_" column of an element that carries only attributes
     bool Note = false;            // the e-Factura header's note, written in pieces
     bool ByValue = false;         // a reference that searches a value, not a key (0 included)
@@ -133,6 +132,7 @@ struct TTableOut {
     TFDMemTable *T = nullptr;
     const TMasterRecObj *Desc = nullptr;
     std::vector<TColumnOut> Columns;    // as Desc->MasterRecs, at most the table's columns after the key
+    std::vector<int> VisibleColumns;    // of Columns, those written, in order
     int KeySlot = -1;                   // column 0
     int EntriesSlot = -1;               // "NUMBEROFENTRIES", when the table has it
     int IndicatorSlot = -1;             // the allowance-or-charge indicator of EF_ALLOWANCECHARGE

@@ -250,9 +250,8 @@ void TXmlGenerator::WriteRecord(TTableWrite &w, TRecordId id, TPathOut *continua
     // The reader of the level the rows were found at, one below the current one.
     row.Values = &w.Out.Readers[static_cast<std::size_t>(w.Out.Depth) - 1]->Row(id);
     row.Element = call.RowName && !call.RowName->empty() ? PushElement(call.Parent, call.RowName) : call.Parent;
-    const int columns = static_cast<int>(w.Out.Columns.size());
-    for (int i = 0; i < columns; ++i)
-        WriteColumn(w, i, row);
+    for (const int column : w.Out.VisibleColumns)
+        WriteColumn(w, column, row);
 
     if (continuation) {
         TTableCall nested;
@@ -269,8 +268,6 @@ void TXmlGenerator::WriteRecord(TTableWrite &w, TRecordId id, TPathOut *continua
 void TXmlGenerator::WriteColumn(TTableWrite &w, int column, TRowState &row) {
     const std::size_t at = static_cast<std::size_t>(column);
     TColumnOut &c = w.Out.Columns[at];
-    if (!c.Visible)
-        return;
     const TMasterRec &m = w.Out.Desc->MasterRecs[at];
     const TValue &value = row.Value(c.Slot);
     const bool keyColumn = m.IsCod || m.IsDet;

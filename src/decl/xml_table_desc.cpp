@@ -99,7 +99,6 @@ TTableOut &TXmlGenerator::InitTableVars(TFDMemTable &T, const QString &table, co
         const QString &prefix = m.IsCod || m.IsDet ? obj_.PrefixNodMaster : obj_.PrefixNodDetail;
         c.Element = XmlName(prefix + m.NumeNod);
         c.Attr = XmlName(m.NumeAttr);
-        c.Visible = m.Vizibil;
         c.Group = static_cast<int>(i);
         for (std::size_t j = 0; j < i; ++j) {
             if (desc->MasterRecs[j].NumeNod.compare(m.NumeNod, Qt::CaseInsensitive) == 0) {
@@ -111,6 +110,8 @@ TTableOut &TXmlGenerator::InitTableVars(TFDMemTable &T, const QString &table, co
         c.ByValue = m.IsCod && rules_ && rules_->ReferencesByValue(m.NumeTabela);
         c.Note = table == u"EF_HEADER" && m.UpperNumeNod == u"NOTE" && !m.IsCod && !m.IsDet && !m.Is0 &&
                  !m.IsParam && !m.IsParamParinte;
+        if (m.Vizibil)
+            out.VisibleColumns.push_back(static_cast<int>(i));
     }
     return out;
 }

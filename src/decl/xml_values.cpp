@@ -10,6 +10,7 @@
 #include "platform/rtl/format_settings.h"
 #include "platform/xml/xml_text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -167,37 +168,41 @@ QString XmlValueText(const TMasterRec &m, const TValue &value) {
 QString TDECL_FDSObj::FieldAsString(const TMasterRec &MasterRec, TField *F) { return XmlValueText(MasterRec, F->Value()); }
 
 void AppendXmlText(QStringView text, std::string &out) {
-    const std::size_t start = out.size();
-    out.resize(start + static_cast<std::size_t>(text.size()));
-    char *o = out.data() + start;
     const char16_t *units = text.utf16();
+    const qsizetype size = text.size();
+    // Converted through a local buffer: one append per piece, no growing and shrinking of `out`.
+    char piece[128];
     qsizetype i = 0;
-    // Four characters at a time while they are printable ASCII, as most texts are: each
-    // 16-bit lane below 0x80 and not below 0x20 (a lane below 0x20 borrows into the top bit
-    // of its own lane; what it does to the next one only sends the block the slow way).
-    for (; i + 4 <= text.size(); i += 4) {
-        std::uint64_t block;
-        std::memcpy(&block, units + i, sizeof block);
-        if ((block & 0xFF80FF80FF80FF80ull) != 0 || ((block - 0x0020002000200020ull) & 0x8000800080008000ull) != 0)
-            break;
-        for (int k = 0; k < 4; ++k)
-            *o++ = static_cast<char>(units[i + k]);
-    }
-    for (; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c >= 0x80) {
-            // Beyond ASCII: the encoder, then the cleaning every engine's input gets.
-            out.resize(static_cast<std::size_t>(o - out.data()));
-            const QByteArray utf8 = text.mid(i).toUtf8();
-            std::string scratch;
-            out += CleanXmlText(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), true, scratch);
-            return;
+    while (i < size) {
+        char *o = piece;
+        const qsizetype stop = std::min(size, i + static_cast<qsizetype>(sizeof piece));
+        // Four characters at a time while they are printable ASCII, as most texts are: each
+        // 16-bit lane below 0x80 and not below 0x20 (a lane below 0x20 borrows into the top bit
+        // of its own lane; what it does to the next one only sends the block the slow way).
+        for (; i + 4 <= stop; i += 4) {
+            std::uint64_t block;
+            std::memcpy(&block, units + i, sizeof block);
+            if ((block & 0xFF80FF80FF80FF80ull) != 0 || ((block - 0x0020002000200020ull) & 0x8000800080008000ull) != 0)
+                break;
+            for (int k = 0; k < 4; ++k)
+                *o++ = static_cast<char>(units[i + k]);
         }
-        // Controls other than tab, LF and CR are not XML characters.
-        if (c >= 0x20 || c == u'\t' || c == u'\n' || c == u'\r')
-            *o++ = static_cast<char>(c);
+        for (; i < stop; ++i) {
+            const char16_t c = units[i];
+            if (c >= 0x80) {
+                // Beyond ASCII: the encoder, then the cleaning every engine's input gets.
+                out.append(piece, static_cast<std::size_t>(o - piece));
+                const QByteArray utf8 = text.mid(i).toUtf8();
+                std::string scratch;
+                out += CleanXmlText(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), true, scratch);
+                return;
+            }
+            // Controls other than tab, LF and CR are not XML characters.
+            if (c >= 0x20 || c == u'\t' || c == u'\n' || c == u'\r')
+                *o++ = static_cast<char>(c);
+        }
+        out.append(piece, static_cast<std::size_t>(o - piece));
     }
-    out.resize(static_cast<std::size_t>(o - out.data()));
 }
 
 // ---- one column's values ----

@@ -100,11 +100,13 @@ public:
     TPagePoolUse &operator=(const TPagePoolUse &) = delete;
 };
 
-// A node handle as pugixml keeps it: one pointer. pugixml's handle classes are built in its
-// library, so that even a null test or a comparison is a call; the walk over a large tree
-// tests and compares its own copy of the pointer, and calls the library for the rest.
+// A node or attribute handle as pugixml keeps it: one pointer. pugixml's handle classes are
+// built in its library, so that even a null test or a comparison is a call; the walk over a
+// large tree tests and compares its own copy of the pointer, and calls the library for the rest.
 static_assert(sizeof(pugi::xml_node) == sizeof(pugi::xml_node_struct *) &&
               std::is_trivially_copyable_v<pugi::xml_node>);
+static_assert(sizeof(pugi::xml_attribute) == sizeof(pugi::xml_attribute_struct *) &&
+              std::is_trivially_copyable_v<pugi::xml_attribute>);
 
 struct TPugiNode {
     pugi::xml_node_struct *Handle = nullptr;
@@ -142,7 +144,7 @@ struct TPugiTree {
     static const char *AttributeName(Attribute attribute) { return attribute.name(); }
     static const char *AttributeValue(Attribute attribute) { return attribute.value(); }
     static bool IsNull(Node node) { return node.Handle == nullptr; }
-    static bool IsNull(Attribute attribute) { return !attribute; }
+    static bool IsNull(Attribute attribute) { return std::bit_cast<pugi::xml_attribute_struct *>(attribute) == nullptr; }
 };
 
 TXmlNode FromPugi(pugi::xml_node node) {
