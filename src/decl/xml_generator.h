@@ -112,6 +112,17 @@ private:
 // Appends `text` as clean UTF-8: the characters XML 1.0 forbids are dropped.
 void AppendXmlText(QStringView text, std::string &out);
 
+// What a column writes, from its descriptor's flags (the first that holds, in this order).
+enum class TColumnRole {
+    ParentAttribute,  // an attribute of the row's element
+    Reference,        // a key: the referred table's row, nested
+    ChildLink,        // the rows of a detail table whose master is this row, nested
+    Attribute,        // an attribute of its group's element
+    GroupEnd,         // the "0_" column: its group's element, with the value as its text
+    Note,             // the e-Factura header's note, written in pieces
+    Element           // an element with the value as its text
+};
+
 // What the writer adds, per generation, to a column's descriptor.
 struct TColumnOut {
     explicit TColumnOut(const TMasterRec &m) : Text(m) {}
@@ -121,7 +132,7 @@ struct TColumnOut {
     TXmlName Attr;                // the attribute it writes
     int Group = 0;                // the columns of one element (compared without case) share it
     bool AttributesOnly = false;  // an "0_" column of an element that carries only attributes
-    bool Note = false;            // the e-Factura header's note, written in pieces
+    TColumnRole Role = TColumnRole::Element;
     bool ByValue = false;         // a reference that searches a value, not a key (0 included)
     TValueWriter Text;
 };

@@ -268,9 +268,8 @@ void TXmlGenerator::WriteRecord(TTableWrite &w, TRecordId id, TPathOut *continua
 void TXmlGenerator::WriteColumn(TTableWrite &w, int column, TRowState &row) {
     const std::size_t at = static_cast<std::size_t>(column);
     TColumnOut &c = w.Out.Columns[at];
-    const TMasterRec &m = w.Out.Desc->MasterRecs[at];
     const TValue &value = row.Value(c.Slot);
-    const bool keyColumn = m.IsCod || m.IsDet;
+    const bool keyColumn = c.Role == TColumnRole::Reference || c.Role == TColumnRole::ChildLink;
     // A reference by value searches any value, 0 included; an empty one writes nothing.
     const bool filled = keyColumn && !c.ByValue ? WholeNumber(value) != 0 : !IsEmptyValue(value);
 
@@ -284,16 +283,27 @@ void TXmlGenerator::WriteColumn(TTableWrite &w, int column, TRowState &row) {
         ReportUnwritable(w, column);
         return;
     }
-    if (row.OpenGroup >= 0 && row.OpenGeneration != docGeneration_)
-        row.OpenGroup = -1;
     const TXmlNodes &rowNodes = frames_[static_cast<std::size_t>(row.Element)].Nodes;
 
-    if (m.IsParamParinte) {
+    switch (c.Role) {
+    case TColumnRole::Element: {
+        if (!filled)
+            return;
+        const TXmlNodes element = AddElement(rowNodes, c.Element);
+        AddBTComment(w, column, row);
+        AddText(element, ValueText(w, column, value));
+        return;
+    }
+    case TColumnRole::Note:
+        if (filled)
+            WriteNote(w, column, value, row);
+        return;
+    case TColumnRole::ParentAttribute:
         if (filled)
             SetAttribute(rowNodes, c.Attr, ValueText(w, column, value));
         return;
-    }
-    if (keyColumn) {
+    case TColumnRole::Reference:
+    case TColumnRole::ChildLink: {
         if (!filled)
             return;
         TTableCall nested;
@@ -301,7 +311,7 @@ void TXmlGenerator::WriteColumn(TTableWrite &w, int column, TRowState &row) {
         nested.Parent = row.Element;
         nested.RowName = &c.Element;
         nested.Skip = w.Call.Skip;
-        if (m.IsCod) {
+        if (c.Role == TColumnRole::Reference) {
             nested.Mode = TTableMode::OneRow;
             nested.Key = c.ByValue ? value : TValue(WholeNumber(value));
             if (c.ByValue) {
@@ -315,7 +325,14 @@ void TXmlGenerator::WriteColumn(TTableWrite &w, int column, TRowState &row) {
         WriteTable(nested);
         return;
     }
-    if (m.IsParam) {
+    case TColumnRole::Attribute:
+    case TColumnRole::GroupEnd:
+        break;
+    }
+    // The open element of a group is in the previous document once a packet went to disk.
+    if (row.OpenGroup >= 0 && row.OpenGeneration != docGeneration_)
+        row.OpenGroup = -1;
+    if (c.Role == TColumnRole::Attribute) {
         if (!filled)
             return;
         // An attribute of another element than the open one starts that element.
@@ -328,27 +345,15 @@ void TXmlGenerator::WriteColumn(TTableWrite &w, int column, TRowState &row) {
         SetAttribute(row.Open, c.Attr, ValueText(w, column, value));
         return;
     }
-    if (m.Is0) {
-        // The "0_" column ends its group in every case: an empty one too, so that the next
-        // group's attributes never land on this element.
-        const bool sameElement = row.OpenGroup == c.Group;
-        row.OpenGroup = -1;
-        if (!filled || c.AttributesOnly)
-            return;
-        const TXmlNodes element = sameElement ? row.Open : AddElement(rowNodes, c.Element);
-        AddText(element, ValueText(w, column, value));
-        AddBTComment(w, column, row);
+    // The "0_" column ends its group in every case: an empty one too, so that the next
+    // group's attributes never land on this element.
+    const bool sameElement = row.OpenGroup == c.Group;
+    row.OpenGroup = -1;
+    if (!filled || c.AttributesOnly)
         return;
-    }
-    if (!filled)
-        return;
-    if (c.Note) {
-        WriteNote(w, column, value, row);
-        return;
-    }
-    const TXmlNodes element = AddElement(rowNodes, c.Element);
-    AddBTComment(w, column, row);
+    const TXmlNodes element = sameElement ? row.Open : AddElement(rowNodes, c.Element);
     AddText(element, ValueText(w, column, value));
+    AddBTComment(w, column, row);
 }
 
 // The value's XML text, valid until the next value; a text longer than its type's width is

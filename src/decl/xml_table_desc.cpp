@@ -108,8 +108,18 @@ TTableOut &TXmlGenerator::InitTableVars(TFDMemTable &T, const QString &table, co
         }
         c.AttributesOnly = m.Is0 && rules_ && rules_->ElementHasOnlyAttributes(table, m.NumeNod);
         c.ByValue = m.IsCod && rules_ && rules_->ReferencesByValue(m.NumeTabela);
-        c.Note = table == u"EF_HEADER" && m.UpperNumeNod == u"NOTE" && !m.IsCod && !m.IsDet && !m.Is0 &&
-                 !m.IsParam && !m.IsParamParinte;
+        if (m.IsParamParinte)
+            c.Role = TColumnRole::ParentAttribute;
+        else if (m.IsCod)
+            c.Role = TColumnRole::Reference;
+        else if (m.IsDet)
+            c.Role = TColumnRole::ChildLink;
+        else if (m.IsParam)
+            c.Role = TColumnRole::Attribute;
+        else if (m.Is0)
+            c.Role = TColumnRole::GroupEnd;
+        else if (table == u"EF_HEADER" && m.UpperNumeNod == u"NOTE")
+            c.Role = TColumnRole::Note;
         if (m.Vizibil)
             out.VisibleColumns.push_back(static_cast<int>(i));
     }
