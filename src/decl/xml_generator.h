@@ -280,6 +280,7 @@ private:
     void WriteRecord(TTableWrite &w, TRecordId id, TPathOut *continuation, const TXmlName *continuationRow);
     void WriteColumn(TTableWrite &w, int column, TRowState &row);
     std::string_view ValueText(TTableWrite &w, int column, const TValue &value);
+    void AppendUncutText(TTableWrite &w, int column, const TValue &value, TXmlWriterRules::TTextCut cut);
     void WriteNote(TTableWrite &w, int column, const TValue &value, TRowState &row);
     void AddBTComment(TTableWrite &w, int column, TRowState &row);
     const QString &LookupComment(TTableWrite &w, int column, int special);

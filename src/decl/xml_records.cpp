@@ -368,18 +368,25 @@ std::string_view TXmlGenerator::ValueText(TTableWrite &w, int column, const TVal
         w.Out.Columns[at].Text.Append(value, text_);
         return text_;
     }
+    AppendUncutText(w, column, value, cut);
+    return text_;
+}
+
+// A text the kind keeps whole, or cuts and reports, where it is too long for its type.
+void TXmlGenerator::AppendUncutText(TTableWrite &w, int column, const TValue &value,
+                                    TXmlWriterRules::TTextCut cut) {
+    const TMasterRec &m = w.Out.Desc->MasterRecs[static_cast<std::size_t>(column)];
     TMasterRec whole = m;
     whole.Sz = 0;
     const QString full = XmlValueText(whole, value);
     if (cut == TXmlWriterRules::TTextCut::Whole || full.size() <= m.Sz) {
         AppendXmlText(full, text_);
-        return text_;
+        return;
     }
     const QString name = w.Out.T->Fields(column + 1)->FieldName();
     ReportOnce(w.Path.Path + name + QStringLiteral("#cut"),
                QStringLiteral("Texte mai lungi de %1 caractere in %2.%3 au fost taiate").arg(m.Sz).arg(w.Out.Name, name));
     AppendXmlText(XmlValueText(m, value), text_);
-    return text_;
 }
 
 // ---- the e-Factura note ----

@@ -23,7 +23,7 @@ public:
 
     void Put(const char *data, size_t size) {
         if (size <= static_cast<size_t>(end_ - pos_)) {
-            std::memcpy(pos_, data, size);
+            CopyShort(pos_, data, size);
             pos_ += size;
             return;
         }
@@ -57,6 +57,27 @@ protected:
     virtual void Deliver(const char *data, size_t size) = 0;
 
 private:
+    // Names and indents are a few bytes long: copied as two overlapping blocks, which costs
+    // less than a call.
+    template <size_t Block>
+    static void CopyBlocks(char *to, const char *from, size_t size) {
+        char head[Block], tail[Block];
+        std::memcpy(head, from, Block);
+        std::memcpy(tail, from + size - Block, Block);
+        std::memcpy(to, head, Block);
+        std::memcpy(to + size - Block, tail, Block);
+    }
+    static void CopyShort(char *to, const char *from, size_t size) {
+        if (size >= 16 && size <= 32)
+            CopyBlocks<16>(to, from, size);
+        else if (size >= 8 && size < 16)
+            CopyBlocks<8>(to, from, size);
+        else if (size >= 4 && size < 8)
+            CopyBlocks<4>(to, from, size);
+        else
+            std::memcpy(to, from, size);
+    }
+
     void PutLarge(const char *data, size_t size);
     void PutEscaped(const char *text, const TEntityTable &entities);
 
