@@ -4,6 +4,7 @@
 #include "platform/data/database_error.h"
 #include "platform/data/mem_cursor.h"
 #include "platform/data/memtable.h"
+#include "platform/data/value_convert.h"
 #include "platform/rtl/format_settings.h"
 
 #include <QTemporaryDir>
@@ -80,6 +81,42 @@ TEST_F(MemTableTest, AReadingCursorFindsRowsByKeyWithoutMovingTheTable) {
     EXPECT_EQ(Names(*reader), (QStringList{"a", "a2", "a3"}));
     reader->CancelRange();
     EXPECT_EQ(Names(*reader), (QStringList{"a", "a2", "a3", "b", "c!"}));
+}
+
+// Decimal keys order by value whatever their sign, size or scale, and a key of another scale
+// or an integer finds the same rows as one of the column's own scale.
+TEST(MemTableDecimalKeys, OrderAndFindByValue) {
+    TFDMemTable t;
+    t.FieldDefs().Add("KEY", ftFMTBcd, 2).precision = 30;
+    t.FieldDefs().Add("NAME", ftString, 20);
+    t.CreateDataSet();
+    const std::vector<std::pair<const char *, const char *>> rows = {
+        {"18446744073709551616.00", "2^64"},  {"-1.00", "-1"},    {"1.00", "1"},
+        {"-123456789012345678901.00", "-big"}, {"0.00", "0"},     {"18446744073709551615.99", "below 2^64"},
+        {"-1.50", "-1.5"},                     {"1.00", "1 again"}, {"0.01", "cent"}};
+    for (const auto &[key, name] : rows)
+        t.AppendRecord({TBcd::Parse(QString::fromLatin1(key)), QString::fromLatin1(name)});
+    t.SetIndexFieldNames("KEY");
+
+    const std::unique_ptr<TMemCursor> reader = t.ReadingCursor();
+    EXPECT_EQ(Names(*reader), (QStringList{"-big", "-1.5", "-1", "0", "cent", "1", "1 again", "below 2^64", "2^64"}));
+    const std::vector<std::pair<TValue, QStringList>> searches = {
+        {TBcd::Parse("1.00"), {"1", "1 again"}},
+        {TBcd::Parse("1"), {"1", "1 again"}},
+        {TValue(1), {"1", "1 again"}},
+        {TValue(-1), {"-1"}},
+        {TBcd::Parse("-1.5"), {"-1.5"}},
+        {TBcd::Parse("-123456789012345678901"), {"-big"}},
+        {TBcd::Parse("18446744073709551616.00"), {"2^64"}},
+        {TBcd::Parse("18446744073709551615.990"), {"below 2^64"}},
+        {TValue(0), {"0"}},
+        {TBcd::Parse("0.001"), {}},
+        {TValue(2), {}}};
+    for (const auto &[key, names] : searches) {
+        reader->SetKeyRange(key);
+        EXPECT_EQ(Names(*reader), names) << ValueToString(key).toStdString();
+        EXPECT_EQ(t.FindKey({key}), !names.isEmpty()) << ValueToString(key).toStdString();
+    }
 }
 
 TEST_F(MemTableTest, IndexOrderIsKeptThroughInsertEditAndDelete) {
