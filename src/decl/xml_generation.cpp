@@ -210,7 +210,7 @@ void TXmlGenerator::AddError(const QString &text) { errMess_ += text; }
 // ---- elements in every document ----
 
 TXmlNodes TXmlGenerator::AddElement(const TXmlNodes &parent, const TXmlName &name) {
-    TProcTiming timing(AddChildTiming());
+    TProcTiming timing(AddChildTiming);
     TXmlNodes element;
     for (std::size_t i = 0; i < docs_.size(); ++i)
         element.In[i] = docs_[i]->AddCleanElement(parent.In[i], name);
@@ -218,13 +218,13 @@ TXmlNodes TXmlGenerator::AddElement(const TXmlNodes &parent, const TXmlName &nam
 }
 
 void TXmlGenerator::SetAttribute(const TXmlNodes &element, const TXmlName &name, std::string_view value) {
-    TProcTiming timing(AttributeTiming());
+    TProcTiming timing(AttributeTiming);
     for (std::size_t i = 0; i < docs_.size(); ++i)
         docs_[i]->SetCleanAttribute(element.In[i], name, value);
 }
 
 void TXmlGenerator::AddText(const TXmlNodes &element, std::string_view text) {
-    TProcTiming timing(TextTiming());
+    TProcTiming timing(TextTiming);
     for (std::size_t i = 0; i < docs_.size(); ++i)
         docs_[i]->AddCleanText(element.In[i], text);
 }

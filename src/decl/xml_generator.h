@@ -35,10 +35,10 @@ class TField;
 class TFloatFormat;
 
 // Brackets a step with the profiler's timing hooks; costs a pointer test while no profiler
-// runs, as in every run of the program.
+// runs, as in every run of the program: the step's name is only asked for when one does.
 class TProcTiming {
 public:
-    explicit TProcTiming(const QString &name) : name_(ProcProfiler ? &name : nullptr) {
+    explicit TProcTiming(const QString &(*name)()) : name_(ProcProfiler ? &name() : nullptr) {
         if (name_)
             StartProcTiming(*name_);
     }

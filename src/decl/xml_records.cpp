@@ -90,7 +90,7 @@ void TXmlGenerator::WriteTable(const TTableCall &call) {
     case TTableMode::AllRows:
         if (out.HasMasterColumn) {
             try {
-                TProcTiming timing(SetRangeTiming());
+                TProcTiming timing(SetRangeTiming);
                 w.Rows = FindRows(out, TValue(0));
             } catch (const std::exception &) {
                 // a table without a usable index: all its rows
@@ -103,7 +103,7 @@ void TXmlGenerator::WriteTable(const TTableCall &call) {
         break;
     case TTableMode::OneRow:
         {
-            TProcTiming timing(FindKeyTiming());
+            TProcTiming timing(FindKeyTiming);
             w.Rows = FindRows(out, call.Key);
         }
         if (w.Rows.empty())
@@ -118,7 +118,7 @@ void TXmlGenerator::WriteTable(const TTableCall &call) {
         break;
     case TTableMode::ChildRows:
         {
-            TProcTiming timing(SetRangeTiming());
+            TProcTiming timing(SetRangeTiming);
             w.Rows = FindRows(out, call.Key);
         }
         WriteTableRows(w);
