@@ -87,11 +87,6 @@ TFrmAlphaKeys *Window(int slot) {
 // Halves to the even neighbour.
 int RoundEven(double x) { return int(std::nearbyint(x)); }
 
-QRect ScreenRect() {
-    QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
-}
-
 bool IsEditClass(const QWidget *control) {
     return qobject_cast<const QComboBox *>(control) || control->inherits("TQuorActiveEdit");
 }

@@ -4,6 +4,7 @@
 #include "controls/buttons/touch_buttons.h"
 #include "controls/dialogs/message_dlg.h"
 #include "controls/edits/active_edits.h"
+#include "controls/forms/control_helpers.h"
 #include "controls/forms/panel.h"
 #include "controls/themes/themes.h"
 #include "core/options.h"
@@ -28,11 +29,6 @@ namespace {
 constexpr int MessageButtonHeight = 35;
 constexpr int TimeMessageTickMs = 200;
 constexpr int TimeMessageAlpha = 180;
-
-QRect ScreenRect() {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
-}
 
 bool Interactive() { return ProgramSwitches().InteractiveMode; }
 
@@ -212,7 +208,7 @@ TQuorMessageForm *CreateMessageForm(const QString &Caption, QWidget *Content, in
     Content->move((form->width() - Content->width()) / 2, frame.top() + sizes.ContentTop);
     Content->show();
     Content->raise();
-    form->move(ScreenRect().center() - QPoint(form->width() / 2, form->height() / 2));
+    form->move(PrimaryScreenRect().center() - QPoint(form->width() / 2, form->height() / 2));
     form->setProperty("HelpContext", MessageHelpContext(HelpCtx));
     return form;
 }
@@ -416,7 +412,7 @@ TModalResult InputTextDlg(const QString &Prompt, QWidget *Anchor, QString &Text,
     form->Parola = Parola;
     form->PLabel->SetCaption(Prompt);
     form->DataText = Text;
-    const QRect screen = ScreenRect();
+    const QRect screen = PrimaryScreenRect();
     if (Anchor) {
         const QRect anchor(Anchor->mapToGlobal(QPoint(0, 0)), Anchor->size());
         form->move(TextFormPosition(anchor, form->size(), screen));

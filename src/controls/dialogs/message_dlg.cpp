@@ -59,11 +59,6 @@ QPointer<TMessageForm> &AutoClosingRef() {
     return form;
 }
 
-QRect ScreenRect() {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
-}
-
 // The arrow while the dialog runs; the cursor of before comes back on every way out.
 class TArrowCursor {
 public:
@@ -336,7 +331,7 @@ int TMessageForm::SetButtons(TMsgDlgButtons Buttons, TMsgDlgBtn DefaultButton) {
 
 void TMessageForm::MeasureText() {
     const QFontMetrics metrics(MsgLAbel->font());
-    const QRect bounds = metrics.boundingRect(QRect(0, 0, ScreenRect().width() / 2, 100000),
+    const QRect bounds = metrics.boundingRect(QRect(0, 0, PrimaryScreenRect().width() / 2, 100000),
                                               Qt::TextWordWrap | Qt::AlignLeft, DisplayLines(CurrentMess));
     InfoSize = QSize(bounds.width() + 2 * TextMargin, bounds.height() + 2 * TextMargin);
 }
@@ -385,7 +380,7 @@ void TMessageForm::Arrange() {
     User->SetCaption(MessageUserCaption(UserName));
     setWindowTitle(Titlu->Caption());
 
-    const QRect screen = ScreenRect();
+    const QRect screen = PrimaryScreenRect();
     const QSize text(InfoSize.width() - 2 * TextMargin, InfoSize.height() - 2 * TextMargin);
     const int margine = TextMargin;
     const int minWidth = std::max({MinFormWidth, CornerSize + MinBaza + 2, BottomStripWidth()});

@@ -36,18 +36,13 @@ constexpr TColor FormColor = 0xBCB892;
 constexpr int WindowExtra = 38;
 const QString DeletedItemText = QStringLiteral("Deteled...");
 
-QRect ScreenRect() {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
-}
-
 int MainFormRight() {
     const QWidget *main = MainForm();
-    return main ? main->x() + main->width() : ScreenRect().right() + 1;
+    return main ? main->x() + main->width() : PrimaryScreenRect().right() + 1;
 }
 
 QPoint CentredOnScreen(const QSize &size) {
-    const QRect screen = ScreenRect();
+    const QRect screen = PrimaryScreenRect();
     return QPoint(screen.x() + (screen.width() - size.width()) / 2, screen.y() + (screen.height() - size.height()) / 2);
 }
 
@@ -249,7 +244,7 @@ void TQuorListDlg::LayoutDlg(int aWidth, int aDefaultRowHeight) {
         grid->SetDefaultRowHeight(aDefaultRowHeight);
     form->move(FLeft, FTop);
 
-    const QRect screen = ScreenRect();
+    const QRect screen = PrimaryScreenRect();
     const int r = grid->DefaultRowHeight();
     int h = (r + 2) * (FVisibleItems + 1) + WindowExtra;
     h = std::min(h, screen.height() - FTop - 20);

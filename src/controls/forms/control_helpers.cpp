@@ -10,10 +10,12 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMetaEnum>
 #include <QMetaProperty>
 #include <QPainter>
+#include <QScreen>
 #include <utility>
 
 namespace {
@@ -92,6 +94,11 @@ void TMarkerPanel::paintEvent(QPaintEvent *) {
 
 bool IsMarkerPanel(const QObject *object) {
     return qobject_cast<const TMarkerPanel *>(object) && ComponentTag(object) == MarkerTag;
+}
+
+QRect PrimaryScreenRect() {
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
 }
 
 std::array<QPoint, 8> SelectionMarkerPositions(const QRect &control) {

@@ -46,6 +46,9 @@ using TInvisibleMarker = QPointer<TMarkerPanel>;
 // bottom-right.
 using TSelectionMarkers = std::array<QPointer<TMarkerPanel>, 8>;
 
+// The primary screen's geometry (1024 x 768 when there is none), where dialogs are placed.
+QRect PrimaryScreenRect();
+
 // Where the eight grab squares go around a control's geometry (in its parent).
 std::array<QPoint, 8> SelectionMarkerPositions(const QRect &control);
 // Where the "!" square goes: 2 pixels left of and above the control's top-left corner.
