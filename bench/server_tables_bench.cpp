@@ -11,7 +11,6 @@
 #include "support/postgres_server.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <memory>
@@ -30,8 +29,8 @@ TPostgresServer *Server() {
             qFatal("PostgreSQL server: %s", qPrintable(error));
         TPgConnection db(server->ConnectionInfo());
         for (const char *name : {"admin_schema.sql", "company_schema.sql", "entity_schema.sql"}) {
-            QFile file(QStringLiteral(QRX_SOURCE_DIR "/tests/data/sql/") + QString::fromLatin1(name));
-            if (!file.open(QIODevice::ReadOnly) || !db.Exec(QString::fromUtf8(file.readAll())))
+            const QString script = ReadTestSql(name);
+            if (script.isEmpty() || !db.Exec(script))
                 qFatal("schema %s: %s", name, qPrintable(db.LastError()));
         }
         const QString setup = QStringLiteral(

@@ -8,17 +8,12 @@
 #include "platform/widgets/program_switches.h"
 #include "support/postgres_server.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
 class RecordRoadTest : public ::testing::Test {
 protected:
-    static QString ReadSql(const char *name) {
-        QFile file(QStringLiteral(QRX_SOURCE_DIR "/tests/data/sql/") + QString::fromLatin1(name));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
     void SetUp() override {
         ProgramSwitches().Reset();
         ProgramSwitches().PostgreSQLMode = true;
@@ -29,7 +24,7 @@ protected:
         db_ = std::make_unique<TPgConnection>(server_->ConnectionInfo());
         ASSERT_TRUE(db_->Connected()) << db_->LastError().toStdString();
         for (const char *file : {"admin_schema.sql", "company_schema.sql", "entity_schema.sql", "modules_schema.sql"})
-            ASSERT_TRUE(db_->Exec(ReadSql(file))) << file << ": " << db_->LastError().toStdString();
+            ASSERT_TRUE(db_->Exec(ReadTestSql(file))) << file << ": " << db_->LastError().toStdString();
         oldDialog_ = SetMessageDlgHook([this](const TMessageDlgCall &call) {
             shown_.push_back(call);
             return answers_.empty() ? mrOk : TakeAnswer();

@@ -20,11 +20,6 @@ namespace {
 
 std::string S(const QString &s) { return s.toStdString(); }
 
-QString ReadSql(const char *name) {
-    QFile file(QStringLiteral(QRX_SOURCE_DIR "/tests/data/sql/") + QString::fromLatin1(name));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
 class PgTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -36,7 +31,7 @@ protected:
         db_ = std::make_unique<TPgConnection>(server_->ConnectionInfo());
         ASSERT_TRUE(db_->Connected()) << S(db_->LastError());
         for (const char *file : {"admin_schema.sql", "company_schema.sql"})
-            ASSERT_TRUE(db_->Exec(ReadSql(file))) << file << ": " << S(db_->LastError());
+            ASSERT_TRUE(db_->Exec(ReadTestSql(file))) << file << ": " << S(db_->LastError());
         SetSqlTraceHook([this](const QString &line) { traced_ << line; });
     }
     void TearDown() override {

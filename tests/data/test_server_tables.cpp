@@ -23,11 +23,6 @@ namespace {
 
 std::string S(const QString &s) { return s.toStdString(); }
 
-QString ReadSql(const char *name) {
-    QFile file(QStringLiteral(QRX_SOURCE_DIR "/tests/data/sql/") + QString::fromLatin1(name));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
 const QString Hostile = QStringLiteral("O'Neil'); DROP TABLE s1.doc; --");
 
 class PgServerTableTest : public ::testing::Test {
@@ -42,7 +37,7 @@ protected:
         db_ = std::make_unique<TPgConnection>(server_->ConnectionInfo());
         ASSERT_TRUE(db_->Connected()) << S(db_->LastError());
         for (const char *file : {"admin_schema.sql", "company_schema.sql", "entity_schema.sql"})
-            ASSERT_TRUE(db_->Exec(ReadSql(file))) << file << ": " << S(db_->LastError());
+            ASSERT_TRUE(db_->Exec(ReadTestSql(file))) << file << ": " << S(db_->LastError());
         SetSqlTraceHook([this](const QString &line) { traced_ << line; });
     }
     void TearDown() override {

@@ -19,15 +19,9 @@
 #include "support/postgres_server.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
-
-inline QString ReadRecordSql(const char *name) {
-    QFile file(QStringLiteral(QRX_SOURCE_DIR "/tests/data/sql/") + QString::fromLatin1(name));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
 
 // The list of documents the master table follows, with the operations it allows.
 class TDocListView : public IQuorRecordView {
@@ -136,7 +130,7 @@ protected:
         db_ = std::make_unique<TPgConnection>(server_->ConnectionInfo());
         ASSERT_TRUE(db_->Connected()) << db_->LastError().toStdString();
         for (const char *file : {"admin_schema.sql", "company_schema.sql", "entity_schema.sql", "navigator_schema.sql"})
-            ASSERT_TRUE(db_->Exec(ReadRecordSql(file))) << file << ": " << db_->LastError().toStdString();
+            ASSERT_TRUE(db_->Exec(ReadTestSql(file))) << file << ": " << db_->LastError().toStdString();
         connection = Connect();
         CurrentConnection() = connection.get();
         view = std::make_unique<TDocListView>(*connection);

@@ -76,7 +76,7 @@ protected:
     void SetUp() override {
         RecordRoadTest::SetUp();
         ProgramSwitches().InteractiveMode = true;  // the dialogs' messages reach the scripted answers
-        ASSERT_TRUE(db_->Exec(ReadSql("search_config_schema.sql"))) << db_->LastError().toStdString();
+        ASSERT_TRUE(db_->Exec(ReadTestSql("search_config_schema.sql"))) << db_->LastError().toStdString();
         connection_ = Connect();
         ASSERT_TRUE(connection_->Connected());
         CurrentConnection() = connection_.get();

@@ -696,7 +696,7 @@ TEST_F(PgSearchFormTest, PgMultiDocumentModeOpensDocumentsThroughTheCallbackAndF
 // ---- extra columns, translation and the developer test ----
 
 TEST_F(PgSearchFormTest, PgExtraColumnsDesignerButtonShowsTheNewColumns) {
-    ASSERT_TRUE(db_->Exec(ReadSql("search_config_schema.sql"))) << S(db_->LastError());
+    ASSERT_TRUE(db_->Exec(ReadTestSql("search_config_schema.sql"))) << S(db_->LastError());
     TQuorDBDataViewInfo *info = MakeInfo(false);
     std::unique_ptr<TDataSet> view(info->GetView(1));
     TQuorDBDataViewProps *props = GetDataViewProps(view.get());

@@ -12,7 +12,6 @@
 #include "platform/widgets/program_switches.h"
 #include "support/postgres_server.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -22,10 +21,6 @@ inline constexpr TQuorDBEditMode AllOperations = eoAdd | eoAddChild | eoView | e
 
 class PgDocumentsFixture : public ::testing::Test {
 protected:
-    static QString ReadSql(const char *name) {
-        QFile file(QStringLiteral(QRX_SOURCE_DIR "/tests/data/sql/") + QString::fromLatin1(name));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
     void SetUp() override {
         ProgramSwitches().Reset();
         ProgramSwitches().PostgreSQLMode = true;
@@ -43,7 +38,7 @@ protected:
         db_ = std::make_unique<TPgConnection>(server_->ConnectionInfo());
         ASSERT_TRUE(db_->Connected()) << db_->LastError().toStdString();
         for (const char *file : {"admin_schema.sql", "company_schema.sql", "entity_schema.sql", "view_schema.sql"})
-            ASSERT_TRUE(db_->Exec(ReadSql(file))) << file << ": " << db_->LastError().toStdString();
+            ASSERT_TRUE(db_->Exec(ReadTestSql(file))) << file << ": " << db_->LastError().toStdString();
         connection_ = std::make_unique<TQuorSQLConnection>();
         connection_->setObjectName(QStringLiteral("QuorConn_1"));
         connection_->SetAdmin(QStringLiteral("S1"));

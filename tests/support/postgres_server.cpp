@@ -201,6 +201,11 @@ QString TPostgresServer::ConnectionInfo() const {
     return QStringLiteral("host=%1 port=%2 user=postgres dbname=%3").arg(base_).arg(kPort).arg(database_);
 }
 
+QString ReadTestSql(const char *name) {
+    QFile file(QStringLiteral(QRX_SOURCE_DIR "/tests/data/sql/") + QString::fromLatin1(name));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
 TPostgresServer *TestPostgresServer(QString &error) {
     TTestServer &shared = Shared();
     if (!shared.tried) {

@@ -58,6 +58,9 @@ private:
     bool attached_ = false;  // another process owns the server
 };
 
+// A schema or data script of tests/data/sql by its file name; empty when it cannot be read.
+QString ReadTestSql(const char *name);
+
 // The server of this test program, started on the first call. nullptr after a failed start,
 // with the reason in `error` (the same reason on every later call).
 TPostgresServer *TestPostgresServer(QString &error);
