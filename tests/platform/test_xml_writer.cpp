@@ -151,6 +151,15 @@ std::vector<TLayoutCase> LayoutCases() {
              d.AddElement(root, "after");
          },
          "<r>\n  <m><k></k>t<!--c--><k2><k3></k3></k2></m>\n  <after></after>\n</r>\n"},
+        {"an element whose text follows a comment is written inline",
+         [](TXmlWriterDocument &d) {
+             TXmlNode root = d.CreateRoot("r");
+             TXmlNode m = d.AddElement(root, "m");
+             d.AddComment(m, "c");
+             d.AddText(m, "t");
+             d.AddText(d.AddElement(root, "after"), "x");
+         },
+         "<r>\n  <m><!--c-->t</m>\n  <after>x</after>\n</r>\n"},
         {"forbidden characters dropped, bytes that are not UTF-8 replaced",
          [](TXmlWriterDocument &d) {
              TXmlNode root = d.CreateRoot(std::string_view("r\x01", 2));

@@ -179,7 +179,10 @@ protected:
     }
 
     void AppendText(TXmlNode element, std::string_view text) override {
-        pugi::xml_node node = ToPugi(element).append_child(pugi::node_pcdata);
+        pugi::xml_node parent = ToPugi(element);
+        if (parent.first_child())
+            textAfterOther_ = true;
+        pugi::xml_node node = parent.append_child(pugi::node_pcdata);
         Check(node.set_value(text.data(), text.size()));
     }
 
@@ -189,12 +192,13 @@ protected:
     }
 
     void Save(TXmlOutput &out) const override {
-        TXmlLayoutWriter<TPugiTree>(out).WriteDocument({HandleOf(document_.document_element())});
+        TXmlLayoutWriter<TPugiTree>(out, textAfterOther_).WriteDocument({HandleOf(document_.document_element())});
     }
 
 private:
     TPagePoolUse poolUse_;
     pugi::xml_document document_;
+    bool textAfterOther_ = false;  // some text was appended to an element that had a child
 };
 
 }  // namespace

@@ -26,7 +26,12 @@ class TXmlLayoutWriter {
 public:
     using Node = typename Tree::Node;
 
-    explicit TXmlLayoutWriter(TXmlOutput &out) : out_(out) {}
+    // `textAfterOther` false: the caller knows that no element has a text child after another
+    // child, so an element whose first child is not text is never inline, and its other
+    // children need not be looked at first (on a large tree that extra pass over every child
+    // costs more than writing it).
+    explicit TXmlLayoutWriter(TXmlOutput &out, bool textAfterOther = true)
+        : out_(out), textAfterOther_(textAfterOther) {}
 
     void WriteDocument(Node root) {
         out_.Put(XmlDeclarationLine);
@@ -98,7 +103,7 @@ private:
             WriteEndTag();
             return false;
         }
-        if (format_ && (text || HasTextChild(Tree::NextSibling(first)))) {
+        if (format_ && (text || (textAfterOther_ && HasTextChild(Tree::NextSibling(first))))) {
             format_ = false;
             inlineElement_ = node;
         }
@@ -140,6 +145,7 @@ private:
     }
 
     TXmlOutput &out_;
+    const bool textAfterOther_;
     std::vector<std::string_view> openNames_;  // of the elements whose end tags are still to come
     bool format_ = true;  // false inside an element written inline
     Node inlineElement_{};
