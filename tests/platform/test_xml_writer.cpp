@@ -160,6 +160,19 @@ std::vector<TLayoutCase> LayoutCases() {
              d.AddText(d.AddElement(root, "after"), "x");
          },
          "<r>\n  <m><!--c-->t</m>\n  <after>x</after>\n</r>\n"},
+        {"names a parser would not read back are written as given",
+         [](TXmlWriterDocument &d) {
+             TXmlNode root = d.CreateRoot("r");
+             for (int round = 0; round < 2; ++round)
+                 for (const char *name : {"a b", "a/><b", "a&amp;", "1x", "k=\"v\"", "<x", "ns:e"})
+                     d.AddElement(root, name);
+         },
+         std::string("<r>\n") +
+             "  <a b></a b>\n  <a/><b></a/><b>\n  <a&amp;></a&amp;>\n  <1x></1x>\n  <k=\"v\"></k=\"v\">\n"
+             "  <<x></<x>\n  <ns:e></ns:e>\n"
+             "  <a b></a b>\n  <a/><b></a/><b>\n  <a&amp;></a&amp;>\n  <1x></1x>\n  <k=\"v\"></k=\"v\">\n"
+             "  <<x></<x>\n  <ns:e></ns:e>\n"
+             "</r>\n"},
         {"forbidden characters dropped, bytes that are not UTF-8 replaced",
          [](TXmlWriterDocument &d) {
              TXmlNode root = d.CreateRoot(std::string_view("r\x01", 2));
@@ -193,6 +206,24 @@ TEST(XmlWriter, EveryEngineSavesTheSameBytes) {
             EXPECT_EQ(bytes.toStdString(), declaration + c.expected) << c.name << " / " << EngineName(engine);
             EXPECT_EQ(document->SaveToString(), QString::fromUtf8(bytes));
         }
+    }
+}
+
+// Names repeat over a large document; more distinct names than an engine keeps at hand
+// must still come out as given, in every engine.
+TEST(XmlWriter, ManyDistinctNamesEachUsedTwice) {
+    std::string expected = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r>\n";
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 6000; ++i)
+            expected += "  <n" + std::to_string(i) + ">" + std::to_string(round) + "</n" + std::to_string(i) + ">\n";
+    expected += "</r>\n";
+    for (TXmlEngine engine : AllEngines) {
+        auto document = CreateXmlWriterDocument(engine);
+        TXmlNode root = document->CreateRoot("r");
+        for (int round = 0; round < 2; ++round)
+            for (int i = 0; i < 6000; ++i)
+                document->AddText(document->AddElement(root, "n" + std::to_string(i)), std::to_string(round));
+        EXPECT_EQ(document->SaveToBytes().toStdString(), expected) << EngineName(engine);
     }
 }
 

@@ -8,9 +8,14 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <bit>
+#include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <new>
 #include <type_traits>
 #include <vector>
@@ -147,6 +152,98 @@ struct TPugiTree {
     static bool IsNull(Attribute attribute) { return std::bit_cast<pugi::xml_attribute_struct *>(attribute) == nullptr; }
 };
 
+// Element names as pugixml can share them. A name set on a node is copied into the tree for
+// every element, which on a large filing costs more than the rest of making the element and
+// fills the memory the save then reads; a node copied from one whose name came from a parsed
+// buffer of the same document shares that name instead. So each name is parsed once into a
+// prototype element (kept after the document element, where the save never looks), and its
+// elements are copies of it. The table finds a name by its length and first and last bytes
+// and compares it whole; a name that does not read back as itself from the parse, or one
+// past the table's limit, is set the plain way.
+class TNamePrototypes {
+public:
+    // The prototype named `name`; a null node where the name is to be set the plain way.
+    pugi::xml_node Find(pugi::xml_document &document, std::string_view name) {
+        if (name.empty() || name.size() > MaxNameSize)
+            return {};
+        const std::size_t hash = Hash(name);
+        for (std::size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+            TSlot &slot = slots_[i];
+            if (slot.Name.empty()) {
+                if (used_ >= MaxPrototypes)
+                    return {};
+                slot = Make(document, name, hash);
+                ++used_;
+                if (2 * used_ > slots_.size())
+                    Grow();
+                return Find(document, name);
+            }
+            if (slot.Hash == hash && slot.Name == name)
+                return slot.Prototype;
+        }
+    }
+
+private:
+    static constexpr std::size_t MaxNameSize = 256;
+    static constexpr std::size_t MaxPrototypes = 4096;
+
+    struct TSlot {
+        std::size_t Hash = 0;
+        std::string Name;          // empty: a free slot
+        pugi::xml_node Prototype;  // null: the name is set the plain way
+    };
+
+    static std::size_t Hash(std::string_view name) {
+        std::uint64_t head = 0, tail = 0;
+        std::memcpy(&head, name.data(), std::min<std::size_t>(name.size(), 8));
+        if (name.size() > 8)
+            std::memcpy(&tail, name.data() + name.size() - std::min<std::size_t>(name.size() - 8, 8),
+                        std::min<std::size_t>(name.size() - 8, 8));
+        std::uint64_t h = (head ^ (tail * 0x9E3779B97F4A7C15ull) ^ name.size()) * 0xFF51AFD7ED558CCDull;
+        return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+
+    static TSlot Make(pugi::xml_document &document, std::string_view name, std::size_t hash) {
+        TSlot slot;
+        slot.Hash = hash;
+        slot.Name.assign(name);
+        std::string text;
+        text.reserve(name.size() + 3);
+        text.append("<").append(name).append("/>");
+        const pugi::xml_node before = document.last_child();
+        const bool parsed = document.append_buffer(text.data(), text.size(), pugi::parse_minimal, pugi::encoding_utf8);
+        const pugi::xml_node made = document.last_child();
+        if (parsed && made != before && made.type() == pugi::node_element && name == made.name() &&
+            !made.first_attribute() && !made.first_child() && made.previous_sibling() == before) {
+            slot.Prototype = made;
+            return slot;
+        }
+        // Not a name the parser reads back: whatever it made goes, and the name is set plainly.
+        for (pugi::xml_node extra = before ? before.next_sibling() : document.first_child(); extra;) {
+            const pugi::xml_node next = extra.next_sibling();
+            document.remove_child(extra);
+            extra = next;
+        }
+        return slot;
+    }
+
+    void Grow() {
+        std::vector<TSlot> old(slots_.size() * 2);
+        old.swap(slots_);
+        for (TSlot &slot : old) {
+            if (slot.Name.empty())
+                continue;
+            std::size_t i = slot.Hash & (slots_.size() - 1);
+            while (!slots_[i].Name.empty())
+                i = (i + 1) & (slots_.size() - 1);
+            slots_[i] = std::move(slot);
+        }
+    }
+
+    std::vector<TSlot> slots_ = std::vector<TSlot>(64);
+    std::size_t used_ = 0;
+};
+
 TXmlNode FromPugi(pugi::xml_node node) {
     pugi::xml_node_struct *handle = HandleOf(node);
     if (!handle)
@@ -167,6 +264,9 @@ protected:
     TXmlNode NewRoot(std::string_view name) override { return FromPugi(document_.append_child(name.data())); }
 
     TXmlNode NewElement(TXmlNode parent, std::string_view name) override {
+        const pugi::xml_node prototype = names_.Find(document_, name);
+        if (prototype)
+            return FromPugi(ToPugi(parent).append_copy(prototype));
         return FromPugi(ToPugi(parent).append_child(name.data()));
     }
 
@@ -199,6 +299,7 @@ private:
     TPagePoolUse poolUse_;
     pugi::xml_document document_;
     bool textAfterOther_ = false;  // some text was appended to an element that had a child
+    TNamePrototypes names_;
 };
 
 }  // namespace
