@@ -172,6 +172,7 @@ std::vector<std::unique_ptr<TFDMemTable>> LoadTableFiles(const QString &folder) 
 void BM_Open(benchmark::State &state) {
     TFixture &fx = Fixture(static_cast<int>(state.range(0)));
     for (auto _ : state) {
+        malloc_trim(0);  // the fixture's freed memory would spare the table files their page faults
         auto start = Clock::now();
         std::vector<std::unique_ptr<TFDMemTable>> tables = LoadTableFiles(fx.period);
         const double tableSeconds = SecondsSince(start);
