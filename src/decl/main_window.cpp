@@ -744,6 +744,7 @@ void TDECLFrm::QuorDBEditFormShow() {
         isApi = 2;
     const int packet = ReadIniInteger(QStringLiteral("All"), QStringLiteral("QRDeclPakage"), 1000, DefaultsIni);
     eCate->setText(QString::number(std::clamp(packet, 10, 500000)));
+    packetSizeRead_ = true;
     LUrl->SetCaption(ErrorsDocURL);
     if (CurrentDECL) {
         const int month = CurrentDECL->DECL_L;
@@ -1139,11 +1140,16 @@ int TDECLFrm::Shutdown() {
     if (shutdown_)
         return exitCode_;
     shutdown_ = true;
-    WriteIniString(QStringLiteral("QRDECL"), QStringLiteral("PBott_Height"), QString::number(PBott->height()),
-                   DefaultsIni);
-    WriteIniString(QStringLiteral("QRDECL"), QStringLiteral("Errors_Height"), QString::number(PErrors->height()),
-                   DefaultsIni);
-    WriteIniString(QStringLiteral("All"), QStringLiteral("QRDeclPakage"), eCate->text(), DefaultsIni);
+    // Only what the window read goes back: a window never shown (an unattended run) holds its
+    // built-in sizes and packet size, which would overwrite the user's.
+    if (readChildDone_) {
+        WriteIniString(QStringLiteral("QRDECL"), QStringLiteral("PBott_Height"), QString::number(PBott->height()),
+                       DefaultsIni);
+        WriteIniString(QStringLiteral("QRDECL"), QStringLiteral("Errors_Height"),
+                       QString::number(PErrors->height()), DefaultsIni);
+    }
+    if (packetSizeRead_)
+        WriteIniString(QStringLiteral("All"), QStringLiteral("QRDeclPakage"), eCate->text(), DefaultsIni);
     DECLItems.clear();
     if (CurrentDECL) {
         try {

@@ -296,6 +296,7 @@ private:
     bool arrangingStatus_ = false;
     bool fittingTopBar_ = false;
     bool readChildDone_ = false;
+    bool packetSizeRead_ = false;  // the packet size shown came from the settings
     int exitCode_ = 0;
 };
 

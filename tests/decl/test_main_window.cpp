@@ -404,6 +404,12 @@ TEST_F(MainWindow, StartUpRunsTheWindowOnTheFilingAndEndsThroughItsShutdown) {
     ASSERT_TRUE(version.open(QIODevice::WriteOnly));
     version.write("24.072\n");
     version.close();
+    // The user's settings; a window that was never shown read none of them.
+    const QString settings = "[QRDECL]\nPBott_Height=200\nErrors_Height=90\n[All]\nQRDeclPakage=2500\n";
+    QFile defaults(ProgramDir() + "Defaults.Ini");
+    ASSERT_TRUE(defaults.open(QIODevice::WriteOnly));
+    defaults.write(settings.toUtf8());
+    defaults.close();
     QStringList seen;
     const TMainWindowRunner previous = SetMainWindowRunner([&](TDECLFrm &window) {
         seen << window.Ver->Caption() << (window.UploadDisabled ? "disabled" : "enabled")
@@ -423,7 +429,9 @@ TEST_F(MainWindow, StartUpRunsTheWindowOnTheFilingAndEndsThroughItsShutdown) {
     EXPECT_EQ(CurrentDECL, nullptr);
     EXPECT_TRUE(QFileInfo::exists(Period(EFactura) + "StructErr.txt"));
     TMemIniFile ini(ProgramDir() + "Defaults.Ini");
-    EXPECT_FALSE(ini.ReadString("QRDECL", "Errors_Height", "").isEmpty());
+    EXPECT_EQ(ini.ReadString("QRDECL", "PBott_Height", ""), "200");
+    EXPECT_EQ(ini.ReadString("QRDECL", "Errors_Height", ""), "90");
+    EXPECT_EQ(ini.ReadString("All", "QRDeclPakage", ""), "2500");
 }
 
 }  // namespace
