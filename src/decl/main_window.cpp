@@ -140,7 +140,9 @@ public:
         setObjectName(QStringLiteral("SplitterBott"));
         setCursor(Qt::SplitVCursor);
         resize(parent->width(), 4);
-        PlaceAligned(this, alBottom);
+        // Bottom strips stack upwards in the order of their places: just above its panel.
+        move(0, target->y() - 1);
+        SetAlign(this, alBottom);
     }
 
 protected:

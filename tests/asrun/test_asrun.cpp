@@ -333,6 +333,38 @@ TEST_F(AsRun, StructureViewerClosesByItsCloseBoxAndByEsc) {
     EXPECT_EQ(program->WaitForExit(), std::optional<int>(0)) << program->Output().toStdString();
 }
 
+// The strip between the pages and the bottom panel is a splitter: dragged up, it gives the
+// preview and the errors memo more room and the pages less.
+TEST_F(AsRun, TheBottomSplitterBetweenPagesAndPreviewResizesThem) {
+    auto program = std::make_unique<TDrivenProgram>(QString::fromLatin1(kETransport.name));
+    // The sizes a previous run kept.
+    ASSERT_TRUE(program->WriteBesideProgram(QStringLiteral("Defaults.Ini"),
+                                            "[QRDECL]\nPBott_Height=162\nErrors_Height=82\n"));
+    ASSERT_TRUE(program->Start(kETransport.arguments));
+    const TMappedWidget splitter = Widget(*program, "SplitterBott", QStringLiteral("DECLFrm"));
+    const TMappedWidget bottom = Widget(*program, "PBott", QStringLiteral("DECLFrm"));
+    const TMappedWidget top = Widget(*program, "PTop", QStringLiteral("DECLFrm"));
+    EXPECT_GE(splitter.Rect.top(), top.Rect.bottom());
+    EXPECT_EQ(splitter.Rect.bottom() + 1, bottom.Rect.top());
+    ASSERT_TRUE(program->Press(splitter.Rect.center()));
+    ASSERT_TRUE(program->MoveTo(splitter.Rect.center() - QPoint(0, 50)));
+    ASSERT_TRUE(program->MoveTo(splitter.Rect.center() - QPoint(0, 120)));
+    ASSERT_TRUE(program->Release());
+    std::optional<TMappedWidget> grown;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            grown = program->WaitForWidget(QStringLiteral("PBott"), 0, QStringLiteral("DECLFrm"));
+            return grown && grown->Rect.height() >= bottom.Rect.height() + 100;
+        },
+        20000))
+        << "the bottom panel stayed " << (grown ? grown->Rect.height() : -1) << " high";
+    const std::optional<TMappedWidget> pages = program->WaitForWidget(QStringLiteral("PTop"), 0, QStringLiteral("DECLFrm"));
+    ASSERT_TRUE(pages);
+    EXPECT_LE(pages->Rect.height(), top.Rect.height() - 100);
+    ASSERT_TRUE(program->Key(QStringLiteral("Escape")));
+    EXPECT_EQ(program->WaitForExit(), std::optional<int>(0)) << program->Output().toStdString();
+}
+
 // Without the authority's validator the errors memo says why: after the generation's own
 // validation and after "Validare XML", whose message box answers "OK".
 TEST_F(AsRun, ValidationWithoutTheValidatorSaysWhyInTheMemo) {
