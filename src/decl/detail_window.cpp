@@ -612,10 +612,15 @@ void RunDetail(int level, TDECLFrm *frm, TQuorTabSheet *pag, const QString &cale
         table->SetFiltered(false);
     }
     window.reset();
-    // The lookup button put the master row in edit; left so while unchanged, the grid would
-    // take the next Esc to drop that edit instead of the window taking it.
-    if (master && master->State() == TDataSetState::dsEdit && !master->Modified())
-        master->Cancel();
+    // The lookup button put the master row in edit. Left so, the grid would take the next Esc
+    // to drop that edit: unchanged, it is dropped here; changed by the window (a counter, a
+    // reference), it is posted, so that no Esc undoes what the detail tables now rely on.
+    if (master && master->State() == TDataSetState::dsEdit) {
+        if (master->Modified())
+            master->Post();
+        else
+            master->Cancel();
+    }
     if (grid) {
         if (TQuorDBColumn *column = grid->QuorColumn(grid->SelectedIndex()))
             column->ClearLookupCache();

@@ -114,6 +114,34 @@ TEST_F(DetailWindow, DetailShowsTheMasterRowsDetailsAndAddingOrDeletingMovesItsC
     EXPECT_LT(master->Tag(), 0);
 }
 
+// The master's counter is posted when the window closes: an Esc in the page's grid that
+// follows has no edit left to undo, so it is the window's exit, whose save question
+// ("Renunt" here) names the master's table, and the new detail row stays counted.
+TEST_F(DetailWindow, TheMastersNewCounterOutlivesAnEscAfterTheWindowCloses) {
+    TScriptedMessageDlg dialogs;
+    TDECLObj *page = ShowTab("TAXTOTAL");
+    ASSERT_NE(page, nullptr);
+    TFDMemTable *master = page->TBL;
+    master->First();
+    const long long counter = master->FieldByName("DETEF_TAXSUBTOTAL")->AsLargeInt();
+    WhenDetailShown(2, [&](TDECLDetFrm *window) {
+        Click(window->bAdd);
+        window->TBL->Post();
+    });
+    PressLookup(page->Grid, "DETEF_TAXSUBTOTAL", 1);
+    EXPECT_EQ(master->State(), TDataSetState::dsBrowse);
+    dialogs.Answer(mrCancel);
+    QTest::keyClick(Keys(page->Grid), Qt::Key_Escape);
+    QApplication::processEvents();
+    ASSERT_EQ(dialogs.Calls().size(), 1);
+    EXPECT_TRUE(dialogs.Calls()[0].text.contains("EF_TAXTOTAL")) << dialogs.Calls()[0].text.toStdString();
+    EXPECT_FALSE(window_->ShutDown());
+    master->First();
+    EXPECT_EQ(master->FieldByName("DETEF_TAXSUBTOTAL")->AsLargeInt(), counter + 1);
+    EXPECT_LT(master->Tag(), 0);
+    EXPECT_EQ(dialogs.Unexpected(), 0);
+}
+
 // ---- references ----
 
 TEST_F(DetailWindow, ReferenceWithoutValueOffersANewRowThatTheMasterTakes) {
