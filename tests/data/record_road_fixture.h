@@ -19,12 +19,8 @@ protected:
         ProgramSwitches().PostgreSQLMode = true;
         QuorDBTableSwitches() = {};
         QString error;
-        server_ = TestPostgresServer(error);
+        server_ = TestDatabase({"admin_schema.sql", "company_schema.sql", "entity_schema.sql", "modules_schema.sql"}, db_, error);
         ASSERT_TRUE(server_) << error.toStdString();
-        db_ = std::make_unique<TPgConnection>(server_->ConnectionInfo());
-        ASSERT_TRUE(db_->Connected()) << db_->LastError().toStdString();
-        for (const char *file : {"admin_schema.sql", "company_schema.sql", "entity_schema.sql", "modules_schema.sql"})
-            ASSERT_TRUE(db_->Exec(ReadTestSql(file))) << file << ": " << db_->LastError().toStdString();
         oldDialog_ = SetMessageDlgHook([this](const TMessageDlgCall &call) {
             shown_.push_back(call);
             return answers_.empty() ? mrOk : TakeAnswer();

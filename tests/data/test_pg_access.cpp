@@ -26,12 +26,8 @@ protected:
         ProgramSwitches().Reset();
         ProgramSwitches().PostgreSQLMode = true;
         QString error;
-        server_ = TestPostgresServer(error);
+        server_ = TestDatabase({"admin_schema.sql", "company_schema.sql"}, db_, error);
         ASSERT_TRUE(server_) << error.toStdString();
-        db_ = std::make_unique<TPgConnection>(server_->ConnectionInfo());
-        ASSERT_TRUE(db_->Connected()) << S(db_->LastError());
-        for (const char *file : {"admin_schema.sql", "company_schema.sql"})
-            ASSERT_TRUE(db_->Exec(ReadTestSql(file))) << file << ": " << S(db_->LastError());
         SetSqlTraceHook([this](const QString &line) { traced_ << line; });
     }
     void TearDown() override {

@@ -125,12 +125,8 @@ protected:
         QuorDBTableSwitches() = {};
         CreateFrameworkTextModules();
         QString error;
-        server_ = TestPostgresServer(error);
+        server_ = TestDatabase({"admin_schema.sql", "company_schema.sql", "entity_schema.sql", "navigator_schema.sql"}, db_, error);
         ASSERT_TRUE(server_) << error.toStdString();
-        db_ = std::make_unique<TPgConnection>(server_->ConnectionInfo());
-        ASSERT_TRUE(db_->Connected()) << db_->LastError().toStdString();
-        for (const char *file : {"admin_schema.sql", "company_schema.sql", "entity_schema.sql", "navigator_schema.sql"})
-            ASSERT_TRUE(db_->Exec(ReadTestSql(file))) << file << ": " << db_->LastError().toStdString();
         connection = Connect();
         CurrentConnection() = connection.get();
         view = std::make_unique<TDocListView>(*connection);

@@ -28,19 +28,36 @@ void ExecuteSql(const QString &path, const QString &sql) {
     ASSERT_EQ(rc, SQLITE_OK) << message.toStdString();
 }
 
+// The rows of a query on a stored file, read as another program reads them.
+class TStoredRows {
+public:
+    TStoredRows(const QString &path, const QByteArray &sql) {
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+            sqlite3_prepare_v2(db_, sql.constData(), -1, &stmt_, nullptr);
+    }
+    ~TStoredRows() {
+        sqlite3_finalize(stmt_);
+        sqlite3_close(db_);
+    }
+    TStoredRows(const TStoredRows &) = delete;
+    TStoredRows &operator=(const TStoredRows &) = delete;
+
+    bool Prepared() const { return stmt_ != nullptr; }
+    bool Next() { return stmt_ && sqlite3_step(stmt_) == SQLITE_ROW; }
+    sqlite3_stmt *Row() const { return stmt_; }
+
+private:
+    sqlite3 *db_ = nullptr;
+    sqlite3_stmt *stmt_ = nullptr;
+};
+
 // typeof() and text of one stored value of fds_rows.
 std::string StoredValue(const QString &path, const QString &column, int rowid) {
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    const QByteArray sql = QStringLiteral("SELECT typeof(\"%1\") || ':' || quote(\"%1\") FROM fds_rows WHERE rowid = %2")
-                               .arg(column).arg(rowid).toUtf8();
-    sqlite3_stmt *stmt = nullptr;
-    std::string result = "(no row)";
-    if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
-        result = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0));
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    return result;
+    TStoredRows rows(path, QStringLiteral("SELECT typeof(\"%1\") || ':' || quote(\"%1\") FROM fds_rows WHERE rowid = %2")
+                               .arg(column).arg(rowid).toUtf8());
+    if (!rows.Next())
+        return "(no row)";
+    return reinterpret_cast<const char *>(sqlite3_column_text(rows.Row(), 0));
 }
 
 void WriteBytes(const QString &path, const QByteArray &bytes) {
@@ -334,13 +351,12 @@ TEST_F(FdsFileTest, DatesTimesAndDecimalsAreWrittenAsQtAndTBcdSpellThem) {
     const QString path = Path("T.FDS");
     Fds::Save(path, table);
 
-    sqlite3 *db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    sqlite3_stmt *stmt = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT D, DT, TM, N FROM fds_rows ORDER BY rowid", -1, &stmt, nullptr), SQLITE_OK);
+    TStoredRows rows(path, "SELECT D, DT, TM, N FROM fds_rows ORDER BY rowid");
+    ASSERT_TRUE(rows.Prepared());
+    sqlite3_stmt *stmt = rows.Row();
     size_t r = 0;
     int differing = 0;
-    for (; sqlite3_step(stmt) == SQLITE_ROW && r < table.rows.size() && differing < 5; ++r) {
+    for (; rows.Next() && r < table.rows.size() && differing < 5; ++r) {
         const QTime time = table.rows[r][2].Get<QTime>();
         const QString timeFormat = time.msec() ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss");
         const QString expected[] = {days[r].toString(QStringLiteral("yyyy-MM-dd")),
@@ -355,8 +371,6 @@ TEST_F(FdsFileTest, DatesTimesAndDecimalsAreWrittenAsQtAndTBcdSpellThem) {
             }
         }
     }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
     EXPECT_EQ(r, table.rows.size());
 }
 
@@ -378,20 +392,17 @@ TEST_F(FdsFileTest, TextsAreStoredAsQtsUtf8) {
     const QString path = Path("T.FDS");
     Fds::Save(path, table);
 
-    sqlite3 *db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    sqlite3_stmt *stmt = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT S FROM fds_rows ORDER BY rowid", -1, &stmt, nullptr), SQLITE_OK);
+    TStoredRows rows(path, "SELECT S FROM fds_rows ORDER BY rowid");
+    ASSERT_TRUE(rows.Prepared());
+    sqlite3_stmt *stmt = rows.Row();
     for (const QString &text : texts) {
-        ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+        ASSERT_TRUE(rows.Next());
         const auto *stored = static_cast<const char *>(sqlite3_column_blob(stmt, 0));
         const QByteArray bytes(stored, sqlite3_column_bytes(stmt, 0));
         EXPECT_EQ(sqlite3_column_type(stmt, 0), text.isNull() ? SQLITE_NULL : SQLITE_TEXT);
         QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
         EXPECT_EQ(bytes.toHex(' '), QByteArray(utf8(text)).toHex(' ')) << text.toStdString();
     }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
 }
 
 // A date is kept with a four-digit year; a table with another year is not saved.

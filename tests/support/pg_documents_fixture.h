@@ -33,12 +33,8 @@ protected:
         oldConfigDir_ = ConfigDir;
         ConfigDir = scratch_.path() + u'/';
         QString error;
-        server_ = TestPostgresServer(error);
+        server_ = TestDatabase({"admin_schema.sql", "company_schema.sql", "entity_schema.sql", "view_schema.sql"}, db_, error);
         ASSERT_TRUE(server_) << error.toStdString();
-        db_ = std::make_unique<TPgConnection>(server_->ConnectionInfo());
-        ASSERT_TRUE(db_->Connected()) << db_->LastError().toStdString();
-        for (const char *file : {"admin_schema.sql", "company_schema.sql", "entity_schema.sql", "view_schema.sql"})
-            ASSERT_TRUE(db_->Exec(ReadTestSql(file))) << file << ": " << db_->LastError().toStdString();
         connection_ = std::make_unique<TQuorSQLConnection>();
         connection_->setObjectName(QStringLiteral("QuorConn_1"));
         connection_->SetAdmin(QStringLiteral("S1"));

@@ -223,6 +223,25 @@ TPostgresServer *TestPostgresServer(QString &error) {
 
 void TPostgresEnvironment::TearDown() { Shared().server.reset(); }
 
+TPostgresServer *TestDatabase(std::initializer_list<const char *> scripts, std::unique_ptr<TPgConnection> &db,
+                              QString &error) {
+    TPostgresServer *server = TestPostgresServer(error);
+    if (!server)
+        return nullptr;
+    db = std::make_unique<TPgConnection>(server->ConnectionInfo());
+    if (!db->Connected()) {
+        error = db->LastError();
+        return nullptr;
+    }
+    for (const char *script : scripts) {
+        if (!db->Exec(ReadTestSql(script))) {
+            error = QString::fromLatin1(script) + QStringLiteral(": ") + db->LastError();
+            return nullptr;
+        }
+    }
+    return server;
+}
+
 TPgConnection::TPgConnection(const QString &connectionInfo) {
     conn_ = PQconnectdb(connectionInfo.toUtf8().constData());
     if (PQstatus(conn_) != CONNECTION_OK)

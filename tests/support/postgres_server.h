@@ -15,6 +15,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -91,3 +92,9 @@ private:
     pg_conn *conn_ = nullptr;
     QString error_;
 };
+
+// The test server, with a new connection to it in `db` on which the named scripts of
+// tests/data/sql ran in order; nullptr with the reason in `error` when the server, the
+// connection or a script failed.
+TPostgresServer *TestDatabase(std::initializer_list<const char *> scripts, std::unique_ptr<TPgConnection> &db,
+                              QString &error);
