@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <string_view>
 
 namespace Fds {
@@ -22,9 +21,9 @@ constexpr int DateLength = 10;      // YYYY-MM-DD
 constexpr int TimeLength = 8;       // HH:MM:SS
 constexpr int MillisLength = 4;     // .zzz
 constexpr int DateTimeLength = 19;  // YYYY-MM-DD HH:MM:SS
-// Room for the longest decimal ("-0." and 38 digits) and the longest date and time.
+// Room for the longest decimal and the longest date and time.
 constexpr int FixedFormSpace = 48;
-static_assert(FixedFormSpace >= TBcd::MaxDigits + 3 && FixedFormSpace >= DateTimeLength + MillisLength);
+static_assert(FixedFormSpace >= TBcd::MaxTextLength && FixedFormSpace >= DateTimeLength + MillisLength);
 
 // "00" to "99": numbers are written two digits at a time.
 constexpr auto DigitPairs = [] {
@@ -39,25 +38,6 @@ constexpr auto DigitPairs = [] {
 char *PutTwoDigits(char *out, unsigned value) {
     std::memcpy(out, &DigitPairs[2 * value], 2);
     return out + 2;
-}
-
-// `value` backwards from `end` with at least `width` digits (zeros in front); returns the first.
-char *PutDigitsBackward(char *end, uint64_t value, int width) {
-    char *const widest = end - width;
-    while (value >= 100) {
-        end -= 2;
-        std::memcpy(end, &DigitPairs[2 * (value % 100)], 2);
-        value /= 100;
-    }
-    if (value >= 10) {
-        end -= 2;
-        std::memcpy(end, &DigitPairs[2 * value], 2);
-    } else {
-        *--end = static_cast<char>('0' + value);
-    }
-    while (end > widest)
-        *--end = '0';
-    return end;
 }
 
 // The Julian days of 0001-01-01 and 9999-12-31: the dates with a four-digit year.
@@ -147,44 +127,6 @@ char *PutTime(char *out, const QTime &time) {
     *out++ = '.';
     *out++ = static_cast<char>('0' + millis / 100);
     return PutTwoDigits(out, millis % 100);
-}
-
-constexpr auto PowersOfTen = [] {
-    std::array<uint64_t, 20> powers{};
-    uint64_t power = 1;
-    for (uint64_t &entry : powers) {
-        entry = power;
-        power *= 10;
-    }
-    return powers;
-}();
-
-// TBcd::ToStdString's text, written backwards from `end`; 64-bit arithmetic when the
-// coefficient fits (128-bit division is a library call per digit). Returns the first char.
-char *PutDecimal(char *end, const TBcd &number) {
-    const TBcdInt128 c = number.Coefficient();
-    constexpr TBcdInt128 Largest = std::numeric_limits<uint64_t>::max();
-    if (c > Largest || c < -Largest) {
-        const std::string text = number.ToStdString();
-        return static_cast<char *>(std::memcpy(end - text.size(), text.data(), text.size()));
-    }
-    const int scale = number.Scale();
-    const auto magnitude = static_cast<uint64_t>(c < 0 ? -c : c);
-    char *p = end;
-    if (scale == 0) {
-        p = PutDigitsBackward(p, magnitude, 1);
-    } else {
-        // The whole part is zero when the scale passes the largest 64-bit power of ten.
-        constexpr int WidestScale = 19;
-        const uint64_t unit = scale <= WidestScale ? PowersOfTen[scale] : 0;
-        const uint64_t whole = unit ? magnitude / unit : 0;
-        p = PutDigitsBackward(p, unit ? magnitude - whole * unit : magnitude, scale);
-        *--p = '.';
-        p = PutDigitsBackward(p, whole, 1);
-    }
-    if (c < 0)
-        *--p = '-';
-    return p;
 }
 
 bool GetDigits(const char *text, int width, int &value) {
@@ -367,8 +309,8 @@ inline bool RowBinder::BindAscii(sqlite3_stmt *stmt, int column, const char *tex
         // Decimals, dates and times are written straight into the column's buffer.
         char *end = buffers_[column].data() + FixedFormSpace;
         if (value.Is<TBcd>())
-            return BindAscii(stmt, column, PutDecimal(end, value.Get<TBcd>()), end);
-        return value.Is<long long>() && BindAscii(stmt, column, PutDecimal(end, TBcd(value.Get<long long>())), end);
+            return BindAscii(stmt, column, value.Get<TBcd>().WriteText(end), end);
+        return value.Is<long long>() && BindAscii(stmt, column, TBcd(value.Get<long long>()).WriteText(end), end);
     }
     case TValueKind::Date: {
         if (!value.Is<QDate>())

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace {
@@ -347,20 +348,33 @@ QString TBcd::ToString() const { return QString::fromLatin1(ToStdString()); }
 
 std::string TBcd::ToStdString() const {
     // Written from the end into a buffer: one allocation at most (none for short values).
-    char buffer[MaxDigits + 4];
-    char *end = buffer + sizeof buffer;
+    char buffer[MaxTextLength];
+    char *const end = buffer + sizeof buffer;
+    const char *first = WriteText(end);
+    return std::string(first, static_cast<std::size_t>(end - first));
+}
+
+char *TBcd::WriteText(char *end) const {
     char *p = end;
+    // The magnitude's digits with the point after `scale_` of them; 64-bit arithmetic when it
+    // fits, as 128-bit division is a library call per digit.
+    const auto put = [&](auto magnitude) {
+        int written = 0;
+        do {
+            *--p = static_cast<char>('0' + static_cast<int>(magnitude % 10));
+            magnitude /= 10;
+            if (++written == scale_) *--p = '.';
+        } while (magnitude != 0 || written < scale_);
+        if (written == scale_) *--p = '0';  // "0.05": the whole part is zero
+    };
     const TBcdInt128 c = Coefficient();
-    UInt128 mag = c < 0 ? static_cast<UInt128>(0) - static_cast<UInt128>(c) : static_cast<UInt128>(c);
-    int written = 0;
-    do {
-        *--p = static_cast<char>('0' + static_cast<int>(mag % 10));
-        mag /= 10;
-        if (++written == scale_) *--p = '.';
-    } while (mag != 0 || written < scale_);
-    if (written == scale_) *--p = '0';  // "0.05": the whole part is zero
+    const UInt128 magnitude = c < 0 ? static_cast<UInt128>(0) - static_cast<UInt128>(c) : static_cast<UInt128>(c);
+    if (magnitude <= std::numeric_limits<std::uint64_t>::max())
+        put(static_cast<std::uint64_t>(magnitude));
+    else
+        put(magnitude);
     if (c < 0) *--p = '-';
-    return std::string(p, static_cast<std::size_t>(end - p));
+    return p;
 }
 
 double TBcd::ToDouble() const {

@@ -62,6 +62,10 @@ public:
     // "." decimal separator, exactly `Scale()` decimals, no thousands separator.
     QString ToString() const;
     std::string ToStdString() const;
+    // The same text written backwards so that it ends at `end`, which needs MaxTextLength
+    // chars before it; returns its first char.
+    static constexpr int MaxTextLength = MaxDigits + 3;  // "-0." and the digits
+    char *WriteText(char *end) const;
     double ToDouble() const;
     // Whole part, truncated toward zero. Throws EBcdOverflow outside 64 bits.
     long long ToInt64() const;
