@@ -8,7 +8,9 @@
 #include "platform/data/memtable.h"
 #include "platform/ui/seams.h"
 #include "platform/widgets/program_switches.h"
+#include "support/trace_lines.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -31,21 +33,10 @@ void FillRights(TFDMemTable &rows) {
     rows.AppendRecord({"EXPORTCFGMACH", 3, 0, "Export configurare", 3, 1, 0, TValue(), TValue()});
 }
 
-// The trace window's memos, as the trace procedures see them.
-class TTraceMemos : public TMsgHolderView {
-public:
-    void AddMsgLine(const QString &) override {}
-    void AddPLine(const QString &line) override {
-        if (line.startsWith(QStringLiteral("Denied:")))
-            denied << line;
-    }
-    void AddKLine(const QString &) override {}
-    QString KMemoText() const override { return {}; }
-    bool TraceTicked() const override { return true; }
-    bool SQLTicked() const override { return false; }
-    bool BeepTicked() const override { return false; }
-    QStringList denied;
-};
+// The rights' denials among the procedure memo's lines.
+QStringList Denials(const TTraceLines &trace) {
+    return trace.procedureLines.filter(QRegularExpression(QStringLiteral("^Denied:")));
+}
 
 class UserRightsTest : public ::testing::Test {
 protected:
@@ -72,7 +63,7 @@ protected:
         ProgramSwitches().Reset();
     }
 
-    TTraceMemos trace;
+    TTraceLines trace;
     int loads = 0;
     qint64 loadedFor = 0;
     TUserRightsLoader previous_;
@@ -97,9 +88,10 @@ TEST_F(UserRightsTest, OddAccessValuesAllowAndTheRightsLoadOnce) {
     for (const Case &c : cases)
         EXPECT_EQ(HasOptionAccess(QString::fromUtf8(c.code), QStringLiteral("@")), c.allowed) << c.code;
     EXPECT_EQ(dialogs.Calls().size(), 0) << "HasOptionAccess is silent";
-    ASSERT_EQ(trace.denied.size(), 2) << "each denial traced once";
-    EXPECT_TRUE(trace.denied[0].startsWith(QStringLiteral("Denied:Coloane suplimentare (@)"))) << trace.denied[0].toStdString();
-    EXPECT_TRUE(trace.denied[1].startsWith(QStringLiteral("Denied:NECUNOSCUT (@)")));
+    const QStringList denied = Denials(trace);
+    ASSERT_EQ(denied.size(), 2) << "each denial traced once";
+    EXPECT_TRUE(denied[0].startsWith(QStringLiteral("Denied:Coloane suplimentare (@)"))) << denied[0].toStdString();
+    EXPECT_TRUE(denied[1].startsWith(QStringLiteral("Denied:NECUNOSCUT (@)")));
     EXPECT_EQ(loads, 1);
     EXPECT_EQ(loadedFor, 5000000000LL);
     EXPECT_EQ(OptionCaption(QStringLiteral("EXPORTCFGMACH")), QStringLiteral("Export configurare"));
@@ -115,7 +107,7 @@ TEST_F(UserRightsTest, CheckOptionAccessShowsTheDenialOnce) {
     EXPECT_EQ(dialogs.Calls()[0].type, mtInformation);
     EXPECT_EQ(dialogs.Calls()[0].caption, QStringLiteral("Sistem de securitate"));
     EXPECT_TRUE(dialogs.Calls()[0].text.startsWith(QStringLiteral("Acces interzis!"))) << "never an empty message";
-    EXPECT_EQ(trace.denied.size(), 1);
+    EXPECT_EQ(Denials(trace).size(), 1);
 }
 
 TEST_F(UserRightsTest, ALoadThatFailsDeniesUntilTheRightsAreFreed) {

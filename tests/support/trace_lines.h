@@ -1,6 +1,6 @@
 #pragma once
-// The trace window's message memo as a list of lines, as the trace procedures see it; its other
-// memos keep nothing.
+// The trace window's message memo and its procedure memo as lists of lines, as the trace
+// procedures see them; the third memo keeps nothing.
 
 #include "core/trace.h"
 
@@ -10,7 +10,7 @@
 class TTraceLines : public TMsgHolderView {
 public:
     void AddMsgLine(const QString &line) override { lines << line; }
-    void AddPLine(const QString &) override {}
+    void AddPLine(const QString &line) override { procedureLines << line; }
     void AddKLine(const QString &) override {}
     QString KMemoText() const override { return {}; }
     bool TraceTicked() const override { return trace; }
@@ -18,5 +18,6 @@ public:
     bool BeepTicked() const override { return false; }
 
     QStringList lines;
+    QStringList procedureLines;
     bool trace = true;  // the window's trace tick
 };
