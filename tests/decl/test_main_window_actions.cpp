@@ -62,7 +62,7 @@
 namespace {
 
 const QString Serial = QStringLiteral("0A1B2C3D");
-const QString ReferenceRoot = QStringLiteral(QRX_SOURCE_DIR "/../shared/reference/");
+const QString ReferenceRoot = QStringLiteral(QRX_SOURCE_DIR "/tests/reference/");
 
 QByteArray ReadAll(const QString &fileName) {
     QFile file(fileName);

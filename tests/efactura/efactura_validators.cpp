@@ -73,7 +73,7 @@ TRuleReport ReadReport(const QString &svrlFile) {
 
 }  // namespace
 
-QString ReferenceDir() { return QDir::cleanPath(QStringLiteral(QRX_SOURCE_DIR "/../shared/reference")); }
+QString ReferenceDir() { return QDir::cleanPath(QStringLiteral(QRX_SOURCE_DIR "/tests/reference")); }
 
 QStringList UblSchemaErrors(const QByteArray &xml, const QString &rootName) {
     xmlSchemaPtr schema = UblSchema(rootName);

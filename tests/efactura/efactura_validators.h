@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-// The reference artefacts: QRX_SOURCE_DIR/../shared/reference.
+// The reference artefacts: QRX_SOURCE_DIR/tests/reference.
 QString ReferenceDir();
 
 // The schema errors of a document against the UBL 2.1 main-document schema of its root

@@ -16,7 +16,7 @@
 
 namespace {
 
-const QString kReference = QStringLiteral(QRX_SOURCE_DIR "/../shared/reference/etransport/");
+const QString kReference = QStringLiteral(QRX_SOURCE_DIR "/tests/reference/etransport/");
 const QString kSaxon = QStringLiteral("/usr/share/java/Saxon-HE.jar");
 
 struct TEngine {

@@ -15,7 +15,7 @@
 namespace {
 
 const QString kSampleDir = QStringLiteral(QRX_SOURCE_DIR "/examples/samples/saft-monthly/FIRMA/2024_03");
-const QString kSchema = QStringLiteral(QRX_SOURCE_DIR "/../shared/reference/saft/Ro_SAFT_Schema_v248_20231121.xsd");
+const QString kSchema = QStringLiteral(QRX_SOURCE_DIR "/tests/reference/saft/Ro_SAFT_Schema_v248_20231121.xsd");
 
 }  // namespace
 
