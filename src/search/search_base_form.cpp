@@ -21,6 +21,14 @@
 #include "editforms/multi_forms.h"
 #include "controls/edits/fmt_labels.h"
 #include "controls/forms/qa_marks.h"
+#include "controls/forms/form_helpers.h"
+#include "controls/forms/title_bar.h"
+#include "controls/themes/themes.h"
+#include "core/colors.h"
+#include "core/module_kind.h"
+#include "core/text_modules.h"
+#include "core/utilities.h"
+#include "search/view_cols.h"
 #include "core/lexicon.h"
 #include "data/server_texts.h"
 #include "grids/column_titles.h"
@@ -214,8 +222,25 @@ TQuorDBNetState TQuorDBSearchBaseForm::NetState() const {
 
 void TQuorDBSearchBaseForm::SetView(TQuorDBDataViewProps *Value) {
     FViewProps = Value;
+    // The grid's drawing events reach the view's owner through the props.
+    const QPointer<TQuorDBDataViewProps> props = Value;
+    OnDrawTreeIcon = nullptr;
+    OnCheckNodeType = nullptr;
+    OnDrawACell = nullptr;
     if (!Value)
         return;
+    OnDrawTreeIcon = [props](auto &&...args) {
+        if (props)
+            props->DrawTreeIcon(std::forward<decltype(args)>(args)...);
+    };
+    OnCheckNodeType = [props](auto &&...args) {
+        if (props)
+            props->CheckNodeType(std::forward<decltype(args)>(args)...);
+    };
+    OnDrawACell = [props](auto &&...args) {
+        if (props)
+            props->DrawACell(std::forward<decltype(args)>(args)...);
+    };
     FTable = Value->Table();
     TQuorDBDataViewInfo *info = GetViewInfo();
     if (!FBaseGrid || !info || info->Columns().Count() == 0)
@@ -706,10 +731,210 @@ void TQuorDBSearchBaseForm::MakeSpecialBtn(int Ind, const QString &aHint, const 
         connect(button, &TButtonControl::OnClick, this, aClickProcedure);
 }
 
+IQuorMainWindow *TQuorDBSearchBaseForm::ChildFormHost() const { return dynamic_cast<IQuorMainWindow *>(parentWidget()); }
+
 void TQuorDBSearchBaseForm::DoClose() {
     if (FBaseDS)
         FBaseDS->SetDataSet(nullptr);
+    if (IQuorMainWindow *host = ChildFormHost()) {
+        RemoveChildForm(*host, this);
+        if (ChildFormCount(*host) == 0)
+            CurrentSearchFormExt = nullptr;
+    }
     TQuorTitleForm::DoClose();
+}
+
+// ---- the design theme and the shown columns ----
+
+namespace {
+// The theme of the program's module kind; the dark look while the themes are not made.
+const TDesignObj &CurrentDesignTheme() {
+    if (const TDesignObj *theme = DesignTheme(static_cast<TQuorModuleKind>(ProgramModuleKind)))
+        return *theme;
+    static const TDesignObj dark;
+    return dark;
+}
+}  // namespace
+
+const TDesignObj &TQuorDBSearchBaseForm::ApplyDesignTheme() {
+    const TDesignObj &theme = CurrentDesignTheme();
+    SetColor(theme.ViewColor);
+    FilterColor = LightenColor(LightenColor(theme.ViewColor, 40), 20);
+    if (FBaseGrid) {
+        FBaseGrid->SetFixedColor(ToQColor(LightenColor(theme.ViewGColor, 40)));
+        FBaseGrid->SetColor(ToQColor(theme.ViewGColor));
+        FBaseGrid->SelColor = theme.ViewSelColor;
+        if (TQuorStringGrid *row = FBaseGrid->FilterGrid())
+            row->SetColor(ToQColor(FilterColor));
+    }
+    if (TQuorTitleBar *bar = TitleBar()) {
+        bar->SetStartColor(theme.ViewColor);
+        bar->SetEndColor(theme.ViewColor);
+        bar->SetTitleColor(theme.VTitleFontColor);
+        bar->FontColor = theme.VTitleFontColor;
+        if (!theme.VTitleFontName.isEmpty())
+            bar->FontName = theme.VTitleFontName;
+        if (theme.VTitleFontSIZE > 0)
+            bar->FontSize = theme.VTitleFontSIZE;
+        bar->FontStyle = theme.VTitleFontBold == 1 ? fsBold : 0;
+        bar->update();
+    }
+    return theme;
+}
+
+void TQuorDBSearchBaseForm::PrepareShownColumns() {
+    if (!FBaseGrid)
+        return;
+    const QFont gridFont = FBaseGrid->Font().Font;
+    for (int i = 0; i < FBaseGrid->QuorColumns()->Count(); ++i) {
+        TQuorDBColumn *column = FBaseGrid->QuorColumn(i);
+        column->SetDynamicWidth(true);
+        TFont font = column->Font();
+        if (gridFont.pointSizeF() > 0)
+            font.Font.setPointSizeF(gridFont.pointSizeF());
+        else
+            font.Font.setPixelSize(gridFont.pixelSize());
+        column->SetFont(font);
+        column->SetTitluLeft(1);
+        column->SetAlignment(column->DataType() == 1   ? TAlignment::taRightJustify
+                             : column->DataType() == 3 ? TAlignment::taCenter
+                                                       : TAlignment::taLeftJustify);
+    }
+}
+
+void TQuorDBSearchBaseForm::ResortSortedColumn() {
+    TQuorDBColumn *sorted = FBaseGrid ? FBaseGrid->SortedColumn() : nullptr;
+    if (!sorted || sorted->SortedWay() == 0)
+        return;
+    const int way = sorted->SortedWay();
+    sorted->SetSortedWay(0);
+    sorted->SetSortedWay(way);
+}
+
+void TQuorDBSearchBaseForm::DropFilterRowMenu() {
+    if (TQuorStringGrid *row = FBaseGrid ? FBaseGrid->FilterGrid() : nullptr) {
+        row->setContextMenuPolicy(Qt::PreventContextMenu);
+        row->viewport()->setContextMenuPolicy(Qt::PreventContextMenu);
+    }
+}
+
+// ---- deleting ----
+
+bool TQuorDBSearchBaseForm::DeleteCurrentRecord() {
+    TQuorDBDataViewInfo *info = GetViewInfo();
+    if (!info || !FTable)
+        return false;
+    bool deleted = false;
+    const TScopeExit done([this] { EndRecordWork(); });
+    try {
+        const QString question = MLCtrl32 ? MLCtrl32->mlStergiInregistrareaCurentasigur->Text() : QString();
+        if (AskYesNo(QStringLiteral("<UNIC") + info->Caption() + QStringLiteral("UNIC>") + question)) {
+            if (info->Module() && _View())
+                SetComponentTag(info->Module(), _View()->Tag());
+            HourglassCursor();
+            FTable->SetCurrentView(FViewProps);
+            FTable->NetDelete();
+            deleted = true;
+        }
+    } catch (const EAbort &) {
+        throw;
+    } catch (...) {
+        ShowErrorBox(MLCtrl32 ? MLCtrl32->mlInregistrareaNuPoateFiStearsa->Text() : QString());
+        throw;
+    }
+    return deleted;
+}
+
+void TQuorDBSearchBaseForm::AutomationDone() {
+    if (SearchFormSwitches().AutomationMode)
+        ShowInfoText(QStringLiteral("Gata!"));
+}
+
+void TQuorDBSearchBaseForm::RecordStep(QWidget *button, bool withEnter) {
+    TActionRecorder *recorder = ActionRecorder();
+    if (!recorder || !recorder->Recording() || !FBaseGrid)
+        return;
+    TDataSet *view = _View();
+    QString value;
+    if (view && view->Active() && !view->IsEmpty() && FBaseGrid->QuorColumns()->Count() > 0)
+        if (TField *field = view->FindField(FBaseGrid->QuorColumn(0)->FieldName()))
+            value = field->AsString();
+    FBaseGrid->KeysBuffer = withEnter ? value + QStringLiteral("[Enter]") : value;
+    FBaseGrid->AddWiz();
+    if (auto *nice = qobject_cast<TQuorNiceButton *>(button)) {
+        const bool own = nice->FaraAddWiz;
+        nice->FaraAddWiz = false;
+        nice->AddWiz();
+        nice->FaraAddWiz = own;
+    }
+}
+
+// ---- the extra columns ----
+
+bool TQuorDBSearchBaseForm::OpenViewColsDesigner() {
+    TQuorDBDataViewInfo *info = GetViewInfo();
+    if (!info)
+        return false;
+    {
+        TFrmViewCols designer;
+        designer.FViewName = SaveName.isEmpty() ? ViewSaveName() : SaveName;
+        designer.IscustomForm = info->IsCustomForm();
+        designer.FConnection = CurrentConnection();
+        if (designer.ShowModal() != mrOk)
+            return false;
+    }
+    // The design file changed: read it again.
+    info->ConfigLoaded = false;
+    info->LoadSQLConfig();
+    return true;
+}
+
+void TQuorDBSearchBaseForm::AddSuplimColumns(bool formatByType) {
+    TQuorDBDataViewInfo *info = GetViewInfo();
+    if (!info || !FBaseGrid)
+        return;
+    QString text = info->SuplimCols.trimmed();
+    if (text.startsWith(QLatin1String("\r\n")))
+        text.remove(0, 2);
+    else if (text.startsWith(u'\n'))
+        text.remove(0, 1);
+    TDataSet *view = _View();
+    for (const QString &piece : text.split(QStringLiteral("/*lc*/,"))) {
+        const qsizetype as = piece.lastIndexOf(QLatin1String(" as "), -1, Qt::CaseInsensitive);
+        const QString alias = as < 0 ? QString() : piece.mid(as + 4).trimmed();
+        if (alias.isEmpty())
+            break;
+        bool found = false;
+        for (int i = 0; i < FBaseGrid->QuorColumns()->Count() && !found; ++i)
+            found = FBaseGrid->QuorColumn(i)->FieldName().compare(alias, Qt::CaseInsensitive) == 0;
+        if (found)
+            continue;
+        QString display = info->SuplimColsDisplay;
+        QString caption = ExtractBetween(display, u'<' + alias + u' ', u' ' + alias + u'>').trimmed();
+        if (caption.isEmpty())
+            caption = alias;
+        caption = caption.toLower();
+        caption[0] = caption[0].toUpper();
+        auto *column = static_cast<TQuorDBColumn *>(FBaseGrid->QuorColumns()->Add());
+        column->Title()->SetCaption(caption);
+        column->Title()->SetAlignment(TAlignment::taCenter);
+        column->SetFieldName(alias);
+        column->SetWidth(50);
+        column->SetReadOnly(true);
+        column->SetSortable(true);
+        column->SetDataType(0);
+        if (!formatByType)
+            continue;
+        if (TField *field = view ? view->FindField(alias) : nullptr)
+            FormatSearchColumn(column, field);
+    }
+}
+
+void TQuorDBSearchBaseForm::AutoTestViews(QWidget *Sender) {
+    if (ProgramSwitches().PostgreSQLMode)
+        if (IQuorMainWindow *host = ChildFormHost())
+            host->DesigningHook(true);
+    TestViews(Sender);
 }
 
 // ---- translation ----

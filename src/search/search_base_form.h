@@ -41,11 +41,13 @@ TSearchFormSwitches &SearchFormSwitches();
 // format, dates with their edit mask, check columns centred.
 void FormatSearchColumn(TQuorDBColumn *column, TField *field);
 class QAction;
+class TDesignObj;
 class TQuorDBSearchGrid;
 class TQuorStringGrid;
 class TQuorActiveLabel;
 class TQuorDBTable;
 class TMultiFormsObj;
+class IQuorMainWindow;
 
 // The multi-document edit callback of the hosting application: opens the record of that code
 // (0: a new record, whose code comes back) in a document window of its own.
@@ -149,6 +151,27 @@ public:
     // The delete rule shared by the delete button and the record-changed handlers: the view
     // allows deleting (eoDelete), it has a current record, and editing is allowed at all.
     bool DeleteAllowed() const;
+    // Asks (the question keyed by the view's caption), then deletes the table's current record;
+    // true when deleted. A failure other than a silent abort is reported and raised again; the
+    // table is closed and the buttons are back in any case.
+    bool DeleteCurrentRecord();
+    // The view's extra columns designer for this view; true once it saved and the design was
+    // read again (the caller then shows the columns it defines).
+    bool OpenViewColsDesigner();
+    // The extra columns of the view's design (SuplimCols, captions from SuplimColsDisplay) as
+    // read-only sortable grid columns; with formatByType numbers and dates are aligned and
+    // formatted by their field's type.
+    void AddSuplimColumns(bool formatByType);
+    // The developer tool, with a host window on PostgreSQL put in its designing state first.
+    void AutoTestViews(QWidget *Sender);
+    // While recording: the row a command acts on (the first column's value, + "[Enter]" for a
+    // choice) and then the button's click.
+    void RecordStep(QWidget *button, bool withEnter = false);
+    // "Gata!" after a command run in automation mode.
+    static void AutomationDone();
+
+    // The filter-row colour of the current design theme.
+    TColor FilterColor = 0;
 
     // Multi-document mode: the current connection and module back to the form's own.
     void ReloadMulti();
@@ -178,6 +201,18 @@ protected:
     // Finds the grid (Tag 101) and binds its drawing events; the subclasses call it once their
     // controls exist.
     void BindBaseGrid();
+    // The colours and the title font of the current design theme on the form, its filter row,
+    // its grid and its title bar (FilterColor set); answers the theme for the form's own panels.
+    const TDesignObj &ApplyDesignTheme();
+    // Every grid column as shown: sized with the grid, the grid's font size, title on the
+    // left, aligned by its kind (numbers right, checks centred).
+    void PrepareShownColumns();
+    // The sorted column sorted again (its direction to none and back), for rows read since.
+    void ResortSortedColumn();
+    // The filter row keeps no menu of its own while a record is edited or added.
+    void DropFilterRowMenu();
+    // The child-form host the form is docked in (its parent), if any.
+    IQuorMainWindow *ChildFormHost() const;
     void DoShow() override;
     void DoClose() override;
     bool event(QEvent *event) override;

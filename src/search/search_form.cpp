@@ -33,6 +33,7 @@
 #include "platform/ui/framework_events.h"
 #include "platform/widgets/timer.h"
 #include "search/search_globals.h"
+#include "search/search_form_ext.h"
 #include "search/search_grid.h"
 #include "search/view_cols.h"
 
@@ -54,14 +55,11 @@ namespace {
 
 constexpr TColor FilterOnColor = 0x00D0CDB3;
 constexpr TColor LocalFilterColor = 0x00DEF2F8;
-constexpr TColor ViewColor = 0x00B59E7A;
-constexpr TColor ViewGColor = 0x00F4EEE8;
-constexpr TColor ViewSelColor = 0x009FD258;
 
-TPanel *MakePanel(QWidget *parent, const char *name, TColor color) {
+// Coloured by ApplyDesign.
+TPanel *MakePanel(QWidget *parent, const char *name) {
     auto *panel = new TPanel(parent);
     panel->setObjectName(QString::fromLatin1(name));
-    panel->SetColor(color);
     return panel;
 }
 
@@ -163,8 +161,8 @@ QString BindFilterParams(TDataSet *view, const QString &whereText, const QString
 
 TQuorDBSearchFormFactory InstallSearchForms() {
     return SetSearchFormFactory([](TQuorDBSearchFormKind kind, TQuorDBDataViewProps &) -> IQuorDBSearchForm * {
-        if (kind != TQuorDBSearchFormKind::Standard)
-            return nullptr;
+        if (kind == TQuorDBSearchFormKind::Detailed)
+            return new TQuorSFormExt();
         return new TQuorSForm();
     });
 }
@@ -191,15 +189,15 @@ TQuorSForm::TQuorSForm(QWidget *owner) : TQuorDBSearchBaseForm(owner) {
     const QRect client(frame.left(), frame.top() + titleHeight, width() - frame.left() - frame.right(),
                        height() - frame.top() - frame.bottom() - titleHeight);
 
-    PTot = MakePanel(this, "PTot", ViewColor);
+    PTot = MakePanel(this, "PTot");
     PTot->setGeometry(client);
     SetAlign(PTot, alClient);
 
     // The command strip: the system buttons at the right, laid out by EnableButtons.
-    PCmd = MakePanel(PTot, "PCmd", ViewColor);
+    PCmd = MakePanel(PTot, "PCmd");
     PCmd->setGeometry(0, 0, client.width(), 30);
     SetAlign(PCmd, alTop);
-    PSys = MakePanel(PCmd, "PSys", ViewColor);
+    PSys = MakePanel(PCmd, "PSys");
     PSys->setGeometry(client.width() - 300, 0, 300, 30);
     SetAlign(PSys, alRight);
     BarhivaDoc = MakeButton(PSys, "BarhivaDoc", QStringLiteral("&Urmarire"), QStringLiteral("ARHIVA#Documente#atasate"), 1);
@@ -227,10 +225,10 @@ TQuorSForm::TQuorSForm(QWidget *owner) : TQuorDBSearchBaseForm(owner) {
 
     // The strip with the two filter buttons, the count label and "Toate", then the filter row
     // right above the grid, as wide as the grid, so that every cell sits over its column.
-    PFilter = MakePanel(PTot, "PFilter", ViewColor);
+    PFilter = MakePanel(PTot, "PFilter");
     PFilter->setGeometry(0, 30, client.width(), 44);
     SetAlign(PFilter, alTop);
-    PSpeedBtn = MakePanel(PFilter, "PSpeedBtn", LightenColor(ViewColor, 40));
+    PSpeedBtn = MakePanel(PFilter, "PSpeedBtn");
     PSpeedBtn->setGeometry(0, 0, client.width(), 24);
     SetAlign(PSpeedBtn, alTop);
     BSearch = MakeButton(PSpeedBtn, "BSearch", QStringLiteral("&C"), QStringLiteral("Cautare#complexa#<Alt C>"), 0);
@@ -248,14 +246,14 @@ TQuorSForm::TQuorSForm(QWidget *owner) : TQuorDBSearchBaseForm(owner) {
     BSelectAll = MakeButton(PSpeedBtn, "BSelectAll", QStringLiteral("&Toate"), QStringLiteral("TOATE#<Alt T>"), 0);
     BSelectAll->setGeometry(client.width() - 80, 1, 76, 22);
     SetAlign(BSelectAll, alRight);
-    PFindText = MakePanel(PSpeedBtn, "PFindText", LightenColor(ViewColor, 40));
+    PFindText = MakePanel(PSpeedBtn, "PFindText");
     PFindText->setGeometry(client.width() - 140, 0, 56, 24);
     SetAlign(PFindText, alRight);
     BFindText = MakeButton(PFindText, "BFindText", QStringLiteral("?"), QStringLiteral("Cauta text#<F4>"), 0);
     BFindText->setGeometry(2, 1, 26, 22);
     BFindTextNext = MakeButton(PFindText, "BFindTextNext", QStringLiteral(">"), QStringLiteral("Repeta cautarea#<F5>"), 0);
     BFindTextNext->setGeometry(29, 1, 26, 22);
-    PScanare = MakePanel(PSpeedBtn, "PScanare", LightenColor(ViewColor, 40));
+    PScanare = MakePanel(PSpeedBtn, "PScanare");
     PScanare->setGeometry(client.width() - 236, 0, 96, 24);
     SetAlign(PScanare, alRight);
     CScanare = new TQuorActiveCheckBox(PScanare);
@@ -270,7 +268,7 @@ TQuorSForm::TQuorSForm(QWidget *owner) : TQuorDBSearchBaseForm(owner) {
     LAll->setGeometry(62, 4, std::max(40, PFindText->x() - 64), 16);
     SetAnchors(LAll, TAnchors(akLeft | akTop | akRight));
 
-    PGrid = MakePanel(PTot, "PGrid", ViewGColor);
+    PGrid = MakePanel(PTot, "PGrid");
     PGrid->setGeometry(0, 80, client.width(), client.height() - 80);
     SetAlign(PGrid, alClient);
     Grid = new TQuorDBSearchGrid(PGrid);
@@ -319,7 +317,7 @@ TQuorSForm::TQuorSForm(QWidget *owner) : TQuorDBSearchBaseForm(owner) {
     connect(BFindText, &TButtonControl::OnClick, this, [this] { Grid->FindText(); });
     connect(BFindTextNext, &TButtonControl::OnClick, this, [this] { Grid->FindNext(); });
     connect(BTouchScreen, &TButtonControl::OnClick, this, [this] { TouchKeys(FocusIndex); });
-    connect(BTestViews, &TButtonControl::OnClick, this, [this] { TestViews(BTestViews); });
+    connect(BTestViews, &TButtonControl::OnClick, this, [this] { AutoTestViews(BTestViews); });
     connect(CScanare, &TQuorCustomCheckBox::AfterChange, this, [this] { CScanareClick(); });
     connect(btnColoaneSuplimentareView, &TButtonControl::OnClick, this, [this] { ColoaneSuplimentareClick(); });
     connect(EkivB, &TButtonControl::OnClick, this, [this] {
@@ -390,7 +388,12 @@ TQuorSForm::TQuorSForm(QWidget *owner) : TQuorDBSearchBaseForm(owner) {
             ShowInfoPanel(false);
     };
 
+    // The edit and add commands open a modal form of their own: the form stays enabled.
+    BAdaug->SkipAutoDisableParent();
+    BEdit->SkipAutoDisableParent();
     BindBaseGrid();
+    // Loaded first, as after a stored description: the design then holds.
+    LoadForm();
     ApplyDesign();
 }
 
@@ -402,7 +405,7 @@ TQuorSForm::~TQuorSForm() {
 
 
 void TQuorSForm::BuildInfoPanel() {
-    PInfo = MakePanel(PTot, "PInfo", ViewColor);
+    PInfo = MakePanel(PTot, "PInfo");
     PInfo->setMinimumHeight(28);
     PInfo->setGeometry(0, PTot->height() - 100, PTot->width(), 100);
     SetAlign(PInfo, alBottom);
@@ -416,10 +419,10 @@ void TQuorSForm::BuildInfoPanel() {
     SetAlign(Splitter, alBottom);
     Splitter->hide();
 
-    PTopInfo = MakePanel(PInfo, "PTopInfo", ViewColor);
+    PTopInfo = MakePanel(PInfo, "PTopInfo");
     PTopInfo->setGeometry(0, 0, PInfo->width(), 28);
     SetAlign(PTopInfo, alTop);
-    PDate = MakePanel(PTopInfo, "PDate", ViewColor);
+    PDate = MakePanel(PTopInfo, "PDate");
     PDate->setGeometry(0, 0, 104, 28);
     SetAlign(PDate, alLeft);
     XD = new QDateEdit(PDate);
@@ -502,7 +505,7 @@ void TQuorSForm::LayoutInfoPanel() {
 void TQuorSForm::BuildMultiDocumentBar() {
     // Shown only for a view that is not single-document; its delete button follows the same rule
     // as elsewhere.
-    Toolbar = MakePanel(PTot, "Toolbar", ViewColor);
+    Toolbar = MakePanel(PTot, "Toolbar");
     Toolbar->SetCaption(QStringLiteral("Ai fost deconectat automat..."));
     Toolbar->setGeometry(0, 30, PTot->width(), 30);
     SetAlign(Toolbar, alTop);
@@ -544,18 +547,14 @@ void TQuorSForm::BuildMultiDocumentBar() {
 }
 
 void TQuorSForm::ApplyDesign() {
-    SetColor(ViewColor);
-    PSys->SetColor(ViewColor);
-    PSpeedBtn->SetColor(LightenColor(ViewColor, 40));
-    FilterColor = LightenColor(LightenColor(ViewColor, 40), 20);
-    PFilter->SetColor(FilterColor);
-    Grid->SetFixedColor(ToQColor(LightenColor(ViewGColor, 40)));
-    Grid->SetColor(ToQColor(ViewGColor));
-    Grid->SelColor = ViewSelColor;
-    if (TQuorTitleBar *bar = TitleBar()) {
-        bar->SetStartColor(ViewColor);
-        bar->SetEndColor(ViewColor);
-    }
+    const TDesignObj &theme = ApplyDesignTheme();
+    for (TPanel *panel : {PTot, PCmd, PSys, PInfo, PTopInfo, Toolbar})
+        panel->SetColor(theme.ViewColor);
+    for (TPanel *panel : {PSpeedBtn, PFindText, PScanare})
+        panel->SetColor(LightenColor(theme.ViewColor, 40));
+    for (TPanel *panel : {PFilter, PDate})
+        panel->SetColor(FilterColor);
+    PGrid->SetColor(theme.ViewGColor);
 }
 
 TModalResult TQuorSForm::ShowForm(QWidget *Control, int NewWidth, int NewHeight) {
@@ -648,13 +647,7 @@ void TQuorSForm::FormShow() {
     PopupMenu1->actions().at(PopupMenu1->actions().size() - 2)->setVisible(info->UseSelectAll);
     MSelectAll->setVisible(info->UseSelectAll);
     BSelectAll->setVisible(info->UseSelectAll);
-    for (int i = 0; i < Grid->QuorColumns()->Count(); ++i) {
-        TQuorDBColumn *column = Grid->QuorColumn(i);
-        column->SetDynamicWidth(true);
-        column->SetAlignment(column->DataType() == 1   ? TAlignment::taRightJustify
-                             : column->DataType() == 3 ? TAlignment::taCenter
-                                                       : TAlignment::taLeftJustify);
-    }
+    PrepareShownColumns();
     Grid->ExpandToGridWidth();
     AlignFilterRow();
     if (view && view->Active() && !view->IsEmpty())
@@ -666,6 +659,7 @@ void TQuorSForm::FormShow() {
     PlaceNear(AlignControl);
     OldTop = y();
     OldLeft = x();
+    ResortSortedColumn();
     Activated = true;
     if (ProgramSwitches().TouchScreenMode) {
         FocusIndex = focusWidget() == Grid ? 0 : 1;
@@ -852,35 +846,43 @@ void TQuorSForm::ChooseCurrent() {
 void TQuorSForm::BEditClick() {
     if (ComponentTag(BEdit) == 1)
         return;
+    DropFilterRowMenu();
     RecordStep(BEdit);
     TQuorDBDataViewInfo *info = GetViewInfo();
     if (info && !info->SingleDocument) {
         EditInNewDocument();
         return;
     }
-    // The form's menu stays out of reach while the edit runs.
-    PopupMenu1->setEnabled(false);
-    struct TPutBack {
-        QMenu *menu;
-        ~TPutBack() { menu->setEnabled(true); }
-    } putBack{PopupMenu1};
-    EditCurrentRecord(HelpContext());
-    if (Grid->isVisible())
+    {
+        // The form's menu stays out of reach while the edit runs.
+        PopupMenu1->setEnabled(false);
+        const TScopeExit putBack([this] { PopupMenu1->setEnabled(true); });
+        EditCurrentRecord(HelpContext());
+    }
+    if (Grid->isVisible() && !AutoDisconnected)
         Grid->setFocus(Qt::OtherFocusReason);
+    AutomationDone();
 }
 
 void TQuorSForm::BAdaugClick() {
     Grid->LastSearchText = Grid->SearchText();
     if (ComponentTag(BAdaug) == 1)
         return;
+    DropFilterRowMenu();
     RecordStep(BAdaug);
     if (TQuorDBDataViewInfo *info = GetViewInfo(); info && !info->SingleDocument) {
         AddInNewDocument();
         return;
     }
-    const qint64 code = AddNewRecord(HelpContext());
-    EnableButtons();
-    if (Grid->isVisible())
+    qint64 code = 0;
+    {
+        // The form's menu stays out of reach while the add runs.
+        PopupMenu1->setEnabled(false);
+        const TScopeExit putBack([this] { PopupMenu1->setEnabled(true); });
+        code = AddNewRecord(HelpContext());
+        EnableButtons();
+    }
+    if (Grid->isVisible() && !AutoDisconnected)
         Grid->setFocus(Qt::OtherFocusReason);
     // The new record is chosen only when the list stands on it (never a neighbour).
     TDataSet *view = _View();
@@ -888,6 +890,7 @@ void TQuorSForm::BAdaugClick() {
         (view->Fields(0)->AsLargeInt() == code ||
          view->Locate(view->Fields(0)->FieldName(), TValue(static_cast<long long>(code)))))
         ChooseCurrent();
+    AutomationDone();
 }
 
 void TQuorSForm::BFilterClick() {
@@ -938,6 +941,7 @@ void TQuorSForm::BDeleteClick() {
     }
     RecordStep(BDelete);
     Grid->DeleteSelectedRecords();
+    AutomationDone();
 }
 
 void TQuorSForm::BCloseClick() {
@@ -975,29 +979,8 @@ bool TQuorSForm::GridDeleteCurrentRecord() {
 }
 
 void TQuorSForm::GridDeleteCurrentRecord(bool &Deleted) {
-    Deleted = false;
-    TQuorDBDataViewInfo *info = GetViewInfo();
     // The button rule holds for every way in (keys, menus, the props' DeleteCode).
-    if (!DeleteAllowed() || !FTable)
-        return;
-    if (!AskYesNo(QStringLiteral("<UNIC") + (info ? info->Caption() : QString()) +
-                  QStringLiteral("UNIC>Stergi inregistrarea curenta.##SIGUR ?")))
-        return;
-    const TScopeExit done([this] { EndRecordWork(); });
-    try {
-        if (info && info->Module() && _View())
-            SetComponentTag(info->Module(), _View()->Tag());
-        HourglassCursor();
-        FTable->SetCurrentView(View());
-        FTable->Open();
-        FTable->NetDelete();
-        Deleted = true;
-    } catch (const EAbort &) {
-        throw;
-    } catch (...) {
-        ShowErrorBox(QStringLiteral("Inregistrarea nu poate fi stearsa !"));
-        throw;
-    }
+    Deleted = DeleteAllowed() && DeleteCurrentRecord();
 }
 
 // ---- filtering ----
@@ -1077,7 +1060,7 @@ void TQuorSForm::ReadChild() {
         }
         if (TQuorDBDataViewInfo *info = GetViewInfo(); info && info->OnAddConfigColumns)
             info->OnAddConfigColumns(Grid);
-        AddSuplimColumns();
+        AddSuplimColumns(true);
         try {
             GridLayout(Grid)->ReadChildObj(QStringLiteral("View"), CurrentReader);
         } catch (const std::exception &error) {
@@ -1418,64 +1401,11 @@ void TQuorSForm::TouchEdit() { BEditClick(); }
 // ---- extra columns ----
 
 void TQuorSForm::ColoaneSuplimentareClick() {
-    TQuorDBDataViewInfo *info = GetViewInfo();
-    if (!info)
+    if (!OpenViewColsDesigner())
         return;
-    {
-        TFrmViewCols designer;
-        designer.FViewName = SaveName.isEmpty() ? ViewSaveName() : SaveName;
-        designer.IscustomForm = info->IsCustomForm();
-        designer.FConnection = CurrentConnection();
-        if (designer.ShowModal() != mrOk)
-            return;
-    }
-    // The design file changed: read it again and show its columns.
-    info->ConfigLoaded = false;
-    info->LoadSQLConfig();
-    AddSuplimColumns();
+    AddSuplimColumns(true);
     Grid->ExpandToGridWidth();
     AlignFilterRow();
-}
-
-void TQuorSForm::AddSuplimColumns() {
-    TQuorDBDataViewInfo *info = GetViewInfo();
-    if (!info)
-        return;
-    QString text = info->SuplimCols.trimmed();
-    if (text.startsWith(QLatin1String("\r\n")))
-        text.remove(0, 2);
-    else if (text.startsWith(u'\n'))
-        text.remove(0, 1);
-    TDataSet *view = _View();
-    for (const QString &piece : text.split(QStringLiteral("/*lc*/,"))) {
-        const qsizetype as = piece.lastIndexOf(QLatin1String(" as "), -1, Qt::CaseInsensitive);
-        const QString alias = as < 0 ? QString() : piece.mid(as + 4).trimmed();
-        if (alias.isEmpty())
-            break;
-        bool found = false;
-        for (int i = 0; i < Grid->QuorColumns()->Count(); ++i)
-            if (Grid->QuorColumn(i)->FieldName().compare(alias, Qt::CaseInsensitive) == 0)
-                found = true;
-        if (found)
-            continue;
-        QString display = info->SuplimColsDisplay;
-        QString caption = ExtractBetween(display, u'<' + alias + u' ', u' ' + alias + u'>').trimmed();
-        if (caption.isEmpty())
-            caption = alias;
-        caption = caption.toLower();
-        caption[0] = caption[0].toUpper();
-        auto *column = static_cast<TQuorDBColumn *>(Grid->QuorColumns()->Add());
-        column->Title()->SetCaption(caption);
-        column->Title()->SetAlignment(TAlignment::taCenter);
-        column->SetFieldName(alias);
-        column->SetWidth(50);
-        column->SetReadOnly(true);
-        column->SetDataType(0);
-        if (TField *field = view ? view->FindField(alias) : nullptr)
-            FormatSearchColumn(column, field);
-        else if (column->DataType() == 3)
-            column->SetAlignment(TAlignment::taCenter);
-    }
 }
 
 void TQuorSForm::CScanareClick() {
@@ -1489,6 +1419,8 @@ void TQuorSForm::CScanareClick() {
 }
 
 void TQuorSForm::SiglaDblClick() {
+    // The run goes on restricted: no messages, no data-source events, a limited navigator.
+    ProgramSwitches().RestrictedMode = true;
     AutoDisconnected = true;
     ForcedClosing = true;
     AutoDisconnectTime = Now();
@@ -1504,23 +1436,4 @@ void TQuorSForm::AlignFilterRow() {
     const int fixed = GFilter->ColWidths(0) + gridLeft - filterLeft;
     if (fixed > 0 && fixed != GFilter->ColWidths(0))
         GFilter->SetColWidths(0, fixed);
-}
-
-void TQuorSForm::RecordStep(QWidget *button, bool withEnter) {
-    TActionRecorder *recorder = ActionRecorder();
-    if (!recorder || !recorder->Recording())
-        return;
-    TDataSet *view = _View();
-    QString value;
-    if (view && view->Active() && !view->IsEmpty() && Grid->QuorColumns()->Count() > 0)
-        if (TField *field = view->FindField(Grid->QuorColumn(0)->FieldName()))
-            value = field->AsString();
-    Grid->KeysBuffer = withEnter ? value + QStringLiteral("[Enter]") : value;
-    Grid->AddWiz();
-    if (auto *nice = qobject_cast<TQuorNiceButton *>(button)) {
-        const bool own = nice->FaraAddWiz;
-        nice->FaraAddWiz = false;
-        nice->AddWiz();
-        nice->FaraAddWiz = own;
-    }
 }

@@ -77,11 +77,10 @@ public:
     void SelectAll();
     // The view's extra columns designer; afterwards the grid shows the columns it defines.
     void ColoaneSuplimentareClick();
-    // The extra columns of the view's design as read-only grid columns.
-    void AddSuplimColumns();
     // Checked: Enter in the filter row also hands the row to the view's bar-code handler.
     void CScanareClick();
-    // The logo's double click: the program counts as disconnected and its forms close unasked.
+    // The logo's double click: the program counts as disconnected and restricted for the rest
+    // of the run, and its forms close unasked.
     void SiglaDblClick();
     // The filter row's cells over the grid's columns (after the columns or the form changed size).
     void AlignFilterRow();
@@ -115,7 +114,6 @@ public:
     std::array<TQuorGlassButton *, 9> Btn{};  // 1..8 by Tag
 
     int SaveTop = -1, SaveLeft = -1, OldTop = 0, OldLeft = 0;
-    TColor FilterColor = 0;
     bool DropConfig = false;
     bool IsEkivView = false;
     // Set before the form is activated: the form starts an add.
@@ -148,9 +146,6 @@ private:
     void InfoFlagsChanged(QObject *sender);
     void RunInfoEvent(bool detaliatStoc, bool detaliatRezervari, bool detaliuPrevizionat, bool alteSubunitati);
     void LayoutInfoPanel();
-    // While recording: the row the command acts on (the first column's value, + "[Enter]" for a
-    // choice) and then the button's click.
-    void RecordStep(QWidget *button, bool withEnter = false);
     void FormShow();
     // The steps of closing: save the layout, unhook the view.
     void FormClose();
@@ -169,9 +164,8 @@ private:
     QString lastServerFilter_;
 };
 
-// Installs the standard search form as the factory of the views' search forms (detailed
-// views get theirs from the detailed form's layer when it is installed). Returns the factory
-// it replaced.
+// Installs the search forms as the factory of the views' search forms: the detailed form for
+// detailed views, the standard form for the others. Returns the factory it replaced.
 TQuorDBSearchFormFactory InstallSearchForms();
 // The filter row's condition ("$1"-numbered placeholders) as the view's filter: each
 // placeholder becomes a named parameter of the view's query, set to its value.

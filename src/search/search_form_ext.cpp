@@ -23,6 +23,7 @@
 #include "data/connections.h"
 #include "data/data_modules.h"
 #include "data/data_sources.h"
+#include "data/edit_helpers.h"
 #include "data/queries.h"
 #include "data/server_tables.h"
 #include "data/user_rights.h"
@@ -123,6 +124,11 @@ TQuorSFormExt::TQuorSFormExt(QWidget *owner) : TQuorDBSearchBaseForm(owner) {
     for (TQuorTouchButton *button : {BSpecial1, BSpecial2, BSpecial3, BTestViews})
         button->hide();
     PTester->hide();
+    // The record commands open modal forms of their own: the form stays enabled meanwhile.
+    for (TQuorTouchButton *button : {BAdaug, BEdit, BDelete})
+        button->SkipAutoDisableParent();
+    // Loaded first, as after a stored description: the design then holds.
+    LoadForm();
     ApplyDesign();
 }
 
@@ -190,7 +196,13 @@ void TQuorSFormExt::BuildControls() {
                          QRect(2, 2, 28, 24), alLeft);
     BFilter = MakeButton(PSpeedBtn, QStringLiteral("BFilter"), QStringLiteral("&F"), QStringLiteral("Filtrare"),
                          QRect(32, 2, 28, 24), alLeft);
-    PAll = MakePanel(PSpeedBtn, QStringLiteral("PAll"), QRect(62, 0, w - 62, 28), alClient);
+    // The find-text pair at the right end of the strip (F4 and F5 in the grid do the same).
+    PFindText = MakePanel(PSpeedBtn, QStringLiteral("PFindText"), QRect(w - 60, 0, 60, 28), alRight);
+    BFindText = MakeButton(PFindText, QStringLiteral("BFindText"), QStringLiteral("?"),
+                           QStringLiteral("Cauta text#<F4>"), QRect(2, 2, 27, 24), alNone);
+    BFindTextNext = MakeButton(PFindText, QStringLiteral("BFindTextNext"), QStringLiteral(">"),
+                               QStringLiteral("Repeta cautarea#<F5>"), QRect(31, 2, 27, 24), alNone);
+    PAll = MakePanel(PSpeedBtn, QStringLiteral("PAll"), QRect(62, 0, w - 124, 28), alClient);
     PAll->setContentsMargins(6, 6, 6, 0);
     LAll = MakeFilterCaption(PAll);
     LAll->setGeometry(6, 6, w - 74, 18);
@@ -215,7 +227,10 @@ void TQuorSFormExt::BuildControls() {
     BTouchScreen->hide();
     connect(BTouchScreen, &QAbstractButton::clicked, this,
             [this] { TouchKeys(Grid->hasFocus() ? 0 : 1); });
-    connect(BTestViews, &QAbstractButton::clicked, this, [this] { TestViews(BTestViews); });
+    connect(BTestViews, &QAbstractButton::clicked, this, [this] { AutoTestViews(BTestViews); });
+    connect(btnColoaneSuplimentareView, &QAbstractButton::clicked, this, [this] { ColoaneSuplimentareClick(); });
+    connect(BFindText, &QAbstractButton::clicked, this, [this] { Grid->FindText(); });
+    connect(BFindTextNext, &QAbstractButton::clicked, this, [this] { Grid->FindNext(); });
     connect(BQA, &TQuorActiveCheckBox::OnClick, this, [this] { BQAClick(); });
     connect(BMark, &QAbstractButton::clicked, this, [this] { BMarkClick(); });
     connect(BUnmark, &QAbstractButton::clicked, this, [this] { BUnmarkClick(); });
@@ -293,27 +308,13 @@ void TQuorSFormExt::BuildControls() {
 
 
 void TQuorSFormExt::ApplyDesign() {
-    const TDesignObj *theme = DesignTheme(static_cast<TQuorModuleKind>(ProgramModuleKind));
-    const TColor view = theme ? theme->ViewColor : 0x00C5C2BC;
-    SetColor(view);
-    PTot->SetColor(view);
-    BDelete->SetColor(view);
-    Toolbar->SetColor(view);
-    const TColor light = LightenColor(view, 40);
-    PAll->SetColor(light);
-    PSpeedBtn->SetColor(light);
-    FilterColor = LightenColor(light, 20);
+    const TDesignObj &theme = ApplyDesignTheme();
+    PTot->SetColor(theme.ViewColor);
+    Toolbar->SetColor(theme.ViewColor);
+    BDelete->SetColor(theme.ViewColor);
+    for (TPanel *panel : {PSpeedBtn, PAll, PFindText})
+        panel->SetColor(LightenColor(theme.ViewColor, 40));
     PFilter->SetColor(FilterColor);
-    GFilter->SetColor(ToQColor(FilterColor));
-    if (theme) {
-        Grid->SetFixedColor(ToQColor(LightenColor(theme->ViewGColor, 40)));
-        Grid->SetColor(ToQColor(theme->ViewGColor));
-        Grid->SelColor = theme->ViewSelColor;
-    }
-    if (TQuorTitleBar *bar = TitleBar()) {
-        bar->SetStartColor(view);
-        bar->SetEndColor(view);
-    }
 }
 
 // ---- view ----
@@ -361,18 +362,18 @@ TModalResult TQuorSFormExt::ShowForm(QWidget *Control, int NewWidth, int NewHeig
         if (!(info->EditMode & eoEdit))
             TraceDenied(QStringLiteral("Edit:"), QStringLiteral("denied"));
     }
-    for (int i = 0; i < Grid->QuorColumns()->Count(); ++i) {
-        TQuorDBColumn *column = Grid->QuorColumn(i);
-        column->SetDynamicWidth(true);
-        column->SetTitluLeft(1);
-        column->SetAlignment(column->DataType() == 1   ? TAlignment::taRightJustify
-                             : column->DataType() == 3 ? TAlignment::taCenter
-                                                       : TAlignment::taLeftJustify);
-    }
+    PrepareShownColumns();
     AlignControl = Control;
     if (Control) {
         setParent(Control, Qt::Widget);
         move(0, 0);
+        if (IQuorMainWindow *host = ChildFormHost()) {
+            PlaceChildForm(*host, this);
+            // Placed over the whole working rectangle: the form counts as maximised.
+            FMaximized = size() == host->WorkArea().size();
+            BMAx->setVisible(!FMaximized);
+            BMin->setVisible(FMaximized);
+        }
         if (SearchFormSwitches().AutomationMode && SearchFormSwitches().DumpControlsMode) {
             DumpEditFormControls();
             close();
@@ -446,6 +447,7 @@ void TQuorSFormExt::OnShowForm() {
     GFilter->SetFixedColor(GFilter->Color());
     if (auto *source = qobject_cast<TQuorDBDataSource *>(FBaseDS))
         source->SetOnRecordChanged([this](TDataSource *) { RecordChanged(); });
+    ResortSortedColumn();
     for (int i = 0; i < Grid->Columns()->Count(); ++i)
         Grid->QuorColumn(i)->SetSortable(true);
     Activated = true;
@@ -472,8 +474,8 @@ void TQuorSFormExt::OnShowForm() {
     BTestViews->setVisible(SearchFormSwitches().DeveloperMode);
     PTester->setVisible(SearchFormSwitches().DeveloperMode && ProgramSwitches().PostgreSQLMode);
     if (PTester->isVisibleTo(this)) {
+        BQA->SetChecked(true);
         PGTester = QuorQASettings().TesterDefault;
-        BQA->SetChecked(PGTester);
     }
     BTouchScreen->setVisible(ProgramSwitches().TouchScreenMode);
     ArrangeToolbar();
@@ -545,6 +547,13 @@ void TQuorSFormExt::ArrangeToolbar() {
     }
 }
 
+void TQuorSFormExt::moveEvent(QMoveEvent *event) {
+    TQuorDBSearchBaseForm::moveEvent(event);
+    // Moved while its window is the active one: the user works in the list again.
+    if (ShownOnce && isVisible() && isActiveWindow() && !AutoDisconnected && FormIsEnabled() && Grid->isVisible())
+        Grid->setFocus(Qt::OtherFocusReason);
+}
+
 void TQuorSFormExt::resizeEvent(QResizeEvent *event) {
     TQuorDBSearchBaseForm::resizeEvent(event);
     if (isVisible() && Grid)
@@ -587,6 +596,9 @@ void TQuorSFormExt::EnableButtons() {
     MSterg->setEnabled(BDelete->isEnabled());
     MNavigator->setEnabled(BNav->isEnabled());
     MNavigator->setVisible(!BNav->isHidden());
+    // The form records these itself, with the row they act on.
+    for (TQuorTouchButton *button : {BDelete, BAdaug, BEdit, BNav, BLog, BSpecial1, BSpecial2, BSpecial3})
+        button->FaraAddWiz = true;
     ArrangeToolbar();
 }
 
@@ -647,30 +659,7 @@ void TQuorSFormExt::SetEditPos() {
     }
 }
 
-bool TQuorSFormExt::GridDeleteCurrentRecord() {
-    TQuorDBDataViewInfo *info = GetViewInfo();
-    if (!info || !FTable)
-        return false;
-    bool deleted = false;
-    const TScopeExit done([this] { EndRecordWork(); });
-    try {
-        if (AskYesNo(QStringLiteral("<UNIC") + info->Caption() + QStringLiteral("UNIC>") +
-                     QStringLiteral("Stergi inregistrarea curenta.##SIGUR ?"))) {
-            if (info->Module() && _View())
-                SetComponentTag(info->Module(), _View()->Tag());
-            HourglassCursor();
-            FTable->SetCurrentView(FViewProps);
-            FTable->NetDelete();
-            deleted = true;
-        }
-    } catch (const EAbort &) {
-        throw;
-    } catch (const std::exception &) {
-        QuorMessageDlgCall(QStringLiteral("Inregistrarea nu poate fi stearsa !"), QString(), mtError, mbOK, mbOK);
-        throw;
-    }
-    return deleted;
-}
+bool TQuorSFormExt::GridDeleteCurrentRecord() { return DeleteCurrentRecord(); }
 
 void TQuorSFormExt::FocusGrid() {
     if (!RecorderOn && !AutoDisconnected && FormIsEnabled())
@@ -681,9 +670,11 @@ void TQuorSFormExt::BAdaugClick() {
     if (!HasFocus() || !BAdaug->isEnabled())
         return;
     Grid->LastSearchText = Grid->SearchText();
-    if (localFiltering_ && !Grid->SearchText().isEmpty())
-        Grid->DoFiltrate();
+    if (localFiltering_)
+        BSearchClick();
+    DropFilterRowMenu();
     SetHasFocus(false);
+    RecordStep(BAdaug);
     const TScopeExit back([this] {
         CurrentSearchFormExt = this;
         SetHasFocus(true);
@@ -703,6 +694,8 @@ void TQuorSFormExt::BEditClick() {
     } catch (const std::exception &) {
     }
     TraceMsg(QStringLiteral("==edit:"), current);
+    DropFilterRowMenu();
+    RecordStep(BEdit);
     const TScopeExit back([this] {
         CurrentSearchFormExt = this;
         FocusGrid();
@@ -713,17 +706,19 @@ void TQuorSFormExt::BEditClick() {
 void TQuorSFormExt::BDeleteClick() {
     if (!HasFocus() || !BDelete->isEnabled())
         return;
+    RecordStep(BDelete);
     Grid->DeleteSelectedRecords();
-    if (SearchFormSwitches().AutomationMode)
-        TraceMsg(QStringLiteral("Gata!"), QString());
+    AutomationDone();
 }
 
 void TQuorSFormExt::BNavClick() {
+    RecordStep(BNav);
     if (NavigatorHook)
         NavigatorHook(_View());
 }
 
 void TQuorSFormExt::BLogClick() {
+    RecordStep(BLog);
     int index = 0;
     if (BeforeLog)
         BeforeLog(this, index);
@@ -784,7 +779,11 @@ void TQuorSFormExt::BMaxClick() {
     BufTop = y();
     BufLeft = x();
     QRect area;
-    if (parentWidget())
+    if (IQuorMainWindow *host = ChildFormHost()) {
+        // The host's working rectangle, which is the screen's, in the parent's coordinates.
+        area = host->WorkArea();
+        area.moveTopLeft(parentWidget()->mapFromGlobal(area.topLeft()));
+    } else if (parentWidget())
         area = parentWidget()->rect();
     else if (const QScreen *screen = QGuiApplication::primaryScreen())
         area = screen->availableGeometry();
@@ -860,7 +859,14 @@ void TQuorSFormExt::DumpEditFormControls() {
 
 // ---- QA marks ----
 
-void TQuorSFormExt::BQAClick() { PGTester = BQA->Checked(); }
+void TQuorSFormExt::BQAClick() { PGTester = !PGTester; }
+
+void TQuorSFormExt::ColoaneSuplimentareClick() {
+    if (!OpenViewColsDesigner())
+        return;
+    AddSuplimColumns(false);
+    FitColumns();
+}
 
 namespace {
 // The application's main window that hosts the form, when there is one.
@@ -901,8 +907,11 @@ void TQuorSFormExt::GridDoFiltrare(bool &SQLFiltering) {
     TQuorDBDataViewInfo *info = GetViewInfo();
     if (!info || !FViewProps)
         return;
-    if (localFiltering_)
+    if (localFiltering_) {
+        // The rows read again where they stand; the grid filters them afterwards.
+        ReopenDataSet(Grid->DataSource() ? Grid->DataSource()->DataSet() : nullptr);
         return;
+    }
     if (info->Module() && _View())
         SetComponentTag(info->Module(), _View()->Tag());
     if (info->OnCustomizeSqlText)
@@ -1016,10 +1025,13 @@ void TQuorSFormExt::ReadChild() {
     TQuorDBSearchBaseForm::ReadChild();
     if (width() < MinimumWidth)
         resize(MinimumWidth, height());
-    if (LexiconOn)
+    if (LexiconOn) {
+        Retranslate();
         GetTrad();
+    }
     if (TQuorDBDataViewInfo *info = GetViewInfo(); info && info->OnAddConfigColumns)
         info->OnAddConfigColumns(Grid);
+    AddSuplimColumns(false);
     try {
         GridLayout(Grid)->ReadChildObj(QStringLiteral("View"), CurrentReader);
     } catch (const std::exception &error) {

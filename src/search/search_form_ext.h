@@ -73,6 +73,8 @@ public:
     // In automation with the controls' listing on: the edit form made once on a new record only
     // to list its controls, then dropped.
     void DumpEditFormControls();
+    // The view's extra columns designer; afterwards the grid shows the columns it defines.
+    void ColoaneSuplimentareClick();
     // The developers' QA marks of the form's option, for the main window that hosts it.
     void BQAClick();
     void BMarkClick();
@@ -98,7 +100,6 @@ public:
     bool DropConfig = false;
     bool Activated = false;
     bool FMaximized = false;
-    TColor FilterColor = 0;
     QString FldZero;
     // The QA marks are a tester's (else a programmer's).
     bool PGTester = false;
@@ -114,7 +115,8 @@ public:
     TQuorTouchButton *BMark = nullptr, *BUnmark = nullptr;
     TQuorTouchButton *BMAx = nullptr, *BMin = nullptr, *BClose = nullptr;
     TPanel *PFilter = nullptr, *PSpeedBtn = nullptr, *PAll = nullptr, *PGrid = nullptr, *PLeft = nullptr,
-           *QuorPaperPanel1 = nullptr;
+           *QuorPaperPanel1 = nullptr, *PFindText = nullptr;
+    TQuorTouchButton *BFindText = nullptr, *BFindTextNext = nullptr;
     TQuorTouchButton *BTouchScreen = nullptr;
     TQuorStringGrid *GFilter = nullptr;
     TQuorTouchButton *BSearch = nullptr, *BFilter = nullptr;
@@ -133,6 +135,7 @@ protected:
     void TouchClose() override;
     void DoShow() override;
     void DoClose() override;
+    void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

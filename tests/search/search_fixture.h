@@ -12,8 +12,14 @@
 #include "data/user_rights.h"
 #include "editforms/db_controls.h"
 #include "editforms/edit_form.h"
+#include "controls/themes/themes.h"
+#include "core/colors.h"
+#include "core/module_kind.h"
 #include "platform/widgets/program_switches.h"
 #include "support/pg_documents_fixture.h"
+
+#include <QImage>
+#include <QRect>
 
 #include <QFile>
 #include <QPushButton>
@@ -50,3 +56,42 @@ public:
 };
 
 using PgSearchFixture = PgDocumentsFixture;
+
+// The program's design theme with a title font of its own while it lives: red, 14 points, bold.
+struct TTitleFontTheme {
+    TTitleFontTheme() : theme(*DesignTheme(static_cast<TQuorModuleKind>(ProgramModuleKind))) {
+        std::swap(color, theme.VTitleFontColor);
+        std::swap(size, theme.VTitleFontSIZE);
+        std::swap(bold, theme.VTitleFontBold);
+    }
+    ~TTitleFontTheme() {
+        std::swap(color, theme.VTitleFontColor);
+        std::swap(size, theme.VTitleFontSIZE);
+        std::swap(bold, theme.VTitleFontBold);
+    }
+    TDesignObj &theme;
+    TColor color = 0x000000FF;
+    int size = 14;
+    int bold = 1;
+};
+
+// The pixels of the image inside the rectangle that have the colour (within 3 per channel);
+// `bounds` gets their bounding box.
+inline int PixelsOf(const QImage &image, const QRect &area, TColor color, QRect *bounds = nullptr) {
+    const QColor want = ToQColor(color);
+    int count = 0;
+    QRect box;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor got = image.pixelColor(x, y);
+            if (std::abs(got.red() - want.red()) <= 3 && std::abs(got.green() - want.green()) <= 3 &&
+                std::abs(got.blue() - want.blue()) <= 3) {
+                ++count;
+                box |= QRect(x, y, 1, 1);
+            }
+        }
+    if (bounds)
+        *bounds = box;
+    return count;
+}

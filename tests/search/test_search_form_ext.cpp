@@ -4,13 +4,20 @@
 // file of the view's module, and its gallery picture.
 
 #include "search/search_form_ext.h"
+#include "search/search_form.h"
 #include "search/search_base_form.h"
 #include "search/search_globals.h"
 #include "search/search_grid.h"
+#include "search/view_cols.h"
+#include "search/view_design.h"
 
 #include "controls/buttons/touch_buttons.h"
 #include "controls/edits/choice_controls.h"
 #include "controls/forms/qa_marks.h"
+#include "controls/dialogs/find_text.h"
+#include "controls/themes/themes.h"
+#include "../controls/modal_answer.h"
+#include "support/stub_main_window.h"
 #include "core/trace.h"
 #include "data/customizers.h"
 #include "support/qa_main_window.h"
@@ -42,6 +49,7 @@
 #include "support/translation_files.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QFile>
 #include <QMenu>
@@ -83,12 +91,8 @@ protected:
             answers_.erase(answers_.begin());
             return answer;
         });
-        SetSearchFormFactory([this](TQuorDBSearchFormKind kind, TQuorDBDataViewProps &) -> IQuorDBSearchForm * {
-            if (kind != TQuorDBSearchFormKind::Detailed)
-                return nullptr;
-            form_ = new TQuorSFormExt();
-            return form_;
-        });
+        // The program's own factory, as the start-up installs it.
+        oldFactory_ = InstallSearchForms();
         host_ = std::make_unique<QWidget>();
         host_->resize(900, 480);
         host_->show();
@@ -97,7 +101,7 @@ protected:
     void TearDown() override {
         host_.reset();
         PgSearchFixture::TearDown();
-        SetSearchFormFactory({});
+        SetSearchFormFactory(oldFactory_);
         SetMessageDlgHook(oldDialog_);
         NavigatorHook = nullptr;
         ChangeLogHook = nullptr;
@@ -135,12 +139,17 @@ protected:
         return info;
     }
     // Opens the view's search docked in the host window.
-    TQuorSFormExt *OpenDocked(TQuorDBDataViewInfo *info) {
+    TQuorSFormExt *OpenDocked(TQuorDBDataViewInfo *info, QWidget *host = nullptr) {
         props_ = GetDataViewProps(info->GetView(1));
         QChar key(13);
-        EXPECT_EQ(props_->ShowSearch(key, host_.get(), -1, 0, -1), 0);
+        EXPECT_EQ(props_->ShowSearch(key, host ? host : host_.get(), -1, 0, -1), 0);
         QApplication::processEvents();
-        return form_;
+        return Form();
+    }
+    // The detailed form the program's factory made for the view.
+    TQuorSFormExt *Form() const {
+        IQuorDBSearchForm *form = props_ ? props_->SearchForm() : nullptr;
+        return form ? qobject_cast<TQuorSFormExt *>(form->Form()) : nullptr;
     }
     static QStringList Codes(TDataSet &view) {
         QStringList values;
@@ -188,7 +197,7 @@ protected:
     }
 
     TQuorDBDataViewProps *props_ = nullptr;
-    TQuorSFormExt *form_ = nullptr;
+    TQuorDBSearchFormFactory oldFactory_;
     std::unique_ptr<QWidget> host_;
     std::vector<TMessageDlgCall> shown_;
     std::vector<TModalResult> answers_;
@@ -397,13 +406,14 @@ TEST_F(PgSearchFormExtTest, PgModalShowIsFullWidthAndLogHandsTheWideCodeThenEnds
         logged = code;
     };
     QTimer::singleShot(0, [&] {
-        ASSERT_NE(form_, nullptr);
-        EXPECT_TRUE(form_->FModalShow);
+        TQuorSFormExt *form = Form();
+        ASSERT_NE(form, nullptr);
+        EXPECT_TRUE(form->FModalShow);
         if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-            EXPECT_EQ(form_->width(), screen->availableGeometry().width());
+            EXPECT_EQ(form->width(), screen->availableGeometry().width());
         }
-        GoTo(*form_, *props_->View(), WideCode);
-        QTest::mouseClick(form_->BLog, Qt::LeftButton);
+        GoTo(*form, *props_->View(), WideCode);
+        QTest::mouseClick(form->BLog, Qt::LeftButton);
     });
     QChar key(13);
     EXPECT_EQ(props_->ShowSearch(key, nullptr, -1, 0, -1), mrRetry);
@@ -685,13 +695,11 @@ TEST_F(PgSearchFormExtTest, PgAutomationListsTheEditFormsControlsAndCloses) {
         }
     } reset;
     const QString rows = One(QStringLiteral("SELECT count(*) FROM s1.doc"));
-    QPointer<TQuorSFormExt> form;
-    SetSearchFormFactory([&](TQuorDBSearchFormKind, TQuorDBDataViewProps &) -> IQuorDBSearchForm * {
-        form = new TQuorSFormExt();
-        return form.data();
-    });
     TQuorDBDataViewInfo *info = MakeInfo(false);
     props_ = GetDataViewProps(info->GetView(1));
+    props_->CreateSearch();
+    const QPointer<TQuorSFormExt> form = Form();
+    ASSERT_NE(form, nullptr);
     QChar key(13);
     EXPECT_EQ(props_->ShowSearch(key, host_.get(), -1, 0, -1), 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -700,5 +708,199 @@ TEST_F(PgSearchFormExtTest, PgAutomationListsTheEditFormsControlsAndCloses) {
         << S(lines.join(u'\n'));
     EXPECT_FALSE(master_->Active());
     EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM s1.doc")), rows) << "no record added";
+    delete info;
+}
+
+// ---- the program's factory, the extra columns, the find panel and a child-form host ----
+
+// The program's own factory makes the detailed form of a detailed view. The view's design file
+// gives it an extra column (its caption from the captions block, read-only, sortable, centred
+// title) whose values the view's query brings; "Coloane suplimentare" opens the designer for
+// this view, and what it saves shows at once.
+TEST_F(PgSearchFormExtTest, PgProgramsFactoryFormShowsTheDesignsExtraColumnsAndOpensTheDesigner) {
+    ASSERT_TRUE(db_->Exec(ReadTestSql("search_config_schema.sql"))) << S(db_->LastError());
+    // The designer names the file after the current connection's company.
+    CurrentConnection() = connection_.get();
+    TViewDesign design;
+    design.Columns.push_back({QStringLiteral("lower(nrdoc)"), QStringLiteral("NR_MIC"), QStringLiteral("NUMAR MIC")});
+    const QString file =
+        ViewDesignFileName(QStringLiteral("ModDoc_Documente"), false, GetDenFirmaPresc(connection_.get()));
+    ASSERT_FALSE(file.isEmpty());
+    ASSERT_TRUE(WriteDesignFile(ConfigDir + file, design));
+    TQuorDBDataViewInfo *info = MakeInfo(false);
+    info->AreColoaneSuplimentare = true;
+    // The application's step: the design's extra columns join the view's query.
+    const QString sql = info->SQL().Text();
+    info->OnCustomizeSqlText = [info, sql](QObject *) {
+        QString text = sql;
+        info->SQL().SetText(text.replace(QStringLiteral("total, "), QStringLiteral("total") + info->SuplimCols +
+                                                                        QStringLiteral(", ")));
+    };
+    TQuorSFormExt *form = OpenDocked(info);
+    ASSERT_NE(form, nullptr);
+    const auto column = [form](const QString &field) -> TQuorDBColumn * {
+        for (int i = 0; i < form->Grid->QuorColumns()->Count(); ++i)
+            if (form->Grid->QuorColumn(i)->FieldName() == field)
+                return form->Grid->QuorColumn(i);
+        return nullptr;
+    };
+    TQuorDBColumn *small = column(QStringLiteral("NR_MIC"));
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(small->Title()->Caption(), QStringLiteral("Numar mic"));
+    EXPECT_TRUE(small->ReadOnly());
+    EXPECT_TRUE(small->Sortable());
+    GoTo(*form, *props_->View(), 101);
+    ASSERT_NE(small->Field(), nullptr);
+    EXPECT_EQ(small->Field()->AsString(), QStringLiteral("s-101"));
+
+    ASSERT_TRUE(form->btnColoaneSuplimentareView->isVisible());
+    answers_ = {mrYes};  // saved in the designer's format
+    QString designed;
+    ::WhenShown<TFrmViewCols>([&designed](TFrmViewCols *d) {
+        designed = d->FViewName;
+        d->Design.Columns.push_back(
+            {QStringLiteral("upper(nrdoc)"), QStringLiteral("NR_MARE"), QStringLiteral("NUMAR MARE")});
+        d->LoadTables();
+        QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+    });
+    QTest::mouseClick(form->btnColoaneSuplimentareView, Qt::LeftButton);
+    EXPECT_EQ(designed, QStringLiteral("ModDoc_Documente"));
+    TQuorDBColumn *big = column(QStringLiteral("NR_MARE"));
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(big->Title()->Caption(), QStringLiteral("Numar mare"));
+    EXPECT_NE(column(QStringLiteral("NR_MIC")), nullptr) << "the columns already shown stay, once";
+    delete info;
+}
+
+// "?" asks for a text and goes to the first row holding it; ">" goes to the next one.
+TEST_F(PgSearchFormExtTest, PgFindTextPanelFindsAndFindsNext) {
+    TQuorDBDataViewInfo *info = MakeInfo(false);
+    TQuorSFormExt *form = OpenDocked(info);
+    ASSERT_NE(form, nullptr);
+    TDataSet &view = *props_->View();
+    ASSERT_TRUE(form->PFindText->isVisible());
+    GoTo(*form, view, 1);
+    form->Grid->SetSelectedIndex(1);
+    ::WhenShown<TFrmFindText>([](TFrmFindText *dialog) {
+        QTest::keyClicks(dialog->Combo->lineEdit(), QStringLiteral("S-10"));
+        QTest::keyClick(dialog->Combo->lineEdit(), Qt::Key_Return);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    QTest::mouseClick(form->BFindText, Qt::LeftButton);
+    EXPECT_EQ(view.Fields(0)->AsLargeInt(), 100);
+    QTest::mouseClick(form->BFindTextNext, Qt::LeftButton);
+    EXPECT_EQ(view.Fields(0)->AsLargeInt(), 101);
+    TFrmFindText::ReleaseInstance();
+    delete info;
+}
+
+namespace {
+// A main window that keeps its child forms and lets them cover everything below its top band.
+class TChildFormHost : public QWidget, public TStubMainWindow {
+public:
+    QWidget *Window() override { return this; }
+    QList<QPointer<QWidget>> *ChildForms() override { return &children; }
+    QRect WorkArea() const override { return QRect(mapToGlobal(QPoint(0, Band)), QSize(width(), height() - Band)); }
+    static constexpr int Band = 40;
+    QList<QPointer<QWidget>> children;
+};
+}  // namespace
+
+// Docked in a child-form host, the form joins the host's child forms, is placed in its working
+// rectangle and maximises over exactly that rectangle; closing it takes it out of the list and,
+// the last one gone, it is no longer the current detailed form.
+TEST_F(PgSearchFormExtTest, PgFormDockedInAChildFormHostIsRegisteredMaximisedAndRemovedOnClose) {
+    auto *main = new TChildFormHost;
+    main->setGeometry(60, 50, 900, 560);
+    host_.reset(main);
+    main->show();
+    main->activateWindow();
+    TQuorDBDataViewInfo *info = MakeInfo(false);
+    QPointer<TQuorSFormExt> form = OpenDocked(info);
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(main->children.size(), 1);
+    EXPECT_EQ(main->children.front(), form.data());
+    EXPECT_GE(form->y(), TChildFormHost::Band) << "inside the working rectangle, below the band";
+    EXPECT_FALSE(form->FMaximized);
+    QTest::mouseClick(form->BMAx, Qt::LeftButton);
+    EXPECT_EQ(form->geometry(), QRect(0, TChildFormHost::Band, 900, 560 - TChildFormHost::Band));
+    EXPECT_TRUE(form->FMaximized);
+    EXPECT_TRUE(form->BMin->isVisible());
+    QTest::mouseClick(form->BMin, Qt::LeftButton);
+    EXPECT_FALSE(form->FMaximized);
+    EXPECT_LT(form->width(), 900);
+
+    form->Grid->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(CurrentSearchFormExt, form.data());
+    QTest::mouseClick(form->BClose, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form.isNull());
+    EXPECT_TRUE(main->children.isEmpty());
+    EXPECT_EQ(CurrentSearchFormExt, nullptr);
+    delete info;
+}
+
+// The grid's cell, node-type and tree-icon events reach the view's info with their arguments.
+TEST_F(PgSearchFormExtTest, PgGridDrawingEventsReachTheViewsInfo) {
+    TQuorDBDataViewInfo *info = MakeInfo(false);
+    int cells = 0, nodes = 0, icons = 0;
+    QObject *cellSender = nullptr;
+    bool iconLeaf = true;
+    int iconLevel = 0;
+    info->OnDrawACell = [&](QObject *sender, QPainter *canvas, const QRect &rect, int, TColumn *, unsigned, bool &) {
+        ++cells;
+        cellSender = sender;
+        EXPECT_NE(canvas, nullptr);
+        EXPECT_FALSE(rect.isEmpty());
+    };
+    info->OnCheckNodeType = [&](QObject *, TColumn *column, int, int, bool &isLeaf, int &level) {
+        ++nodes;
+        EXPECT_NE(column, nullptr);
+        isLeaf = false;
+        level = 2;
+    };
+    info->OnDrawTreeIcon = [&](QObject *, QPainter *, QPixmap *, TColumn *, int, int, bool isLeaf, int level, bool &) {
+        ++icons;
+        iconLeaf = isLeaf;
+        iconLevel = level;
+    };
+    TQuorSFormExt *form = OpenDocked(info);
+    ASSERT_NE(form, nullptr);
+    form->Grid->QuorColumn(1)->SetTreeColumn(true);
+    (void)form->grab();
+    EXPECT_GT(cells, 0);
+    EXPECT_EQ(cellSender, form->Grid);
+    EXPECT_GT(nodes, 0);
+    EXPECT_GT(icons, 0);
+    EXPECT_FALSE(iconLeaf) << "the node type the info answered reaches its icon event";
+    EXPECT_EQ(iconLevel, 2);
+    delete info;
+}
+
+// The detailed form in the colours of the design theme, its title in the theme's title font,
+// the find-text pair at the right end of the filter strip.
+TEST_F(PgSearchFormExtTest, PgGalleryDetailedFormWithFindPanelAndTitleFont) {
+    const TTitleFontTheme font;
+    TQuorDBDataViewInfo *info = MakeInfo(false);
+    TQuorSFormExt *form = OpenDocked(info);
+    ASSERT_NE(form, nullptr);
+    const TDesignObj &theme = font.theme;
+    const QImage image = form->grab().toImage();
+    Save(image, QStringLiteral("search_form_ext_find_title.png"));
+    const QRect title(form->TitleBar()->mapTo(form, QPoint(0, 0)), form->TitleBar()->size());
+    QRect caption;
+    EXPECT_GT(PixelsOf(image, title, 0x000000FF, &caption), 40) << "the caption in the theme's colour";
+    EXPECT_GE(caption.height(), 12) << "in the theme's 14 points";
+    EXPECT_GT(PixelsOf(image, title, theme.ViewColor), title.width() * title.height() / 3)
+        << "the bar in the theme's view colour";
+    const QRect find(form->PFindText->mapTo(form, QPoint(0, 0)), form->PFindText->size());
+    EXPECT_GE(find.left(), form->LAll->mapTo(form, QPoint(0, 0)).x() + form->LAll->width() - 1)
+        << "right of the filter caption";
+    EXPECT_GE(find.right(), form->Grid->mapTo(form, QPoint(0, 0)).x() + form->Grid->width() - 2)
+        << "at the strip's right end";
+    EXPECT_TRUE(find.contains(QRect(form->BFindText->mapTo(form, QPoint(0, 0)), form->BFindText->size())));
+    EXPECT_TRUE(find.contains(QRect(form->BFindTextNext->mapTo(form, QPoint(0, 0)), form->BFindTextNext->size())));
+    EXPECT_GT(PixelsOf(image, find, LightenColor(theme.ViewColor, 40)), 20) << "the panel in the strip's colour";
     delete info;
 }

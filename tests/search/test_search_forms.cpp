@@ -35,6 +35,9 @@
 #include "search/search_grid.h"
 #include "search/view_cols.h"
 #include "search/view_design.h"
+#include "controls/dialogs/find_text.h"
+#include "controls/dialogs/message_dlg.h"
+#include "controls/themes/themes.h"
 #include "../controls/modal_answer.h"
 #include "search_fixture.h"
 #include "support/gallery.h"
@@ -685,6 +688,11 @@ TEST_F(PgSearchFormTest, PgMultiDocumentModeOpensDocumentsThroughTheCallbackAndF
         EXPECT_TRUE(ForcedClosing);
         EXPECT_EQ(AutoDisconnectTime, clock);
         EXPECT_TRUE(AutoDisconnectNoticeMain && AutoDisconnectNoticeForms);
+        // The run is restricted from now on: a message dialog returns at once, unseen.
+        EXPECT_TRUE(ProgramSwitches().RestrictedMode);
+        const size_t messages = shown_.size();
+        EXPECT_EQ(QuorMessageDlg(QStringLiteral("Ceva"), QString(), mtConfirmation, 0, mbYes, mbYes | mbNo), mrNone);
+        EXPECT_EQ(shown_.size(), messages);
         QTest::mouseClick(f.BClose1, Qt::LeftButton);
         EXPECT_EQ(f.ModalResult(), mrCancel);
         AutoDisconnected = ForcedClosing = AutoDisconnectNoticeMain = AutoDisconnectNoticeForms = false;
@@ -963,3 +971,51 @@ TEST_F(PgSearchFormTest, PgSpecialButtonRunsTheViewsCommand) {
 }
 
 }  // namespace
+
+// The standard form in the colours of the design theme, its title in the theme's title font,
+// the find-text pair in the filter strip; "?" asks for a text and goes to its row, ">" to the
+// next one.
+TEST_F(PgSearchFormTest, PgGalleryStandardFormWithFindPanelAndTitleFont) {
+    const TTitleFontTheme font;
+    ASSERT_TRUE(db_->Exec(QStringLiteral("INSERT INTO s1.doc VALUES (100, 'S-100', '2024-03-10', 10, NULL), "
+                                         "(101, 'S-101', '2024-03-11', 11, NULL)")))
+        << S(db_->LastError());
+    TQuorDBDataViewInfo *info = MakeInfo(false);
+    std::unique_ptr<TDataSet> view(info->GetView(1));
+    TQuorDBDataViewProps *props = GetDataViewProps(view.get());
+    Search(props, [&](TQuorSForm &form) {
+        const TDesignObj &theme = font.theme;
+        const QImage image = form.grab().toImage();
+        Save(image, QStringLiteral("search_form_find_title.png"));
+        const QRect title(form.TitleBar()->mapTo(&form, QPoint(0, 0)), form.TitleBar()->size());
+        QRect caption;
+        EXPECT_GT(PixelsOf(image, title, 0x000000FF, &caption), 40) << "the caption in the theme's colour";
+        EXPECT_GE(caption.height(), 12) << "in the theme's 14 points";
+        EXPECT_GT(PixelsOf(image, title, theme.ViewColor), title.width() * title.height() / 3)
+            << "the bar in the theme's view colour";
+        ASSERT_TRUE(form.PFindText->isVisible());
+        const QRect find(form.PFindText->mapTo(&form, QPoint(0, 0)), form.PFindText->size());
+        const QRect strip(form.PSpeedBtn->mapTo(&form, QPoint(0, 0)), form.PSpeedBtn->size());
+        EXPECT_TRUE(strip.contains(find)) << "in the filter strip";
+        EXPECT_GE(find.left(), form.LAll->mapTo(&form, QPoint(0, 0)).x() + form.LAll->width() - 1)
+            << "right of the filter caption";
+        EXPECT_TRUE(find.contains(QRect(form.BFindText->mapTo(&form, QPoint(0, 0)), form.BFindText->size())));
+        EXPECT_TRUE(find.contains(QRect(form.BFindTextNext->mapTo(&form, QPoint(0, 0)), form.BFindTextNext->size())));
+        EXPECT_GT(PixelsOf(image, find, LightenColor(theme.ViewColor, 40)), 20) << "the panel in the strip's colour";
+        EXPECT_EQ(form.FilterColor, LightenColor(LightenColor(theme.ViewColor, 40), 20));
+
+        form.Grid->setFocus();
+        view->First();
+        form.Grid->SetSelectedIndex(0);
+        WhenShown<TFrmFindText>([](TFrmFindText *dialog) {
+            QTest::keyClicks(dialog->Combo->lineEdit(), QStringLiteral("S-10"));
+            QTest::keyClick(dialog->Combo->lineEdit(), Qt::Key_Return);
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        QTest::mouseClick(form.BFindText, Qt::LeftButton);
+        EXPECT_EQ(view->Fields(0)->AsLargeInt(), 100);
+        QTest::mouseClick(form.BFindTextNext, Qt::LeftButton);
+        EXPECT_EQ(view->Fields(0)->AsLargeInt(), 101);
+        TFrmFindText::ReleaseInstance();
+    });
+}

@@ -235,7 +235,11 @@ void PlaceChildForm(IQuorMainWindow &window, QWidget *child) {
         return;
     children->removeIf([](const QPointer<QWidget> &c) { return c.isNull(); });
     const QRect area = window.WorkArea();
+    // A docked child is placed in its parent's coordinates; the work area is the screen's.
+    QWidget *parent = child->isWindow() ? nullptr : child->parentWidget();
     QRect bounds = child->geometry();
+    if (parent)
+        bounds.moveTopLeft(parent->mapToGlobal(bounds.topLeft()));
     if (!children->contains(child)) {
         children->append(child);
         const int n = ChildFormCount(window) - window.FixedChildCount() - 1;
@@ -264,6 +268,8 @@ void PlaceChildForm(IQuorMainWindow &window, QWidget *child) {
             bounds.setHeight(height);
         }
     }
+    if (parent)
+        bounds.moveTopLeft(parent->mapFromGlobal(bounds.topLeft()));
     child->setGeometry(bounds);
     if (auto *titled = qobject_cast<TQuorTitleForm *>(child)) {
         titled->BufTop = bounds.top();

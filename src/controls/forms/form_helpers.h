@@ -91,6 +91,8 @@ public:
     // Child windows that take no part in the cascade.
     virtual int FixedChildCount() const = 0;
     virtual bool Designing() const { return false; }
+    // A search form's developer test asks the window to take its designing state.
+    virtual void DesigningHook(bool) {}
 
     // Called at the end of RefreshFormTexts.
     virtual void Refresh() {}
