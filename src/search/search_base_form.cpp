@@ -818,6 +818,57 @@ void TQuorDBSearchBaseForm::DropFilterRowMenu() {
     }
 }
 
+void TQuorDBSearchBaseForm::FilterRowToServer(TColor serverColor, bool takeFocus) {
+    TQuorStringGrid *row = FBaseGrid ? FBaseGrid->FilterGrid() : nullptr;
+    if (!row)
+        return;
+    TQuorDBDataViewInfo *info = GetViewInfo();
+    FBaseGrid->SetSearchText(QString());
+    FBaseGrid->UseFilter = false;
+    FBaseGrid->ClearFilterList();
+    FBaseGrid->ClearFilterCells(-1);
+    row->setEnabled(info && info->SQLFiltered());
+    if (row->isEnabled()) {
+        row->SetColor(ToQColor(serverColor));
+        if (row->Col() < 1 || row->Col() >= row->ColCount())
+            row->SetCol(1);
+        row->SetEditorMode(true);
+        if (takeFocus)
+            row->setFocus(Qt::OtherFocusReason);
+    } else {
+        row->SetColor(ToQColor(DisabledFilterColor));
+        if (takeFocus)
+            FBaseGrid->setFocus(Qt::OtherFocusReason);
+    }
+    row->SetFixedColor(row->Color());
+}
+
+void TQuorDBSearchBaseForm::SwitchLocalFiltering(TColor serverColor, bool takeFocus) {
+    TQuorStringGrid *row = FBaseGrid ? FBaseGrid->FilterGrid() : nullptr;
+    if (!row)
+        return;
+    TQuorDBDataViewInfo *info = GetViewInfo();
+    FBaseGrid->SetSearchText(QString());
+    FBaseGrid->ClearFilterCells(-1);
+    row->setEnabled(true);
+    if (info && info->SQLFiltered() && FBaseGrid->UseFilter) {
+        FBaseGrid->UseFilter = false;
+        FBaseGrid->ClearFilterList();
+        row->SetColor(ToQColor(serverColor));
+        if (takeFocus)
+            FBaseGrid->setFocus(Qt::OtherFocusReason);
+    } else {
+        FBaseGrid->UseFilter = true;
+        row->SetColor(ToQColor(LocalFilterColor));
+        if (row->Col() < 1 || row->Col() >= row->ColCount())
+            row->SetCol(1);
+        row->SetEditorMode(true);
+        if (takeFocus)
+            row->setFocus(Qt::OtherFocusReason);
+    }
+    row->SetFixedColor(row->Color());
+}
+
 // ---- deleting ----
 
 bool TQuorDBSearchBaseForm::DeleteCurrentRecord() {

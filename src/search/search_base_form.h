@@ -25,6 +25,10 @@ class TQuorDBColumn;
 
 class TDataSource;
 
+// The filter row's colour while it filters the rows already read, and while it is off.
+inline constexpr TColor LocalFilterColor = 0x00DEF2F8;
+inline constexpr TColor DisabledFilterColor = clBtnFace;
+
 // Switches of the framework that the search forms read.
 struct TSearchFormSwitches {
     bool DataEditingAllowed = true;  // must be on for add, view and delete
@@ -211,6 +215,12 @@ protected:
     void ResortSortedColumn();
     // The filter row keeps no menu of its own while a record is edited or added.
     void DropFilterRowMenu();
+    // The filter button: the local filter and the cells cleared, the row back to the server's
+    // filter: editable in serverColor for a view filtered on the server, else off.
+    void FilterRowToServer(TColor serverColor, bool takeFocus);
+    // The complex search: a view filtered on the server that filters locally goes back to the
+    // server's filter (serverColor); otherwise the rows already read are filtered locally.
+    void SwitchLocalFiltering(TColor serverColor, bool takeFocus);
     // The child-form host the form is docked in (its parent), if any.
     IQuorMainWindow *ChildFormHost() const;
     void DoShow() override;

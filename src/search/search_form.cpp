@@ -54,7 +54,6 @@
 namespace {
 
 constexpr TColor FilterOnColor = 0x00D0CDB3;
-constexpr TColor LocalFilterColor = 0x00DEF2F8;
 
 // Coloured by ApplyDesign.
 TPanel *MakePanel(QWidget *parent, const char *name) {
@@ -893,42 +892,14 @@ void TQuorSForm::BAdaugClick() {
     AutomationDone();
 }
 
-void TQuorSForm::BFilterClick() {
-    TQuorDBDataViewInfo *info = GetViewInfo();
-    Grid->SetSearchText(QString());
-    if (!Grid->UseFilter)
-        Grid->ClearFilterCells(-1);
-    Grid->UseFilter = false;
-    GFilter->setEnabled(info && info->SQLFiltered());
-    if (GFilter->isEnabled()) {
-        GFilter->SetColor(ToQColor(FilterOnColor));
-        if (GFilter->Col() < 1 || GFilter->Col() >= GFilter->ColCount())
-            GFilter->SetCol(1);
-        GFilter->setFocus(Qt::OtherFocusReason);
-        GFilter->SetEditorMode(true);
-    } else {
-        Grid->setFocus(Qt::OtherFocusReason);
-    }
-}
+void TQuorSForm::BFilterClick() { FilterRowToServer(FilterOnColor, true); }
 
 void TQuorSForm::BSearchClick() {
     if (ProgramSwitches().DesignerOpen)
         return;
-    TQuorDBDataViewInfo *info = GetViewInfo();
-    Grid->SetSearchText(QString());
-    Grid->ClearFilterCells(-1);
-    if (info && info->SQLFiltered() && Grid->UseFilter) {
-        Grid->UseFilter = false;
-        Grid->setFocus(Qt::OtherFocusReason);
-    } else {
-        Grid->UseFilter = true;
-        GFilter->setEnabled(true);
-        GFilter->SetColor(ToQColor(LocalFilterColor));
-        if (GFilter->Col() < 1 || GFilter->Col() >= GFilter->ColCount())
-            GFilter->SetCol(1);
-        GFilter->setFocus(Qt::OtherFocusReason);
-        GFilter->SetEditorMode(true);
-    }
+    SwitchLocalFiltering(FilterOnColor, true);
+    if (OnSearch)
+        OnSearch(Grid);
     EnableButtons();
 }
 

@@ -53,7 +53,6 @@
 
 namespace {
 
-constexpr TColor LocalFilterColor = 0x00DEF2F8;
 constexpr int MinimumWidth = 450;
 // The filter row's cells: one text line.
 constexpr int FilterRowHeight = 19;
@@ -290,7 +289,7 @@ void TQuorSFormExt::BuildControls() {
         strip->installEventFilter(this);
     // Only a local filter; a server filter has its caption from GridDoFiltrare.
     Grid->OnCreateFiltered = [this](TQuorDBCustomGrid *, const QString &, const QStringList &) {
-        if (!localFiltering_)
+        if (!Grid->UseFilter)
             return;
         LAll->SetCaption(QStringLiteral("Filtru : %1").arg(Grid->FilterCaption));
         EnableButtons();
@@ -432,12 +431,11 @@ void TQuorSFormExt::OnShowForm() {
     BFilter->setVisible(sqlFiltered);
     GFilter->setEnabled(true);
     Grid->UseFilter = !sqlFiltered;
-    localFiltering_ = !sqlFiltered;
     if (info && info->BeforeRefreshView) {
         const TNotifyEvent before = info->BeforeRefreshView;
         Grid->BeforeRefreshView = [before](TDataSet *dataSet) { before(dataSet); };
     }
-    if (localFiltering_) {
+    if (Grid->UseFilter) {
         GFilter->SetColor(ToQColor(LocalFilterColor));
         LAll->SetCaption(QStringLiteral("Toate inregistrarile disponibile pe SERVER"));
     } else {
@@ -568,6 +566,11 @@ void TQuorSFormExt::EnableButtons() {
         return;
     if (TitleBar())
         TitleBar()->setEnabled(true);
+    // Every button of the form as it was when the form first showed, then the record's own.
+    if (Botoane && !SkipBotoane)
+        for (int i = 0; i < Botoane->Count(); ++i)
+            if (QWidget *button = Botoane->GetButton(i))
+                button->setEnabled(Botoane->GetEnabled(i));
     ApplyCustomizers();
     for (QWidget *button : {static_cast<QWidget *>(BDelete), static_cast<QWidget *>(BAdaug),
                             static_cast<QWidget *>(BEdit), static_cast<QWidget *>(BNav)})
@@ -630,10 +633,7 @@ void TQuorSFormExt::DisableButtons() {
         return;
     if (TitleBar())
         TitleBar()->setEnabled(false);
-    for (QWidget *button : {static_cast<QWidget *>(BAdaug), static_cast<QWidget *>(BEdit),
-                            static_cast<QWidget *>(BDelete), static_cast<QWidget *>(BNav),
-                            static_cast<QWidget *>(BLog)})
-        button->setEnabled(false);
+    EnableBotoane(false);
 }
 
 void TQuorSFormExt::SetEditPos() {
@@ -670,7 +670,7 @@ void TQuorSFormExt::BAdaugClick() {
     if (!HasFocus() || !BAdaug->isEnabled())
         return;
     Grid->LastSearchText = Grid->SearchText();
-    if (localFiltering_)
+    if (Grid->UseFilter)
         BSearchClick();
     DropFilterRowMenu();
     SetHasFocus(false);
@@ -732,35 +732,11 @@ void TQuorSFormExt::BLogClick() {
 }
 
 void TQuorSFormExt::BSearchClick() {
-    Grid->SetSearchText(QString());
-    Grid->ClearFilterCells(-1);
-    TQuorDBDataViewInfo *info = GetViewInfo();
-    const bool sqlFiltered = info && info->SQLFiltered();
-    if (sqlFiltered && localFiltering_) {
-        localFiltering_ = false;
-        Grid->UseFilter = false;
-        Grid->ClearFilterList();
-        GFilter->setEnabled(true);
-        GFilter->SetColor(ToQColor(FilterColor));
-        if (FormIsEnabled())
-            Grid->setFocus();
-    } else {
-        localFiltering_ = true;
-        Grid->UseFilter = true;
-        GFilter->SetColor(ToQColor(LocalFilterColor));
-        GFilter->setEnabled(true);
-        if (FormIsEnabled())
-            GFilter->setFocus();
-        if (GFilter->Col() >= GFilter->ColCount())
-            GFilter->SetCol(1);
-    }
-    GFilter->SetFixedColor(GFilter->Color());
+    SwitchLocalFiltering(FilterColor, FormIsEnabled());
 }
 
 void TQuorSFormExt::BFilterClick() {
-    Grid->DoFiltrate();
-    if (FormIsEnabled())
-        Grid->setFocus();
+    FilterRowToServer(FilterColor, FormIsEnabled());
 }
 
 void TQuorSFormExt::BCloseClick() {
@@ -907,7 +883,7 @@ void TQuorSFormExt::GridDoFiltrare(bool &SQLFiltering) {
     TQuorDBDataViewInfo *info = GetViewInfo();
     if (!info || !FViewProps)
         return;
-    if (localFiltering_) {
+    if (Grid->UseFilter) {
         // The rows read again where they stand; the grid filters them afterwards.
         ReopenDataSet(Grid->DataSource() ? Grid->DataSource()->DataSet() : nullptr);
         return;

@@ -151,6 +151,5 @@ private:
     // The current code is not one of the system's own, or the view may delete those.
     bool CodeMayBeDeleted() const;
 
-    bool localFiltering_ = false;
     bool closing_ = false;
 };
