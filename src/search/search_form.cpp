@@ -608,6 +608,7 @@ void TQuorSForm::FormShow() {
     } else {
         GFilter->SetColor(ToQColor(FilterColor));
     }
+    GFilter->SetFixedColor(GFilter->Color());
     SetVisibleTitleBar(!info->NoTitle);
     info->PersistanceEnabled = !ProgramSwitches().DesignerOpen && !SearchFormSwitches().AutomationMode;
     if (info->BeforeRefreshView) {
