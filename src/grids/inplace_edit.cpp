@@ -4,6 +4,7 @@
 #include "controls/forms/calculator.h"
 #include "controls/forms/control_helpers.h"
 #include "core/shared_records.h"
+#include "data/data_modules.h"
 #include "data/pick_lists.h"
 #include "grids/cell_arithmetic.h"
 #include "grids/grid_cell_text.h"
@@ -165,6 +166,27 @@ void TQuorDBGridInplaceEdit::SetSel(int Start, int Length) {
     if (column && (column->QuorButtonStyle() == TQuorDBColumnButtonStyle::cbsLookupOnly || column->ReadOnly()))
         return;
     TInplaceEditList::SetSel(Start, Length);
+}
+
+void TQuorDBGridInplaceEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    if (ControlsDisabled())
+        return;
+    TDataSet *dataSet = grid_->GridDataSet();
+    TQuorDBColumn *column = Column();
+    if (Button == TMouseButton::mbRight && !grid_->InConfigState() && EditStyle() == TEditStyle::esEllipsis &&
+        ButtonRect().Contains(QPoint(X, Y)) && dataSet && OwningModule(dataSet) && column &&
+        column->QuorButtonStyle() == TQuorDBColumnButtonStyle::cbsLookupOnly) {
+        TField *code = dataSet->FindField(QLatin1String(ObjectCodeField));
+        if (code && column->FieldName().toUpper() == QLatin1String("DENOBIECT")) {
+            // An objects cell ends the press here, without the grid's menu.
+            grid_->SuppressPopupForPress();
+            TInplaceEditList::MouseDown(Button, Shift, X, Y);
+            grid_->ShowObjectsRecord(code->FieldName());
+            return;
+        }
+        grid_->OpenLookupRecord(column);
+    }
+    TInplaceEditList::MouseDown(Button, Shift, X, Y);
 }
 
 void TQuorDBGridInplaceEdit::MouseMove(TShiftState Shift, int X, int Y) {
