@@ -4,6 +4,7 @@
 #include "controls/forms/calculator.h"
 #include "controls/forms/control_helpers.h"
 #include "core/shared_records.h"
+#include "core/trace.h"
 #include "data/data_modules.h"
 #include "data/pick_lists.h"
 #include "grids/cell_arithmetic.h"
@@ -203,8 +204,11 @@ void TQuorDBGridInplaceEdit::MouseUp(TMouseButton Button, TShiftState Shift, int
 }
 
 void TQuorDBGridInplaceEdit::Click() {
+    TraceCronoStart(QStringLiteral("*EditButtonClick"));
+    if (ControlsDisabled())
+        return;
     TQuorDBColumn *column = Column();
-    if (!ControlsDisabled() && ProgramSwitches().TouchScreenMode && column && !column->NotTouchMode &&
+    if (ProgramSwitches().TouchScreenMode && column && !column->NotTouchMode &&
         !column->ReadOnly() && isEnabled() &&
         (EditStyle() == TEditStyle::esSimple || EditStyle() == TEditStyle::esPickList))
         grid_->DoLikeTouchScreen();
