@@ -140,10 +140,7 @@ bool TQuorDBDataConnection::OwnsDataSet(const TDataSet *dataSet) const {
     return FModule && dataSet && OwningModule(dataSet) == FModule;
 }
 
-bool TQuorDBDataConnection::ModuleBrowsing() const {
-    TQuorDBMasterTable *master = FModule ? FModule->MasterTable() : nullptr;
-    return master && master->State() == TDataSetState::dsBrowse;
-}
+bool TQuorDBDataConnection::ModuleBrowsing() const { return FModule && FModule->MasterBrowsing(); }
 
 TDesignDataHooks &DesignDataHooks() {
     static TDesignDataHooks hooks;

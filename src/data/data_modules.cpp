@@ -149,6 +149,11 @@ TQuorDBMasterTable *TQuorDBModule::MasterTable() const {
     return nullptr;
 }
 
+bool TQuorDBModule::MasterBrowsing() const {
+    const TQuorDBMasterTable *master = MasterTable();
+    return master && master->State() == TDataSetState::dsBrowse;
+}
+
 void TQuorDBModule::Reset_TblExtensions() {
     TQuorDBMasterTable *master = MasterTable();
     if (!master)

@@ -81,6 +81,8 @@ public:
 
     // The first master table of the module, or none.
     TQuorDBMasterTable *MasterTable() const;
+    // The master table exists and is browsing: a record of the module's own data may open.
+    bool MasterBrowsing() const;
     // Empties the extension tables of the master table and of its details.
     void Reset_TblExtensions();
 

@@ -366,11 +366,11 @@ public:
     TQuorBeforeShowSearchEvent BeforeShowSearch, AfterShowSearch;
     TOnCustomizeSearchGridProps OnCustomizeSearchGridProps;
 
-    QWidget *EditForm() const;
+    QWidget *EditForm() const override;
     TQuorDBViewMode ViewMode() const;
     qint64 CrtRecCod() const override;
     void SetCrtRecCod(qint64 value);
-    int FormIdent() const { return view_ ? view_->Tag() : 0; }
+    int FormIdent() const override { return view_ ? view_->Tag() : 0; }
     TQuorDBEditMode EditMode() const override;
     void SetEditMode(TQuorDBEditMode value);
     bool IsEof() const override;

@@ -24,6 +24,8 @@
 #include <memory>
 #include <vector>
 
+class QWidget;
+
 enum class TQuorDBNetState { dsNetInsert, dsNetEdit, dsNetBrowse, dsNetInactive };
 enum TQuorDBEditOperations : unsigned { eoAdd = 1, eoAddChild = 2, eoView = 4, eoEdit = 8, eoDelete = 16 };
 using TQuorDBEditMode = unsigned;  // a set of TQuorDBEditOperations
@@ -59,6 +61,9 @@ public:
     virtual void SetMustResetCache() {}
     // The operations the list allows on its records (none unless the view says so).
     virtual TQuorDBEditMode EditMode() const { return 0; }
+    // The list's form ident, and the edit form its search form has open (none).
+    virtual int FormIdent() const { return 1; }
+    virtual QWidget *EditForm() const { return nullptr; }
 };
 
 // Raised by a lock the server refuses: "Inregistrarea este editata de un alt utilizator".
@@ -99,7 +104,6 @@ public:
 
     // ---- public members ----
     QPointer<TQuorDBTable> TblExtensie, TblExtensieSec;
-    int ParentFormIdent = 1;
     TQuorDBAddFieldsEvent OnAddFields;
     TRemotePostRecord OnRemotePostRecord;
     TRemoteRefreshRecord OnRemoteRefreshRecord;
@@ -112,6 +116,9 @@ public:
     qint64 MasterRecord() const { return GetMasterRecord(); }
     IQuorRecordView *CurrentView() const { return view_; }
     void SetCurrentView(IQuorRecordView *view);
+    // Follow the attached view: its form ident (1 without one) and its edit form (none).
+    int ParentFormIdent() const { return view_ ? view_->FormIdent() : 1; }
+    QWidget *CurrentEditForm() const { return view_ ? view_->EditForm() : nullptr; }
     TDataSet *CurrentViewDataset() const { return view_ ? view_->View() : nullptr; }
     const QString &PackageName() const { return package_; }
     void SetPackageName(const QString &value) { package_ = value; }

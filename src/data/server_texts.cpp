@@ -1,6 +1,7 @@
 #include "data/server_texts.h"
 
 #include "core/message_call.h"
+#include "core/text_modules.h"
 #include "core/trace.h"
 #include "data/connections.h"
 #include "data/sql_markers.h"
@@ -159,8 +160,9 @@ void NotifyModif(const QString &table, int masterCode) {
             throw;
         }
     } catch (const std::exception &) {
-        QuorMessageDlgCall(QStringLiteral("Eroare la salvare NotifyModif pentru tabela %1").arg(name),
-                           QStringLiteral("NotifyModif Error"), mtError, mbOK);
+        const QString text = MLCtrl32 ? MLCtrl32->mlEroareLaSalvareNotifymodifPentruTabelaS->Text() : QString();
+        QuorMessageDlgCall(QString(text).replace(QStringLiteral("%s"), name),
+                           MLCtrl32 ? MLCtrl32->mlNotifymodifError->Text() : QString(), mtError, mbOK);
         return;
     }
     // Only now that the server has them do they leave the log.

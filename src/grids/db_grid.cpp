@@ -127,11 +127,7 @@ void TQuorDBCustomGrid::UpdateLineMetrics() {
 void TQuorDBCustomGrid::InitForLoaded() {
     const bool wasLoading = loading_;
     loading_ = true;
-    separatorColumn_ = -1;
-    PrincipalCount = 0;
-    SecondaryCount = 0;
-    TertiaryCount = 0;
-    SeparatorMode = smsNone;
+    ResetColumnGroups();
     ForceSameColor = Font().Color == Color();
     if (!ForceSameColor) {
         TFont font = Font();
@@ -141,8 +137,6 @@ void TQuorDBCustomGrid::InitForLoaded() {
         SetGridFontSize(this, titleFont.Font);
         SetTitleFont(titleFont);
     }
-    SetOptions(Options() & ~TDBGridOptions(dgCancelOnExit));
-    UpdateLineMetrics();
     OldGridColor = FromQColor(Color());
     OldFixedColor = FromQColor(FixedColor());
     TMyDBGridColumns *columns = QuorColumns();
@@ -160,23 +154,7 @@ void TQuorDBCustomGrid::InitForLoaded() {
                 SetGridFontSize(this, titleFont.Font);
                 column->Title()->SetFont(titleFont);
             }
-            column->OriginalFieldName = column->FieldName();
-            if (column->Width() > 0)
-                column->InvisibleWidth = column->Width();
-            if (column->IsSecondary()) {
-                ++SecondaryCount;
-                column->SetVisible(false);
-            } else if (column->IsTertiary()) {
-                ++TertiaryCount;
-                column->SetVisible(false);
-            } else {
-                ++PrincipalCount;
-            }
-            if (column->IsSelector()) {
-                SeparatorMode = smsPrincipale;
-                separatorColumn_ = i;
-                InitSelector();
-            }
+            CountColumnGroup(column, i, false);
         } catch (const std::exception &) {
             continue;
         }
@@ -299,6 +277,41 @@ void TQuorDBCustomGrid::InvalidateIndicator() {
 
 int TQuorDBCustomGrid::TagDataColumn(int ACol) const {
     return ComponentTag(this) == GridTagNoIndicatorOffset ? ACol : ACol - 1;
+}
+
+void TQuorDBCustomGrid::ResetColumnGroups() {
+    separatorColumn_ = -1;
+    PrincipalCount = 0;
+    SecondaryCount = 0;
+    TertiaryCount = 0;
+    SeparatorMode = smsNone;
+    SetOptions(Options() & ~TDBGridOptions(dgCancelOnExit));
+    UpdateLineMetrics();
+}
+
+void TQuorDBCustomGrid::CountColumnGroup(TQuorDBColumn *column, int index, bool dynamicAfterSelector) {
+    column->OriginalFieldName = column->FieldName();
+    if (column->Width() > 0)
+        column->InvisibleWidth = column->Width();
+    if (column->IsSecondary()) {
+        ++SecondaryCount;
+        column->SetVisible(false);
+    } else if (column->IsTertiary()) {
+        ++TertiaryCount;
+        column->SetVisible(false);
+    } else {
+        ++PrincipalCount;
+    }
+    // Also a column whose flag came with Assign, which does not prepare it.
+    if (column->IsAutoComplete())
+        column->InitAutoComplete();
+    if (dynamicAfterSelector && SeparatorMode != smsNone)
+        column->SetDynamicWidth(true);
+    if (column->IsSelector()) {
+        SeparatorMode = smsPrincipale;
+        separatorColumn_ = index;
+        InitSelector();
+    }
 }
 
 TQuorDBColumn *TQuorDBCustomGrid::GetColumnByFieldName(const QString &FieldName) {

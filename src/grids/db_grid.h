@@ -60,6 +60,8 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TQuorDBGridWorkingModifiers)
 void AddWizKey(QString &buffer, int key, TShiftState shift);
 void AddWizChar(QString &buffer, QChar ch);
 
+// The field of the current record's object code, beside an objects column (DENOBIECT).
+inline constexpr const char *ObjectCodeField = "CodObiect";
 // The grid whose Tag is this value has no indicator offset in its hint and cell copy.
 inline constexpr int GridTagNoIndicatorOffset = -10000;
 // Marks a column's cells or the grid while an on-screen pad is open over them.
@@ -93,6 +95,12 @@ public:
     // After the owner set the properties and built the columns (forms that build grids in
     // code call it themselves): column groups, the selector, design colours and fonts.
     virtual void InitForLoaded();
+    // The column-group pass of loading and of a restored layout. Reset: no selector, no
+    // groups, no cancel on exit, line metrics anew. Per column: counted into its group (the
+    // secondary and tertiary ones hidden), an auto-complete column prepared, the selector set
+    // up; with dynamicAfterSelector every column after the selector may grow.
+    void ResetColumnGroups();
+    void CountColumnGroup(TQuorDBColumn *column, int index, bool dynamicAfterSelector);
 
     TMyDBGridColumns *QuorColumns() { return static_cast<TMyDBGridColumns *>(Columns()); }
     TQuorDBColumn *QuorColumn(int index) { return QuorColumns()->QuorItems(index); }
@@ -269,6 +277,8 @@ public:
     void SetFilterGrid(TQuorStringGrid *value);
     virtual int GFilterStartCol();
     virtual void InitFilter();
+    // Enabled and in editor mode, whatever UseFilter holds (after a layout was restored).
+    void OpenFilterRow();
     void ShowFilterColumns();
     void ResizeFilterColumns();
     void ActivateFilterRow();
@@ -500,7 +510,14 @@ private:
     // pointer paths (db_grid_mouse.cpp)
     void DragScrollTick();
     void StopDragScrolling();
-    bool OpenRecordAt(int ACol);
+    // Right presses that open the record behind a cell (here and in the cell editor).
+    bool InConfigState() const;
+    // Keeps the grid's menu closed for the press being handled.
+    void SuppressPopupForPress();
+    // Through ObjectsModule, when a host set it, the object of the current record's code.
+    void ShowObjectsRecord(const QString &FieldName);
+    // The record behind the code of a lookup-only column, through its lookup's module.
+    void OpenLookupRecord(TQuorDBColumn *column);
     void CurrentColumnAfterLayout(int before);
     void FilterRowFollowsLeftCol();
     void GridFollowsFilterLeftCol();

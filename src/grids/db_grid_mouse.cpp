@@ -9,6 +9,7 @@
 #include "controls/forms/base_form.h"
 #include "controls/forms/calculator.h"
 #include "controls/forms/control_helpers.h"
+#include "data/data_modules.h"
 #include "data/lookup_view.h"
 #include "grids/grid_cell_text.h"
 #include "grids/grid_layout.h"
@@ -100,14 +101,18 @@ void TQuorDBCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X,
             mouse_.dragTimer->SetEnabled(true);
         }
     }
-    if (!left) {
-        const TQuorGridLayout *layout = findChild<TQuorGridLayout *>(QString(), Qt::FindDirectChildrenOnly);
-        if (!(layout && layout->ConfigState) && cell.X >= 0 && cell.Y >= TitleOffset()) {
-            // A press on an objects column ends here, without the grid's menu.
-            if (OpenRecordAt(cell.X)) {
+    if (!left && !InConfigState() && cell.X >= 0 && cell.Y >= TitleOffset() && dataSet) {
+        if (TQuorDBColumn *column = QuorColumn(RawToDataColumn(cell.X))) {
+            const QString name = column->FieldName().toUpper();
+            if ((name == QLatin1String("DENOBIECT") || name == QLatin1String("DEN_OBIECT")) &&
+                dataSet->FindField(QLatin1String(ObjectCodeField))) {
+                // A press on an objects column ends here, without the grid's menu.
+                SuppressPopupForPress();
                 TCustomDBGrid::MouseDown(Button, Shift, X, Y);
+                ShowObjectsRecord(QString::fromLatin1(ObjectCodeField));
                 return;
             }
+            OpenLookupRecord(column);
         }
     }
     if (hasRefreshButton_ && left && cell.X == 0 && cell.Y == 0 && (Options() & dgIndicator)) {
@@ -134,37 +139,48 @@ void TQuorDBCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X,
     ShowCellHint(false, X, cell.X, cell.Y);
 }
 
-bool TQuorDBCustomGrid::OpenRecordAt(int ACol) {
-    TDataSet *dataSet = GridDataSet();
-    TQuorDBColumn *column = QuorColumn(RawToDataColumn(ACol));
-    if (!dataSet || !column)
-        return false;
-    const QString name = column->FieldName().toUpper();
-    if ((name == QLatin1String("DENOBIECT") || name == QLatin1String("DEN_OBIECT")) &&
-        dataSet->FindField(QStringLiteral("CodObiect"))) {
-        // No objects module is attached in this program: the press only keeps the grid's
-        // menu closed. The menu comes back once the press has been handled.
-        if (TQuorGridLayout *layout = findChild<TQuorGridLayout *>(QString(), Qt::FindDirectChildrenOnly);
-            layout && layout->PopupMenu) {
-            QPointer<QMenu> saved = layout->PopupMenu;
-            layout->PopupMenu = nullptr;
-            QTimer::singleShot(0, layout, [layout, saved] {
-                if (!layout->PopupMenu)
-                    layout->PopupMenu = saved;
-            });
-        }
-        return true;
+bool TQuorDBCustomGrid::InConfigState() const {
+    const TQuorGridLayout *layout = findChild<TQuorGridLayout *>(QString(), Qt::FindDirectChildrenOnly);
+    return layout && layout->ConfigState;
+}
+
+void TQuorDBCustomGrid::SuppressPopupForPress() {
+    // The menu comes back once the press has been handled.
+    if (TQuorGridLayout *layout = findChild<TQuorGridLayout *>(QString(), Qt::FindDirectChildrenOnly);
+        layout && layout->PopupMenu) {
+        QPointer<QMenu> saved = layout->PopupMenu;
+        layout->PopupMenu = nullptr;
+        QTimer::singleShot(0, layout, [layout, saved] {
+            if (!layout->PopupMenu)
+                layout->PopupMenu = saved;
+        });
     }
-    if (column->QuorButtonStyle() != TQuorDBColumnButtonStyle::cbsLookupOnly || !column->LookupSource())
-        return false;
+}
+
+void TQuorDBCustomGrid::ShowObjectsRecord(const QString &FieldName) {
+    TQuorDBModule *module = ObjectsModule();
+    TDataSet *dataSet = GridDataSet();
+    TField *code = dataSet ? dataSet->FindField(QLatin1String(ObjectCodeField)) : nullptr;
+    if (!module || !code)
+        return;
+    // A record of the module's own data opens only while its master table browses.
+    if (OwningModule(dataSet) == module && !module->MasterBrowsing())
+        return;
+    module->ShowRecord(code->AsLargeInt(), FieldName);
+}
+
+void TQuorDBCustomGrid::OpenLookupRecord(TQuorDBColumn *column) {
+    TDataSet *dataSet = GridDataSet();
+    if (!dataSet || column->QuorButtonStyle() != TQuorDBColumnButtonStyle::cbsLookupOnly || !column->LookupSource())
+        return;
     TField *field = column->Field();
     if (!NonZeroBcd(field) && (column->TranslateValue() || column->PickList().isEmpty()))
-        return false;
+        return;
     QString passedName;
     qint64 code = 0;
     if (!column->LookupField().isEmpty() && !column->LookupDisplay().isEmpty()) {
         if (!NonZeroBcd(field))
-            return false;
+            return;
         passedName = column->LookupField();
         code = field->AsBcd().ToInt64();
     } else {
@@ -174,7 +190,7 @@ bool TQuorDBCustomGrid::OpenRecordAt(int ACol) {
             lookupField = codeField;
         TField *codeValue = codeField.isEmpty() ? nullptr : dataSet->FindField(codeField);
         if (!NonZeroBcd(codeValue))
-            return false;
+            return;
         passedName = lookupField;
         code = codeValue->AsBcd().ToInt64();
     }
@@ -185,7 +201,6 @@ bool TQuorDBCustomGrid::OpenRecordAt(int ACol) {
         if (!view->OwnsDataSet(dataSet) || view->ModuleBrowsing())
             view->ShowRecord(code, passedName);
     }
-    return false;
 }
 
 // ---------------------------------------------------------------- release and move

@@ -28,6 +28,14 @@ void PostKeyToActiveWindow(Qt::Key key) {
         QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
 }
 
+// A search form whose info panel is open keeps F3 from the filter row.
+bool SearchFormShowsInfo(const QWidget *window) {
+    if (!window || !window->inherits("TQuorSForm"))
+        return false;
+    const auto *info = window->findChild<const QWidget *>(QStringLiteral("PInfo"));
+    return info && info->isVisible();
+}
+
 // Hands a right press on the cell editor to the filter row's own mouse handler.
 void RightPressOnRow(QWidget *editor, QMouseEvent *event) {
     for (QWidget *w = editor->parentWidget(); w; w = w->parentWidget()) {
@@ -139,6 +147,14 @@ void TQuorDBCustomGrid::InitFilter() {
         return;
     filterGrid_->setEnabled(UseFilter);
     ShowFilterColumns();
+}
+
+void TQuorDBCustomGrid::OpenFilterRow() {
+    if (!filterGrid_)
+        return;
+    filterGrid_->setEnabled(true);
+    filterGrid_->SetEditorMode(true);
+    GuardFilterEditor(filterGrid_);
 }
 
 void TQuorDBCustomGrid::ShowFilterColumns() {
@@ -367,7 +383,8 @@ void TQuorDBCustomGrid::FilterGridKeyDown(int &Key, TShiftState Shift) {
         FilterPopupPopup();
         Key = 0;
     } else if (Key == VK_F3) {
-        PostKeyToActiveWindow(Qt::Key_F3);
+        if (!SearchFormShowsInfo(QApplication::activeWindow()))
+            PostKeyToActiveWindow(Qt::Key_F3);
         if (filterGrid_)
             QMetaObject::invokeMethod(filterGrid_, [row = filterGrid_] { if (row) row->setFocus(Qt::OtherFocusReason); },
                                       Qt::QueuedConnection);

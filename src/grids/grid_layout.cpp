@@ -117,7 +117,7 @@ void TQuorGridLayout::MakeConfigButton() {
 }
 
 void TQuorGridLayout::FinishInit() {
-    grid_->UpdateGridWidth();
+    grid_->ExpandToGridWidth();
     TQuorStringGrid *filter = grid_->FilterGrid();
     if (!filter)
         return;
@@ -126,6 +126,8 @@ void TQuorGridLayout::FinishInit() {
     if (filter->ColCount() > filter->FixedCols())
         filter->SetCol(filter->FixedCols());
     grid_->InitFilter();
+    // A grid with a managed layout always takes conditions, whatever UseFilter says.
+    grid_->OpenFilterRow();
 }
 
 void TQuorGridLayout::InitConfig(const QString &FrmName, const QString &DocName, const QString &MasterName) {
@@ -146,35 +148,10 @@ void TQuorGridLayout::InitRunTimeConfig(const QString &FrmName, const QString &D
         column->OldTitleColor = FromQColor(column->Title()->Color());
     }
     ReadLayout();
-    // The group pass.
-    grid_->SetSeparatorColumn(-1);
-    grid_->PrincipalCount = grid_->SecondaryCount = grid_->TertiaryCount = 0;
-    grid_->SeparatorMode = smsNone;
-    grid_->SetOptions(grid_->Options() & ~TDBGridOptions(dgCancelOnExit));
-    for (int i = 0; i < columns->Count(); ++i) {
-        TQuorDBColumn *column = columns->QuorItems(i);
-        column->OriginalFieldName = column->FieldName();
-        if (column->Width() > 0)
-            column->InvisibleWidth = column->Width();
-        if (column->IsSecondary()) {
-            ++grid_->SecondaryCount;
-            column->SetVisible(false);
-        } else if (column->IsTertiary()) {
-            ++grid_->TertiaryCount;
-            column->SetVisible(false);
-        } else {
-            ++grid_->PrincipalCount;
-        }
-        if (column->IsAutoComplete())
-            column->InitAutoComplete();
-        if (grid_->SeparatorMode != smsNone)
-            column->SetDynamicWidth(true);
-        if (column->IsSelector()) {
-            grid_->SeparatorMode = smsPrincipale;
-            grid_->SetSeparatorColumn(i);
-            grid_->InitSelector();
-        }
-    }
+    // The group pass; the columns after the selector may grow.
+    grid_->ResetColumnGroups();
+    for (int i = 0; i < columns->Count(); ++i)
+        grid_->CountColumnGroup(columns->QuorItems(i), i, true);
     FinishInit();
 }
 
@@ -434,7 +411,7 @@ void TQuorGridLayout::BConfigClick() {
     ReadLayout();
     if (grid_->isEnabled() && !SkipFocus)
         grid_->setFocus();
-    grid_->UpdateGridWidth();
+    grid_->ExpandToGridWidth();
 }
 
 // Title controls are out of the way while the columns are being arranged. When configuration
@@ -481,10 +458,11 @@ void TQuorGridLayout::AratacoloaneClick(int senderTag) {
     } restore{shadows};
     if (ShowSelCol())
         ShowSelCol()(grid_, senderTag == 999);
-    ResetVisibleColls();
-    grid_->InvalidateGrid();
     if (senderTag == 999 && SaveSearchFormConfig())
         SaveSearchFormConfig()(grid_);
+    grid_->ShowHideSeparatorCol();
+    ResetVisibleColls();
+    grid_->InvalidateGrid();
 }
 
 void TQuorGridLayout::SetAllTitles(bool bold, int value) {
@@ -566,8 +544,16 @@ void TQuorGridLayout::AllColorsClick() {
 // ---------------------------------------------------------------- columns
 
 void TQuorGridLayout::CfgColumnMoved(int FromIndex, int ToIndex) {
-    if (grid_->SeparatorMode == smsNone)
-        return;
+    if (grid_->SeparatorMode != smsNone)
+        MoveAcrossSelector(FromIndex, ToIndex);
+    // The filter cells are positional: after a move they would stand under other columns.
+    if (grid_->FilterGrid()) {
+        grid_->ClearFilterCells(0);
+        grid_->ResizeFilterColumns();
+    }
+}
+
+void TQuorGridLayout::MoveAcrossSelector(int FromIndex, int ToIndex) {
     TMyDBGridColumns *columns = grid_->QuorColumns();
     const int c = grid_->SeparatorColumn();
     int selector = c;
@@ -638,6 +624,8 @@ void TQuorGridLayout::ReorderColumns() {
                 columns->QuorItems(i)->SetIndex(p);
                 break;
             }
+    if (ConfigState)
+        grid_->ShowHideSeparatorCol();
 }
 
 void TQuorGridLayout::ResetVisibleColls() {
@@ -706,4 +694,7 @@ void TQuorGridLayout::ResetVisibleColls() {
         }
     }
     g.SetRowHeights();
+    // Cells right of the selector (all of them without one) now belong to other columns.
+    g.ResizeFilterColumns();
+    g.ClearFilterCells(g.SeparatorColumn() + 1);
 }

@@ -111,6 +111,8 @@ private:
     void SetAllTitles(bool bold, int value);
     void SetTitleControlsActive(bool starting);
     void FinishInit();
+    // The selector and group bookkeeping of a column move.
+    void MoveAcrossSelector(int FromIndex, int ToIndex);
 
     TQuorDBCustomGrid *grid_;
     QHash<const TQuorDBColumn *, TColumnDesign> design_;

@@ -4,6 +4,8 @@
 #include "controls/forms/calculator.h"
 #include "controls/forms/control_helpers.h"
 #include "core/shared_records.h"
+#include "core/trace.h"
+#include "data/data_modules.h"
 #include "data/pick_lists.h"
 #include "grids/cell_arithmetic.h"
 #include "grids/grid_cell_text.h"
@@ -167,6 +169,27 @@ void TQuorDBGridInplaceEdit::SetSel(int Start, int Length) {
     TInplaceEditList::SetSel(Start, Length);
 }
 
+void TQuorDBGridInplaceEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    if (ControlsDisabled())
+        return;
+    TDataSet *dataSet = grid_->GridDataSet();
+    TQuorDBColumn *column = Column();
+    if (Button == TMouseButton::mbRight && !grid_->InConfigState() && EditStyle() == TEditStyle::esEllipsis &&
+        ButtonRect().Contains(QPoint(X, Y)) && dataSet && OwningModule(dataSet) && column &&
+        column->QuorButtonStyle() == TQuorDBColumnButtonStyle::cbsLookupOnly) {
+        TField *code = dataSet->FindField(QLatin1String(ObjectCodeField));
+        if (code && column->FieldName().toUpper() == QLatin1String("DENOBIECT")) {
+            // An objects cell ends the press here, without the grid's menu.
+            grid_->SuppressPopupForPress();
+            TInplaceEditList::MouseDown(Button, Shift, X, Y);
+            grid_->ShowObjectsRecord(code->FieldName());
+            return;
+        }
+        grid_->OpenLookupRecord(column);
+    }
+    TInplaceEditList::MouseDown(Button, Shift, X, Y);
+}
+
 void TQuorDBGridInplaceEdit::MouseMove(TShiftState Shift, int X, int Y) {
     if (Style() == TQuorDBColumnButtonStyle::cbsLookupOnly)
         return;
@@ -181,8 +204,11 @@ void TQuorDBGridInplaceEdit::MouseUp(TMouseButton Button, TShiftState Shift, int
 }
 
 void TQuorDBGridInplaceEdit::Click() {
+    TraceCronoStart(QStringLiteral("*EditButtonClick"));
+    if (ControlsDisabled())
+        return;
     TQuorDBColumn *column = Column();
-    if (!ControlsDisabled() && ProgramSwitches().TouchScreenMode && column && !column->NotTouchMode &&
+    if (ProgramSwitches().TouchScreenMode && column && !column->NotTouchMode &&
         !column->ReadOnly() && isEnabled() &&
         (EditStyle() == TEditStyle::esSimple || EditStyle() == TEditStyle::esPickList))
         grid_->DoLikeTouchScreen();

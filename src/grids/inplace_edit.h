@@ -27,6 +27,8 @@ protected:
     void PaintWindow(QPaintEvent *event) override;
     void BoundsChanged() override;
     void SetSel(int Start, int Length) override;
+    // A right press on the button of a lookup-only cell opens the record behind its code.
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void Click() override;

@@ -308,6 +308,8 @@ TEST_F(PgDataViewTest, PgDirectViewsOfATableNameOrAQueryOpenAndAreCachedWhenDeta
     EXPECT_TRUE(first->Active()) << "a detailed view opens when it is made";
     EXPECT_EQ(Column(*first, "coddoc"), QStringList({"4", "3", "1"}));
     EXPECT_EQ(master_->CurrentView(), GetDataViewProps(query->FindView(8)));
+    EXPECT_EQ(master_->ParentFormIdent(), 8) << "the table follows its list's form ident";
+    EXPECT_EQ(master_->CurrentEditForm(), nullptr) << "no search form edits the list";
 
     // Positioning: Enter goes to the key, else the first row; any other key does nothing.
     TQuorDBDataViewProps *p = GetDataViewProps(first);
@@ -327,6 +329,7 @@ TEST_F(PgDataViewTest, PgDirectViewsOfATableNameOrAQueryOpenAndAreCachedWhenDeta
     EXPECT_EQ(query->ViewCount(), 1);
     EXPECT_EQ(module_->UseCount(), 1);
     EXPECT_EQ(master_->CurrentView(), nullptr) << "the table no longer follows a freed list";
+    EXPECT_EQ(master_->ParentFormIdent(), 1);
     TQuorDBModule::AllocModule(module_, MakeModule, connection_.get());
     query->ReleaseView(7);
     EXPECT_EQ(query->ViewCount(), 0);

@@ -2,6 +2,7 @@
 // queries with bound values, direct commands, procedures, server texts, the pool, the
 // change audit and reconnecting a dropped session. Suites start with "Pg" so that ctest
 // gives them the shared server.
+#include "core/text_modules.h"
 #include "data/connections.h"
 #include "data/data_framework.h"
 #include "data/user_rights.h"
@@ -9,6 +10,7 @@
 #include "data/queries.h"
 #include "data/server_texts.h"
 #include "data/stored_procs.h"
+#include "platform/ui/seams.h"
 #include "platform/widgets/program_switches.h"
 #include "support/postgres_server.h"
 
@@ -370,7 +372,19 @@ TEST_F(PgTest, PgAuditRowsLeaveTheLogOnlyAfterTheServerTookThem) {
     ModifLog() = &log;
 
     ASSERT_TRUE(db_->Exec(QStringLiteral("ALTER TABLE s1.pass_modif RENAME TO pass_modif_x")));
-    NotifyModif(QStringLiteral("TMP_PARTENERI"), 77);
+    {
+        // The failure is told in the framework's texts, as a translation has them.
+        CreateFrameworkTextModules();
+        MLCtrl32->mlEroareLaSalvareNotifymodifPentruTabelaS->SetText(QStringLiteral("Audit nesalvat: %s"));
+        MLCtrl32->mlNotifymodifError->SetText(QStringLiteral("Audit"));
+        TScriptedMessageDlg dialogs({mrOk});
+        NotifyModif(QStringLiteral("TMP_PARTENERI"), 77);
+        FreeFrameworkTextModules();
+        ASSERT_EQ(dialogs.Calls().size(), 1);
+        EXPECT_EQ(S(dialogs.Calls()[0].text), "Audit nesalvat: PARTENERI");
+        EXPECT_EQ(S(dialogs.Calls()[0].caption), "Audit");
+        EXPECT_EQ(dialogs.Calls()[0].type, mtError);
+    }
     EXPECT_EQ(log.RecordCount(), 2);  // the server refused: nothing lost
     ASSERT_TRUE(db_->Exec(QStringLiteral("ALTER TABLE s1.pass_modif_x RENAME TO pass_modif")));
 

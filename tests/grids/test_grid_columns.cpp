@@ -332,6 +332,28 @@ TEST_F(AutoCompleteTest, RefusedBeforeTheQuestion) {
     grid->SetStateDataSource(nullptr);
 }
 
+TEST_F(AutoCompleteTest, AColumnAssignedAsAutoCompleteIsPreparedWhenTheGridLoads) {
+    FillInvoices();
+    ShowGrid(&table);
+    TQuorDBGrid designed;
+    TQuorDBColumn *source = designed.QuorColumns()->Add();
+    source->SetFieldName(QStringLiteral("DENUMIRE"));
+    source->SetIsAutoComplete(true);
+    name = grid->QuorColumn(ColName - 1);
+    name->Assign(*source);
+    ASSERT_TRUE(name->IsAutoComplete());
+    EXPECT_FALSE(name->QuorTitle()->ButtonProps().Active()) << "the flag alone prepares nothing";
+    grid->InitForLoaded();
+    const TQuorDBColumnTitleCtrlProps &button = name->QuorTitle()->ButtonProps();
+    EXPECT_TRUE(button.Active());
+    EXPECT_EQ(button.CtrlType(), ctctButton);
+    ASSERT_TRUE(name->OnTitleButtonClick);
+    dialogs.Answer(mrNo);
+    name->OnTitleButtonClick(name);
+    ASSERT_EQ(dialogs.Calls().size(), 1) << "the title button asks before it fills the rows";
+    EXPECT_TRUE(dialogs.Calls().first().text.contains(QStringLiteral("Completez automat")));
+}
+
 TEST_F(GridColumnsTest, TitleClicksCycleTheSortAndLeaveTheRowsAscending) {
     FillInvoices();
     ShowGrid(&table);

@@ -7,6 +7,7 @@
 #include "data/user_rights.h"
 #include "grids/grid_layout.h"
 #include "grids/string_grid.h"
+#include "search/sel_col.h"
 #include "platform/data/memtable.h"
 
 #include <QApplication>
@@ -14,6 +15,10 @@
 #include <QFile>
 #include <QMenu>
 #include <QPainter>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QTemporaryDir>
 
 namespace {
@@ -55,6 +60,7 @@ protected:
     // A new window and grid over the same table, its layout restored as a filing window does.
     TQuorGridLayout *OpenGrid() {
         ShowGrid(&table);
+        grid->CutExpand = true;  // the widths as read, not spread over the grid
         for (int i = 0; i < grid->QuorColumns()->Count(); ++i)
             grid->QuorColumn(i)->SetSortable(true);
         TQuorGridLayout *layout = GridLayout(grid);
@@ -230,6 +236,7 @@ TEST_F(GridLayoutTest, GroupsComeBackAndAMovedColumnJoinsTheGroupShown) {
     TQuorDBColumn *selector = nullptr;
     auto open = [&] {
         ShowGrid(&table);
+        grid->CutExpand = true;
         // COD | selector | DENUMIRE | SUMA, VALOARE (secondary) | DATA
         TMyDBGridColumns *columns = grid->QuorColumns();
         selector = columns->Add();
@@ -311,17 +318,147 @@ TEST_F(GridLayoutTest, GalleryConfigurationMode) {
 
 } // namespace
 
-TEST_F(GridLayoutTest, RestoringALayoutSetsUpTheFilterRow) {
-    ShowGrid(&table);
-    auto *row = new TQuorStringGrid(window.get());
+namespace {
+
+// A filter row beside the grid, one fixed cell and then a cell per visible column. UseFilter
+// stays off: a restored layout opens the row all the same.
+TQuorStringGrid *AddFilterRow(TQuorDBCustomGrid *grid, QWidget *window) {
+    auto *row = new TQuorStringGrid(window);
+    row->setGeometry(0, grid->height(), grid->width(), 24);
     row->SetRowCount(1);
     row->SetFixedRows(0);
     row->SetColCount(2);
     row->SetFixedCols(1);
-    grid->UseFilter = true;
+    row->show();
+    grid->UseFilter = false;
     grid->SetFilterGrid(row);
-    GridLayout(grid)->InitRunTimeConfig(QStringLiteral("FACT"), QStringLiteral("LIST"), QStringLiteral("?"));
+    return row;
+}
+
+// The width the visible columns take, with the grid's fixed part: the whole grid once the
+// columns are spread over it.
+int UsedWidth(TQuorDBCustomGrid *grid) {
+    int used = grid->FixDim();
+    for (int i = 0; i < grid->QuorColumns()->Count(); ++i)
+        if (grid->QuorColumn(i)->Visible())
+            used += grid->QuorColumn(i)->Width() + grid->ColLineWidth();
+    return used;
+}
+
+// The filter row has a cell per visible column, in the grid's order and with its width.
+void ExpectRowOverColumns(TQuorDBCustomGrid *grid, TQuorStringGrid *row) {
+    int cell = 0;
+    for (int i = 0; i < grid->QuorColumns()->Count(); ++i) {
+        const TQuorDBColumn *column = grid->QuorColumn(i);
+        if (column->Visible()) {
+            EXPECT_EQ(row->ColWidths(++cell), column->Width()) << column->FieldName().toStdString();
+        }
+    }
+    EXPECT_EQ(row->ColCount(), cell + 1);
+}
+
+QStringList FilterTexts(TQuorStringGrid *row) {
+    QStringList texts;
+    for (int c = 1; c < row->ColCount(); ++c)
+        texts << row->Cells(c, 0);
+    return texts;
+}
+
+// Runs `steps` on the column chooser once it is up; its OK button then closes it.
+void ChooseColumns(TQuorGridLayout *layout, const std::function<void(TFrmSelCol &)> &steps) {
+    const TQuorGridLayout::TShowSelCol former = TQuorGridLayout::ShowSelCol();
+    TQuorGridLayout::ShowSelCol() = &ShowSelCol;
+    QTimer watch;
+    bool ran = false;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto *chooser = qobject_cast<TFrmSelCol *>(QApplication::activeModalWidget());
+        if (!chooser || ran)
+            return;
+        ran = true;
+        steps(*chooser);
+        QTest::mouseClick(chooser->btOK, Qt::LeftButton);
+    });
+    watch.start(0);
+    layout->AratacoloaneClick(0);
+    TQuorGridLayout::ShowSelCol() = former;
+    EXPECT_TRUE(ran) << "the chooser never came up";
+}
+
+} // namespace
+
+TEST_F(GridLayoutTest, RestoringALayoutSpreadsTheColumnsAndOpensTheFilterRow) {
+    ShowGrid(&table);
+    TQuorStringGrid *row = AddFilterRow(grid, window.get());
+    TQuorGridLayout *layout = GridLayout(grid);
+    layout->InitRunTimeConfig(QStringLiteral("FACT"), QStringLiteral("LIST"), QStringLiteral("?"));
     EXPECT_EQ(row->ColWidths(0), 11);
-    EXPECT_EQ(row->ColCount(), 1 + grid->Columns()->Count()) << "a filter cell per visible column";
     EXPECT_EQ(row->Col(), 1);
+    EXPECT_TRUE(row->isEnabled()) << "the row takes conditions whatever UseFilter holds";
+    EXPECT_TRUE(row->EditorMode());
+    EXPECT_EQ(UsedWidth(grid), grid->width()) << "the designed 420 pixels are spread over the grid";
+    ExpectRowOverColumns(grid, row);
+
+    // Ending configuration mode spreads a narrowed column's width again.
+    layout->BConfigClick();
+    grid->GetColumnByFieldName(QStringLiteral("DENUMIRE"))->SetWidth(60);
+    EXPECT_LT(UsedWidth(grid), grid->width());
+    layout->BConfigClick();
+    EXPECT_EQ(UsedWidth(grid), grid->width());
+    ExpectRowOverColumns(grid, row);
+}
+
+TEST_F(GridLayoutTest, AColumnDraggedByItsTitleEmptiesEveryFilterCell) {
+    ShowGrid(&table);
+    TQuorStringGrid *row = AddFilterRow(grid, window.get());
+    TQuorGridLayout *layout = GridLayout(grid);
+    layout->InitRunTimeConfig(QStringLiteral("FACT"), QStringLiteral("LIST"), QStringLiteral("?"));
+    row->SetCells(1, 0, QStringLiteral("1"));
+    row->SetCells(2, 0, QStringLiteral("POP"));
+    layout->BConfigClick();
+    ASSERT_TRUE(grid->Options().testFlag(dgColumnResize));
+
+    // DATA's title dragged onto COD's: DATA becomes the first column.
+    const QPoint from = CellCenter(5, 0);
+    const QPoint to = CellCenter(1, 0);
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    for (int step = 1; step <= 4; ++step)
+        QTest::mouseMove(grid->viewport(), from + (to - from) * step / 4);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    ASSERT_EQ(Order(), QStringList({"DATA", "COD", "DENUMIRE", "SUMA", "VALOARE"}));
+    EXPECT_EQ(FilterTexts(row), QStringList(5, QString())) << "the old texts would stand under other columns";
+    ExpectRowOverColumns(grid, row);
+    layout->BConfigClick();
+}
+
+TEST_F(GridLayoutTest, TheColumnChooserEmptiesTheFilterCellsFromTheSelectorOn) {
+    ShowGrid(&table);
+    // COD | selector | DENUMIRE | SUMA, VALOARE (secondary) | DATA
+    TMyDBGridColumns *columns = grid->QuorColumns();
+    TQuorDBColumn *selector = columns->Add();
+    selector->SetFieldName(QStringLiteral("SEL"));
+    selector->SetIsSelector(true);
+    selector->SetIndex(1);
+    columns->QuorItems(3)->SetIsSecondary(true);
+    columns->QuorItems(4)->SetIsSecondary(true);
+    grid->InitForLoaded();
+    TQuorStringGrid *row = AddFilterRow(grid, window.get());
+    TQuorGridLayout *layout = GridLayout(grid);
+    layout->InitRunTimeConfig(QStringLiteral("FACT"), QStringLiteral("LIST"), QStringLiteral("?"));
+    ASSERT_EQ(grid->SeparatorColumn(), 1);
+    ASSERT_EQ(row->ColCount(), 5) << "COD, the selector, DENUMIRE, DATA";
+    row->SetCells(1, 0, QStringLiteral("7"));
+    row->SetCells(3, 0, QStringLiteral("POP"));
+    row->SetCells(4, 0, QStringLiteral("2024"));
+
+    ChooseColumns(layout, [](TFrmSelCol &chooser) {
+        QListWidget *main = chooser.Principale;
+        ASSERT_EQ(main->count(), 2);
+        for (int i = 0; i < main->count(); ++i)
+            if (main->item(i)->text() == QStringLiteral("Denumire"))
+                main->item(i)->setCheckState(Qt::Unchecked);
+    });
+    EXPECT_FALSE(grid->GetColumnByFieldName(QStringLiteral("DENUMIRE"))->Visible());
+    ASSERT_EQ(grid->SeparatorColumn(), 1);
+    ExpectRowOverColumns(grid, row);
+    EXPECT_EQ(FilterTexts(row), QStringList({"7", "", ""})) << "the cell left of the selector keeps its text";
 }

@@ -317,6 +317,7 @@ TEST_F(PgSearchFormTest, PgEditTheCurrentRecordFromTheForm) {
             auto *edit = dynamic_cast<TFrmDoc *>(form.EditForm());
             ASSERT_NE(edit, nullptr);
             EXPECT_EQ(edit->FSearchForm.data(), &form);
+            EXPECT_EQ(master_->CurrentEditForm(), edit) << "the table follows its list's edit form";
             EXPECT_EQ(edit->number->text(), QStringLiteral("F-2"));
             Save(edit->grab().toImage(), QStringLiteral("search_form_edit.png"));
             QTest::mouseClick(edit->modify, Qt::LeftButton);
