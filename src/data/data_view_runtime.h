@@ -8,6 +8,8 @@
 #include "data/data_views.h"
 #include "data/search_tables.h"
 
+#include <memory>
+
 // What a direct view's search table asks of its view, answered from the view's props and info.
 class TQuorDBDirectViewLink : public IQuorSearchTableView {
 public:
@@ -30,6 +32,9 @@ public:
     TQuorDBDataView();
     ~TQuorDBDataView() override;
 
+    // The second step of making the view, once the object is whole, so that the props come
+    // from the most derived CreateProps; MakeDataView runs it.
+    void MakeProps();
     TQuorDBDataViewProps *GetProps() const override { return props_; }
     bool MoveToPK(qint64 Code) override;
     TQuorDBDataViewKind ViewKind() const override { return TQuorDBDataViewKind::SearchTable; }
@@ -52,6 +57,9 @@ public:
     TQuorDBDirectDataView();
     ~TQuorDBDirectDataView() override;
 
+    // The second step of making the view, once the object is whole, so that the props come
+    // from the most derived CreateProps; MakeDataView runs it.
+    void MakeProps();
     TQuorDBDataViewProps *GetProps() const override { return props_; }
     bool MoveToPK(qint64 Code) override;
     TQuorDBDataViewKind ViewKind() const override { return TQuorDBDataViewKind::Direct; }
@@ -73,6 +81,9 @@ public:
     TQuorDBFilteredDirectDataView();
     ~TQuorDBFilteredDirectDataView() override;
 
+    // The second step of making the view, once the object is whole, so that the props come
+    // from the most derived CreateProps; MakeDataView runs it.
+    void MakeProps();
     TQuorDBDataViewProps *GetProps() const override { return props_; }
     bool MoveToPK(qint64 Code) override;
     TQuorDBDataViewKind ViewKind() const override { return TQuorDBDataViewKind::FilteredDirect; }
@@ -93,3 +104,11 @@ private:
     TQuorDBDataViewProps *props_ = nullptr;
     TQuorDBDirectViewLink link_;
 };
+
+// A data view of class View with its props made by View's own CreateProps. Views are made
+// only through here (the constructors cannot reach an override).
+template <class View> View *MakeDataView() {
+    auto view = std::make_unique<View>();
+    view->MakeProps();
+    return view.release();
+}
