@@ -10,6 +10,8 @@
 
 #include <memory>
 
+template <class View> View *MakeDataView();
+
 // What a direct view's search table asks of its view, answered from the view's props and info.
 class TQuorDBDirectViewLink : public IQuorSearchTableView {
 public:
@@ -29,7 +31,6 @@ private:
 class TQuorDBDataView : public TQuorDBSearchTable, public IQuorDBGenericDataView {
     Q_OBJECT
 public:
-    TQuorDBDataView();
     ~TQuorDBDataView() override;
 
     // The second step of making the view, once the object is whole, so that the props come
@@ -45,6 +46,8 @@ public:
     bool ViewIsBOF() override { return IsBOF(); }
 
 protected:
+    TQuorDBDataView();  // made by MakeDataView
+    template <class View> friend View *MakeDataView();
     virtual TQuorDBDataViewProps *CreateProps() { return new TQuorDBDataViewProps(this); }
 
 private:
@@ -54,7 +57,6 @@ private:
 class TQuorDBDirectDataView : public TQuorDBDirectSearchTable, public IQuorDBGenericDataView {
     Q_OBJECT
 public:
-    TQuorDBDirectDataView();
     ~TQuorDBDirectDataView() override;
 
     // The second step of making the view, once the object is whole, so that the props come
@@ -68,6 +70,8 @@ public:
     bool ViewLocateByPK(qint64 Code) override { return LocateByPK(Code); }
 
 protected:
+    TQuorDBDirectDataView();  // made by MakeDataView
+    template <class View> friend View *MakeDataView();
     virtual TQuorDBDataViewProps *CreateProps() { return new TQuorDBDataViewProps(this); }
 
 private:
@@ -78,7 +82,6 @@ private:
 class TQuorDBFilteredDirectDataView : public TQuorDBFilteredDirectSearchTable, public IQuorDBGenericDataView {
     Q_OBJECT
 public:
-    TQuorDBFilteredDirectDataView();
     ~TQuorDBFilteredDirectDataView() override;
 
     // The second step of making the view, once the object is whole, so that the props come
@@ -98,6 +101,8 @@ public:
     }
 
 protected:
+    TQuorDBFilteredDirectDataView();  // made by MakeDataView
+    template <class View> friend View *MakeDataView();
     virtual TQuorDBDataViewProps *CreateProps() { return new TQuorDBDataViewProps(this); }
 
 private:
@@ -108,7 +113,7 @@ private:
 // A data view of class View with its props made by View's own CreateProps. Views are made
 // only through here (the constructors cannot reach an override).
 template <class View> View *MakeDataView() {
-    auto view = std::make_unique<View>();
+    std::unique_ptr<View> view(new View);
     view->MakeProps();
     return view.release();
 }
