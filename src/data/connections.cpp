@@ -98,6 +98,19 @@ QString Text(const TTableData &data, const QString &name) {
 
 qint64 Integer(const TTableData &data, const QString &name) { return Text(data, name).toLongLong(); }
 
+// The share capital "#,##0.##" from whatever number column holds it (numeric, floating or
+// integer, exactly); anything else counts as 0.
+QString CapitalText(const TValue &capital) {
+    const QString pattern = QStringLiteral("#,##0.##");
+    if (capital.Is<TBcd>())
+        return FormatFloat(pattern, capital.Get<TBcd>());
+    if (capital.Is<long long>())
+        return FormatFloat(pattern, TBcd(capital.Get<long long>()));
+    if (capital.Is<double>())
+        return FormatFloat(pattern, capital.Get<double>());
+    return FormatFloat(pattern, 0.0);
+}
+
 QString BucurestiSector(const QString &town, const QString &sector) {
     if (!sector.isEmpty() && town.trimmed().toUpper() == u"BUCURESTI")
         return QStringLiteral("BUCURESTI SECTOR ") + sector;
@@ -388,10 +401,7 @@ void TQuorSQLConnection::GetDateSkema() {
     VS.SysAdmin = Text(d, QStringLiteral("Administrator"));
     VS.SysAdresaEmail = Text(d, QStringLiteral("EMAIL"));
     VS.SysCodPostal = postal;
-    const TValue capital = Column(d, QStringLiteral("CAPITALS"));
-    VS.SysCapitalSocial = capital.Is<TBcd>()      ? FormatFloat(QStringLiteral("#,##0.##"), capital.Get<TBcd>())
-                          : capital.Is<double>() ? FormatFloat(QStringLiteral("#,##0.##"), capital.Get<double>())
-                                                 : FormatFloat(QStringLiteral("#,##0.##"), 0.0);
+    VS.SysCapitalSocial = CapitalText(Column(d, QStringLiteral("CAPITALS")));
     VS.SysTelefon1 = Text(d, QStringLiteral("Telefon1"));
     VS.SysTelefon2 = Text(d, QStringLiteral("Telefon2"));
     VS.SysFax = Text(d, QStringLiteral("Fax"));

@@ -70,12 +70,12 @@ void TQuorDBDirectViewLink::PositionOnSearchInitCode() {
 TDataSet *NewDataView(TQuorDBDataViewInfo &info) {
     switch (info.ViewMode) {
     case TQuorDBViewMode::vmSQLTable: {
-        auto *view = new TQuorDBDataView;
+        auto *view = MakeDataView<TQuorDBDataView>();
         view->SetSearchType(TQuorDBSearchType::stTable);
         return view;
     }
     case TQuorDBViewMode::vmSQL: {
-        auto *view = new TQuorDBDataView;
+        auto *view = MakeDataView<TQuorDBDataView>();
         view->SetSearchType(TQuorDBSearchType::stSQL);
         view->SetSQLProps(&info.SQL());
         return view;
@@ -83,21 +83,24 @@ TDataSet *NewDataView(TQuorDBDataViewInfo &info) {
     case TQuorDBViewMode::vmTable:
     case TQuorDBViewMode::vmQuery:
         if (info.SQLFiltered())
-            return new TQuorDBFilteredDirectDataView;
-        return new TQuorDBDirectDataView;
+            return MakeDataView<TQuorDBFilteredDirectDataView>();
+        return MakeDataView<TQuorDBDirectDataView>();
     case TQuorDBViewMode::vmUnknown:
         break;
     }
     return nullptr;
 }
 
-TQuorDBDataView::TQuorDBDataView() : TQuorDBSearchTable(nullptr) {
-    TQuorDebugger::Attach(this, nullptr);
-    props_ = CreateProps();
+TQuorDBDataView::TQuorDBDataView() : TQuorDBSearchTable(nullptr) { TQuorDebugger::Attach(this, nullptr); }
+
+void TQuorDBDataView::MakeProps() {
+    if (!props_)
+        props_ = CreateProps();
 }
 
 TQuorDBDataView::~TQuorDBDataView() {
-    props_->DataViewDestroying();
+    if (props_)
+        props_->DataViewDestroying();
     TQuorDebugger::Detach(this);
 }
 
@@ -105,13 +108,18 @@ bool TQuorDBDataView::MoveToPK(qint64 Code) { return MoveViewToPK(*this, Code); 
 
 TQuorDBDirectDataView::TQuorDBDirectDataView() : TQuorDBDirectSearchTable(nullptr) {
     TQuorDebugger::Attach(this, nullptr);
-    props_ = CreateProps();
-    link_.SetProps(props_);
     ViewLink = &link_;
 }
 
+void TQuorDBDirectDataView::MakeProps() {
+    if (!props_)
+        props_ = CreateProps();
+    link_.SetProps(props_);
+}
+
 TQuorDBDirectDataView::~TQuorDBDirectDataView() {
-    props_->DataViewDestroying();
+    if (props_)
+        props_->DataViewDestroying();
     ViewLink = nullptr;
     TQuorDebugger::Detach(this);
 }
@@ -120,13 +128,18 @@ bool TQuorDBDirectDataView::MoveToPK(qint64 Code) { return MoveViewToPK(*this, C
 
 TQuorDBFilteredDirectDataView::TQuorDBFilteredDirectDataView() : TQuorDBFilteredDirectSearchTable(nullptr) {
     TQuorDebugger::Attach(this, nullptr);
-    props_ = CreateProps();
-    link_.SetProps(props_);
     ViewLink = &link_;
 }
 
+void TQuorDBFilteredDirectDataView::MakeProps() {
+    if (!props_)
+        props_ = CreateProps();
+    link_.SetProps(props_);
+}
+
 TQuorDBFilteredDirectDataView::~TQuorDBFilteredDirectDataView() {
-    props_->DataViewDestroying();
+    if (props_)
+        props_->DataViewDestroying();
     ViewLink = nullptr;
     TQuorDebugger::Detach(this);
 }

@@ -8,6 +8,10 @@
 #include "data/data_views.h"
 #include "data/search_tables.h"
 
+#include <memory>
+
+template <class View> View *MakeDataView();
+
 // What a direct view's search table asks of its view, answered from the view's props and info.
 class TQuorDBDirectViewLink : public IQuorSearchTableView {
 public:
@@ -27,9 +31,11 @@ private:
 class TQuorDBDataView : public TQuorDBSearchTable, public IQuorDBGenericDataView {
     Q_OBJECT
 public:
-    TQuorDBDataView();
     ~TQuorDBDataView() override;
 
+    // The second step of making the view, once the object is whole, so that the props come
+    // from the most derived CreateProps; MakeDataView runs it.
+    void MakeProps();
     TQuorDBDataViewProps *GetProps() const override { return props_; }
     bool MoveToPK(qint64 Code) override;
     TQuorDBDataViewKind ViewKind() const override { return TQuorDBDataViewKind::SearchTable; }
@@ -40,6 +46,8 @@ public:
     bool ViewIsBOF() override { return IsBOF(); }
 
 protected:
+    TQuorDBDataView();  // made by MakeDataView
+    template <class View> friend View *MakeDataView();
     virtual TQuorDBDataViewProps *CreateProps() { return new TQuorDBDataViewProps(this); }
 
 private:
@@ -49,9 +57,11 @@ private:
 class TQuorDBDirectDataView : public TQuorDBDirectSearchTable, public IQuorDBGenericDataView {
     Q_OBJECT
 public:
-    TQuorDBDirectDataView();
     ~TQuorDBDirectDataView() override;
 
+    // The second step of making the view, once the object is whole, so that the props come
+    // from the most derived CreateProps; MakeDataView runs it.
+    void MakeProps();
     TQuorDBDataViewProps *GetProps() const override { return props_; }
     bool MoveToPK(qint64 Code) override;
     TQuorDBDataViewKind ViewKind() const override { return TQuorDBDataViewKind::Direct; }
@@ -60,6 +70,8 @@ public:
     bool ViewLocateByPK(qint64 Code) override { return LocateByPK(Code); }
 
 protected:
+    TQuorDBDirectDataView();  // made by MakeDataView
+    template <class View> friend View *MakeDataView();
     virtual TQuorDBDataViewProps *CreateProps() { return new TQuorDBDataViewProps(this); }
 
 private:
@@ -70,9 +82,11 @@ private:
 class TQuorDBFilteredDirectDataView : public TQuorDBFilteredDirectSearchTable, public IQuorDBGenericDataView {
     Q_OBJECT
 public:
-    TQuorDBFilteredDirectDataView();
     ~TQuorDBFilteredDirectDataView() override;
 
+    // The second step of making the view, once the object is whole, so that the props come
+    // from the most derived CreateProps; MakeDataView runs it.
+    void MakeProps();
     TQuorDBDataViewProps *GetProps() const override { return props_; }
     bool MoveToPK(qint64 Code) override;
     TQuorDBDataViewKind ViewKind() const override { return TQuorDBDataViewKind::FilteredDirect; }
@@ -87,9 +101,19 @@ public:
     }
 
 protected:
+    TQuorDBFilteredDirectDataView();  // made by MakeDataView
+    template <class View> friend View *MakeDataView();
     virtual TQuorDBDataViewProps *CreateProps() { return new TQuorDBDataViewProps(this); }
 
 private:
     TQuorDBDataViewProps *props_ = nullptr;
     TQuorDBDirectViewLink link_;
 };
+
+// A data view of class View with its props made by View's own CreateProps. Views are made
+// only through here (the constructors cannot reach an override).
+template <class View> View *MakeDataView() {
+    std::unique_ptr<View> view(new View);
+    view->MakeProps();
+    return view.release();
+}

@@ -330,8 +330,8 @@ private:
 class TQuorDBDataViewProps : public QObject, public IQuorRecordView {
     Q_OBJECT
 public:
-    // The owner is the view data set, which implements IQuorDBGenericDataView (the view makes
-    // its props in its constructor, so the interface is the view's by then).
+    // The owner is the view data set, which implements IQuorDBGenericDataView (the view's
+    // props are made once the view is whole, so the interface is the view's by then).
     explicit TQuorDBDataViewProps(TDataSet *view);
     ~TQuorDBDataViewProps() override;
 

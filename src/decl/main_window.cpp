@@ -2,6 +2,7 @@
 #include "decl/window_layout.h"
 
 #include "controls/buttons/touch_buttons.h"
+#include "controls/dialogs/input_boxes.h"
 #include "controls/edits/active_edits.h"
 #include "controls/edits/choice_controls.h"
 #include "controls/edits/label.h"
@@ -875,8 +876,8 @@ void TDECLFrm::TreeExpanding(QTreeWidgetItem *, bool &allow) {
     if (StatusText(QStringLiteral("IDIncarcare")).isEmpty())
         return;
     allow = false;
-    QuorMessageDlgCall(Text(Ml6 ? Ml6->mlUploadDejaEfectuat : nullptr), Text(Ml6 ? Ml6->mlAccesRespins : nullptr),
-                       mtInformation, mbOK, mbOK);
+    TimedMessageDlg(Text(Ml6 ? Ml6->mlUploadDejaEfectuat : nullptr), Text(Ml6 ? Ml6->mlAccesRespins : nullptr),
+                    mtInformation, 0, mbOK, mbOK);
 }
 
 void TDECLFrm::SetNodeEnabled(QTreeWidgetItem *node, bool enabled) {

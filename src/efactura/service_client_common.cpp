@@ -318,10 +318,10 @@ THttpResponse TANAFServiceClient::PostToLoginHost(const QString &endpoint, const
     return ExecuteHttpRequest(request);
 }
 
-bool TANAFServiceClient::RequestToken(const QList<QPair<QString, QString>> &fields) {
+bool TANAFServiceClient::RequestToken(const QList<QPair<QString, QString>> &fields, bool statusTextOnly) {
     const THttpResponse response = PostToLoginHost(QStringLiteral("token"), fields);
     if (!response.Received || response.StatusCode != 200) {
-        MesajEroare = TokenFailureText(response);
+        MesajEroare = statusTextOnly && response.Received ? response.StatusText : TokenFailureText(response);
         return false;
     }
     return ReadTokenAnswer(response.Content);
@@ -331,7 +331,8 @@ bool TANAFServiceClient::RefreshToken(const QString &aClientID, const QString &a
     return RequestToken({{QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
                          {QStringLiteral("client_id"), aClientID},
                          {QStringLiteral("client_secret"), aClientSecret},
-                         {QStringLiteral("refresh_token"), FRefreshToken}});
+                         {QStringLiteral("refresh_token"), FRefreshToken}},
+                        refreshFailureStatusOnly_);
 }
 
 QString TANAFServiceClient::TokenFailureText(const THttpResponse &response) {

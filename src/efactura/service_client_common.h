@@ -163,11 +163,14 @@ protected:
     // ResponseText with the tokens masked; true when a token came. An answer that is not a
     // JSON object fails with the answer as MesajEroare.
     bool ReadTokenAnswer(const QByteArray &answer);
-    // POSTs a token request and reads its answer; MesajEroare says why when none came.
-    bool RequestToken(const QList<QPair<QString, QString>> &fields);
+    // POSTs a token request and reads its answer; MesajEroare says why when none came (with
+    // statusTextOnly, a refusal by the status text alone).
+    bool RequestToken(const QList<QPair<QString, QString>> &fields, bool statusTextOnly = false);
     // The trace line of the certificate choice, e.g. "Index certificat: ".
     QString certificateTracePrefix_ = QStringLiteral("Index certificat: ");
     bool traceMissingCertificate_ = true;
+    // A refused refresh is told by its status text alone, without what the service said.
+    bool refreshFailureStatusOnly_ = false;
 
     void Trace(const QString &line) const;
 };

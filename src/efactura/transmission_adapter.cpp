@@ -22,10 +22,12 @@ public:
 
 private:
     // The operation called is the one reported, also when the client failed before it
-    // noted its own.
+    // noted its own. Success is the client's own verdict: a download that brought the
+    // authority's error list answers true and has not succeeded. A failed call counts as
+    // failed whatever an earlier operation of the same client left in OpSucceded.
     bool Done(TTransmissionOp op, bool result) {
         LastOperation = op;
-        OpSucceded = result;
+        OpSucceded = result && client_.OpSucceded;
         MesajEroare = client_.MesajEroare;
         ResponseText = client_.ResponseText;
         index_incarcare = client_.index_incarcare;

@@ -56,6 +56,7 @@ std::unique_ptr<TFDMemTable> NewETransportMessageList() {
 TETransport::TETransport() {
     certificateTracePrefix_ = QStringLiteral("Index Certificate: ");
     traceMissingCertificate_ = false;
+    refreshFailureStatusOnly_ = true;
 }
 
 void TETransport::InitParams(TDataSet *Tbl) { FTipMediu = ReadStatusRow(Tbl) ? tmETransport_Prod : tmETransport_Test; }

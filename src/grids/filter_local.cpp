@@ -188,19 +188,25 @@ bool MatchFilterText(const TFilterColumnKind &kind, const TField *field, const Q
 }
 
 void TLocalFilter::Add(const TField *field, const TFilterColumnKind &kind, const QString &cellText) {
-    entries_.push_back({field, kind, cellText.toUpper()});
+    entries_.push_back({field ? field->FieldName() : QString(), field ? field->Index() : -1, kind, cellText.toUpper()});
 }
 
-bool TLocalFilter::Accept() const {
+bool TLocalFilter::Accept(const TDataSet *dataSet) const {
     for (const TEntry &entry : entries_) {
-        if (!MatchFilterText(entry.kind, entry.field, entry.text))
+        const TField *field = nullptr;
+        if (entry.fieldIndex >= 0 && entry.fieldIndex < dataSet->FieldCount() &&
+            dataSet->Fields(entry.fieldIndex)->FieldName() == entry.fieldName)
+            field = dataSet->Fields(entry.fieldIndex);
+        else if (!entry.fieldName.isEmpty())
+            field = dataSet->FindField(entry.fieldName);
+        if (!MatchFilterText(entry.kind, field, entry.text))
             return false;
     }
     return true;
 }
 
 void TLocalFilter::Install(TDataSet *dataSet) const {
-    dataSet->OnFilterRecord = [this](TDataSet *, bool &accept) { accept = Accept(); };
+    dataSet->OnFilterRecord = [this](TDataSet *filtered, bool &accept) { accept = Accept(filtered); };
     if (dataSet->Filtered())
         dataSet->Refilter();
     else

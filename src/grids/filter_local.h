@@ -24,15 +24,16 @@ struct TFilterColumnKind {
 bool MatchFilterText(const TFilterColumnKind &kind, const TField *field, const QString &text);
 
 // The filter list of a grid: one entry per filtered column, evaluated in order; installed as
-// the data set's record filter.
+// the data set's record filter. Entries hold their field by name: closing the data set frees
+// its default fields, and reopening it runs the filter over the new ones at once.
 class TLocalFilter {
 public:
     // cellText is upper-cased here, as the filter row keeps it.
     void Add(const TField *field, const TFilterColumnKind &kind, const QString &cellText);
     bool IsEmpty() const { return entries_.empty(); }
     void Clear() { entries_.clear(); }
-    // The record being read passes every entry.
-    bool Accept() const;
+    // The record of dataSet being read passes every entry.
+    bool Accept(const TDataSet *dataSet) const;
     // Makes this list the data set's record filter (the list must outlive it there) and
     // filters; Remove puts every record back.
     void Install(TDataSet *dataSet) const;
@@ -40,7 +41,8 @@ public:
 
 private:
     struct TEntry {
-        const TField *field;
+        QString fieldName;
+        int fieldIndex;  // where the field stood when added: found there first
         TFilterColumnKind kind;
         QString text;
     };

@@ -189,6 +189,10 @@ QString OracleSqlToPostgres(const QString &SQL) {
     }
     if (!translator.OracleToXmlByClipBoard(lines, false))
         return SQL;
-    translator.XmlToPostgres();
+    try {
+        translator.XmlToPostgres();
+    } catch (const ETranslateError &) {
+        return SQL;  // the parser answered something that is not XML: nothing to translate
+    }
     return translator.FPGOutput.join(CRLF);
 }

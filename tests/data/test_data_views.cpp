@@ -171,6 +171,32 @@ TEST_F(DataViewInfoTest, NoViewForAnUnknownModeAndNoneWithoutTheEditingTable) {
     EXPECT_EQ(GetDataViewProps(&plain), nullptr);
 }
 
+// A program's own props, made by its own view class.
+class TOwnProps : public TQuorDBDataViewProps {
+public:
+    using TQuorDBDataViewProps::TQuorDBDataViewProps;
+};
+
+template <class Base> class TOwnView : public Base {
+protected:
+    TQuorDBDataViewProps *CreateProps() override { return new TOwnProps(this); }
+};
+
+template <class Base> void ExpectOwnProps() {
+    std::unique_ptr<TDataSet> view(MakeDataView<TOwnView<Base>>());
+    TQuorDBDataViewProps *props = GetDataViewProps(view.get());
+    ASSERT_NE(props, nullptr);
+    EXPECT_NE(dynamic_cast<TOwnProps *>(props), nullptr) << "the override made them";
+    EXPECT_EQ(props->View(), view.get());
+    EXPECT_EQ(props->GenericView(), dynamic_cast<IQuorDBGenericDataView *>(view.get()));
+}
+
+TEST_F(DataViewInfoTest, EachViewClassTakesThePropsOfItsSubclass) {
+    ExpectOwnProps<TQuorDBDataView>();
+    ExpectOwnProps<TQuorDBDirectDataView>();
+    ExpectOwnProps<TQuorDBFilteredDirectDataView>();
+}
+
 // ---------------------------------------------------------------- against the server
 
 // A search form of the tests: records what it was given and answers as scripted.

@@ -10,6 +10,7 @@
 #include "data/stored_procs.h"
 #include "data/user_rights.h"
 #include "platform/os/paths.h"
+#include "platform/rtl/format_settings.h"
 #include "platform/ui/seams.h"
 #include "platform/widgets/program_switches.h"
 #include "support/recording_executor.h"
@@ -218,6 +219,32 @@ TEST_F(OracleTexts, DirectCommandsQueriesAndCompanyData) {
     connection_->GetDateSubunitH(6, false);
     EXPECT_EQ(recorder_->statements.back().params.at(0).second, TValue(6LL));
     EXPECT_EQ(connection_->VS.Old_g_Subunitate, 6);
+}
+
+// The share capital, whatever kind of number column holds it; nothing there counts as 0.
+TEST_F(OracleTexts, ShareCapitalFromEveryKindOfNumberColumn) {
+    SetRunFormatSettings();
+    struct Case {
+        TFieldType type;
+        TValue value;
+        const char *text;
+    };
+    const Case cases[] = {
+        {TFieldType::ftFMTBcd, TValue(TBcd::Parse(QStringLiteral("1250000.5"))), "1.250.000,5"},
+        {TFieldType::ftFloat, TValue(1250000.25), "1.250.000,25"},
+        {TFieldType::ftInteger, TValue(1250000), "1.250.000"},
+        {TFieldType::ftLargeint, TValue(9007199254740993LL), "9.007.199.254.740.993"},
+        {TFieldType::ftFMTBcd, TValue(), "0"},
+    };
+    for (const Case &c : cases) {
+        TTableData row;
+        row.fields.push_back({QStringLiteral("CODFIRMA"), TFieldType::ftLargeint});
+        row.fields.push_back({QStringLiteral("CAPITALS"), c.type});
+        row.rows.push_back({TValue(7LL), c.value});
+        recorder_->answers.push_back(row);
+        connection_->GetDateSkema();
+        EXPECT_EQ(S(connection_->VS.SysCapitalSocial), c.text);
+    }
 }
 
 TEST_F(OracleTexts, SchemaNamesMustBeIdentifiers) {

@@ -4,6 +4,7 @@
 #include "decl/main_window.h"
 
 #include "controls/buttons/touch_buttons.h"
+#include "controls/dialogs/message_dlg_text.h"
 #include "controls/edits/choice_controls.h"
 #include "controls/edits/tree_view.h"
 #include "controls/forms/panel.h"
@@ -330,7 +331,16 @@ TEST_F(MainWindow, TreeRefusesExpandingAfterUploadAndSpaceSkipsNodesOfATestFilin
     status.Post();
     window_->Tree->collapseItem(root);
     dialogs.Answer(mrOk);
+    // The refusal closes itself after a while.
+    bool timed = false;
+    const TMessageDlgHook scripted = MessageDlgHook();
+    SetMessageDlgHook([&](const TMessageDlgCall &call) {
+        timed = MsgAutoClose() && MsgAutoCloseTime() == 5;
+        return scripted(call);
+    });
     window_->Tree->expandItem(root);
+    SetMessageDlgHook(scripted);
+    EXPECT_TRUE(timed);
     EXPECT_FALSE(root->isExpanded());
     ASSERT_EQ(dialogs.Calls().size(), 1);
     EXPECT_EQ(dialogs.Calls()[0].text, "UPLOAD deja efectuat...");

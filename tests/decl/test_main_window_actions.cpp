@@ -389,6 +389,33 @@ TEST_F(MainWindowActions, RejectedInvoiceIsDownloadedAtOnceStaysNokAndMayBeGener
     window_->Shutdown();
 }
 
+// The archive holds the authority's error list instead of the invoice: the download is done,
+// the row keeps its state whatever it was and its messages become the errors, so that a
+// corrected invoice can still be generated and sent.
+TEST_F(MainWindowActions, DownloadedErrorListKeepsTheStateAndBecomesTheMessages) {
+    TDialogAnswers dialogs;
+    service_->SetArchive({{"5001.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<header xmlns=\"mfp:anaf:dgti:"
+                                       "efactura:raspunsValidareFisier:v1\" Index_incarcare=\"5001\">"
+                                       "<Error errorMessage=\"E1 cota gresita\"/><Error errorMessage=\"E2 lipsa CIF\"/>"
+                                       "</header>\n"},
+                          {"semnatura_5001.xml", "<?xml version=\"1.0\"?>\n<Signature/>\n"}});
+    Open(EFactura, {{"Stare", "in prelucrare"}, {"IDIncarcare", "5001"}, {"IDDescarcare", "3002"}});
+    for (const char *state : {"in prelucrare", "ok", "nok", "XML cu erori nepreluat de sistem", "downloaded"}) {
+        SCOPED_TRACE(state);
+        WriteStatus({{"Stare", state}, {"IDIncarcare", "5001"}, {"IDDescarcare", "3002"}, {"Mesaje", "raspuns vechi"}});
+        const QString before = DiskStatus("Stare");  // as the status field holds it
+        dialogs.Take();
+        Click(window_->BDownload);
+        EXPECT_EQ(dialogs.Take(), QStringList({QStringLiteral("Arhiva a fost descarcata in folderul:#") + Period()}));
+        EXPECT_EQ(Status("Stare"), before);
+        EXPECT_EQ(DiskStatus("Stare"), before);
+        EXPECT_EQ(DiskStatus("Mesaje"), "E1 cota gresita\r\nE2 lipsa CIF\r\n");
+        EXPECT_EQ(window_->BStare->Caption(), before);
+    }
+    EXPECT_EQ(RequestsTo("/FCTEL/rest/descarcare"), 5);
+    window_->Shutdown();
+}
+
 TEST_F(MainWindowActions, UploadKeepsTheTablesWhenTheStatusCannotBeSaved) {
     TDialogAnswers dialogs;
     Open(EFactura, {{"Stare", "XML"}});

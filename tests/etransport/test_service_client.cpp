@@ -248,7 +248,7 @@ TEST_F(ETransportClient, RevokedTokensNoLongerWork) {
     EXPECT_FALSE(client.StareTransport({}, QStringLiteral("6001")));
     EXPECT_EQ(client.MesajEroare, QStringLiteral("Unauthorized"));
     EXPECT_FALSE(client.RefreshToken(QStringLiteral("client-1"), TFakeAnafService::ClientSecret()));
-    EXPECT_EQ(client.MesajEroare, QStringLiteral("Bad Request\rGrant invalid"));
+    EXPECT_EQ(client.MesajEroare, QStringLiteral("Bad Request"));
 
     const qsizetype before = service_->Requests().size();
     TETransport empty;
@@ -257,13 +257,14 @@ TEST_F(ETransportClient, RevokedTokensNoLongerWork) {
     EXPECT_EQ(service_->Requests().size(), before);
 }
 
-TEST_F(ETransportClient, TokenFailureCarriesWhatTheServiceSaid) {
+// Unlike the e-Factura client's, a refused refresh is told by its status text alone.
+TEST_F(ETransportClient, RefusedRefreshIsToldByItsStatusText) {
     service_->Script(QStringLiteral("/anaf-oauth2/v1/token"),
                      Json("{\"eroare\":\"Limita de cereri depasita\"}", 429));
     TETransport client;
     client.FRefreshToken = TFakeAnafService::ValidRefreshToken();
     EXPECT_FALSE(client.RefreshToken(QStringLiteral("client-1"), TFakeAnafService::ClientSecret()));
-    EXPECT_EQ(client.MesajEroare, QStringLiteral("Too Many Requests\rLimita de cereri depasita"));
+    EXPECT_EQ(client.MesajEroare, QStringLiteral("Too Many Requests"));
 }
 
 TEST_F(ETransportClient, MissingCertificateIsTracedAndRefused) {

@@ -6,6 +6,7 @@
 
 #include "grids/filter_sql.h"
 #include "grids/filter_terms.h"
+#include "support/reread_table.h"
 #include "platform/widgets/inplace_edit.h"
 
 #include <QApplication>
@@ -262,6 +263,33 @@ TEST_F(FilterRowTest, EditorRoutesAroundTheCheckAreClosed) {
     EXPECT_EQ(editor->cursorPosition(), 3);
     EXPECT_EQ(row->Cells(2, 0), QStringLiteral("pop"));
     EXPECT_TRUE(dialogs.Calls().isEmpty());
+}
+
+// Closing a table frees its fields and opening it again runs the record filter at once: the
+// filter reads the new fields.
+TEST_F(FilterRowTest, LocalFilterHoldsAcrossAReopenOfTheTable) {
+    TRereadTable query(table.TableData());
+    query.Open();
+    source->SetDataSet(&query);
+    const auto shown = [&] {
+        Codes codes;
+        for (query.First(); !query.Eof(); query.Next())
+            codes.insert(query.FieldByName(QStringLiteral("COD"))->AsInteger());
+        return codes;
+    };
+    TypeInto(2, QStringLiteral("pop"));
+    Key(Qt::Key_Return);
+    TypeInto(3, QStringLiteral(">10"));
+    Key(Qt::Key_Return);
+    ASSERT_EQ(shown(), (Codes{1}));
+    for (int reopen = 0; reopen < 2; ++reopen) {
+        query.Close();
+        query.Open();
+        EXPECT_EQ(shown(), (Codes{1})) << reopen;
+    }
+    grid->CalcelAllFilters();
+    EXPECT_EQ(shown(), (Codes{1, 2, 3, 4, 5}));
+    source->SetDataSet(&table);
 }
 
 TEST_F(FilterRowTest, SetFilterByFieldNameAndSqlPath) {

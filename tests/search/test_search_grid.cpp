@@ -1,5 +1,7 @@
 // The type-ahead grid over a memory table, driven by real keys.
 #include "data/data_sources.h"
+#include "grids/string_grid.h"
+#include "support/reread_table.h"
 #include "platform/data/memtable.h"
 #include "platform/ui/seams.h"
 #include "search/search_grid.h"
@@ -88,6 +90,32 @@ TEST_F(SearchGridTest, TypedKeysFindTheNearestRowOfTheFirstColumnWithoutRegardTo
     EXPECT_EQ(grid->SearchText(), QStringLiteral("AB")) << "the current row's next character";
     Key(Qt::Key_Down);
     EXPECT_TRUE(grid->SearchText().isEmpty()) << "navigation ends the search";
+}
+
+// The refresh reopens the list, which runs the filter of the filter row before the grid
+// filters again: both read the list's new fields.
+TEST_F(SearchGridTest, RefreshOfALocallyFilteredGridKeepsItsRows) {
+    TRereadTable query(table.TableData());
+    query.Open();
+    source->SetDataSet(&query);
+    grid->UseFilter = true;
+    grid->SetFilterGrid(new TQuorStringGrid(window.get()));
+    grid->InitFilter();
+    grid->FilterGrid()->SetCells(1, 0, QStringLiteral("masa"));
+    grid->DoFiltrate();
+    const auto names = [&] {
+        QStringList shown;
+        for (query.First(); !query.Eof(); query.Next())
+            shown << query.FieldByName(QStringLiteral("DEN"))->AsString();
+        return shown;
+    };
+    const QStringList filtered = {QStringLiteral("MASA DE LEMN"), QStringLiteral("MASA MICA")};
+    ASSERT_EQ(names(), filtered);
+    query.Last();
+    grid->RefreshButtonClick();
+    EXPECT_EQ(names(), filtered);
+    EXPECT_EQ(query.RecNo(), 2) << "the row it stood on";
+    source->SetDataSet(&table);
 }
 
 TEST_F(SearchGridTest, CtrlArrowsCompleteAndShortenByWords) {

@@ -154,6 +154,12 @@ TEST(TranslatorOneShotTest, OracleSqlToPostgres) {
         EXPECT_EQ(OracleSqlToPostgres(S("select 1\r\nfrom dual")), S("SELECT 1;"));
         EXPECT_EQ(agent.Requests(), QStringList {S("select 1\r\nfrom dual\r\n")});
     }
+    {
+        TScriptedMessageDlg dialogs;
+        TFakeParserAgent agent(folder, TFakeParserAgent::TBehaviour::Canned, S("ORA-00900: comanda SQL invalida"));
+        EXPECT_EQ(OracleSqlToPostgres(S("select 1 from dual")), S("select 1 from dual")) << "an answer that is not XML";
+        EXPECT_TRUE(dialogs.Calls().isEmpty());
+    }
     SetSleepHook(previousSleep);
     qputenv("XDG_RUNTIME_DIR", previousRuntime);
 }

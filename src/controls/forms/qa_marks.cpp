@@ -11,10 +11,6 @@
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
-
-#include <cerrno>
-#include <unistd.h>
 
 namespace {
 
@@ -197,16 +193,22 @@ bool AcquireQALock(const QString &File) {
         else if (answer != mrNo)
             return false;
     }
-    // Written under a private name, then linked to the lock's name: the link fails when another
-    // user made the lock meanwhile, and a lock never exists without its holder's name.
-    const QString draft = lock + u'.' + QUuid::createUuid().toString(QUuid::Id128);
-    AtomicWriteFile(draft, EncodeCp1250(User() + QStringLiteral("\r\n")));
-    const bool made = ::link(QFile::encodeName(draft).constData(), QFile::encodeName(lock).constData()) == 0;
-    const int error = errno;
-    QFile::remove(draft);
-    if (!made && error != EEXIST)
-        throw EFileError(lock, QStringLiteral("nu pot crea blocarea"));
-    return made;
+    // Created exclusively: the creation fails when another user made the lock meanwhile. Shared
+    // folders without hard links allow this as well.
+    QFile made(lock);
+    if (!made.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (QFileInfo::exists(lock))
+            return false;
+        throw EFileError(lock, QStringLiteral("nu pot crea blocarea: ") + made.errorString());
+    }
+    const QByteArray line = EncodeCp1250(User() + QStringLiteral("\r\n"));
+    if (made.write(line) != line.size() || !made.flush()) {
+        const QString problem = made.errorString();
+        made.close();
+        made.remove();
+        throw EFileError(lock, QStringLiteral("nu pot scrie blocarea: ") + problem);
+    }
+    return true;
 }
 
 void ReleaseQALock(const QString &File) { QFile::remove(File + QStringLiteral("$$$")); }

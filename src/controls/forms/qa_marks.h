@@ -30,8 +30,8 @@ QString QAOptionCode(TQuorModuleKind Side, const QAction *Option);
 QString QAOptionName(const QString &Caption);
 
 // True once the user holds the lock. A lock of another user is broken only when the user
-// says so (No asks again, Cancel gives up). The lock file is created in one step with its
-// holder's name, so two users never both believe they hold it.
+// says so (No asks again, Cancel gives up). The lock file is created exclusively, then given
+// its holder's name, so two users never both believe they hold it.
 bool AcquireQALock(const QString &File);
 // Removes the lock file, whoever holds it.
 void ReleaseQALock(const QString &File);

@@ -390,9 +390,11 @@ void TQuorImageSource::DesignExecute(QWidget *form, TQuorFacesKindType kind, con
     if (!QFileInfo(folder).isDir() && ResolveExistingFileNoCase(folder).isEmpty()) {
         sBMP = QStringLiteral("?");
         if (!ForceDirectories(folder)) {
-            if (report)
-                report(MLCtrl32 ? MLCtrl32->mlNuPotCreaDirectorulS->Text().arg(Doubled(folder))
-                                : QStringLiteral("Nu pot crea directorul # %1").arg(Doubled(folder)));
+            if (report) {
+                QString text = MLCtrl32 ? MLCtrl32->mlNuPotCreaDirectorulS->Text()
+                                        : QStringLiteral("Nu pot crea directorul # %s");
+                report(text.replace(QLatin1String("%s"), Doubled(folder)));
+            }
             return;
         }
         // A file to choose for going back to the built-in picture.

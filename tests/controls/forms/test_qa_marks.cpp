@@ -2,6 +2,7 @@
 
 #include "controls/forms/form_helpers.h"
 #include "core/text_modules.h"
+#include "platform/os/paths.h"
 #include "platform/rtl/code_page.h"
 #include "platform/ui/seams.h"
 
@@ -197,6 +198,23 @@ TEST_F(QAMarksTest, LockOfAnotherUserIsBrokenOnlyOnYes) {
     ReleaseQALock(File());
     EXPECT_FALSE(QFileInfo::exists(lock));
     EXPECT_EQ(QDir(scratch_.path()).entryList(QDir::Files), QStringList({"PGActions.txt"}));
+}
+
+// The lock is made by an exclusive creation of its own file, with no second file beside it:
+// a file name at the length limit of the folder still takes its lock.
+TEST_F(QAMarksTest, LockIsCreatedExclusivelyUnderItsOwnName) {
+    const QString file = scratch_.filePath(QString(252, u'Q'));
+    const QString lock = file + QStringLiteral("$$$");
+    EXPECT_TRUE(AcquireQALock(file));
+    QFile held(lock);
+    ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+    EXPECT_EQ(held.readAll(), QByteArray("ana\r\n"));
+    EXPECT_EQ(QDir(scratch_.path()).entryList(QDir::Files), QStringList({QString(252, u'Q') + QStringLiteral("$$$")}));
+    ReleaseQALock(file);
+    EXPECT_FALSE(QFileInfo::exists(lock));
+
+    // A folder where nothing can be made: the platform's file error.
+    EXPECT_THROW(AcquireQALock(scratch_.filePath(QStringLiteral("lipsa/PGActions.txt"))), EFileError);
 }
 
 TEST_F(QAMarksTest, TheFolderIsASettingWithTheSharedDriveAsDefault) {

@@ -254,6 +254,36 @@ TEST(ImageSource, ChoosingABackgroundInTheFundalFolder) {
     ClearProgramDirOverride();
 }
 
+TEST(ImageSource, AFundalFolderThatCannotBeMadeIsNamedInTheMessage) {
+    const bool madeHere = !MLCtrl32;
+    if (madeHere)
+        CreateFrameworkTextModules();
+    TMLCtrl32 *const texts = MLCtrl32;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // The program's folder is a file here: nothing can be made under it.
+    QFile blocked(dir.filePath(QStringLiteral("program")));
+    ASSERT_TRUE(blocked.open(QIODevice::WriteOnly));
+    blocked.close();
+    SetProgramDirOverride(blocked.fileName());
+    for (TMLCtrl32 *module : {texts, static_cast<TMLCtrl32 *>(nullptr)}) {
+        SCOPED_TRACE(module ? "text module" : "built-in text");
+        MLCtrl32 = module;
+        TQuorImageSource source(1);
+        QStringList errors;
+        QString sBMP = QStringLiteral("plaja.png");
+        source.DesignExecute(nullptr, faceMain, [](const QString &, const QString &) { return QString(); },
+                             [&](const QString &text) { errors.append(text); }, sBMP);
+        EXPECT_EQ(sBMP, QStringLiteral("?"));
+        EXPECT_EQ(errors, QStringList({QStringLiteral("Nu pot crea directorul # ") + ProgramDir() +
+                                       QStringLiteral("FUNDAL")}));
+    }
+    MLCtrl32 = texts;
+    if (madeHere)
+        FreeFrameworkTextModules();
+    ClearProgramDirOverride();
+}
+
 TEST(ImageSource, InitNewDesignPutsTheThemesBackgroundsInPlace) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
