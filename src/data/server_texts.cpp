@@ -1,6 +1,7 @@
 #include "data/server_texts.h"
 
 #include "core/message_call.h"
+#include "core/text_modules.h"
 #include "core/trace.h"
 #include "data/connections.h"
 #include "data/sql_markers.h"
@@ -159,8 +160,8 @@ void NotifyModif(const QString &table, int masterCode) {
             throw;
         }
     } catch (const std::exception &) {
-        QuorMessageDlgCall(QStringLiteral("Eroare la salvare NotifyModif pentru tabela %1").arg(name),
-                           QStringLiteral("NotifyModif Error"), mtError, mbOK);
+        QuorMessageDlgCall(FormatPlaceholders(TextOf(MLCtrl32, &TMLCtrl32::mlEroareLaSalvareNotifymodifPentruTabelaS), {name}),
+                           TextOf(MLCtrl32, &TMLCtrl32::mlNotifymodifError), mtError, mbOK);
         return;
     }
     // Only now that the server has them do they leave the log.

@@ -399,7 +399,8 @@ TEST_F(TranslationEditorsTest, ResizingEitherEditorCentresItsButtonsAndSpreadsTh
     auto form = OpenForm();
     SetShowTranslationEditor([&](TQuorDBEditForm *shown) {
         auto *editor = static_cast<TQuorTradTextFrm *>(shown);
-        check(editor, editor->Bar, editor->Grid, {3});  // the one-digit type keeps its width
+        // Its grid restored its layout, after which every column takes a share of the width.
+        check(editor, editor->Bar, editor->Grid, {});
         return mrCancel;
     });
     EXPECT_TRUE(TranslateControl(form->TitleBar()));
