@@ -847,6 +847,7 @@ bool TranslateControlEditors(QObject *Obj) {
         QStringList items;
         for (int i = 0; i < combo->count(); ++i)
             items.append(combo->itemText(i));
+        const QString text = combo->currentText();
         const QStringList answer = TextLines(TranslateProperty(Obj, TradPropText, JoinLines(items), QString(), true));
         if (answer != items) {
             const int index = combo->currentIndex();
@@ -855,7 +856,7 @@ bool TranslateControlEditors(QObject *Obj) {
             combo->setCurrentIndex(qMin(index, static_cast<int>(answer.size()) - 1));
         }
         // The text too, under the combo's own name as the form's translation pass reads it.
-        SetComboText(combo, TranslateUnderKey(Obj, TradPropText, combo->currentText(), Obj->objectName(), false, true));
+        SetComboText(combo, TranslateUnderKey(Obj, TradPropText, text, Obj->objectName(), false, true));
         return true;
     }
     if (auto *action = qobject_cast<QAction *>(Obj)) {
