@@ -79,7 +79,7 @@ TQuorMemoEditFrm::TQuorMemoEditFrm(QWidget *owner) : TQuorDBEditForm(owner) {
     BSaveAs = MakeButton(PSaveAs, QStringLiteral("BSaveAs"), mkSaveAs, QStringLiteral("Salveaza ca..."),
                          QRect(4, 5, 122, 32));
     PStart = MakePanel(bottom, QStringLiteral("PStart"), alRight, QRect(bottom->width() - 260, 0, 130, 42));
-    BStart = MakeButton(PStart, QStringLiteral("BStart"), mkBlueRec, QStringLiteral("Start#RECORD"),
+    BStart = MakeButton(PStart, QStringLiteral("BStart"), mkBlueRec, QStringLiteral("Start\nRECORD"),
                         QRect(4, 5, 122, 32));
     BStart->SetModalResult(mrOk);
     PSave = MakePanel(bottom, QStringLiteral("PSave"), alRight, QRect(bottom->width() - 480, 0, 220, 42));
