@@ -33,10 +33,6 @@ constexpr int FieldIsDefault = 5;
 constexpr int FieldIsModify = 6;
 constexpr double StoredBlend = 200 / 255.0;
 
-QString Ctrl32Text(TmlText *TMLCtrl32::*member, const QString &fallback) {
-    return MLCtrl32 && MLCtrl32->*member ? (MLCtrl32->*member)->Text() : fallback;
-}
-
 TPanel *MakePanel(QWidget *parent, const QString &name, TAlign align, const QRect &geometry) {
     auto *panel = new TPanel(parent);
     panel->setObjectName(name);
@@ -317,8 +313,8 @@ void TQuorMemoEditFrm::SaveTemplateAs() {
     if (CD->IsEmpty())
         return;
     QString name = FNAme;
-    if (!MessageInputText(Ctrl32Text(&TMLCtrl32::mlNumeSablon, QStringLiteral("Nume sablon")),
-                          Ctrl32Text(&TMLCtrl32::mlDenumirePentruIdentificare, QStringLiteral("Denumire pentru identificare")),
+    if (!MessageInputText(TextOf(MLCtrl32, &TMLCtrl32::mlNumeSablon),
+                          TextOf(MLCtrl32, &TMLCtrl32::mlDenumirePentruIdentificare),
                           name, false, false))
         return;
     name = name.trimmed();
@@ -375,8 +371,7 @@ void TQuorMemoEditFrm::ToggleFlag(int fieldIndex) {
 bool TQuorMemoEditFrm::CanLeave() {
     if (!Modificat)
         return true;
-    const QString text = Ctrl32Text(&TMLCtrl32::mlObiectulAFostModificatRenuntiLaModificarileFacute,
-                                    QStringLiteral("Obiectul a fost modificat !#Renunti la modificarile facute ?"));
+    const QString text = TextOf(MLCtrl32, &TMLCtrl32::mlObiectulAFostModificatRenuntiLaModificarileFacute);
     if (QuorMessageDlg(text, QString(), mtConfirmation, 0, mbYes, TMsgDlgButtons(mbYes) | mbNo) != mrYes)
         return false;
     Modificat = false;
