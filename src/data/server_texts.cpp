@@ -160,8 +160,9 @@ void NotifyModif(const QString &table, int masterCode) {
             throw;
         }
     } catch (const std::exception &) {
-        QuorMessageDlgCall(FormatPlaceholders(TextOf(MLCtrl32, &TMLCtrl32::mlEroareLaSalvareNotifymodifPentruTabelaS), {name}),
-                           TextOf(MLCtrl32, &TMLCtrl32::mlNotifymodifError), mtError, mbOK);
+        QuorMessageDlgCall(
+            FormatPlaceholders(TextOf(MLCtrl32, &TMLCtrl32::mlEroareLaSalvareNotifymodifPentruTabelaS), {name}),
+            TextOf(MLCtrl32, &TMLCtrl32::mlNotifymodifError), mtError, mbOK);
         return;
     }
     // Only now that the server has them do they leave the log.

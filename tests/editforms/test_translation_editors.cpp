@@ -398,7 +398,8 @@ TEST_F(TranslationEditorsTest, ATranslatedFormsNavigatorReadsItsCaptionsFromTheF
     EXPECT_EQ(builtIn->BtnSave()->Caption(), "&Salvez");
     EXPECT_EQ(builtIn->BtnPrev()->toolTip(), "Precedenta#<Alt P>");
     // Texts that differ from the ones the navigator was made with.
-    const QStringList english = {"&Save", "&Edit", "E&xit", "&Cancel", "Previous#<Alt P>", "Add#<Alt A>", "Next#<Alt U>"};
+    const QStringList english = {"&Save",           "&Edit",       "E&xit",       "&Cancel",
+                                 "Previous#<Alt P>", "Add#<Alt A>", "Next#<Alt U>"};
     auto [form, navigator] = open();
     for (qsizetype i = 0; i < texts.size(); ++i)
         texts[i].text->SetText(english[i]);

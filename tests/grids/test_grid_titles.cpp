@@ -97,7 +97,8 @@ TEST_F(GridTitlesTest, ATitleButtonsRecorderLineNamesTheGridsForm) {
     ClickControl(name);
     SetActionRecorder(previous);
     EXPECT_EQ(memo.toPlainText(),
-              QStringLiteral("  ExecuteForm(Aliases.QRX.FrmFacturi,'") + button->objectName() + QStringLiteral("', 'Click', 'Client');"));
+              QStringLiteral("  ExecuteForm(Aliases.QRX.FrmFacturi,'") + button->objectName() +
+                  QStringLiteral("', 'Click', 'Client');"));
 }
 
 TEST_F(GridTitlesTest, AutoCompleteButtonClickedWithTheMouse) {

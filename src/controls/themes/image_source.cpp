@@ -419,7 +419,8 @@ void TQuorImageSource::DesignExecute(QWidget *form, TQuorFacesKindType kind, con
     } catch (const EFileError &) {
         sBMP = QStringLiteral("?");
         if (report)
-            report(FormatPlaceholders(TextOf(MLCtrl32, &TMLCtrl32::mlNuPotIncarcaSFormatNecunoscut), {Doubled(chosen)}));
+            report(FormatPlaceholders(TextOf(MLCtrl32, &TMLCtrl32::mlNuPotIncarcaSFormatNecunoscut),
+                                      {Doubled(chosen)}));
     }
     if (form)
         form->update();
