@@ -30,13 +30,7 @@ TmlText *TTextModule::AddText(QLatin1StringView name, QStringView text) {
     return item;
 }
 
-TmlText *TTextModule::AddTextNotGiven(QLatin1StringView name) {
-    notGiven_.append(QString(name));
-    return AddText(name, {});
-}
-
 #define QRX_TEXT(name, text) name = AddText(QLatin1StringView(#name), QStringView(text));
-#define QRX_TEXT_NOT_GIVEN(name) name = AddTextNotGiven(QLatin1StringView(#name));
 
 // A module clears its program-wide pointer when freed, whoever frees it.
 #define QRX_CLEAR_POINTER_ON_FREE(Class, Pointer) \
@@ -92,7 +86,6 @@ QRX_CLEAR_POINTER_ON_FREE(TMLCtrl32, MLCtrl32)
 
 #undef QRX_CLEAR_POINTER_ON_FREE
 #undef QRX_TEXT
-#undef QRX_TEXT_NOT_GIVEN
 
 namespace {
 

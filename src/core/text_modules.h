@@ -32,22 +32,17 @@ public:
     TmlText *TextByName(const QString &name) const;
     // Every text in the order the module made them.
     const QList<TmlText *> &Texts() const { return texts_; }
-    // Texts whose built-in wording is not known; they stay empty.
-    const QStringList &TextsNotGiven() const { return notGiven_; }
 
 protected:
     TTextModule(const QString &componentName, QObject *owner);
     TmlText *AddText(QLatin1StringView name, QStringView text);
-    TmlText *AddTextNotGiven(QLatin1StringView name);
 
 private:
     QList<TmlText *> texts_;
     QHash<QString, TmlText *> byName_;
-    QStringList notGiven_;
 };
 
 #define QRX_TEXT(name, text) TmlText *name = nullptr;
-#define QRX_TEXT_NOT_GIVEN(name) TmlText *name = nullptr;
 
 // Main window, record views, picture viewer, search forms.
 class TMl : public TTextModule {
@@ -128,7 +123,6 @@ public:
 };
 
 #undef QRX_TEXT
-#undef QRX_TEXT_NOT_GIVEN
 
 extern TMl *Ml;
 extern TMl0 *Ml0;
@@ -139,6 +133,17 @@ extern TMl4 *Ml4;
 extern TMl5 *Ml5;
 extern TMl6 *Ml6;
 extern TMLCtrl32 *MLCtrl32;
+
+// A text read now, as TextOf(MLCtrl32, &TMLCtrl32::mlSalvez): from the program's module, or from
+// the module's built-in texts while the module is not made (Ml and Ml0 exist only once the
+// main block made them).
+template <typename Module>
+QString TextOf(const Module *module, TmlText *Module::*text) {
+    if (module)
+        return (module->*text)->Text();
+    const Module builtIn;
+    return (builtIn.*text)->Text();
+}
 
 // Makes, in this order, Ml1, Ml4, Ml6, Ml3, Ml2, Ml5 and MLCtrl32 (a module that exists is
 // kept), then refreshes the captions.

@@ -70,6 +70,22 @@ void CheckIndex(const QStringList &lines, int index) {
 
 }  // namespace
 
+QString FormatPlaceholders(const QString &Text, const QStringList &Values) {
+    static const QString placeholder = QStringLiteral("%s");
+    QString out;
+    qsizetype from = 0;
+    for (const QString &value : Values) {
+        const qsizetype at = Text.indexOf(placeholder, from);
+        if (at < 0)
+            break;
+        out += QStringView(Text).mid(from, at - from);
+        out += value;
+        from = at + placeholder.size();
+    }
+    out += QStringView(Text).mid(from);
+    return out;
+}
+
 ETextIndexError::ETextIndexError(int index)
     : std::runtime_error(QStringLiteral("List index out of bounds (%1)").arg(index).toStdString()),
       index_(index) {}

@@ -9,7 +9,12 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <stdexcept>
+
+// The text with its "%s" placeholders filled by Values, in order, the way the texts' markup
+// means them; a placeholder without a value stays as it is, a value without one is dropped.
+QString FormatPlaceholders(const QString &Text, const QStringList &Values);
 
 // A line index outside the text's lines; worded like the platform's list-index error.
 class ETextIndexError : public std::runtime_error {

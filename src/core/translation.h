@@ -99,6 +99,8 @@ public:
 bool ForceMultilangFolders();
 
 // Applies the module's translation file to its texts; false while TranslationOn is off.
+// Kept as the framework's operation; nothing in the program calls it, so the modules keep
+// their built-in texts for the whole run.
 bool TranslateTextModule(TTextModule *Module);
 
 // What the bulk operations show of their progress; by default the progress seam, replaced by

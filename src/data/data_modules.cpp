@@ -11,11 +11,6 @@
 
 namespace {
 
-QString ShownText(TmlText *text, const char16_t *fallback) {
-    const QString given = text ? text->Text() : QString();
-    return given.isEmpty() ? QString::fromUtf16(fallback) : given;
-}
-
 template <class Op> void ForEachComponent(const QObject *module, Op op) {
     for (QObject *child : module->children())
         op(child);
@@ -108,10 +103,7 @@ void TQuorDBModule::AllocModule(TQuorDBModule *&module, const TModuleFactory &fa
         } catch (const std::exception &e) {
             TraceAlways(QStringLiteral("AllocModule ") + oldName + QStringLiteral(": "), QString::fromUtf8(e.what()));
             QuorMessageDlgCall(
-                ShownText(MLCtrl32 ? MLCtrl32->mlNeconcordantaIntreFirmaDeLucruSiAdminulConexiuniioptiuneBlocataAutomatDinMotiveDeSecuritq
-                                   : nullptr,
-                          u"Neconcordanta intre firma de lucru si adminul conexiunii!#(optiune blocata automat din motive "
-                          u"de securitate)"),
+                TextOf(MLCtrl32, &TMLCtrl32::mlNeconcordantaIntreFirmaDeLucruSiAdminulConexiuniioptiuneBlocataAutomatDinMotiveDeSecuritq),
                 oldName, mtError, mbOK);
             // The caller must not go on with an empty module variable.
             Abort();

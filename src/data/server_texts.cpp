@@ -160,9 +160,9 @@ void NotifyModif(const QString &table, int masterCode) {
             throw;
         }
     } catch (const std::exception &) {
-        const QString text = MLCtrl32 ? MLCtrl32->mlEroareLaSalvareNotifymodifPentruTabelaS->Text() : QString();
-        QuorMessageDlgCall(QString(text).replace(QStringLiteral("%s"), name),
-                           MLCtrl32 ? MLCtrl32->mlNotifymodifError->Text() : QString(), mtError, mbOK);
+        QuorMessageDlgCall(
+            FormatPlaceholders(TextOf(MLCtrl32, &TMLCtrl32::mlEroareLaSalvareNotifymodifPentruTabelaS), {name}),
+            TextOf(MLCtrl32, &TMLCtrl32::mlNotifymodifError), mtError, mbOK);
         return;
     }
     // Only now that the server has them do they leave the log.

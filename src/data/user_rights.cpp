@@ -93,14 +93,8 @@ bool CheckOptionAccess(const QString &optionCode, const QString &info) {
 }
 
 void ShowAccessDenied(const QString &optionCode, const QString &info) {
-    // The text module's wording of these two is not known: an empty text would show nothing.
-    QString caption = MLCtrl32 ? MLCtrl32->mlSistemDeSecuritate->Text() : QString();
-    QString text = MLCtrl32 ? MLCtrl32->mlAccesInterzis_nuAiDreptulLaAceastaOptiune->Text() : QString();
-    if (caption.isEmpty())
-        caption = QStringLiteral("Sistem de securitate");
-    if (text.isEmpty())
-        text = QStringLiteral("Acces interzis!#Nu ai dreptul la aceasta optiune.");
-    QuorMessageDlg(text, caption, mtInformation, 0, mbOK, mbOK);
+    QuorMessageDlg(TextOf(MLCtrl32, &TMLCtrl32::mlAccesInterzis_nuAiDreptulLaAceastaOptiune),
+                   TextOf(MLCtrl32, &TMLCtrl32::mlSistemDeSecuritate), mtInformation, 0, mbOK, mbOK);
     TraceDenial(optionCode, info);
 }
 

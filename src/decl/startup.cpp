@@ -334,7 +334,7 @@ int StartDeclProgram(int argc, char **argv) {
         OptObj = new TOptObj;
         SetRunFormatSettings();
         CreateMainTextModules(app);
-        // With another language: forms and text modules read its translation files.
+        // With another language: forms read its translation files.
         InstallTranslation();
         InstallDetailWindow();
         InstallStructureViewer();

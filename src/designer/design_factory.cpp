@@ -267,6 +267,7 @@ QWidget *TDesignTool::NewControl(int kind, QWidget *R) {
         lookup->SetEditMode(0);
         lookup->SetLookupShowOptions(lsoShowCaption | lsoShowText | lsoUsePicture | lsoTextOnButton);
         lookup->SetSeparator(QStringLiteral(";"));
+        lookup->SetText(QStringLiteral("?"));
         lookup->SetTextToRightWidth(50);
         // The button opens its lookup on a click and follows its form's data events.
         if (SourceFrm)

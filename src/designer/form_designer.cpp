@@ -15,6 +15,7 @@
 #include "core/message_call.h"
 #include "core/persistence.h"
 #include "core/shared_records.h"
+#include "core/text_modules.h"
 #include "data/connections.h"
 #include "data/extension_defs.h"
 #include "data/server_tables.h"
@@ -123,6 +124,40 @@ TFDMemTable &Made(std::unique_ptr<TFDMemTable> &table) {
     if (!table)
         table = std::make_unique<TFDMemTable>();
     return *table;
+}
+
+// The bindings of the form's own data-aware controls and lookups, which their design records
+// leave out (they carry them only for added controls).
+void CopyBindings(const QWidget *C, QWidget *mirror, int kind) {
+    switch (kind) {
+    case dkDBLookup: {
+        const auto *from = static_cast<const TQuorDBLookup *>(C);
+        auto *to = static_cast<TQuorDBLookup *>(mirror);
+        to->SetLookupShowOptions(from->LookupShowOptions());
+        to->SetSeparator(from->Separator());
+        to->SetText(from->Text());
+        to->SetTextToRightWidth(from->TextToRightWidth());
+        to->SetDataSource(from->DataSource());
+        to->SetDataField(from->DataField());
+        to->SetLookupSource(from->LookupSource());
+        to->SetLookupField(from->LookupField());
+        to->SetLookupDisplay(from->LookupDisplay());
+        return;
+    }
+    case dkDBActiveEdit:
+    case dkDBActiveRadioGroup:
+    case dkDBActiveCheckBox:
+    case dkDBActiveCombo:
+    case dkDBActiveMemo:
+        SetDataSourceOf(mirror, DataSourceOf(C));
+        mirror->setProperty("DataField", C->property("DataField"));
+        if (kind == dkDBActiveCombo)
+            static_cast<TQuorDBActiveCombo *>(mirror)->SetTranslateValue(
+                static_cast<const TQuorDBActiveCombo *>(C)->TranslateValue());
+        return;
+    default:
+        return;
+    }
 }
 
 }  // namespace
@@ -289,7 +324,7 @@ void TDesignForm::DoPanels(QWidget *S, QWidget *D) {
             continue;
         // A grid's own configuration button belongs to the grid.
         if (auto *touch = qobject_cast<TQuorTouchButton *>(C);
-            touch && kind == dkTouchButton && touch->Caption() == QLatin1String("Configurare grila") &&
+            touch && kind == dkTouchButton && touch->Caption() == TextOf(MLCtrl32, &TMLCtrl32::mlConfigurareGrila) &&
             touch->Kind() == mkSagRight && touch->focusPolicy() == Qt::NoFocus)
             continue;
         QWidget *mirror = MirrorOf(C, kind, D);
@@ -383,6 +418,7 @@ void TDesignForm::CopyLook(QWidget *C, QWidget *mirror, int kind) {
         static_cast<TQuorActiveMemo *>(mirror)->SetText(caption);
     if (auto *edit = qobject_cast<QLineEdit *>(C))
         static_cast<QLineEdit *>(mirror)->setText(edit->text());
+    CopyBindings(C, mirror, kind);
     // Inert: a mirror never edits data nor drops a list.
     mirror->setFocusPolicy(Qt::NoFocus);
     if (auto *edit = qobject_cast<QLineEdit *>(mirror))

@@ -21,6 +21,7 @@
 #include "designer/form_designer.h"
 #include "editforms/db_controls.h"
 #include "data/connections.h"
+#include "data/user_rights.h"
 #include "editforms/lookup_button.h"
 #include "grids/db_grid.h"
 #include "platform/data/database_error.h"
@@ -333,7 +334,8 @@ TFrmObjInspector::TFrmObjInspector() : TQuorDBEditForm(nullptr) {
     BSingle->setCheckable(true);
     BSingle->setChecked(true);
     BInvisible->setCheckable(true);
-    // No main window of this program offers design management.
+    // Enabled at show for a user with the right; no main window of this program offers design
+    // management, so a press changes nothing.
     BDesign->setEnabled(false);
     bar->addStretch();
     layout->addLayout(bar);
@@ -540,6 +542,12 @@ TFrmObjInspector::~TFrmObjInspector() {
 void TFrmObjInspector::SetDesignFrm(TDesignForm *designer) {
     DesignForm = designer;
     Salvat = false;
+    try {
+        BDesign->setEnabled(HasOptionAccess(QStringLiteral("EXPORTCFGMACH"), QStringLiteral("@")));
+    } catch (const std::exception &) {
+        // Rights that cannot be read grant nothing.
+        BDesign->setEnabled(false);
+    }
     ProgramSwitches().DesignerSingleSelection = BSingle->isChecked();
     FillActions();
     RefreshControlList();

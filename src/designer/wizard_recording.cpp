@@ -47,10 +47,6 @@ const QString CancelLine = QStringLiteral("...cancel...");
 constexpr TColor RecordPanelColor = 8158460;
 constexpr TColor PlayPanelColor = 8438396;
 
-QString Ctrl32Text(TmlText *TMLCtrl32::*member, const QString &fallback) {
-    return MLCtrl32 && MLCtrl32->*member ? (MLCtrl32->*member)->Text() : fallback;
-}
-
 // The template object lives as a child of its form, so that it goes with the form.
 class TAccelHolder : public QObject {
     Q_OBJECT
@@ -407,7 +403,7 @@ int TRecordObj::ExecuteRec() {
     QFont bold = list.GridFont();
     bold.setBold(true);
     list.SetGridFont(bold);
-    list.SetCaption(Ctrl32Text(&TMLCtrl32::mlAlegeActiunea, QStringLiteral("Alege actiunea")));
+    list.SetCaption(TextOf(MLCtrl32, &TMLCtrl32::mlAlegeActiunea));
     list.Add(CancelLine);
     for (const QString &line : lines)
         list.Add(line);
@@ -488,7 +484,7 @@ int TRecordObj::ExecuteRec() {
 
     const int oldTime = MsgAutoCloseTime();
     MsgAutoCloseTime() = 5;
-    QuorMessageDlg(Ctrl32Text(&TMLCtrl32::mlInregistrat, QStringLiteral("Inregistrat!")), QString(), mtInformation, 0,
+    QuorMessageDlg(TextOf(MLCtrl32, &TMLCtrl32::mlInregistrat), QString(), mtInformation, 0,
                    mbOK, mbOK);
     MsgAutoCloseTime() = oldTime;
     return static_cast<int>(CtrlType);

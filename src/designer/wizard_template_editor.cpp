@@ -33,10 +33,6 @@ constexpr int FieldIsDefault = 5;
 constexpr int FieldIsModify = 6;
 constexpr double StoredBlend = 200 / 255.0;
 
-QString Ctrl32Text(TmlText *TMLCtrl32::*member, const QString &fallback) {
-    return MLCtrl32 && MLCtrl32->*member ? (MLCtrl32->*member)->Text() : fallback;
-}
-
 TPanel *MakePanel(QWidget *parent, const QString &name, TAlign align, const QRect &geometry) {
     auto *panel = new TPanel(parent);
     panel->setObjectName(name);
@@ -79,7 +75,7 @@ TQuorMemoEditFrm::TQuorMemoEditFrm(QWidget *owner) : TQuorDBEditForm(owner) {
     BSaveAs = MakeButton(PSaveAs, QStringLiteral("BSaveAs"), mkSaveAs, QStringLiteral("Salveaza ca..."),
                          QRect(4, 5, 122, 32));
     PStart = MakePanel(bottom, QStringLiteral("PStart"), alRight, QRect(bottom->width() - 260, 0, 130, 42));
-    BStart = MakeButton(PStart, QStringLiteral("BStart"), mkBlueRec, QStringLiteral("Start RECORD"),
+    BStart = MakeButton(PStart, QStringLiteral("BStart"), mkBlueRec, QStringLiteral("Start\nRECORD"),
                         QRect(4, 5, 122, 32));
     BStart->SetModalResult(mrOk);
     PSave = MakePanel(bottom, QStringLiteral("PSave"), alRight, QRect(bottom->width() - 480, 0, 220, 42));
@@ -317,8 +313,8 @@ void TQuorMemoEditFrm::SaveTemplateAs() {
     if (CD->IsEmpty())
         return;
     QString name = FNAme;
-    if (!MessageInputText(Ctrl32Text(&TMLCtrl32::mlNumeSablon, QStringLiteral("Nume sablon")),
-                          Ctrl32Text(&TMLCtrl32::mlDenumirePentruIdentificare, QStringLiteral("Denumire pentru identificare")),
+    if (!MessageInputText(TextOf(MLCtrl32, &TMLCtrl32::mlNumeSablon),
+                          TextOf(MLCtrl32, &TMLCtrl32::mlDenumirePentruIdentificare),
                           name, false, false))
         return;
     name = name.trimmed();
@@ -375,8 +371,7 @@ void TQuorMemoEditFrm::ToggleFlag(int fieldIndex) {
 bool TQuorMemoEditFrm::CanLeave() {
     if (!Modificat)
         return true;
-    const QString text = Ctrl32Text(&TMLCtrl32::mlObiectulAFostModificatRenuntiLaModificarileFacute,
-                                    QStringLiteral("Obiectul a fost modificat !#Renunti la modificarile facute ?"));
+    const QString text = TextOf(MLCtrl32, &TMLCtrl32::mlObiectulAFostModificatRenuntiLaModificarileFacute);
     if (QuorMessageDlg(text, QString(), mtConfirmation, 0, mbYes, TMsgDlgButtons(mbYes) | mbNo) != mrYes)
         return false;
     Modificat = false;

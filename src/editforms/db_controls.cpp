@@ -429,6 +429,16 @@ void TQuorDBActiveMemo::ShowField() {
     FShowing = false;
 }
 
+void TQuorDBActiveMemo::paintEvent(QPaintEvent *event) {
+    // The designer shows which field the memo is bound to, as its lines.
+    if (Designing() && toPlainText() != DataField()) {
+        FShowing = true;
+        setPlainText(DataField());
+        FShowing = false;
+    }
+    TQuorActiveMemo::paintEvent(event);
+}
+
 void TQuorDBActiveMemo::keyPressEvent(QKeyEvent *event) {
     if (Designing()) {
         event->accept();

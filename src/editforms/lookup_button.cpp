@@ -64,6 +64,11 @@ void TQuorDBLookup::SetLookupDisplay(const QString &value) {
     RefreshText();
 }
 
+void TQuorDBLookup::SetText(const QString &value) {
+    FText = value;
+    update();
+}
+
 void TQuorDBLookup::SetTextToRightWidth(int value) {
     FTextToRightWidth = value;
     update();

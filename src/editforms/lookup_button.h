@@ -65,6 +65,8 @@ public:
     TQuorDBEditMode EditMode() const { return FEditMode; }
     void SetEditMode(TQuorDBEditMode value) { FEditMode = value; }
     const QString &Text() const { return FText; }
+    // The description shown until the next RefreshText.
+    void SetText(const QString &value);
     int TextToRightWidth() const { return FTextToRightWidth; }
     void SetTextToRightWidth(int value);
     TQuorDBLookupShowOptions LookupShowOptions() const { return FLookupShowOptions; }

@@ -113,11 +113,8 @@ int TMultiFormsObj::ItemsCount() const {
 bool TMultiFormsObj::TooManyForms() {
     if (ItemsCount() < Cate)
         return false;
-    const QString caption = MLCtrl32 && MLCtrl32->mlAtentie && !MLCtrl32->mlAtentie->Text().isEmpty()
-                                ? MLCtrl32->mlAtentie->Text()
-                                : QStringLiteral("Atentie");
-    QuorMessageDlgCall(QStringLiteral("Maxim ") + QString::number(Cate) + QStringLiteral(" documente!"), caption,
-                       mtWarning, mbOK);
+    QuorMessageDlgCall(QStringLiteral("Maxim ") + QString::number(Cate) + QStringLiteral(" documente!"),
+                       TextOf(MLCtrl32, &TMLCtrl32::mlAtentie), mtWarning, mbOK);
     return true;
 }
 

@@ -16,11 +16,6 @@ namespace {
 
 bool Restricted() { return ProgramSwitches().RestrictedMode; }
 
-QString TextOr(TmlText *text, const QString &fallback) {
-    const QString value = text ? text->Text() : QString();
-    return value.isEmpty() ? fallback : value;
-}
-
 class TNavigatorHourglass {
 public:
     TNavigatorHourglass() : on_(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr) {
@@ -45,9 +40,8 @@ qint64 FirstCode(const TDataSet &table) {
 }
 
 void RecordNotAvailable() {
-    QuorMessageDlg(TextOr(MLCtrl32 ? MLCtrl32->mlInregistrareaCurentaNuEsteDisponibilaPentruEditare : nullptr,
-                          QStringLiteral("Inregistrarea curenta nu este disponibila pentru editare")),
-                   QString(), mtWarning, 0, mbOK, TMsgDlgButtons(mbOK));
+    QuorMessageDlg(TextOf(MLCtrl32, &TMLCtrl32::mlInregistrareaCurentaNuEsteDisponibilaPentruEditare), QString(),
+                   mtWarning, 0, mbOK, TMsgDlgButtons(mbOK));
 }
 
 }  // namespace
@@ -263,7 +257,7 @@ void TQuorDBNavigatorToolbar::ClickMe(int kind) {
         TActionRecorder *recorder = ActionRecorder();
         const TForm *form = ParentFormOf(this);
         if (recorder && recorder->Recording() && !FaraAddWiz && !recorder->WizFormName(form).isEmpty())
-            recorder->AddLine(recorder->WizExecuteFormPrefix(form) + objectName() + QStringLiteral("', '") +
+            recorder->AddLine(recorder->WizExecuteFormPrefix(this) + objectName() + QStringLiteral("', '") +
                               BtnInfo(kind).Name + QStringLiteral("', '');"));
         switch (kind) {
         case mkPrev:
@@ -442,28 +436,37 @@ TQuorDBDefNavigatorToolbar::TQuorDBDefNavigatorToolbar(QWidget *parent) : TQuorD
     setFont(bold);
     const int ownerWidth = parent ? parent->width() : 0;
     setGeometry(ownerWidth - 152 - 10, 25, 152, 66);
-    FBtnSave = MakeButton(mkSave, QStringLiteral("BSave"), TextOr(MLCtrl32 ? MLCtrl32->mlSalvez : nullptr, QStringLiteral("&Salvez")),
-                          QRect(4, 4, 116, 28));
+    FBtnSave = MakeButton(mkSave, QStringLiteral("BSave"), QString(), QRect(4, 4, 116, 28));
     FBtnSave->lower();
-    FBtnEdit = MakeButton(mkEdit, QStringLiteral("BEdit"), TextOr(MLCtrl32 ? MLCtrl32->mlModific : nullptr, QStringLiteral("&Modific")),
-                          QRect(4, 35, 116, 28));
-    FBtnIesire = MakeButton(mkClose, QStringLiteral("BClose"),
-                            TextOr(MLCtrl32 ? MLCtrl32->mlIesire : nullptr, QStringLiteral("&Iesire")), QRect(4, 4, 116, 28));
+    FBtnEdit = MakeButton(mkEdit, QStringLiteral("BEdit"), QString(), QRect(4, 35, 116, 28));
+    FBtnIesire = MakeButton(mkClose, QStringLiteral("BClose"), QString(), QRect(4, 4, 116, 28));
     FBtnIesire->SetModalResult(mrCancel);
     FBtnIesire->SetCancel(true);
-    FBtnRenunt = MakeButton(mkCancel, QStringLiteral("BCancel"),
-                            TextOr(MLCtrl32 ? MLCtrl32->mlRenunt : nullptr, QStringLiteral("&Renunt")), QRect(4, 35, 116, 28));
+    FBtnRenunt = MakeButton(mkCancel, QStringLiteral("BCancel"), QString(), QRect(4, 35, 116, 28));
     FBtnRenunt->SetCancel(true);
     FBtnRenunt->lower();
     FBtnPrev = MakeButton(mkPrev, QStringLiteral("BPrev"), QStringLiteral("&p"), QRect(123, 4, 21, 19));
-    FBtnPrev->setToolTip(TextOr(MLCtrl32 ? MLCtrl32->mlPrecedentaaltP : nullptr, QStringLiteral("Precedenta (Alt+P)")));
     FBtnAdd = MakeButton(mkPlus, QStringLiteral("BAdd"), QStringLiteral("&a"), QRect(123, 24, 21, 19));
-    FBtnAdd->setToolTip(TextOr(MLCtrl32 ? MLCtrl32->mlAdaugaaltA : nullptr, QStringLiteral("Adauga (Alt+A)")));
     FBtnNext = MakeButton(mkNext, QStringLiteral("BNext"), QStringLiteral("&u"), QRect(123, 44, 21, 19));
-    FBtnNext->setToolTip(TextOr(MLCtrl32 ? MLCtrl32->mlUrmatoareaaltU : nullptr, QStringLiteral("Urmatoarea (Alt+U)")));
+    ReadTexts();
     for (TQuorGlassButton *small : {FBtnPrev, FBtnAdd, FBtnNext})
         small->SetCaptionVisible(false);
     View();
+}
+
+void TQuorDBDefNavigatorToolbar::ReadTexts() {
+    FBtnSave->SetCaption(TextOf(MLCtrl32, &TMLCtrl32::mlSalvez));
+    FBtnEdit->SetCaption(TextOf(MLCtrl32, &TMLCtrl32::mlModific));
+    FBtnIesire->SetCaption(TextOf(MLCtrl32, &TMLCtrl32::mlIesire));
+    FBtnRenunt->SetCaption(TextOf(MLCtrl32, &TMLCtrl32::mlRenunt));
+    FBtnPrev->setToolTip(TextOf(MLCtrl32, &TMLCtrl32::mlPrecedentaaltP));
+    FBtnAdd->setToolTip(TextOf(MLCtrl32, &TMLCtrl32::mlAdaugaaltA));
+    FBtnNext->setToolTip(TextOf(MLCtrl32, &TMLCtrl32::mlUrmatoareaaltU));
+}
+
+void TQuorDBDefNavigatorToolbar::Translate(TTranslationReader &) {
+    // The captions and hints are texts of the framework module, not of the form's file.
+    ReadTexts();
 }
 
 TQuorGlassButton *TQuorDBDefNavigatorToolbar::MakeButton(TQuorButtonKind kind, const QString &name, const QString &caption,

@@ -123,7 +123,7 @@ private:
     bool customizersMade_ = false;
 };
 
-class TQuorDBDefNavigatorToolbar : public TQuorDBNavigatorToolbar {
+class TQuorDBDefNavigatorToolbar : public TQuorDBNavigatorToolbar, public IQuorTranslated {
     Q_OBJECT
 public:
     // Placed in the owner's top right corner, seven glass buttons.
@@ -141,6 +141,9 @@ public:
     void Loaded();
     void ArrangeButtons();
     void ClickMe(int kind) override;
+    // The form's translation pass: the captions of BtnSave, BtnEdit, BtnIesire, BtnRenunt and
+    // the hints of BtnPrev, BtnAdd, BtnNext read again from the framework's texts.
+    void Translate(TTranslationReader &Reader) override;
 
     bool VisibleInForm = true;
     bool HiddenByUser = false;
@@ -151,6 +154,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void ReadTexts();
     TQuorGlassButton *MakeButton(TQuorButtonKind kind, const QString &name, const QString &caption, const QRect &at);
 
     TQuorGlassButton *FBtnSave = nullptr;

@@ -19,6 +19,7 @@
 #include "editforms/db_controls.h"
 #include "grids/db_column.h"
 #include "grids/db_grid.h"
+#include "grids/grid_layout.h"
 #include "platform/data/memtable.h"
 #include "platform/os/paths.h"
 #include "platform/widgets/align_layout.h"
@@ -355,10 +356,24 @@ void TFrmTradGrid::Prepare() {
         to->SetColor(from->Color());
         to->Title()->SetCaption(from->Title()->Caption());
         to->Title()->SetColor(from->Title()->Color());
+        // The cells' font in the editor's face, coloured as in the grid being translated.
+        to->SetFont({to->Font().Font, from->Font().Color});
         to->SetReadOnly(from->FieldName().toUpper() == QLatin1String("AUTONUMBERING"));
+        auto *quorTo = dynamic_cast<TQuorDBColumn *>(to);
+        if (auto *quorFrom = dynamic_cast<TQuorDBColumn *>(from); quorTo && quorFrom) {
+            quorTo->SetSortable(quorFrom->Sortable());
+            quorTo->SetHidden(quorFrom->StoredHidden());
+            const TQuorDBColumnTitleCtrlProps &source = quorFrom->QuorTitle()->ButtonProps();
+            TQuorDBColumnTitleCtrlProps &target = quorTo->QuorTitle()->ButtonProps();
+            target.SetAlignment(source.Alignment());
+            target.SetKind(source.Kind());
+            target.SetCaption(source.Caption());
+            target.SetWidth(source.Width());
+            target.SetLeft(source.Left());
+        }
         // The texts take whatever width the editor is given.
-        if (auto *quor = dynamic_cast<TQuorDBColumn *>(to))
-            quor->SetDynamicWidth(true);
+        if (quorTo)
+            quorTo->SetDynamicWidth(true);
     }
     resize(GridOrig->width() + 2 * (width() - contentsRect().width()) / 2 + 24, height());
     for (int row = 0; row < 2; ++row)
@@ -660,6 +675,7 @@ void TQuorTradTextFrm::Prepare() {
     }
     DoneProgress();
     Grid->SetDataSource(source_.get());
+    GridLayout(Grid)->InitConfig(objectName(), QStringLiteral("0"), QStringLiteral("?"));
     CD->First();
 }
 
@@ -727,18 +743,17 @@ QString TranslationFileOf(QObject *Obj) {
     return form ? form->objectName() : QString();
 }
 
-QString TranslateProperty(QObject *Obj, int PropType, const QString &Text, const QString &ItemText, bool Save) {
+namespace {
+
+// The one-property dialog for a key; comboItems: the key holds a combo box's items, whose
+// current translation is the one the language's file keeps.
+QString TranslateUnderKey(QObject *Obj, int PropType, const QString &Text, const QString &key, bool comboItems,
+                          bool Save) {
     QString result = Text;
     const QString fileName = TranslationFileOf(Obj);
     if (Text.isEmpty() || fileName.isEmpty())
         return result;
     static const char *const propertyNames[] = {"", "Caption", "Hint", "Text"};
-    const bool comboItems = PropType == TradPropText && qobject_cast<QComboBox *>(Obj);
-    QString key = Obj->objectName();
-    if (comboItems)
-        key += QStringLiteral(".PickList");
-    else if (!ItemText.isEmpty())
-        key = QStringLiteral("Item.") + ItemText;
     QString romanian;
     QString shown = Text;
     try {
@@ -767,6 +782,18 @@ QString TranslateProperty(QObject *Obj, int PropType, const QString &Text, const
         ShowEditorError(error);
     }
     return result;
+}
+
+}  // namespace
+
+QString TranslateProperty(QObject *Obj, int PropType, const QString &Text, const QString &ItemText, bool Save) {
+    const bool comboItems = PropType == TradPropText && qobject_cast<QComboBox *>(Obj);
+    QString key = Obj->objectName();
+    if (comboItems)
+        key += QStringLiteral(".PickList");
+    else if (!ItemText.isEmpty())
+        key = QStringLiteral("Item.") + ItemText;
+    return TranslateUnderKey(Obj, PropType, Text, key, comboItems, Save);
 }
 
 bool TranslateControlEditors(QObject *Obj) {
@@ -820,6 +847,7 @@ bool TranslateControlEditors(QObject *Obj) {
         QStringList items;
         for (int i = 0; i < combo->count(); ++i)
             items.append(combo->itemText(i));
+        const QString text = combo->currentText();
         const QStringList answer = TextLines(TranslateProperty(Obj, TradPropText, JoinLines(items), QString(), true));
         if (answer != items) {
             const int index = combo->currentIndex();
@@ -827,6 +855,8 @@ bool TranslateControlEditors(QObject *Obj) {
             combo->addItems(answer);
             combo->setCurrentIndex(qMin(index, static_cast<int>(answer.size()) - 1));
         }
+        // The text too, under the combo's own name as the form's translation pass reads it.
+        SetComboText(combo, TranslateUnderKey(Obj, TradPropText, text, Obj->objectName(), false, true));
         return true;
     }
     if (auto *action = qobject_cast<QAction *>(Obj)) {
@@ -902,9 +932,5 @@ void InstallTranslation() {
     progress.Step = [](const QString &message) { return (!ProgressHook() && !ProgressWindow()) || StepProgress(message); };
     progress.Done = [] { DoneProgress(); };
     SetLanguageProgress(progress);
-    if (!TranslationOn)
-        return;
-    for (TTextModule *module : std::initializer_list<TTextModule *>{MLCtrl32, Ml, Ml0, Ml1, Ml2, Ml3, Ml4, Ml5, Ml6})
-        if (module)
-            TranslateTextModule(module);
+    // The text modules keep their built-in texts: only forms read translation files.
 }

@@ -146,6 +146,6 @@ using TShowTranslationEditor = std::function<TModalResult(TQuorDBEditForm *edito
 TShowTranslationEditor SetShowTranslationEditor(TShowTranslationEditor show);
 
 // At start, after the options are read: forms read their translation files, the right
-// click reaches the editors, bulk operations report in the progress window and, while
-// TranslationOn, the text modules are translated.
+// click reaches the editors and bulk operations report in the progress window. No text
+// module is translated, at start or later.
 void InstallTranslation();

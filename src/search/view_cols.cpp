@@ -4,6 +4,7 @@
 #include "controls/forms/title_bar.h"
 #include "search/dialog_caption.h"
 #include "core/persistence.h"
+#include "core/text_modules.h"
 #include "data/connections.h"
 #include "data/sql_executor.h"
 #include "platform/data/value_convert.h"
@@ -110,32 +111,35 @@ bool IsLetter(QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u
 }  // namespace
 
 QStringList AliasMessages(const std::vector<TViewExtraColumn> &columns) {
+    const auto text = [](TmlText *TMl1::*name, const QStringList &values) {
+        return FormatPlaceholders(TextOf(Ml1, name), values);
+    };
     QStringList messages;
     QStringList seen;
     for (const TViewExtraColumn &column : columns) {
         const QString upper = column.Alias.toUpper();
         if (upper == u"UNITAR") {
-            messages << QStringLiteral("UNITAR este un nume rezervat. Gaseste alt nume!");
+            messages << TextOf(Ml1, &TMl1::mlUnitarEsteUnNumeRezervatGasesteAltNume);
             break;
         }
         if (seen.contains(upper)) {
-            messages << QStringLiteral("Aliasurile trebuie sa fie unice (coloana %1)").arg(column.Expr);
+            messages << text(&TMl1::mlAliasurileTrebuieSaFieUniceColoanaS, {column.Expr});
             break;
         }
         seen << upper;
         const QString alias = column.Alias.trimmed();
         if (alias.isEmpty()) {
-            messages << QStringLiteral("Alege un alias (coloana %1)").arg(column.Expr);
+            messages << text(&TMl1::mlAlegeUnAliasColoanaS, {column.Expr});
             continue;
         }
         if (alias.size() < 5)
-            messages << QStringLiteral("Aliasul trebuie sa aiba minim 5 caractere##'%1'").arg(alias);
+            messages << text(&TMl1::mlAliasulTrebuieSaAibaMinim5CaractereColoanaS, {alias});
         if (!IsLetter(alias[0]))
-            messages << QStringLiteral("Aliasul trebuie sa inceapa cu o litera##'%1'").arg(alias);
+            messages << text(&TMl1::mlAliasulTrebuieSaInceapaCuOLiteraColoanaS, {alias});
         for (qsizetype i = 1; i < alias.size(); ++i) {
             const QChar c = alias[i];
             if (!IsLetter(c) && !(c >= u'0' && c <= u'9') && c != u'_')
-                messages << QStringLiteral("Aliasul nu poate contine caracterul special: '%1' ##Alias: %2").arg(c).arg(alias);
+                messages << text(&TMl1::mlAliasulNuPoateContineCaractereSpecialeColoanaS, {QString(c), alias});
         }
     }
     return messages;

@@ -136,4 +136,22 @@ TEST_F(TmlTextTest, ColCountHalvesTheApostrophesOfTheFirstLine) {
     }
 }
 
+TEST(FormatPlaceholders, FillsThePlaceholdersInOrder) {
+    struct TCase {
+        const char16_t *text;
+        QStringList values;
+        const char16_t *filled;
+    };
+    const TCase cases[] = {
+        {u"Aliasul nu poate contine caracterul special: '%s' ##Alias: %s", {"-", "Pret-X"},
+         u"Aliasul nu poate contine caracterul special: '-' ##Alias: Pret-X"},
+        {u"Eroare: %s", {"50%s off"}, u"Eroare: 50%s off"},  // a value is not filled again
+        {u"%s luata de %s.", {"Fisa"}, u"Fisa luata de %s."},
+        {u"Fara valori", {"x"}, u"Fara valori"},
+        {u"%s%s", {"a", "b"}, u"ab"},
+    };
+    for (const TCase &c : cases)
+        EXPECT_EQ(FormatPlaceholders(QString::fromUtf16(c.text), c.values), QString::fromUtf16(c.filled));
+}
+
 }  // namespace

@@ -61,6 +61,12 @@ TEST_F(TextModulesTest, BuiltInTextsKeepTheirMarkupExactly) {
         {MLCtrl32, "mlValoareEronata", u"Valoare eronata  !"},
         {MLCtrl32, "mlEroareApplyupdatesSSS", u"Eroare ApplyUpdates ## %s : %s ... %s"},
         {MLCtrl32, "mlSFigureazaBlocatDeSFortzezActualizarea", u"%s figureaza blocat de %s.# Fortzez actualizarea?"},
+        {MLCtrl32, "mlSalvez", u"&Salvez"},
+        {MLCtrl32, "mlPrecedentaaltP", u"Precedenta#<Alt P>"},
+        {MLCtrl32, "mlEroareLaSalvareNotifymodifPentruTabelaS", u"Eroare la salvare NotifyModif pentru tabela %s"},
+        {MLCtrl32, "mlAccesInterzis_nuAiDreptulLaAceastaOptiune", u"Acces interzis!_#Nu ai dreptul la aceasta optiune."},
+        {MLCtrl32, "mlNuPotIncarcaSFormatNecunoscut", u"Nu pot incarca # %s #Format necunoscut"},
+        {Ml, "mlNuPotIncarcaSFormatNecunoscut", u"Nu pot incarca # %s #Format necunoscut"},
     };
     for (const TSpot &spot : spots) {
         const TmlText *text = spot.module->TextByName(QString::fromLatin1(spot.name));
@@ -85,15 +91,24 @@ TEST_F(TextModulesTest, RowsOfMl0HoldCodeShortAndLongName) {
     EXPECT_EQ(row->Linie(2), QStringLiteral("Intrari: Facturi fiscale"));
 }
 
-TEST_F(TextModulesTest, TextsWithoutKnownWordingAreEmptyAndListed) {
-    EXPECT_TRUE(MLCtrl32->TextsNotGiven().contains(QStringLiteral("mlSalvez")));
-    EXPECT_TRUE(MLCtrl32->mlSalvez->Text().isEmpty());
+TEST_F(TextModulesTest, EveryTextHasItsWordingButTheOneEmptyOnPurpose) {
     for (const TTextModule *module : Modules()) {
-        for (const QString &name : module->TextsNotGiven()) {
-            ASSERT_NE(module->TextByName(name), nullptr) << name.toStdString();
-            EXPECT_TRUE(module->TextByName(name)->Text().isEmpty()) << name.toStdString();
+        for (const TmlText *text : module->Texts()) {
+            if (module == Ml6 && text == Ml6->mlText1)
+                continue;
+            EXPECT_FALSE(text->Text().isEmpty()) << module->objectName().toStdString() << "."
+                                                 << text->objectName().toStdString();
         }
     }
+    EXPECT_TRUE(Ml6->mlText1->Text().isEmpty());
+}
+
+TEST_F(TextModulesTest, TextOfReadsTheModuleOrItsBuiltInTexts) {
+    MLCtrl32->mlSalvez->SetText(QStringLiteral("&Save"));
+    EXPECT_EQ(TextOf(MLCtrl32, &TMLCtrl32::mlSalvez), "&Save");
+    const TMLCtrl32 *none = nullptr;
+    EXPECT_EQ(TextOf(none, &TMLCtrl32::mlSalvez), "&Salvez");
+    MLCtrl32->mlSalvez->SetText(QStringLiteral("&Salvez"));
 }
 
 TEST_F(TextModulesTest, NamesAreUniqueWithinAModuleWithoutRegardToCase) {
@@ -128,6 +143,8 @@ TEST_F(TextModulesTest, NamesFollowTheirTexts) {
         QStringLiteral("mlAliasulNuPoateContineCaractereSpecialeColoanaS"),
         QStringLiteral("mlAliasulTrebuieSaAibaMinim5CaractereColoanaS"),
         QStringLiteral("mlAliasulTrebuieSaInceapaCuOLiteraColoanaS"),
+        // Cut short with a last letter of its own.
+        QStringLiteral("mlNeconcordantaIntreFirmaDeLucruSiAdminulConexiuniioptiuneBlocataAutomatDinMotiveDeSecuritq"),
     };
     const QRegularExpression numbered(QStringLiteral("^(.*[^0-9])[0-9]+$"));
     for (const TTextModule *module : Modules()) {

@@ -10,6 +10,7 @@
 #include "controls/modal_answer.h"
 #include "core/persistence.h"
 #include "data/extension_defs.h"
+#include "data/user_rights.h"
 #include "designer/design_layer.h"
 #include "designer/design_record.h"
 #include "designer/form_designer.h"
@@ -386,6 +387,7 @@ TEST_F(FormDesignerTest, AnAddedLookupButtonIsMadeCapturedAndAppliedWithItsBindi
     auto *made = qobject_cast<TQuorDBLookup *>(factory.NewControl(dkDBLookup, form.PDate));
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->Caption(), made->objectName());
+    EXPECT_EQ(made->Text(), QStringLiteral("?"));
     EXPECT_EQ(made->size(), QSize(100, 42));
     EXPECT_EQ(DesignKindOf(made), dkDBLookup);
     made->SetDataSource(form.DataDS);
@@ -413,6 +415,115 @@ TEST_F(FormDesignerTest, AnAddedLookupButtonIsMadeCapturedAndAppliedWithItsBindi
     EXPECT_EQ(again->LookupField(), QStringLiteral("CODPART"));
     EXPECT_EQ(again->LookupDisplay().toUpper(), QStringLiteral("DEN_PART"));
     DesignHooks().LookupConnection = previous;
+}
+
+// A form whose own data-aware memo, combo and lookup the design never added.
+class TFrmFactura : public TFrmPartener {
+public:
+    TFrmFactura() {
+        Parts.FieldDefs().Add(QStringLiteral("CODPART"), ftInteger);
+        Parts.FieldDefs().Add(QStringLiteral("DENPART"), ftString, 40);
+        Parts.CreateDataSet();
+        PartsDS = new TQuorDBDataSource(this);
+        PartsDS->setObjectName(QStringLiteral("DcPart"));
+        PartsDS->SetDataSet(&Parts);
+        mNote = new TQuorDBActiveMemo(PDate);
+        mNote->setObjectName(QStringLiteral("mNote"));
+        mNote->setGeometry(230, 10, 160, 50);
+        mNote->SetDataSource(DataDS);
+        mNote->SetDataField(QStringLiteral("NUME"));
+        cCod = new TQuorDBActiveCombo(PDate);
+        cCod->setObjectName(QStringLiteral("cCod"));
+        cCod->setGeometry(230, 70, 120, 22);
+        cCod->SetItems({QStringLiteral("1==Da"), QStringLiteral("2==Nu")});
+        cCod->SetTranslateValue(true);
+        cCod->SetDataSource(DataDS);
+        cCod->SetDataField(QStringLiteral("COD"));
+        lPart = new TQuorDBLookup(PDate);
+        lPart->setObjectName(QStringLiteral("lPart"));
+        lPart->setGeometry(230, 100, 200, 42);
+        lPart->SetCaption(QStringLiteral("Partener"));
+        lPart->SetLookupShowOptions(lsoShowCaption | lsoShowText | lsoTextRight);
+        lPart->SetSeparator(QStringLiteral(" / "));
+        lPart->SetTextToRightWidth(80);
+        lPart->SetDataSource(DataDS);
+        lPart->SetDataField(QStringLiteral("COD"));
+        lPart->SetLookupSource(PartsDS);
+        lPart->SetLookupField(QStringLiteral("CODPART"));
+        lPart->SetLookupDisplay(QStringLiteral("DENPART"));
+        lPart->SetText(QStringLiteral("Alfa Distributie"));
+    }
+    TFDMemTable Parts;
+    TQuorDBDataSource *PartsDS;
+    TQuorDBActiveMemo *mNote;
+    TQuorDBActiveCombo *cCod;
+    TQuorDBLookup *lPart;
+};
+
+TEST_F(FormDesignerTest, MirrorsOfTheFormsOwnDataControlsCarryTheirBindings) {
+    TFrmFactura form;
+    form.show();
+    TScriptedMessageDlg dialogs;
+    Design(form, [&](TDesignForm *d, TFrmObjInspector *) {
+        auto *edit = Mirror<TQuorDBActiveEdit>(d, "eNume");
+        auto *memo = Mirror<TQuorDBActiveMemo>(d, "mNote");
+        auto *combo = Mirror<TQuorDBActiveCombo>(d, "cCod");
+        auto *lookup = Mirror<TQuorDBLookup>(d, "lPart");
+        ASSERT_TRUE(edit && memo && combo && lookup);
+        EXPECT_EQ(edit->DataSource(), form.DataDS);
+        EXPECT_EQ(edit->DataField(), QStringLiteral("NUME"));
+        EXPECT_EQ(memo->DataSource(), form.DataDS);
+        EXPECT_EQ(combo->DataSource(), form.DataDS);
+        EXPECT_EQ(combo->DataField(), QStringLiteral("COD"));
+        EXPECT_TRUE(combo->TranslateValue());
+        EXPECT_EQ(lookup->DataSource(), form.DataDS);
+        EXPECT_EQ(lookup->DataField(), QStringLiteral("COD"));
+        EXPECT_EQ(lookup->LookupSource(), form.PartsDS);
+        EXPECT_EQ(lookup->LookupField(), QStringLiteral("CODPART"));
+        EXPECT_EQ(lookup->LookupDisplay(), QStringLiteral("DENPART"));
+        EXPECT_EQ(lookup->LookupShowOptions(), lsoShowCaption | lsoShowText | lsoTextRight);
+        EXPECT_EQ(lookup->Separator(), QStringLiteral(" / "));
+        EXPECT_EQ(lookup->TextToRightWidth(), 80);
+        EXPECT_EQ(lookup->Text(), QStringLiteral("Alfa Distributie"));
+        // While designing the memo shows the field it is bound to, as the edit does.
+        const QImage shown = d->grab().toImage();
+        EXPECT_EQ(memo->toPlainText(), QStringLiteral("NUME"));
+        Save(shown, "designer_mirror_bindings.png");
+    });
+    EXPECT_EQ(form.mNote->toPlainText(), QStringLiteral("Alfa Distributie")) << "the live memo keeps its value";
+    form.close();
+}
+
+TEST_F(FormDesignerTest, TheDesignButtonFollowsTheExportRight) {
+    struct TCase {
+        qint64 user;
+        int access;
+        bool enabled;
+    };
+    const TCase cases[] = {{0, 2, true}, {7, 3, true}, {7, 2, false}};
+    for (const TCase &c : cases) {
+        FreeUserRights();
+        CurrentUserCode() = c.user;
+        const auto previous = SetUserRightsLoader([&c](qint64, TFDMemTable &rows) {
+            rows.FieldDefs().Add(QStringLiteral("codexternfunctie"), ftString, 30);
+            rows.FieldDefs().Add(QStringLiteral("acces"), ftInteger);
+            rows.FieldDefs().Add(QStringLiteral("Prot"), ftInteger);
+            rows.FieldDefs().Add(QStringLiteral("denfunctie"), ftString, 60);
+            rows.CreateDataSet();
+            rows.AppendRecord({QStringLiteral("EXPORTCFGMACH"), c.access, 0, QStringLiteral("Export configurare")});
+        });
+        TFrmPartener form;
+        form.show();
+        TScriptedMessageDlg dialogs;
+        Design(form, [&](TDesignForm *, TFrmObjInspector *inspector) {
+            EXPECT_EQ(inspector->BDesign->isEnabled(), c.enabled) << c.user << " " << c.access;
+        });
+        EXPECT_EQ(dialogs.Calls().size(), 0) << "the check is silent";
+        form.close();
+        SetUserRightsLoader(previous);
+        FreeUserRights();
+        CurrentUserCode() = 0;
+    }
 }
 
 // --- Pictures ----------------------------------------------------------------------------------

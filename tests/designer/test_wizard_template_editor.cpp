@@ -122,6 +122,7 @@ TEST_F(TemplateEditorTest, OpenChoosesAmongTheTemplatesAndStartReturnsIt) {
         Click(editor->BOpen);
         EXPECT_EQ(editor->BOpen->Caption(), "Wizzard=Livrare");
         EXPECT_EQ(editor->CD->RecordCount(), 1);
+        EXPECT_EQ(editor->BStart->Caption(), "Start\nRECORD") << "two lines";
         Click(editor->BStart);
     });
     EXPECT_EQ(result, mrOk);

@@ -114,6 +114,36 @@ TEST_F(EditFormTest, KeptInsideTheScreenBottomAndTheMainFormsRightEdge) {
     EXPECT_EQ(form->y(), 0) << "taller than the screen: at its top";
 }
 
+// Without DynamicWidth the stored place is written but never applied: a form placed by its
+// maker opens there every time; one its maker never placed is centred.
+TEST_F(EditFormTest, AFormWithoutDynamicWidthReopensWhereItWasPlaced) {
+    const auto open = [](bool placed, const QPoint &moveTo) {
+        auto form = MakeForm("Placed", 0, false);
+        if (placed)
+            form->move(37, 210);
+        QPoint shownAt;
+        bool fixed = false;
+        QTimer::singleShot(0, form.get(), [&] {
+            shownAt = form->pos();
+            fixed = form->FixedPosition;
+            form->move(moveTo);
+            form->close();
+        });
+        form->ShowModal();
+        return std::pair{shownAt, fixed};
+    };
+    EXPECT_EQ(open(true, QPoint(300, 260)), std::pair(QPoint(37, 210), true));
+    TQuorPersistenceConfig::SetPersistencePath(ConfigDir + "Placed_0");
+    QString left;
+    TQuorPersistenceConfig::GetReader()->ReadProperty("Form@Placed_0", "Left", left);
+    TQuorPersistenceConfig::ReleaseReader();
+    EXPECT_EQ(left, "300") << "a modal sizeable form writes its place";
+    EXPECT_EQ(open(true, QPoint(320, 280)), std::pair(QPoint(37, 210), true));
+    const auto [centred, fixed] = open(false, QPoint());
+    EXPECT_EQ(centred.x(), (800 - 500) / 2);
+    EXPECT_FALSE(fixed);
+}
+
 TEST_F(EditFormTest, NonModalFormStoresOnlyItsSizeAndAppliesItWithDynamicWidth) {
     {
         auto form = MakeForm("Sized");

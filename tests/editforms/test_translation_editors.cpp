@@ -13,6 +13,8 @@
 #include "core/text_modules.h"
 #include "core/translation.h"
 #include "editforms/db_controls.h"
+#include "editforms/navigator.h"
+#include "grids/grid_layout.h"
 #include "grids/column_titles.h"
 #include "grids/db_column.h"
 #include "grids/db_grid.h"
@@ -26,6 +28,9 @@
 #include "support/translation_files.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -97,6 +102,12 @@ public:
         CStare->SetItems({QStringLiteral("D==Deschisa"), QStringLiteral("N==Inchisa")});
         CStare->SetDataSource(&source);
         CStare->SetDataField(QStringLiteral("STARE"));
+        CTip = new QComboBox(top);
+        CTip->setObjectName(QStringLiteral("CTip"));
+        CTip->setGeometry(400, 40, 100, 24);
+        CTip->setEditable(true);
+        CTip->addItems({QStringLiteral("Factura"), QStringLiteral("Aviz")});
+        CTip->setEditText(QStringLiteral("Factura"));
     }
     ~TFrmProba() override { Grid->SetDataSource(nullptr); }
 
@@ -105,6 +116,7 @@ public:
     TQuorNiceButton *BSalvez = nullptr;
     TQuorDBGrid *Grid = nullptr;
     TQuorDBActiveCombo *CStare = nullptr;
+    QComboBox *CTip = nullptr;
     TFDMemTable table;
     TQuorDBDataSource source;
 };
@@ -261,8 +273,24 @@ TEST_F(TranslationEditorsTest, TitleButtonsAndValueCombosAreTranslatedByTheirOwn
     EXPECT_EQ(form->CStare->OrigItems(), QStringList({"D==Open", "N==Closed"}));
     EXPECT_EQ(form->CStare->CurrentText(), "Open");
 
-    // The grid editor works on the title button's key and gives the button the new caption.
-    SetShowTranslationEditor([](TQuorDBEditForm *shown) {
+    // The grid editor works on the title button's key and gives the button the new caption;
+    // its own columns take the translated grid's layout.
+    auto *state = static_cast<TQuorDBColumn *>(form->Grid->Columns()->Items(2));
+    state->SetSortable(true);
+    state->SetHidden(true);
+    form->Grid->Columns()->Items(1)->SetFont({form->Grid->Columns()->Items(1)->Font().Font, QColor(Qt::darkRed)});
+    SetShowTranslationEditor([&button](TQuorDBEditForm *shown) {
+        TColumn *client = static_cast<TFrmTradGrid *>(shown)->Grid->Columns()->Items(1);
+        auto *stateCopy = static_cast<TQuorDBColumn *>(static_cast<TFrmTradGrid *>(shown)->Grid->Columns()->Items(2));
+        EXPECT_TRUE(stateCopy->Sortable());
+        EXPECT_TRUE(stateCopy->StoredHidden());
+        EXPECT_EQ(client->Font().Color, QColor(Qt::darkRed));
+        const TQuorDBColumnTitleCtrlProps &copy = static_cast<TQuorDBColumn *>(client)->QuorTitle()->ButtonProps();
+        EXPECT_EQ(copy.Caption(), button.Caption());
+        EXPECT_EQ(copy.Kind(), button.Kind());
+        EXPECT_EQ(copy.Width(), button.Width());
+        EXPECT_EQ(copy.Left(), button.Left());
+        EXPECT_EQ(copy.Alignment(), button.Alignment());
         TFDMemTable &cd = *static_cast<TFrmTradGrid *>(shown)->CD;
         cd.SetRecNo(1);
         EXPECT_EQ(cd.FieldByName("CLIENT")->AsString(), "Client");
@@ -294,6 +322,103 @@ TEST_F(TranslationEditorsTest, TitleButtonsAndValueCombosAreTranslatedByTheirOwn
     EXPECT_EQ(form->CStare->CurrentText(), "Shut");
     stored = TranslationRows("EN", "FrmProba");
     EXPECT_TRUE(stored.contains("CStare.PickList/3=D==Opened\nN==Shut"));
+}
+
+// A plain combo box: its items under ".PickList", then its text under its own name, which the
+// next opening of the form reads back.
+TEST_F(TranslationEditorsTest, AComboBoxTranslatesItsItemsAndThenItsText) {
+    auto form = OpenForm(true);
+    QStringList keys;
+    SetShowTranslationEditor([&keys](TQuorDBEditForm *shown) {
+        auto *dialog = static_cast<TFrmQuorTrad *>(shown);
+        keys << dialog->PName->Caption() + u'|' + dialog->Memo->toPlainText();
+        dialog->MemoT->setPlainText(keys.size() == 1 ? "Invoice\nDelivery note" : "Invoice");
+        return mrOk;
+    });
+    EXPECT_TRUE(TranslateControl(form->CTip));
+    EXPECT_EQ(keys, QStringList({"CTip.PickList.Text|Factura\nAviz", "CTip.Text|Factura"}));
+    EXPECT_EQ(form->CTip->itemText(1), "Delivery note");
+    EXPECT_EQ(form->CTip->currentText(), "Invoice");
+    const QStringList stored = TranslationRows("EN", "FrmProba");
+    EXPECT_TRUE(stored.contains("CTip.PickList/3=Invoice\nDelivery note"));
+    EXPECT_TRUE(stored.contains("CTip/3=Invoice"));
+    auto again = OpenForm(true);
+    EXPECT_EQ(again->CTip->itemText(0), "Invoice");
+    EXPECT_EQ(again->CTip->currentText(), "Invoice");
+}
+
+// Translation reaches forms only: the text modules keep their built-in texts, also with a
+// translation file of their own beside the program, and nothing is written for them.
+TEST_F(TranslationEditorsTest, TextModulesKeepTheirBuiltInTextsInAnotherLanguage) {
+    WriteTranslationFile("EN", "MLCtrl32", {{"mlSalvez", 3, "&Save"}, {"mlRenunt", 3, "&Cancel"}});
+    WriteTranslationFile("EN", "Ml6", {{"mlUploadDejaEfectuat", 3, "Upload already done"}});
+    WriteTranslationFile("RO", "Ml1", {{"mlAlegeUnAliasColoanaS", 3, "Alege un alias (coloana %s)"}});
+    InstallTranslation();
+    EXPECT_EQ(MLCtrl32->mlSalvez->Text(), "&Salvez");
+    EXPECT_EQ(MLCtrl32->mlRenunt->Text(), "&Renunt");
+    EXPECT_EQ(Ml6->mlUploadDejaEfectuat->Text(), "UPLOAD deja efectuat...");
+    EXPECT_EQ(ButtonKindCaption(10), "&Renunt");
+    // Without the framework's file no language file is brought up to date at start either.
+    QFile::remove(MultilangFolder("EN") + "MLCtrl32.FDS");
+    InstallTranslation();
+    EXPECT_FALSE(QFileInfo::exists(MultilangFolder("EN") + "Ml1.FDS"));
+    EXPECT_FALSE(QFileInfo::exists(MultilangFolder("EN") + "MLCtrl32.FDS"));
+}
+
+// The record navigator takes its captions and hints from the framework's texts on the form's
+// translation pass, not from the form's file.
+TEST_F(TranslationEditorsTest, ATranslatedFormsNavigatorReadsItsCaptionsFromTheFrameworkTexts) {
+    WriteTranslationFile("EN", "FrmNavigare", {{"FrmNavigare", 1, "Records"}});
+    struct TTexts {
+        TmlText *text;
+        QString saved;
+    };
+    const QList<TTexts> texts = {
+        {MLCtrl32->mlSalvez, MLCtrl32->mlSalvez->Text()},     {MLCtrl32->mlModific, MLCtrl32->mlModific->Text()},
+        {MLCtrl32->mlIesire, MLCtrl32->mlIesire->Text()},     {MLCtrl32->mlRenunt, MLCtrl32->mlRenunt->Text()},
+        {MLCtrl32->mlPrecedentaaltP, MLCtrl32->mlPrecedentaaltP->Text()},
+        {MLCtrl32->mlAdaugaaltA, MLCtrl32->mlAdaugaaltA->Text()},
+        {MLCtrl32->mlUrmatoareaaltU, MLCtrl32->mlUrmatoareaaltU->Text()}};
+    struct TRestore {
+        const QList<TTexts> &texts;
+        ~TRestore() {
+            for (const TTexts &t : texts)
+                t.text->SetText(t.saved);
+        }
+    } restore{texts};
+    const auto open = [] {
+        auto form = std::make_unique<TQuorDBEditForm>();
+        form->setObjectName(QStringLiteral("FrmNavigare"));
+        form->resize(420, 200);
+        auto *navigator = new TQuorDBDefNavigatorToolbar(form.get());
+        navigator->setObjectName(QStringLiteral("Navigator"));
+        return std::pair{std::move(form), navigator};
+    };
+    auto [romanian, builtIn] = open();
+    EXPECT_EQ(builtIn->BtnSave()->Caption(), "&Salvez");
+    EXPECT_EQ(builtIn->BtnPrev()->toolTip(), "Precedenta#<Alt P>");
+    // Texts that differ from the ones the navigator was made with.
+    const QStringList english = {"&Save",           "&Edit",       "E&xit",       "&Cancel",
+                                 "Previous#<Alt P>", "Add#<Alt A>", "Next#<Alt U>"};
+    auto [form, navigator] = open();
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        texts[i].text->SetText(english[i]);
+    TranslationOn = false;
+    romanian->show();
+    QApplication::processEvents();
+    EXPECT_EQ(builtIn->BtnSave()->Caption(), "&Salvez") << "no translation pass in Romanian";
+    TranslationOn = true;
+    form->show();
+    QApplication::processEvents();
+    EXPECT_EQ(form->windowTitle(), "Records");
+    EXPECT_EQ(navigator->BtnSave()->Caption(), "&Save");
+    EXPECT_EQ(navigator->BtnEdit()->Caption(), "&Edit");
+    EXPECT_EQ(navigator->BtnIesire()->Caption(), "E&xit");
+    EXPECT_EQ(navigator->BtnRenunt()->Caption(), "&Cancel");
+    EXPECT_EQ(navigator->BtnPrev()->toolTip(), "Previous#<Alt P>");
+    EXPECT_EQ(navigator->BtnAdd()->toolTip(), "Add#<Alt A>");
+    EXPECT_EQ(navigator->BtnNext()->toolTip(), "Next#<Alt U>");
+    Save(Row({romanian->grab().toImage(), form->grab().toImage()}), QStringLiteral("translation_navigator.png"));
 }
 
 TEST_F(TranslationEditorsTest, ObjectDialogShowsTheRomanianTextAndWritesOnOkOnly) {
@@ -351,6 +476,26 @@ TEST_F(TranslationEditorsTest, AControlNamedAsItsOwnerTranslatesTheOwnersCaption
     EXPECT_TRUE(TranslationRows("EN", "FrmProba").contains("PSus/1=Header"));
 }
 
+TEST_F(TranslationEditorsTest, TextEditorsGridRestoresItsLayoutUnderTheEditorsName) {
+    TQuorPersistenceConfig::SetPersistencePath(ConfigDir + "QuorTradTextFrm_Grid_0");
+    IQuorWriter *writer = TQuorPersistenceConfig::GetWriter();
+    const QStringList order = {"Type", "Trad", "Text", "Name"};
+    for (qsizetype i = 0; i < order.size(); ++i)
+        writer->WriteProperty("Grid@Grid@" + order[i], QStringLiteral("Index"), QString::number(i));
+    writer->Flush();
+    TQuorPersistenceConfig::ReleaseWriter();
+    auto form = OpenForm();
+    QStringList shown;
+    SetShowTranslationEditor([&shown](TQuorDBEditForm *editor) {
+        TQuorDBGrid *grid = static_cast<TQuorTradTextFrm *>(editor)->Grid;
+        for (int i = 0; i < grid->Columns()->Count(); ++i)
+            shown << grid->Columns()->Items(i)->FieldName();
+        return mrCancel;
+    });
+    EXPECT_TRUE(TranslateControl(form->TitleBar()));
+    EXPECT_EQ(shown, order);
+}
+
 TEST_F(TranslationEditorsTest, LexiconButtonFillsTranslationsFromTheLanguagesLexicon) {
     WriteLexiconFile("RO", "Lexicon_EN", {{"SALVEZMODIFICARILE", "Save the changes"}});
     auto form = OpenForm();
@@ -399,7 +544,8 @@ TEST_F(TranslationEditorsTest, ResizingEitherEditorCentresItsButtonsAndSpreadsTh
     auto form = OpenForm();
     SetShowTranslationEditor([&](TQuorDBEditForm *shown) {
         auto *editor = static_cast<TQuorTradTextFrm *>(shown);
-        check(editor, editor->Bar, editor->Grid, {3});  // the one-digit type keeps its width
+        // Its grid restored its layout, after which every column takes a share of the width.
+        check(editor, editor->Bar, editor->Grid, {});
         return mrCancel;
     });
     EXPECT_TRUE(TranslateControl(form->TitleBar()));

@@ -5,12 +5,14 @@
 
 #include "grid_fixture.h"
 
+#include "controls/forms/action_recorder.h"
 #include "core/persistence.h"
 #include "grids/column_titles.h"
 #include "grids/grid_layout.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -75,6 +77,28 @@ TEST_F(GridTitlesTest, AlignRectPlacesTheControlInTheCell) {
     name->SetObservatii(QStringLiteral("Numele clientului"));
     ctrl->CtrlProps().SetAlign(alClient);
     EXPECT_EQ(ctrl->AlignRect().Right, 172) << "a column with notes keeps 8 pixels for their mark";
+}
+
+// A title button is recorded under the form its grid belongs to.
+TEST_F(GridTitlesTest, ATitleButtonsRecorderLineNamesTheGridsForm) {
+    ShowTitles();
+    window->setObjectName(QStringLiteral("FrmFacturi"));
+    name->QuorTitle()->ButtonProps().SetActive(true);
+    name->QuorTitle()->ButtonProps().SetCaption(QStringLiteral("Client"));
+    Paint();
+    QAbstractButton *button = Control(name);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(WizExecuteFormPrefix(button), QStringLiteral("  ExecuteForm(Aliases.QRX.FrmFacturi,'"));
+    TUIActionRecorder recorder;
+    QPlainTextEdit memo;
+    recorder.SetTargetMemo(&memo);
+    recorder.SetRecording(true);
+    TActionRecorder *previous = SetActionRecorder(&recorder);
+    ClickControl(name);
+    SetActionRecorder(previous);
+    EXPECT_EQ(memo.toPlainText(),
+              QStringLiteral("  ExecuteForm(Aliases.QRX.FrmFacturi,'") + button->objectName() +
+                  QStringLiteral("', 'Click', 'Client');"));
 }
 
 TEST_F(GridTitlesTest, AutoCompleteButtonClickedWithTheMouse) {

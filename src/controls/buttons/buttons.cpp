@@ -356,7 +356,7 @@ void TQuorNiceButton::AddWiz() {
     if (recorder->WizFormName(form).isEmpty())
         return;
     const QString text = RecorderCaption(toolTip().isEmpty() ? Caption() : toolTip());
-    recorder->AddLine(RecorderClickLine(recorder->WizExecuteFormPrefix(form), objectName(), text));
+    recorder->AddLine(RecorderClickLine(recorder->WizExecuteFormPrefix(this), objectName(), text));
 }
 
 void TQuorNiceButton::Click() {

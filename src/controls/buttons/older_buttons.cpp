@@ -200,7 +200,7 @@ void TQuorButton::AddWiz() {
     if (recorder->WizFormName(form).isEmpty())
         return;
     const QString text = RecorderCaption(toolTip().isEmpty() ? Caption() : toolTip());
-    recorder->AddLine(RecorderClickLine(recorder->WizExecuteFormPrefix(form), objectName(), text));
+    recorder->AddLine(RecorderClickLine(recorder->WizExecuteFormPrefix(this), objectName(), text));
 }
 
 void TQuorButton::Click() {

@@ -166,8 +166,7 @@ TModalResult MessageDlgFromCore(const QString &Text, const QString &Caption, TMs
 }  // namespace
 
 QString HideAgainCaption() {
-    const QString text = MLCtrl32 ? MLCtrl32->mlNuMaiAfisaAcestMesaj->Text() : QString();
-    return text.isEmpty() ? QStringLiteral("Nu mai afisa acest mesaj") : text;
+    return TextOf(MLCtrl32, &TMLCtrl32::mlNuMaiAfisaAcestMesaj);
 }
 
 TModalResult QuorMessageDlg(const QString &Msg, const QString &Caption, TMsgDlgType DlgType, int HelpCtx,

@@ -5,6 +5,7 @@
 #include "controls/edits/active_edits.h"
 #include "controls/forms/panel.h"
 #include "controls/forms/title_bar.h"
+#include "core/text_modules.h"
 #include "platform/widgets/align_layout.h"
 
 #include <QApplication>
@@ -198,8 +199,8 @@ void TFrmPoza::BOpenClick() {
     const QByteArray format = reader.format();
     const QImage image = reader.read();
     if (image.isNull()) {
-        QuorMessageDlg(QStringLiteral("Nu pot incarca # %1 #Format necunoscut").arg(fileName), QString(), mtError, 0,
-                       mbOK, mbOK);
+        QuorMessageDlg(FormatPlaceholders(TextOf(Ml, &TMl::mlNuPotIncarcaSFormatNecunoscut), {fileName}), QString(),
+                       mtError, 0, mbOK, mbOK);
         return;
     }
     SetPicture(image, format == "jpeg" || format == "jpg");

@@ -3,6 +3,7 @@
 #include "controls/buttons/buttons.h"
 #include "controls/buttons/buttons_caption.h"
 #include "controls/edits/fmt_labels.h"
+#include "controls/forms/action_recorder.h"
 #include "controls/forms/titled_form.h"
 #include "core/shared_records.h"
 #include "platform/widgets/form.h"
@@ -90,7 +91,7 @@ TActionRecorder *RecorderFor(const QWidget *control, QString &head) {
     const TForm *form = ParentFormOf(control);
     if (!FormRecords(form) || recorder->WizFormName(form).isEmpty())
         return nullptr;
-    head = recorder->WizExecuteFormPrefix(form);
+    head = recorder->WizExecuteFormPrefix(control);
     return recorder;
 }
 
@@ -99,11 +100,10 @@ QString RecorderValueLine(const QString &head, const QString &name, const QStrin
 }
 
 void AppendRecorderKey(QString &buffer, const QKeyEvent *event, bool character) {
-    const bool printable = !event->text().isEmpty() && event->text().at(0).isPrint();
-    if (character && printable)
-        buffer += event->text();
-    else if (!character && !printable)
-        buffer += u'{' + QKeySequence(event->keyCombination()).toString(QKeySequence::PortableText) + u'}';
+    if (character)
+        WizCharName(*event, buffer);
+    else
+        WizKeyName(*event, buffer);
 }
 
 QString EditRecorderValue(const QString &text, const QString &editMask) {

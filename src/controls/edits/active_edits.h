@@ -61,8 +61,9 @@ bool ExecuteOnScreenKeys(const TOnScreenKeysCall &call);
 TActionRecorder *RecorderFor(const QWidget *control, QString &head);
 // head + name + "', '" + value + "', '" + text + "');"
 QString RecorderValueLine(const QString &head, const QString &name, const QString &value, const QString &text);
-// Appends a key to a recorder buffer: a printable character as it is (character true), any
-// other key as "{Down}", "{Ctrl+F}" (character false).
+// Appends a key to a recorder buffer while recording: a printable character as it is
+// (character true, WizCharName), any other key as "{Down}", "{Ctrl+F}" (character false,
+// WizKeyName).
 void AppendRecorderKey(QString &buffer, const QKeyEvent *event, bool character);
 // The value an edit records: its text, without "." and ":" when the mask (each "/" read as
 // ".") begins with "99.99.9999".

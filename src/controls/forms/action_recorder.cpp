@@ -2,6 +2,8 @@
 
 #include "platform/widgets/form.h"
 
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QWidget>
 
 namespace {
@@ -24,6 +26,13 @@ QString AliasOf(const QString &chain) {
 }
 
 const QWidget *AsWidget(const QObject *object) { return qobject_cast<const QWidget *>(object); }
+
+bool Recording() {
+    const TActionRecorder *recorder = ActionRecorder();
+    return recorder && recorder->Recording();
+}
+
+bool TypesCharacter(const QKeyEvent &event) { return !event.text().isEmpty() && event.text().at(0).isPrint(); }
 
 }  // namespace
 
@@ -48,10 +57,30 @@ QString WizAliasPath(const QObject *Component) {
 }
 
 QString WizExecuteFormPrefix(const QWidget *Control) {
+    if (Control && Control->inherits("TQuorDBColumnTitleButton")) {
+        // Its owners are the title's manager, the grid and the form the grid belongs to.
+        const QWidget *owner = Control->parentWidget();
+        while (owner && !IsForm(owner))
+            owner = owner->parentWidget();
+        if (owner)
+            return QStringLiteral("  ExecuteForm(") + WizAliasPath(owner) + u'.' + owner->objectName() +
+                   QStringLiteral(",'");
+    }
     const QWidget *onForm = Control;
     while (onForm && onForm->parentWidget() && !IsForm(onForm->parentWidget()))
         onForm = onForm->parentWidget();
     return QStringLiteral("  ExecuteForm(") + WizAliasPath(onForm) + QStringLiteral(",'");
+}
+
+void WizKeyName(const QKeyEvent &Key, QString &Line) {
+    if (!Recording() || TypesCharacter(Key))
+        return;
+    Line += u'{' + QKeySequence(Key.keyCombination()).toString(QKeySequence::PortableText) + u'}';
+}
+
+void WizCharName(const QKeyEvent &Char, QString &Line) {
+    if (Recording() && TypesCharacter(Char))
+        Line += Char.text();
 }
 
 QString WizObjectPath(const QObject *Control) {
@@ -70,8 +99,8 @@ QString TUIActionRecorder::WizFormName(const QWidget *form) const {
     return form->objectName();
 }
 
-QString TUIActionRecorder::WizExecuteFormPrefix(const QWidget *form) const {
-    return QStringLiteral("  ExecuteForm(") + AliasOf(FormChain(form)) + QStringLiteral(",'");
+QString TUIActionRecorder::WizExecuteFormPrefix(const QWidget *control) const {
+    return ::WizExecuteFormPrefix(control);
 }
 
 void TUIActionRecorder::AddLine(const QString &line) {

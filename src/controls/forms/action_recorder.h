@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+class QKeyEvent;
 class QObject;
 class QWidget;
 class TForm;
@@ -25,7 +26,14 @@ TForm *WizParentFormOf(const QObject *Control);
 QString WizAliasPath(const QObject *Component);
 // "  ExecuteForm(" + the alias path of the control's ancestor that sits directly on a form
 // (or its topmost one) + ",'"; callers append the control's name and the rest of the line.
+// A column title button of a data grid names the component three owners up from it (the
+// grid's form): "  ExecuteForm(" + its alias path + "." + its name + ",'".
 QString WizExecuteFormPrefix(const QWidget *Control);
+// The keystroke helpers: a key that types no character, as "{Down}" or "{Ctrl+F}"
+// (WizKeyName), or a typed character as it is (WizCharName), appended to Line. Nothing is
+// appended while the recording switch is off.
+void WizKeyName(const QKeyEvent &Key, QString &Line);
+void WizCharName(const QKeyEvent &Char, QString &Line);
 // The alias path of the control's owner, the owner's name, the names of the control's parents
 // that are not forms (outermost first) and the control's name, joined by ".".
 QString WizObjectPath(const QObject *Control);
@@ -39,8 +47,8 @@ public:
 
     // Empty without a target memo; else the name of the form (empty for none).
     QString WizFormName(const QWidget *form) const override;
-    // The head of a line for a control that sits directly on `form`.
-    QString WizExecuteFormPrefix(const QWidget *form) const override;
+    // The head of a line for the control (see the free WizExecuteFormPrefix).
+    QString WizExecuteFormPrefix(const QWidget *control) const override;
     // Appends the line to the target memo; nothing without one.
     void AddLine(const QString &line) override;
 

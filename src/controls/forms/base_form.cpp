@@ -384,11 +384,7 @@ void TQuorForm::SolveTraducere(QObject *Compon) {
                 combo->setCurrentText(current);
             }
         }
-        const QString text = reader.ReadText(name, TradLines, combo->currentText());
-        if (combo->isEditable())
-            combo->setEditText(text);
-        else
-            combo->setCurrentText(text);
+        SetComboText(combo, reader.ReadText(name, TradLines, combo->currentText()));
         return;
     }
     if (auto *bar = qobject_cast<TQuorTitleBar *>(Compon)) {
@@ -433,6 +429,13 @@ void TQuorForm::SolveTraducere(QObject *Compon) {
     }
     if (auto *button = qobject_cast<QAbstractButton *>(Compon))
         button->setText(reader.ReadText(name, TradCaption, button->text()));
+}
+
+void SetComboText(QComboBox *combo, const QString &text) {
+    if (combo->isEditable())
+        combo->setEditText(text);
+    else
+        combo->setCurrentText(text);
 }
 
 void TQuorForm::Retranslate() {

@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 
+class QComboBox;
 class QImage;
 class QMouseEvent;
 class QPainter;
@@ -77,6 +78,9 @@ QStringList TextLines(const QString &Text);
 // to three digits becomes the character of that code, a "#" without digits goes, and "|"
 // becomes a line break again. "A#9B" gives "A\tB", "A#B" gives "AB", "A#65" gives "AA".
 QString DecodePickListText(const QString &Text);
+
+// A combo box's text: the edit text of an editable one, else the item with that text selected.
+void SetComboText(QComboBox *combo, const QString &text);
 
 // A control's own Visible flag: not hidden on purpose (a control on a window
 // not yet shown counts as visible).

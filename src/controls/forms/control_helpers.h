@@ -105,7 +105,8 @@ public:
     virtual bool Recording() const = 0;
     // The form's recorder name; empty: the form is not recorded.
     virtual QString WizFormName(const QWidget *form) const = 0;
-    virtual QString WizExecuteFormPrefix(const QWidget *form) const = 0;
+    // The head of a recorder line for the control: "  ExecuteForm(" + its path + ",'".
+    virtual QString WizExecuteFormPrefix(const QWidget *control) const = 0;
     virtual void AddLine(const QString &line) = 0;
 };
 // Not owned; returns the recorder it replaces.

@@ -26,10 +26,6 @@ namespace {
 
 const char *const PlainCaptionProperty = "QAPlainCaption";
 
-QString MlText(TmlText *TMLCtrl32::*member, const QString &fallback) {
-    return MLCtrl32 ? (MLCtrl32->*member)->Text() : fallback;
-}
-
 int ScreenWidth() {
     const QScreen *screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry().width() : 1024;
@@ -82,17 +78,17 @@ QList<QWidget *> TWindowActivationOrder::Windows() const {
 // --- Texts, colours, header ------------------------------------------------------------------
 
 void RefreshFormTexts(IQuorMainWindow &window) {
-    window.SetLabelTexts(MlText(&TMLCtrl32::mlFirma, QStringLiteral("Firma: ")),
-                         MlText(&TMLCtrl32::mlLunaLucru, QStringLiteral("Luna lucru: ")));
+    window.SetLabelTexts(TextOf(MLCtrl32, &TMLCtrl32::mlFirma),
+                         TextOf(MLCtrl32, &TMLCtrl32::mlLunaLucru));
     switch (window.Kind()) {
     case mDate:
     case mRetail:
-        window.SetSwitchTexts(MlText(&TMLCtrl32::mlDate, QStringLiteral("Date")),
-                              MlText(&TMLCtrl32::mlSpreListe, QStringLiteral("Spre LISTE")));
+        window.SetSwitchTexts(TextOf(MLCtrl32, &TMLCtrl32::mlDate),
+                              TextOf(MLCtrl32, &TMLCtrl32::mlSpreListe));
         break;
     case mListe:
-        window.SetSwitchTexts(MlText(&TMLCtrl32::mlListe, QStringLiteral("Liste")),
-                              MlText(&TMLCtrl32::mlSpreDate, QStringLiteral("Spre DATE")));
+        window.SetSwitchTexts(TextOf(MLCtrl32, &TMLCtrl32::mlListe),
+                              TextOf(MLCtrl32, &TMLCtrl32::mlSpreDate));
         break;
     default:
         break;

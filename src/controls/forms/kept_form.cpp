@@ -137,7 +137,10 @@ void TQuorKeptForm::ReadMasterObj() {
         }
         move(left, top);
     }
-    FixedPosition = DynamicWidth() && top != UnplacedPosition && left != UnplacedPosition;
+    // Without DynamicWidth a form keeps the place it was built with; one built without a place
+    // of its own (never moved) is centred.
+    FixedPosition = top != UnplacedPosition && left != UnplacedPosition &&
+                    (DynamicWidth() || testAttribute(Qt::WA_Moved));
     const int color = LoadInteger(QStringLiteral("Color"), static_cast<int>(Color()));
     SetColor(static_cast<TColor>(color));
     if (x() < 0 && x() != UnplacedPosition)

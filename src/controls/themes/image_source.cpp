@@ -421,7 +421,8 @@ void TQuorImageSource::DesignExecute(QWidget *form, TQuorFacesKindType kind, con
     } catch (const EFileError &) {
         sBMP = QStringLiteral("?");
         if (report)
-            report(QStringLiteral("Nu pot incarca # %1 #Format necunoscut").arg(Doubled(chosen)));
+            report(FormatPlaceholders(TextOf(MLCtrl32, &TMLCtrl32::mlNuPotIncarcaSFormatNecunoscut),
+                                      {Doubled(chosen)}));
     }
     if (form)
         form->update();

@@ -6,6 +6,7 @@
 #include "controls/forms/panel.h"
 #include "controls/forms/titled_form.h"
 
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -47,6 +48,24 @@ TEST_F(RecorderTest, PathsFollowTheFormsAControlSitsIn) {
     EXPECT_EQ(WizParentFormOf(&child), nullptr) << "a control on no form";
     QObject owned(&form);
     EXPECT_EQ(WizParentFormOf(&owned), &form) << "a component owned by a form";
+}
+
+TEST_F(RecorderTest, KeyAndCharacterNamesAppendNothingWhileRecordingIsOff) {
+    const QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    const QKeyEvent ctrlF(QEvent::KeyPress, Qt::Key_F, Qt::ControlModifier, QStringLiteral("\x06"));
+    const QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QString line = QStringLiteral("keys:");
+    for (const QKeyEvent *key : {&down, &ctrlF, &letter}) {
+        WizKeyName(*key, line);
+        WizCharName(*key, line);
+    }
+    EXPECT_EQ(line, "keys:") << "switch off";
+    recorder.SetRecording(true);
+    for (const QKeyEvent *key : {&down, &ctrlF, &letter}) {
+        WizKeyName(*key, line);
+        WizCharName(*key, line);
+    }
+    EXPECT_EQ(line, "keys:{Down}{Ctrl+F}a") << "keys by name, typed characters as they are";
 }
 
 TEST_F(RecorderTest, FormNameOnlyWhileATargetMemoExists) {
