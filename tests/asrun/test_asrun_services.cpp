@@ -1,0 +1,126 @@
+// The built program's waits and answers as a user meets them: the validator it waits for, the
+// authority's service it cannot reach, the files it leaves beside the filing, a choice that
+// changes nothing. Started on copies of the bundled samples under Xvfb, driven with the X
+// server's mouse and keys, judged by the screen, the pointer's shape and the files on disk.
+
+#include "asrun/asrun_fixture.h"
+
+namespace {
+
+// A host name no resolver knows (the ".invalid" domain is reserved for that).
+const QString kNoHost = QStringLiteral("anaf-fara-retea.invalid");
+
+QByteArray ReadAll(const QString &fileName) {
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The first file of that name (any case) under the data folder; empty when there is none.
+QString FindUnder(const QString &dataDir, const QString &name) {
+    QDirIterator it(dataDir, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        if (it.fileName().compare(name, Qt::CaseInsensitive) == 0)
+            return file;
+    }
+    return {};
+}
+
+class AsRunServices : public TAsRunFixture {
+protected:
+    void SetUp() override {
+        TAsRunFixture::SetUp();
+        QDir().mkpath(ShotsDir());
+    }
+
+    static QString ShotsDir() { return QStringLiteral("/tmp/h40b-shots"); }
+
+    // The screen saved for the record of this case, beside the run's own screenshots.
+    static QImage Keep(const TDrivenProgram &program, const QString &name) {
+        const QImage screen = program.Screenshot(name);
+        screen.save(ShotsDir() + u'/' + name + QStringLiteral(".png"));
+        return screen;
+    }
+
+    // The text of the filing's validation result file ("<filing name>.xml.err.txt") once the
+    // file is there with text; empty when none came in time.
+    static QString VerdictFile(const TDrivenProgram &program) {
+        QString text;
+        WaitUntil(
+            [&] {
+                QDirIterator it(program.DataDir(), {QStringLiteral("*.xml.err.txt")}, QDir::Files,
+                                QDirIterator::Subdirectories);
+                text = it.hasNext() ? QString::fromUtf8(ReadAll(it.next())) : QString();
+                return !text.isEmpty();
+            },
+            40000);
+        return text;
+    }
+
+    // The exit button; a question about saving the tables the generation touched is answered
+    // "Nu". The exit code, nothing when the run did not end.
+    std::optional<int> Quit(TDrivenProgram &program) {
+        EXPECT_TRUE(AwaitIdle(program));
+        program.Click(Widget(program, "BClose", QStringLiteral("DECLFrm")));
+        std::optional<TMappedWidget> no;
+        WaitUntil(
+            [&] {
+                no = program.WaitForWidget(QStringLiteral("BtnNu"), 0, QStringLiteral("MessageForm"));
+                return no || !program.Running();
+            },
+            20000);
+        if (no)
+            program.Click(*no);
+        return program.WaitForExit();
+    }
+};
+
+// "Alege inregistrare" in the drill-down of a customer's company reference, the row already
+// chosen taken again with Enter: nothing changed, so the exit by Esc asks nothing and every
+// table file stays as it was.
+TEST_F(AsRunServices, ChoosingTheRowAlreadyChosenMarksNoTable) {
+    std::unique_ptr<TDrivenProgram> program = Launch(kSaft);
+    ASSERT_TRUE(program);
+    const QMap<QString, QByteArray> before = TableFiles(program->DataDir());
+    ASSERT_FALSE(before.isEmpty());
+
+    // The tree's first row, down to "FISIERE MASTER", unfolded, down to its second node
+    // "CLIENTI": the customers' page, whose first column after "Code" is the reference to the
+    // customer's company structure. Its first row's lookup cell opens the drill-down.
+    // Each step waits for the page it shows ("ANTET" the header's, a grouping node none).
+    const TMappedWidget tree = Widget(*program, "Tree", QStringLiteral("DECLFrm"));
+    ASSERT_TRUE(program->ClickAt(tree.Rect.topLeft() + QPoint(60, 9)));
+    ASSERT_TRUE(program->WaitForGone(QStringLiteral("Grid_HEADER")));
+    ASSERT_TRUE(program->Key(QStringLiteral("Down")));
+    Widget(*program, "Grid_HEADER", QStringLiteral("DECLFrm"));
+    ASSERT_TRUE(program->Key(QStringLiteral("Down")));
+    ASSERT_TRUE(program->WaitForGone(QStringLiteral("Grid_HEADER")));
+    for (const char *key : {"Right", "Down"})
+        ASSERT_TRUE(program->Key(QString::fromLatin1(key)));
+    Widget(*program, "Grid_ACCOUNT", QStringLiteral("DECLFrm"));
+    ASSERT_TRUE(program->Key(QStringLiteral("Down")));
+    const TMappedWidget customers = Widget(*program, "Grid_CUSTOMER", QStringLiteral("DECLFrm"));
+    ASSERT_TRUE(program->ClickAt(customers.Rect.topLeft() + QPoint(50, 26)));
+    ASSERT_TRUE(program->Key(QStringLiteral("Right")));
+    const TMappedWidget cell = Widget(*program, "Inplace_Grid_CUSTOMER", QStringLiteral("DECLFrm"));
+    ASSERT_TRUE(program->Click(cell));
+    ASSERT_TRUE(WaitUntil([&] { return program->WindowCount(QStringLiteral("DECLDetFrm")) == 1; }, 20000));
+
+    ASSERT_TRUE(program->Click(Widget(*program, "BChoose", QStringLiteral("DECLDetFrm"))));
+    ASSERT_TRUE(program->WaitForWidget(QStringLiteral("QuorListDialogFrm"), 20000, QStringLiteral("QuorListDialogFrm")));
+    Keep(*program, QStringLiteral("choose-same-row-list"));
+    ASSERT_TRUE(program->Key(QStringLiteral("Return")));
+    ASSERT_TRUE(program->WaitForGone(QStringLiteral("QuorListDialogFrm")));
+    Keep(*program, QStringLiteral("choose-same-row-chosen"));
+
+    ASSERT_TRUE(program->Key(QStringLiteral("Escape")));
+    ASSERT_TRUE(WaitUntil([&] { return program->WindowCount(QStringLiteral("DECLDetFrm")) == 0; }, 20000));
+    ASSERT_TRUE(program->Key(QStringLiteral("Escape")));
+    const std::optional<int> exit = program->WaitForExit();
+    if (!exit)
+        Keep(*program, QStringLiteral("choose-same-row-exit-asked"));
+    EXPECT_EQ(exit, std::optional<int>(0)) << "the exit asked to save tables nobody changed";
+    EXPECT_EQ(TableFiles(program->DataDir()), before);
+}
+
+}  // namespace
