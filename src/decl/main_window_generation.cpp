@@ -378,7 +378,8 @@ QString TDECLFrm::MergeSegments() {
         merged += QStringLiteral("</nsSAFT:AuditFile>");
     }
     try {
-        AtomicWriteFile(base + QStringLiteral(".XML"), (merged.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+        // Lines end as in the segments and in a one-file generation.
+        AtomicWriteFile(base + QStringLiteral(".XML"), (merged.join(u'\n') + u'\n').toUtf8());
     } catch (const std::exception &e) {
         return failed(QString::fromUtf8(e.what()));
     }

@@ -123,4 +123,34 @@ TEST_F(AsRunServices, ChoosingTheRowAlreadyChosenMarksNoTable) {
     EXPECT_EQ(TableFiles(program->DataDir()), before);
 }
 
+// A SAF-T filing in layout 1 (master files, then ledger entries with source documents): the
+// segments and the file joined from them end every line with LF alone.
+TEST_F(AsRunServices, TheJoinedSaftFileEndsItsLinesAsTheSegmentsDo) {
+    std::unique_ptr<TDrivenProgram> program = Launch(kSaft);
+    ASSERT_TRUE(program);
+    ASSERT_TRUE(program->Click(Widget(*program, "Raportare2", QStringLiteral("DECLFrm"))));
+    GenerateByMouse(*program);
+
+    QStringList files;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            files = XmlFiles(program->DataDir());
+            files.sort();
+            return files.size() == 3;
+        },
+        40000))
+        << files.join(u',').toStdString();
+    Keep(*program, QStringLiteral("joined-generated"));
+    // The joined file and its two segments, "_1" and "_2".
+    EXPECT_TRUE(files[1].endsWith(QLatin1String("_1.XML")) && files[2].endsWith(QLatin1String("_2.XML")))
+        << files.join(u',').toStdString();
+    for (const QString &file : files) {
+        const QByteArray bytes = ReadAll(file);
+        EXPECT_GT(bytes.count('\n'), 10) << file.toStdString();
+        EXPECT_EQ(bytes.count('\r'), 0) << file.toStdString();
+        EXPECT_TRUE(bytes.endsWith('\n')) << file.toStdString();
+    }
+    EXPECT_EQ(Quit(*program), std::optional<int>(0)) << program->Output().toStdString();
+}
+
 }  // namespace
