@@ -123,6 +123,43 @@ TEST_F(AsRunServices, ChoosingTheRowAlreadyChosenMarksNoTable) {
     EXPECT_EQ(TableFiles(program->DataDir()), before);
 }
 
+// "Validare XML" after a generation waits for the validator (about ten seconds when there is
+// none): meanwhile the pointer over the window is the wait cursor, the errors memo says what
+// is awaited, and a click on "Descriere structura" is dropped instead of opening the viewer
+// once the wait is over.
+TEST_F(AsRunServices, AValidationWaitLooksBusyAndDropsTheClicksMadeMeanwhile) {
+    std::unique_ptr<TDrivenProgram> program = Launch(kSaft);
+    ASSERT_TRUE(program);
+    const TMappedWidget memo = Widget(*program, "Errors", QStringLiteral("DECLFrm"));
+    const TMappedWidget config = Widget(*program, "BConfig", QStringLiteral("DECLFrm"));
+
+    GenerateByMouse(*program);
+    ASSERT_TRUE(program->MoveTo(rest_.Rect.center()));
+    const auto written = [&](const QImage &screen) { return CountPixels(screen, MemoText(memo), Dark) > 30; };
+    const QImage waiting = program->ScreenshotWhen(QStringLiteral("validation-busy"), written, 8000);
+    Keep(*program, QStringLiteral("validation-busy"));
+    EXPECT_TRUE(written(waiting)) << "the memo says nothing while the validator is awaited";
+    EXPECT_TRUE(WaitUntil([&] { return PointerShape() != idle_; }, 5000)) << "no wait cursor";
+    PointerShape(ShotsDir() + QStringLiteral("/validation-busy-pointer.png"));
+    ASSERT_TRUE(program->Click(config));
+
+    // The wait ends: the pointer's own shape again, the reason in the memo, no viewer.
+    EXPECT_TRUE(AwaitIdle(*program));
+    PointerShape(ShotsDir() + QStringLiteral("/validation-done-pointer.png"));
+    EXPECT_FALSE(VerdictFile(*program).isEmpty());
+    Keep(*program, QStringLiteral("validation-done"));
+    ASSERT_TRUE(program->Click(Widget(*program, "BClose", QStringLiteral("DECLFrm"))));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return program->WindowCount(QStringLiteral("FrmViewConfig")) > 0 ||
+                   program->WaitForWidget(QStringLiteral("BtnNu"), 0, QStringLiteral("MessageForm"));
+        },
+        20000));
+    EXPECT_EQ(program->WindowCount(QStringLiteral("FrmViewConfig")), 0) << "the click made while busy opened the viewer";
+    if (program->WindowCount(QStringLiteral("FrmViewConfig")) > 0)
+        Keep(*program, QStringLiteral("validation-click-replayed"));
+}
+
 // A SAF-T filing in layout 1 (master files, then ledger entries with source documents): the
 // segments and the file joined from them end every line with LF alone.
 TEST_F(AsRunServices, TheJoinedSaftFileEndsItsLinesAsTheSegmentsDo) {
@@ -150,6 +187,31 @@ TEST_F(AsRunServices, TheJoinedSaftFileEndsItsLinesAsTheSegmentsDo) {
         EXPECT_EQ(bytes.count('\r'), 0) << file.toStdString();
         EXPECT_TRUE(bytes.endsWith('\n')) << file.toStdString();
     }
+    EXPECT_EQ(Quit(*program), std::optional<int>(0)) << program->Output().toStdString();
+}
+
+// Validated without the authority's jar: the reason is kept beside the XML as the memo shows
+// it, and "Err" shows it again at once instead of asking "Nu gasesc ... Mai caut?".
+TEST_F(AsRunServices, WithoutTheValidatorTheReasonIsKeptBesideTheXml) {
+    std::unique_ptr<TDrivenProgram> program = Launch(kSaft);
+    ASSERT_TRUE(program);
+    GenerateByMouse(*program);
+    const QString kept = VerdictFile(*program);
+    EXPECT_TRUE(kept.contains(QStringLiteral("Nu gasesc DUKIntegrator.jar..."))) << kept.toStdString();
+    EXPECT_TRUE(kept.contains(QStringLiteral("XML-ul nu a putut fi validat."))) << kept.toStdString();
+
+    const TMappedWidget memo = Widget(*program, "Errors", QStringLiteral("DECLFrm"));
+    const auto written = [&](const QImage &screen) { return CountPixels(screen, MemoText(memo), Dark) > 30; };
+    const QImage before = program->ScreenshotWhen(QStringLiteral("reason-after-generation"), written);
+    Keep(*program, QStringLiteral("reason-after-generation"));
+    ASSERT_TRUE(program->Click(Widget(*program, "BErrors", QStringLiteral("DECLFrm"))));
+    const auto same = [&](const QImage &screen) {
+        return written(screen) && screen.copy(MemoText(memo)) == before.copy(MemoText(memo));
+    };
+    const QImage after = program->ScreenshotWhen(QStringLiteral("reason-after-err"), same);
+    Keep(*program, QStringLiteral("reason-after-err"));
+    EXPECT_TRUE(same(after)) << "\"Err\" shows another text than the memo did";
+    EXPECT_EQ(program->WindowCount(QStringLiteral("MessageForm")), 0);
     EXPECT_EQ(Quit(*program), std::optional<int>(0)) << program->Output().toStdString();
 }
 
