@@ -158,7 +158,7 @@ protected:
     // The text of a token request that failed: the failure, or the status text and, on
     // the next line, what the service said (its "error_description", "eroare" or "error",
     // else the answer itself), with any token masked.
-    static QString TokenFailureText(const THttpResponse &response);
+    QString TokenFailureText(const THttpResponse &response) const;
     // Reads a token answer into TimpExpirare, FToken, FRefreshToken, and keeps it in
     // ResponseText with the tokens masked; true when a token came. An answer that is not a
     // JSON object fails with the answer as MesajEroare.

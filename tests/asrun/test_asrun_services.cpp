@@ -123,6 +123,58 @@ TEST_F(AsRunServices, ChoosingTheRowAlreadyChosenMarksNoTable) {
     EXPECT_EQ(TableFiles(program->DataDir()), before);
 }
 
+// Without a network road to the authority: the validation after generation and "Upload XML"
+// say so in the program's words (the service, the host, what to check) before the library's;
+// the answer area tells that the upload was started, that it failed and why.
+TEST_F(AsRunServices, NetworkErrorsSpeakTheProgramsWordsFirst) {
+    const QByteArray host = kNoHost.toLatin1();
+    std::unique_ptr<TDrivenProgram> program =
+        Launch(kEFactura, "[ANAF]\nPublicHost=" + host + "\nApiHost=" + host + "\nTokenHost=" + host +
+                              "\nCertificateHost=" + host + "\nLoginHost=" + host + "\n");
+    ASSERT_TRUE(program);
+    GenerateByMouse(*program);
+
+    // The validation service could not be reached: its verdict file and the memo say why.
+    const QString text = VerdictFile(*program);
+    const QString sentence = QStringLiteral("Fara legatura cu serviciul ANAF (") + kNoHost + u')';
+    EXPECT_TRUE(text.startsWith(sentence)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Verificati conexiunea la internet"))) << text.toStdString();
+    EXPECT_LT(text.indexOf(sentence), text.indexOf(QStringLiteral("Could not resolve host: ") + kNoHost))
+        << "the library's text follows the program's";
+    const TMappedWidget memo = Widget(*program, "Errors", QStringLiteral("DECLFrm"));
+    const auto written = [&](const QImage &screen) { return CountPixels(screen, MemoText(memo), Dark) > 30; };
+    EXPECT_TRUE(written(program->ScreenshotWhen(QStringLiteral("network-validation-memo"), written)));
+    Keep(*program, QStringLiteral("network-validation-memo"));
+
+    // "Upload XML": the answer area and the answer file it keeps tell the upload's story.
+    ASSERT_TRUE(program->Click(Widget(*program, "BUpload", QStringLiteral("DECLFrm"))));
+    QString answer;
+    const bool told = WaitUntil(
+        [&] {
+            const QString file = FindUnder(program->DataDir(), QStringLiteral("Raspuns.html"));
+            answer = file.isEmpty() ? QString() : QString::fromUtf8(ReadAll(file));
+            return answer.contains(QStringLiteral("Upload XML nereusit"));
+        },
+        40000);
+    const TMappedWidget area = Widget(*program, "WebBrowser1", QStringLiteral("DECLFrm"));
+    const QImage shown = program->ScreenshotWhen(QStringLiteral("network-upload-answer"), [&](const QImage &screen) {
+        return CountPixels(screen, area.Rect.adjusted(4, 4, -4, -4), Dark) > 200;
+    });
+    Keep(*program, QStringLiteral("network-upload-answer"));
+    EXPECT_TRUE(told) << answer.toStdString();
+    EXPECT_TRUE(answer.startsWith(QStringLiteral("Upload XML: trimit "))) << answer.toStdString();
+    EXPECT_TRUE(answer.contains(u'\n' + sentence)) << answer.toStdString();
+    EXPECT_TRUE(answer.contains(QStringLiteral("Could not resolve host: ") + kNoHost)) << answer.toStdString();
+    // Each line of the story on a line of its own: more text rows than one line would fill.
+    int inkRows = 0;
+    const QRect inside = area.Rect.adjusted(4, 4, -4, -4);
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        inkRows += CountPixels(shown, QRect(inside.left(), y, inside.width(), 1), Dark) > 0 ? 1 : 0;
+    EXPECT_GT(inkRows, 40) << "the answer shows on one line";
+
+    EXPECT_EQ(Quit(*program), std::optional<int>(0)) << program->Output().toStdString();
+}
+
 // "Validare XML" after a generation waits for the validator (about ten seconds when there is
 // none): meanwhile the pointer over the window is the wait cursor, the errors memo says what
 // is awaited, and a click on "Descriere structura" is dropped instead of opening the viewer
