@@ -19,7 +19,6 @@
 #include "platform/data/field.h"
 #include "platform/os/paths.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QStringDecoder>
