@@ -480,9 +480,13 @@ void TDECLDetFrm::BChooseClick() {
         if (!MasterTBL || MasterTBL->IsEmpty())
             throw std::runtime_error("no master row");
         bAdd->setEnabled(false);
-        EnsureDataSetEdit(MasterTBL);
-        MasterTBL->FieldByName(FldName)->SetAsLargeInt(value);
-        MarkMaster();
+        // The row the master already leads to, chosen again, changes nothing: no edit, no mark.
+        TField *masterField = MasterTBL->FieldByName(FldName);
+        if (masterField->IsNull() || FieldCode(masterField) != value) {
+            EnsureDataSetEdit(MasterTBL);
+            masterField->SetAsLargeInt(value);
+            MarkMaster();
+        }
         code_ = value;
         ShowReference(value);
     } catch (const std::exception &) {

@@ -16,6 +16,7 @@
 #include "core/default_browser.h"
 #include "core/message_call.h"
 #include "core/text_modules.h"
+#include "decl/busy_window.h"
 #include "decl/filing_object.h"
 #include "decl/startup.h"
 #include "decl/stored_form.h"
@@ -378,7 +379,8 @@ QString TDECLFrm::MergeSegments() {
         merged += QStringLiteral("</nsSAFT:AuditFile>");
     }
     try {
-        AtomicWriteFile(base + QStringLiteral(".XML"), (merged.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+        // Lines end as in the segments and in a one-file generation.
+        AtomicWriteFile(base + QStringLiteral(".XML"), (merged.join(u'\n') + u'\n').toUtf8());
     } catch (const std::exception &e) {
         return failed(QString::fromUtf8(e.what()));
     }
@@ -399,9 +401,11 @@ QString TDECLFrm::ValidateIntoErrors() {
     TDECL_FDSObj &obj = *CurrentDECL;
     const QString base = Cale + obj.DECL_File;
     const QString result = base + QStringLiteral(".xml.err.txt");
-    Errors->clear();
     QString error;
     bool validated = false;
+    // The validator may take its time (about ten seconds when there is none to run).
+    Errors->setPlainText(QStringLiteral("Validare XML in curs: astept verdictul validatorului..."));
+    const TBusyWindow busy(this);
     if (FileExistsNoCase(base + QStringLiteral(".XML"))) {
         try {
             obj.SPV_Token = StatusText(QStringLiteral("SERIE_CERTIF"));
@@ -420,28 +424,32 @@ QString TDECLFrm::ValidateIntoErrors() {
     } else {
         error = QStringLiteral("Nu gasesc ") + base + QStringLiteral(".XML");
     }
-    QTextCursor cursor(Errors->document());
-    cursor.movePosition(QTextCursor::Start);
+    QString text;
     if (!error.isEmpty()) {
-        QString text = error + QStringLiteral("\nXML-ul nu a putut fi validat.  \n") + error + u'\n';
-        // A validator that failed on the file's contents says why in its results file.
+        text = error + QStringLiteral("\nXML-ul nu a putut fi validat.  \n") + error + u'\n';
         if (validated && FileExistsNoCase(result)) {
+            // A validator that failed on the file's contents says why in its results file.
             QStringList lines;
             LoadTextRetry(lines, result);
             text += lines.join(u'\n') + u'\n';
+        } else if (validated) {
+            // No verdict came: the reason is kept in its place, as the memo shows it, for "Err".
+            try {
+                AtomicWriteFile(result, text.toUtf8());
+            } catch (const std::exception &) {
+                // the memo still says why
+            }
         }
-        cursor.insertText(text);
-        return error;
+    } else if (WaitForFile(result)) {
+        QStringList lines;
+        LoadTextRetry(lines, result);
+        text = lines.join(u'\n');
+        if (text.startsWith(QLatin1String("ok")))
+            text = QStringLiteral("Validare ok!");
+        text += u'\n';
     }
-    if (!WaitForFile(result))
-        return {};
-    QStringList lines;
-    LoadTextRetry(lines, result);
-    QString text = lines.join(u'\n');
-    if (text.startsWith(QLatin1String("ok")))
-        text = QStringLiteral("Validare ok!");
-    cursor.insertText(text + u'\n');
-    return {};
+    Errors->setPlainText(text);
+    return error;
 }
 
 void TDECLFrm::BValidClick() {

@@ -12,13 +12,13 @@
 #include "core/message_call.h"
 #include "core/program_folders.h"
 #include "core/text_modules.h"
+#include "decl/busy_window.h"
 #include "decl/filing_object.h"
 #include "decl/status_table.h"
 #include "decl/transmission_client.h"
 #include "platform/data/field.h"
 #include "platform/os/paths.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QStringDecoder>
@@ -44,12 +44,6 @@ TModalResult Ask(const QString &text, TMsgDlgType type, const QString &caption =
     return QuorMessageDlgCall(text, caption, type, mbYes | mbNo, mbYes);
 }
 void ShowError(const QString &text) { QuorMessageDlgCall(text, QString(), mtError, mbOK, mbOK); }
-
-// The hourglass while a client works.
-struct TBusyCursor {
-    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 TField *StatusField(const QString &name) {
     if (!CurrentDECL || !CurrentDECL->TblStatus || !CurrentDECL->TblStatus->Active())
@@ -192,8 +186,9 @@ void TDECLFrm::ShowResponse(const QString &text) {
             // the answer is still shown
         }
     }
-    // The answer is shown as text or simple HTML: no script runs and nothing is fetched.
-    if (xml)
+    // The answer is shown as text or simple HTML: no script runs and nothing is fetched. A
+    // message of the program or of the service that is no page keeps its lines and its "<".
+    if (xml || !text.trimmed().startsWith(u'<'))
         WebBrowser1->setPlainText(text);
     else
         WebBrowser1->setHtml(text);
@@ -365,9 +360,14 @@ void TDECLFrm::BUploadClick() {
     auto client = MakeClient(kind == QLatin1String("TR") ? kind : QStringLiteral("EF"));
     if (!client)
         return;
+    // The answer area follows the upload: sent, then the answer or why there is none.
+    const QString started = QStringLiteral("Upload XML: trimit ") + Shown(ResolveExistingFileNoCase(xml)) +
+                            QStringLiteral(" la ANAF...");
+    bool ok = false;
     {
-        TBusyCursor busy;
-        const bool ok = client->UploadFactura(ResolveExistingFileNoCase(xml));
+        WebBrowser1->setPlainText(started);
+        const TBusyWindow busy(this);
+        ok = client->UploadFactura(ResolveExistingFileNoCase(xml));
         ShowResponse(ok ? client->ResponseText : client->MesajEroare);
     }
     if (kind == QLatin1String("TR"))
@@ -378,6 +378,8 @@ void TDECLFrm::BUploadClick() {
     if (StatusText(QStringLiteral("Stare")) != QLatin1String("Err.FDS"))
         SaveStatus();
     RefreshStatus();
+    if (!ok)
+        ShowResponse(started + QStringLiteral("\nUpload XML nereusit:\n") + client->MesajEroare);
 }
 
 void TDECLFrm::BStareClick() {
@@ -409,7 +411,7 @@ void TDECLFrm::BStareClick() {
     if (!client)
         return;
     {
-        TBusyCursor busy;
+        const TBusyWindow busy(this);
         // The upload id as the status file holds it; the client refuses one of another form.
         const bool ok = client->GetStareMesaj(StatusText(QStringLiteral("IDIncarcare")));
         ShowResponse(ok || !client->ResponseText.isEmpty() ? client->ResponseText : client->MesajEroare);
@@ -418,7 +420,7 @@ void TDECLFrm::BStareClick() {
     SaveStatus();
     if (!client->id_Descarcare.isEmpty() && client->Stare != QLatin1String("ok")) {
         {
-            TBusyCursor busy;
+            const TBusyWindow busy(this);
             client->DownloadFactura(CurrentDECL->DECL_Cale, StatusText(QStringLiteral("IDIncarcare")),
                                     client->id_Descarcare);
         }
@@ -447,7 +449,7 @@ void TDECLFrm::BDownloadClick() {
         return;
     bool ok = false;
     {
-        TBusyCursor busy;
+        const TBusyWindow busy(this);
         ok = client->DownloadFactura(CurrentDECL->DECL_Cale, StatusText(QStringLiteral("IDIncarcare")), idDescarcare);
     }
     if (ok) {
@@ -511,7 +513,7 @@ void TDECLFrm::BStergereClick() {
         return;
     bool ok = false;
     {
-        TBusyCursor busy;
+        const TBusyWindow busy(this);
         ok = client->UploadFactura(notice);
     }
     if (ok) {

@@ -11,6 +11,7 @@
 #include "platform/os/paths.h"
 #include "platform/rtl/convert_error.h"
 
+#include <QUrl>
 #include <QXmlStreamReader>
 
 #include <mutex>
@@ -55,6 +56,16 @@ TXmlElement ElementOf(const QXmlStreamReader &reader) {
     for (const QXmlStreamAttribute &attribute : reader.attributes())
         element.Attributes.insert(attribute.name().toString(), attribute.value().toString());
     return element;
+}
+
+// A request that got no answer: the program's own words first (which service, which host,
+// what to check), then the library's.
+QString NoAnswerText(const QString &host, const QString &libraryText) {
+    return QStringLiteral("Fara legatura cu serviciul ANAF (%1).\n"
+                          "Verificati conexiunea la internet, proxy-ul si firewall-ul, "
+                          "si adresa serverului din Defaults.Ini [ANAF].\n"
+                          "Detalii: %2")
+        .arg(host, libraryText);
 }
 
 }  // namespace
@@ -263,7 +274,7 @@ bool TANAFServiceClient::Execute(const TServiceCall &call, THttpResponse &respon
     }
     response = ExecuteHttpRequest(request);
     if (!response.Received) {
-        MesajEroare = response.ErrorText;
+        MesajEroare = NoAnswerText(QUrl(call.Url).authority(), response.ErrorText);
         return false;
     }
     if (response.StatusCode != 200) {
@@ -335,9 +346,9 @@ bool TANAFServiceClient::RefreshToken(const QString &aClientID, const QString &a
                         refreshFailureStatusOnly_);
 }
 
-QString TANAFServiceClient::TokenFailureText(const THttpResponse &response) {
+QString TANAFServiceClient::TokenFailureText(const THttpResponse &response) const {
     if (!response.Received)
-        return response.ErrorText;
+        return NoAnswerText(Settings.LoginHost, response.ErrorText);
     QString said;
     if (const auto object = JsonObject(response.Content)) {
         for (const char *key : {"error_description", "eroare", "error"}) {

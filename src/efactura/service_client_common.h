@@ -155,10 +155,11 @@ protected:
     void RunLogin(const QString &aClientID, const QString &CallBackURL, const QString &ExtraQuery);
     // POSTs form fields to the OAuth 2 server's endpoint ("token", "revoke").
     THttpResponse PostToLoginHost(const QString &endpoint, const QList<QPair<QString, QString>> &fields);
-    // The text of a token request that failed: the failure, or the status text and, on
-    // the next line, what the service said (its "error_description", "eroare" or "error",
-    // else the answer itself), with any token masked.
-    static QString TokenFailureText(const THttpResponse &response);
+    // The text of a token request that failed: without an answer, the program's words on
+    // the login host before the library's; else the status text and, on the next line, what
+    // the service said (its "error_description", "eroare" or "error", else the answer
+    // itself), with any token masked.
+    QString TokenFailureText(const THttpResponse &response) const;
     // Reads a token answer into TimpExpirare, FToken, FRefreshToken, and keeps it in
     // ResponseText with the tokens masked; true when a token came. An answer that is not a
     // JSON object fails with the answer as MesajEroare.

@@ -111,7 +111,15 @@ TXServer::TXServer() {
             return;
         }
         const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
-        const bool up = WaitUntil([&] { return QFile::exists(socket) || process->state() != QProcess::Running; }, 20000);
+        // The display is ours when the server's lock names our process: two test programs
+        // starting at once may both have found the number free, and the second server gives up.
+        const QString lock = QStringLiteral("/tmp/.X%1-lock").arg(number);
+        const auto ours = [&] {
+            QFile file(lock);
+            return file.open(QIODevice::ReadOnly) && file.readAll().trimmed().toLongLong() == process->processId();
+        };
+        const bool up = WaitUntil(
+            [&] { return (QFile::exists(socket) && ours()) || process->state() != QProcess::Running; }, 20000);
         if (up && process->state() == QProcess::Running) {
             process_ = std::move(process);
             display_ = display;

@@ -2,55 +2,17 @@
 // bundled sample, on an X server, clicked and typed at with the X server's mouse and keys,
 // looked at through screenshots of the screen, judged by its exit code and the files on disk.
 
-#include "asrun/driven_program.h"
+#include "asrun/asrun_fixture.h"
 #include "decl/stored_form.h"
 #include "efactura/efactura_validators.h"
 
-#include <QCryptographicHash>
-#include <QDirIterator>
-#include <QFile>
-#include <QMap>
 #include <QSet>
-#include <gtest/gtest.h>
 
 namespace {
-
-struct TSample {
-    const char *name;
-    QStringList arguments;  // after the data folder
-};
-
-const TSample kSaft{"saft-monthly", {"3", "2024", "QRX_FIRMA", "SAF"}};
-const TSample kEFactura{"efactura-invoice", {"3", "2024", "QRX_FIRMA", "EF"}};
-const TSample kETransport{"etransport-notificare-v2", {"3", "2024", "QRX_TRANSCOM", "TR"}};
-
-class XEnvironment : public ::testing::Environment {
-public:
-    void TearDown() override { TXServer::Stop(); }
-};
-[[maybe_unused]] ::testing::Environment *const kXEnvironment = ::testing::AddGlobalTestEnvironment(new XEnvironment);
-
-// The table files of the period folder (the status, which every run writes, left out) with a
-// hash of their bytes.
-QMap<QString, QByteArray> TableFiles(const QString &dataDir) {
-    QMap<QString, QByteArray> files;
-    QDirIterator it(dataDir, {QStringLiteral("*.FDS")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        if (file.endsWith(QLatin1String("/STATUS.FDS")) || file.contains(QLatin1String("_CONFIG/")) ||
-            !file.contains(QLatin1String("/2024_03/")))
-            continue;
-        QFile in(file);
-        if (in.open(QIODevice::ReadOnly))
-            files[file] = QCryptographicHash::hash(in.readAll(), QCryptographicHash::Sha256);
-    }
-    return files;
-}
 
 bool Greenish(const QColor &c) { return c.green() > c.red() + 50 && c.green() > c.blue() + 50; }
 bool Reddish(const QColor &c) { return c.red() > c.green() + 70 && c.red() > c.blue() + 70; }
 bool Bluish(const QColor &c) { return c.blue() > c.red() + 50 && c.blue() > c.green() + 20; }
-bool Dark(const QColor &c) { return c.red() < 110 && c.green() < 110 && c.blue() < 110; }
 bool Outline(const QColor &c) { return c.red() < 140 && c.green() < 140 && c.blue() < 140; }
 
 // Pixels that differ between two screenshots within a region.
@@ -63,15 +25,6 @@ int ChangedPixels(const QImage &a, const QImage &b, const QRect &rect) {
     return count;
 }
 
-// The generated filings of the period folder.
-QStringList XmlFiles(const QString &dataDir) {
-    QStringList files;
-    QDirIterator it(dataDir, {QStringLiteral("*.XML")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << it.next();
-    return files;
-}
-
 // Distinct colours in a region: a picture has many, an empty frame one or two.
 int ColourCount(const QImage &image, const QRect &rect) {
     QSet<QRgb> colours;
@@ -82,42 +35,8 @@ int ColourCount(const QImage &image, const QRect &rect) {
     return int(colours.size());
 }
 
-class AsRun : public ::testing::Test {
+class AsRun : public TAsRunFixture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(TXServer::Instance().Running()) << TXServer::Instance().Error().toStdString();
-    }
-
-    // Started and showing its main window with the top bar laid out.
-    std::unique_ptr<TDrivenProgram> Launch(const TSample &sample) {
-        auto program = std::make_unique<TDrivenProgram>(QString::fromLatin1(sample.name));
-        if (!program->Start(sample.arguments))
-            return nullptr;
-        if (!program->WaitForWidget(QStringLiteral("BClose"), 60000, QStringLiteral("DECLFrm")))
-            return nullptr;
-        return program;
-    }
-
-    TMappedWidget Widget(const TDrivenProgram &program, const char *name, const QString &window = {}) {
-        const std::optional<TMappedWidget> widget = program.WaitForWidget(QString::fromLatin1(name), 20000, window);
-        EXPECT_TRUE(widget) << name << " never showed";
-        return widget.value_or(TMappedWidget{});
-    }
-
-    // The text inside the errors memo, its frame left out.
-    static QRect MemoText(const TMappedWidget &memo) { return memo.Rect.adjusted(4, 4, -4, -4); }
-
-    // The generation as a user starts it: "Generare XML", "Da" to "Generez fisier XML?", then
-    // "OK" on "Done..." unless that message already closed itself.
-    void GenerateByMouse(TDrivenProgram &program) {
-        ASSERT_TRUE(program.Click(Widget(program, "BExport", QStringLiteral("DECLFrm"))));
-        ASSERT_TRUE(program.Click(Widget(program, "BtnDa", QStringLiteral("MessageForm"))));
-        ASSERT_TRUE(program.WaitForGone(QStringLiteral("BtnDa")));
-        if (const auto done = program.WaitForWidget(QStringLiteral("BtnOk"), 20000, QStringLiteral("MessageForm")))
-            program.Click(*done);
-        ASSERT_TRUE(program.WaitForGone(QStringLiteral("MessageForm")));
-    }
-
     // Moves the current cell of a grid with the arrow keys, one column at a time, until its
     // editor stands `steps` columns right of the clicked cell (a read-only cell shows none),
     // then clicks that editor: a lookup cell is all button.
@@ -378,6 +297,8 @@ TEST_F(AsRun, ValidationWithoutTheValidatorSaysWhyInTheMemo) {
 
     GenerateByMouse(*program);
     EXPECT_EQ(XmlFiles(program->DataDir()).size(), 1);
+    // The validation that follows the generation is over once the pointer is the arrow again.
+    ASSERT_TRUE(AwaitIdle(*program));
     const auto written = [&](const QImage &screen) { return CountPixels(screen, MemoText(memo), Dark) > 30; };
     EXPECT_TRUE(written(program->ScreenshotWhen(QStringLiteral("saft-memo-after-generation"), written)));
 
@@ -408,8 +329,7 @@ TEST_F(AsRun, EFacturaSampleGeneratesItsInvoiceByMouse) {
     ASSERT_TRUE(program->WriteBesideProgram(QStringLiteral("Defaults.Ini"),
                                             "[ANAF]\nPublicHost=127.0.0.1:9\nApiHost=127.0.0.1:9\n"
                                             "TokenHost=127.0.0.1:9\nCertificateHost=127.0.0.1:9\n"));
-    ASSERT_TRUE(program->Start(kEFactura.arguments));
-    ASSERT_TRUE(program->WaitForWidget(QStringLiteral("BClose"), 60000, QStringLiteral("DECLFrm")));
+    ASSERT_TRUE(StartAtRest(*program, kEFactura));
 
     const TMappedWidget tree = Widget(*program, "Tree", QStringLiteral("DECLFrm"));
     const QImage folded = program->ScreenshotWhen(QStringLiteral("efactura-tree-folded"), [&](const QImage &screen) {
@@ -431,6 +351,8 @@ TEST_F(AsRun, EFacturaSampleGeneratesItsInvoiceByMouse) {
     // Kept in the stored form: the schema reads the plain one.
     EXPECT_EQ(UblSchemaErrors(LoadUnscrambledXML(xml.first()).toUtf8(), QStringLiteral("Invoice")), QStringList());
 
+    // The validation that follows is over before the exit is clicked.
+    ASSERT_TRUE(AwaitIdle(*program));
     ASSERT_TRUE(program->Click(Widget(*program, "BClose", QStringLiteral("DECLFrm"))));
     EXPECT_EQ(program->WaitForExit(), std::optional<int>(0)) << program->Output().toStdString();
 }

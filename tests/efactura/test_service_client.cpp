@@ -300,6 +300,10 @@ TEST_F(EFacturaClient, UploadAnswersThatAreNoSuccess) {
     auto stalled = Client();
     EXPECT_FALSE(stalled->UploadFactura(invoice));
     EXPECT_TRUE(stalled->MesajEroare.contains(QStringLiteral("timed out"))) << stalled->MesajEroare.toStdString();
+    // The program's words come first, naming the service's host.
+    EXPECT_TRUE(stalled->MesajEroare.startsWith(QStringLiteral("Fara legatura cu serviciul ANAF (") +
+                                                service_->CertificateHost() + QStringLiteral(").\n")))
+        << stalled->MesajEroare.toStdString();
 
     auto missing = Client();
     EXPECT_FALSE(missing->UploadFactura(Path(QStringLiteral("none.xml"))));
@@ -687,6 +691,20 @@ TEST_F(EFacturaClient, TokenFailuresCarryWhatTheServiceSaid) {
                                      QStringLiteral("http://127.0.0.1:%1/cb").arg(FreeLoopbackPort())));
     }
     EXPECT_EQ(client.MesajEroare, cases[0].message);
+
+    // A token server out of reach: the program's words and its host, then the library's text.
+    TServiceSettings offline = ServiceSettings();
+    offline.LoginHost = QStringLiteral("127.0.0.1:%1").arg(FreeLoopbackPort());
+    SetServiceSettings(offline);
+    TEFactura unreachable;
+    unreachable.FRefreshToken = TFakeAnafService::ValidRefreshToken();
+    EXPECT_FALSE(unreachable.RefreshToken(QStringLiteral("client-1"), TFakeAnafService::ClientSecret()));
+    const QString said = unreachable.MesajEroare;
+    EXPECT_TRUE(said.startsWith(QStringLiteral("Fara legatura cu serviciul ANAF (") + offline.LoginHost +
+                                QStringLiteral(").\nVerificati conexiunea la internet")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("\nDetalii: ")) && !said.endsWith(QStringLiteral("Detalii: ")))
+        << said.toStdString();
 }
 
 }  // namespace
