@@ -146,14 +146,16 @@ void TQuorDBCustomGrid::InitForLoaded() {
             const TColor color = FromQColor(column->Color());
             column->OldColColor = color == 0 ? FromQColor(Color()) : color;
             column->OldTitleColor = FromQColor(column->Title()->Color());
-            if (!ForceSameColor) {
-                TFont font = column->Font();
-                SetGridFontSize(this, font.Font);
-                column->SetFont(font);
-                TFont titleFont = column->Title()->Font();
-                SetGridFontSize(this, titleFont.Font);
-                column->Title()->SetFont(titleFont);
-            }
+            TFont font = column->Font();
+            SetGridFontSize(this, font.Font);
+            column->SetFont(font);
+            TFont titleFont = column->Title()->Font();
+            SetGridFontSize(this, titleFont.Font);
+            column->Title()->SetFont(titleFont);
+            TQuorDBColumnTitleCtrlProps &control = column->QuorTitle()->ButtonProps();
+            QFont controlFont = control.Font();
+            SetGridFontSize(this, controlFont);
+            control.SetFont(controlFont);
             CountColumnGroup(column, i, false);
         } catch (const std::exception &) {
             continue;

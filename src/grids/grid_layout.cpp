@@ -409,7 +409,7 @@ void TQuorGridLayout::BConfigClick() {
     SetTitleControlsActive(false);
     WriteLayout();
     ReadLayout();
-    if (grid_->isEnabled() && !SkipFocus)
+    if (grid_->isEnabled() && !grid_->SkipFocus)
         grid_->setFocus();
     grid_->ExpandToGridWidth();
 }

@@ -45,7 +45,6 @@ public:
 
     QString SaveName;
     bool ConfigState = false;
-    bool SkipFocus = false;
     QPointer<TQuorTouchButton> BConfig;
     QPointer<QMenu> PopupConfig;
     QPointer<QMenu> OldPopup;

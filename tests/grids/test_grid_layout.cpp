@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QPainter>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -220,6 +221,23 @@ TEST_F(GridLayoutRightsTest, ConfigurationModeOffersItsMenuOnlyWithTheRightAndWr
         EXPECT_EQ(Stored(QStringLiteral("DENUMIRE"), QStringLiteral("Width")), QStringLiteral("177"));
         layout->PopupMenu = nullptr;
         QFile::remove(ConfigDir + layout->SaveName);
+    }
+}
+
+TEST_F(GridLayoutTest, EndingConfigurationFocusesTheGridUnlessItSkipsFocus) {
+    for (const bool skip : {true, false}) {
+        grid = nullptr;
+        TQuorGridLayout *layout = OpenGrid();
+        auto *other = new QLineEdit(window.get());
+        other->show();
+        other->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(other->hasFocus());
+        grid->SkipFocus = skip;
+        layout->BConfigClick();
+        layout->BConfigClick();
+        QApplication::processEvents();
+        EXPECT_EQ(grid->hasFocus(), !skip) << skip;
     }
 }
 
