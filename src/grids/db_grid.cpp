@@ -9,6 +9,7 @@
 #include "core/shared_records.h"
 #include "data/cell_painting.h"
 #include "grids/grid_cell_text.h"
+#include "grids/grid_layout.h"
 #include "grids/inplace_edit.h"
 #include "grids/string_grid.h"
 #include "platform/os/paths.h"
@@ -263,6 +264,9 @@ void TQuorDBCustomGrid::RefreshButtonClick() {
 void TQuorDBCustomGrid::moveEvent(QMoveEvent *event) {
     TCustomDBGrid::moveEvent(event);
     Marks.DesignerMoved(this);
+    // A moved grid is not always repainted: its corner button follows here too.
+    if (auto *layout = findChild<TQuorGridLayout *>(QString(), Qt::FindDirectChildrenOnly))
+        layout->PlaceConfigButton();
 }
 
 void TQuorDBCustomGrid::resizeEvent(QResizeEvent *event) {

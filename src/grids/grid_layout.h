@@ -70,6 +70,9 @@ public:
     bool ReadLayout();
     bool WriteLayout();
 
+    // The configuration button stays in the grid's top left corner (the grid may have moved).
+    void PlaceConfigButton();
+
     void StopConfig();
     void BConfigClick();
     void AratacoloaneClick(int senderTag = 0);

@@ -241,6 +241,18 @@ TEST_F(GridLayoutTest, EndingConfigurationFocusesTheGridUnlessItSkipsFocus) {
     }
 }
 
+TEST_F(GridLayoutTest, TheConfigurationButtonFollowsTheGridsCorner) {
+    ShowGrid(&table);
+    grid->SetHasRefreshButton(false);
+    TQuorGridLayout *layout = GridLayout(grid);
+    layout->InitRunTimeConfig(QStringLiteral("FACT"), QStringLiteral("LIST"), QStringLiteral("?"));
+    ASSERT_TRUE(layout->BConfig);
+    EXPECT_EQ(layout->BConfig->pos(), grid->pos() + QPoint(1, 1));
+    grid->move(grid->x() + 30, grid->y() + 40);
+    QApplication::processEvents();
+    EXPECT_EQ(layout->BConfig->pos(), grid->pos() + QPoint(1, 1));
+}
+
 TEST_F(GridLayoutTest, ARefusedSaveNameNeitherReadsNorWrites) {
     ShowGrid(&table);
     TQuorGridLayout *layout = GridLayout(grid);
