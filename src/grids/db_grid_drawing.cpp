@@ -250,8 +250,7 @@ void TQuorDBCustomGrid::DrawTitleCell(TCanvas &canvas, const TRect &rect, TQuorD
         canvas.Font.Color = Qt::white;
         PaintGridCellText(canvas, textRect, inset, inset, searchText_, TAlignment::taLeftJustify, false);
     } else {
-        textRect = textRect.Inflated(-inset, 0);
-        textRect.Top += 0;
+        textRect = textRect.Inflated(-inset, -inset);
         DrawAccelCaption(canvas, textRect, column->QuorTitle()->PatchCaption(), column->Title()->Alignment());
     }
     if (arrow) {
