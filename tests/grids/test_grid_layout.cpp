@@ -11,6 +11,7 @@
 #include "platform/data/memtable.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -251,6 +252,22 @@ TEST_F(GridLayoutTest, TheConfigurationButtonFollowsTheGridsCorner) {
     grid->move(grid->x() + 30, grid->y() + 40);
     QApplication::processEvents();
     EXPECT_EQ(layout->BConfig->pos(), grid->pos() + QPoint(1, 1));
+}
+
+TEST_F(GridLayoutTest, ARightClickOnTheCellEditorOpensTheGridsMenu) {
+    TQuorGridLayout *layout = OpenGrid();
+    QMenu own;
+    own.addAction(QStringLiteral("Coloane"));
+    layout->PopupMenu = &own;
+    Click(2, 1);
+    Key(Qt::Key_F2);
+    ASSERT_TRUE(EditorVisible());
+    QWidget *editor = grid->InplaceEditor();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(4, 4), editor->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(editor, &event);
+    EXPECT_TRUE(own.isVisible());
+    own.hide();
+    layout->PopupMenu = nullptr;
 }
 
 TEST_F(GridLayoutTest, ARefusedSaveNameNeitherReadsNorWrites) {
