@@ -9,6 +9,7 @@
 #include "core/shared_records.h"
 #include "data/cell_painting.h"
 #include "grids/grid_cell_text.h"
+#include "grids/grid_layout.h"
 #include "grids/inplace_edit.h"
 #include "grids/string_grid.h"
 #include "platform/os/paths.h"
@@ -146,14 +147,16 @@ void TQuorDBCustomGrid::InitForLoaded() {
             const TColor color = FromQColor(column->Color());
             column->OldColColor = color == 0 ? FromQColor(Color()) : color;
             column->OldTitleColor = FromQColor(column->Title()->Color());
-            if (!ForceSameColor) {
-                TFont font = column->Font();
-                SetGridFontSize(this, font.Font);
-                column->SetFont(font);
-                TFont titleFont = column->Title()->Font();
-                SetGridFontSize(this, titleFont.Font);
-                column->Title()->SetFont(titleFont);
-            }
+            TFont font = column->Font();
+            SetGridFontSize(this, font.Font);
+            column->SetFont(font);
+            TFont titleFont = column->Title()->Font();
+            SetGridFontSize(this, titleFont.Font);
+            column->Title()->SetFont(titleFont);
+            TQuorDBColumnTitleCtrlProps &control = column->QuorTitle()->ButtonProps();
+            QFont controlFont = control.Font();
+            SetGridFontSize(this, controlFont);
+            control.SetFont(controlFont);
             CountColumnGroup(column, i, false);
         } catch (const std::exception &) {
             continue;
@@ -261,6 +264,9 @@ void TQuorDBCustomGrid::RefreshButtonClick() {
 void TQuorDBCustomGrid::moveEvent(QMoveEvent *event) {
     TCustomDBGrid::moveEvent(event);
     Marks.DesignerMoved(this);
+    // A moved grid is not always repainted: its corner button follows here too.
+    if (auto *layout = findChild<TQuorGridLayout *>(QString(), Qt::FindDirectChildrenOnly))
+        layout->PlaceConfigButton();
 }
 
 void TQuorDBCustomGrid::resizeEvent(QResizeEvent *event) {

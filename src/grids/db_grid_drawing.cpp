@@ -7,6 +7,7 @@
 #include "core/colors.h"
 #include "core/rounding.h"
 #include "grids/grid_cell_text.h"
+#include "grids/grid_layout.h"
 #include "grids/grid_pictures.h"
 #include "platform/rtl/format_float.h"
 
@@ -145,6 +146,9 @@ void TQuorDBCustomGrid::DrawCell(int ACol, int ARow, const TRect &ARect, TGridDr
     if (dataCol < 0) {
         canvas.Brush.Color = FixedColor();
         canvas.FillRect(ARect);
+        if (dataRow < 0)
+            if (auto *layout = findChild<TQuorGridLayout *>(QString(), Qt::FindDirectChildrenOnly))
+                layout->PlaceConfigButton();
         if (dataRow < 0 && hasRefreshButton_) {
             QFont font(QStringLiteral("Arial"));
             font.setPointSize(8);
@@ -246,8 +250,7 @@ void TQuorDBCustomGrid::DrawTitleCell(TCanvas &canvas, const TRect &rect, TQuorD
         canvas.Font.Color = Qt::white;
         PaintGridCellText(canvas, textRect, inset, inset, searchText_, TAlignment::taLeftJustify, false);
     } else {
-        textRect = textRect.Inflated(-inset, 0);
-        textRect.Top += 0;
+        textRect = textRect.Inflated(-inset, -inset);
         DrawAccelCaption(canvas, textRect, column->QuorTitle()->PatchCaption(), column->Title()->Alignment());
     }
     if (arrow) {

@@ -26,7 +26,6 @@ bool IsDateField(const TField *field) {
 TInplaceEdit *TQuorDBCustomGrid::CreateEditor() {
     auto *editor = new TQuorDBGridInplaceEdit(this);
     editor->setObjectName(QStringLiteral("Inplace_") + objectName());
-    editor->setContextMenuPolicy(contextMenuPolicy());
     editor->OnPaintInplaceEdit = onPaintInplaceEdit_;
     return editor;
 }

@@ -324,8 +324,7 @@ void TQuorDBCustomGrid::FilterGridKeyPress(QChar &Key) {
         Key = QChar();
         return;
     }
-    if (Key.unicode() >= 32)
-        FilterKeysBuffer += Key;
+    AddWizChar(FilterKeysBuffer, Key);
     if (!column)
         return;
     if (blocked) {
@@ -371,6 +370,7 @@ void TQuorDBCustomGrid::FilterGridKeyDown(int &Key, TShiftState Shift) {
     TDataSet *dataSet = GridDataSet();
     if (loading_ || !isVisible() || !isEnabled() || (dataSet && dataSet->ControlsDisabled()))
         return;
+    AddWizKey(FilterKeysBuffer, Key, Shift);
     if (Key == VK_DOWN) {
         setFocus(Qt::OtherFocusReason);
         Key = 0;

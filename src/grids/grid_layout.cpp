@@ -102,7 +102,7 @@ void TQuorGridLayout::MakeConfigButton() {
         return;
     auto *button = new TQuorTouchButton(grid_->parentWidget(), mkSagRight);
     const int titleHeight = grid_->RowHeights(0);
-    button->setGeometry(grid_->x() + 1, grid_->y() + 1, 10, qMax(1, titleHeight - 2));
+    button->resize(10, qMax(1, titleHeight - 2));
     button->SetModalResult(mrNone);
     button->setFocusPolicy(Qt::NoFocus);
     button->SetColor(clWhite);
@@ -114,6 +114,15 @@ void TQuorGridLayout::MakeConfigButton() {
     button->show();
     button->raise();
     BConfig = button;
+    PlaceConfigButton();
+}
+
+void TQuorGridLayout::PlaceConfigButton() {
+    if (!BConfig || BConfig->parentWidget() != grid_->parentWidget())
+        return;
+    const QPoint corner = grid_->pos() + QPoint(1, 1);
+    if (BConfig->pos() != corner)
+        BConfig->move(corner);
 }
 
 void TQuorGridLayout::FinishInit() {
@@ -409,7 +418,7 @@ void TQuorGridLayout::BConfigClick() {
     SetTitleControlsActive(false);
     WriteLayout();
     ReadLayout();
-    if (grid_->isEnabled() && !SkipFocus)
+    if (grid_->isEnabled() && !grid_->SkipFocus)
         grid_->setFocus();
     grid_->ExpandToGridWidth();
 }

@@ -45,7 +45,6 @@ public:
 
     QString SaveName;
     bool ConfigState = false;
-    bool SkipFocus = false;
     QPointer<TQuorTouchButton> BConfig;
     QPointer<QMenu> PopupConfig;
     QPointer<QMenu> OldPopup;
@@ -70,6 +69,9 @@ public:
     // The whole file ConfigDir + SaveName; errors swallowed. False when nothing was done.
     bool ReadLayout();
     bool WriteLayout();
+
+    // The configuration button stays in the grid's top left corner (the grid may have moved).
+    void PlaceConfigButton();
 
     void StopConfig();
     void BConfigClick();

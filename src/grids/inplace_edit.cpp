@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QPainter>
 
 namespace {
@@ -228,6 +229,22 @@ void TQuorDBGridInplaceEdit::DoEditButtonClick() {
     if (ControlsDisabled())
         return;
     grid_->EditButtonClick();
+}
+
+void TQuorDBGridInplaceEdit::contextMenuEvent(QContextMenuEvent *event) {
+    switch (grid_->contextMenuPolicy()) {
+    case Qt::CustomContextMenu:
+        // The grid's own menu (a managed layout's), opened as over the grid.
+        emit grid_->customContextMenuRequested(grid_->mapFromGlobal(event->globalPos()));
+        event->accept();
+        return;
+    case Qt::NoContextMenu:
+        event->ignore();
+        return;
+    default:
+        TInplaceEditList::contextMenuEvent(event);
+        return;
+    }
 }
 
 // ---------------------------------------------------------------- pick list

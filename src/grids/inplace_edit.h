@@ -35,6 +35,8 @@ protected:
     void DblClick() override;
     void DoEditButtonClick() override;
     void DoGetPickListItems() override;
+    // The editor shares the grid's menu.
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     TQuorDBColumn *Column() const;

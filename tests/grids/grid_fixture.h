@@ -2,6 +2,7 @@
 // A data grid over an in-memory table of invoices, shown offscreen in its own active window
 // and driven by real key and mouse events.
 
+#include "controls/forms/control_helpers.h"
 #include "data/data_sources.h"
 #include "grids/db_grid.h"
 #include "platform/data/data_source.h"
@@ -20,6 +21,16 @@ void DefineInvoiceTable(TFDMemTable &table);
 // Appends rows (code, name, amount text, value, date).
 void AddInvoice(TFDMemTable &table, long long code, const QString &name, const QString &amount, double value,
                 const QDate &date);
+
+// A recorder that records, with the form name "FrmFacturi", and keeps the lines it is given.
+class TLinesRecorder : public TActionRecorder {
+public:
+    bool Recording() const override { return true; }
+    QString WizFormName(const QWidget *) const override { return QStringLiteral("FrmFacturi"); }
+    QString WizExecuteFormPrefix(const QWidget *) const override { return QStringLiteral("  ExecuteForm(Aliases.QRX,'"); }
+    void AddLine(const QString &line) override { lines << line; }
+    QStringList lines;
+};
 
 class GridTest : public ::testing::Test {
 protected:

@@ -195,6 +195,22 @@ TEST_F(FilterRowTest, ColumnThatTakesNoFilterTakesNoKeys) {
     EXPECT_EQ(row->Cells(2, 0), QString());
 }
 
+TEST_F(FilterRowTest, RecorderTakesTheRowKeysOnlyWhileItRecords) {
+    TypeInto(4, QStringLiteral("12"));
+    Key(Qt::Key_Left);
+    EXPECT_TRUE(grid->FilterKeysBuffer.isEmpty()) << "nothing is noted while the recorder is off";
+
+    TLinesRecorder recorder;
+    TActionRecorder *previous = SetActionRecorder(&recorder);
+    TypeInto(4, QStringLiteral("5"));
+    Key(Qt::Key_Down);  // to the grid: the row's line is written as it loses the focus
+    SetActionRecorder(previous);
+    EXPECT_TRUE(grid->hasFocus());
+    ASSERT_EQ(recorder.lines.size(), 1);
+    EXPECT_EQ(recorder.lines.first(), QStringLiteral("  ExecuteForm(Aliases.QRX,'FiltruFacturi', '5[Down]', '');"));
+    EXPECT_TRUE(grid->FilterKeysBuffer.isEmpty());
+}
+
 TEST_F(FilterRowTest, HostileTextStaysAValue) {
     // Typed: quotes, comment and statement marks go in as characters of a value.
     const QString hostile = QStringLiteral("X' OR '1'='1' --");

@@ -398,3 +398,34 @@ TEST_F(GridColumnsTest, ChoicesWaitForALayoutAndTheSelectedColumnStaysSelectable
 }
 
 }  // namespace
+
+TEST_F(GridColumnsTest, LoadingGivesEveryColumnTheGridFontSizeAlsoWithHiddenText) {
+    FillInvoices();
+    ShowGrid(&table);
+    // The grid writes in its own colour (text kept invisible): its own fonts stay as they are.
+    TFont gridFont = grid->Font();
+    gridFont.Color = grid->Color();
+    gridFont.Font.setPointSize(12);
+    grid->SetFont(gridFont);
+    for (int i = 0; i < grid->Columns()->Count(); ++i) {
+        TQuorDBColumn *column = grid->QuorColumn(i);
+        TFont font = column->Font();
+        font.Font.setPointSize(12);
+        column->SetFont(font);
+        TFont titleFont = column->Title()->Font();
+        titleFont.Font.setPointSize(12);
+        column->Title()->SetFont(titleFont);
+        QFont controlFont = column->QuorTitle()->ButtonProps().Font();
+        controlFont.setPointSize(12);
+        column->QuorTitle()->ButtonProps().SetFont(controlFont);
+    }
+    grid->InitForLoaded();
+    EXPECT_TRUE(grid->ForceSameColor);
+    EXPECT_EQ(grid->Font().Font.pointSize(), 12);
+    for (int i = 0; i < grid->Columns()->Count(); ++i) {
+        TQuorDBColumn *column = grid->QuorColumn(i);
+        EXPECT_EQ(column->Font().Font.pointSize(), 8) << i;
+        EXPECT_EQ(column->Title()->Font().Font.pointSize(), 8) << i;
+        EXPECT_EQ(column->QuorTitle()->ButtonProps().Font().pointSize(), 8) << i;
+    }
+}

@@ -20,15 +20,6 @@ namespace {
 constexpr int ColName = 2;
 constexpr int ColValue = 4;
 
-class TLinesRecorder : public TActionRecorder {
-public:
-    bool Recording() const override { return true; }
-    QString WizFormName(const QWidget *) const override { return QStringLiteral("FrmFacturi"); }
-    QString WizExecuteFormPrefix(const QWidget *) const override { return QStringLiteral("  ExecuteForm(Aliases.QRX,'"); }
-    void AddLine(const QString &line) override { lines << line; }
-    QStringList lines;
-};
-
 class TCalculator : public TQuorCalculator {
 public:
     explicit TCalculator(QList<double> &operands) : operands_(operands) {}

@@ -11,10 +11,12 @@
 #include "platform/data/memtable.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QPainter>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -221,6 +223,51 @@ TEST_F(GridLayoutRightsTest, ConfigurationModeOffersItsMenuOnlyWithTheRightAndWr
         layout->PopupMenu = nullptr;
         QFile::remove(ConfigDir + layout->SaveName);
     }
+}
+
+TEST_F(GridLayoutTest, EndingConfigurationFocusesTheGridUnlessItSkipsFocus) {
+    for (const bool skip : {true, false}) {
+        grid = nullptr;
+        TQuorGridLayout *layout = OpenGrid();
+        auto *other = new QLineEdit(window.get());
+        other->show();
+        other->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(other->hasFocus());
+        grid->SkipFocus = skip;
+        layout->BConfigClick();
+        layout->BConfigClick();
+        QApplication::processEvents();
+        EXPECT_EQ(grid->hasFocus(), !skip) << skip;
+    }
+}
+
+TEST_F(GridLayoutTest, TheConfigurationButtonFollowsTheGridsCorner) {
+    ShowGrid(&table);
+    grid->SetHasRefreshButton(false);
+    TQuorGridLayout *layout = GridLayout(grid);
+    layout->InitRunTimeConfig(QStringLiteral("FACT"), QStringLiteral("LIST"), QStringLiteral("?"));
+    ASSERT_TRUE(layout->BConfig);
+    EXPECT_EQ(layout->BConfig->pos(), grid->pos() + QPoint(1, 1));
+    grid->move(grid->x() + 30, grid->y() + 40);
+    QApplication::processEvents();
+    EXPECT_EQ(layout->BConfig->pos(), grid->pos() + QPoint(1, 1));
+}
+
+TEST_F(GridLayoutTest, ARightClickOnTheCellEditorOpensTheGridsMenu) {
+    TQuorGridLayout *layout = OpenGrid();
+    QMenu own;
+    own.addAction(QStringLiteral("Coloane"));
+    layout->PopupMenu = &own;
+    Click(2, 1);
+    Key(Qt::Key_F2);
+    ASSERT_TRUE(EditorVisible());
+    QWidget *editor = grid->InplaceEditor();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(4, 4), editor->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(editor, &event);
+    EXPECT_TRUE(own.isVisible());
+    own.hide();
+    layout->PopupMenu = nullptr;
 }
 
 TEST_F(GridLayoutTest, ARefusedSaveNameNeitherReadsNorWrites) {
