@@ -345,6 +345,7 @@ TModalResult TQuorSFormExt::ShowForm(QWidget *Control, int NewWidth, int NewHeig
     BufLeft = x();
     CurrentSearchFormExt = this;
     FModalShow = false;
+    setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
     SetVisibleTitleBar(true);
     TQuorDBDataViewInfo *info = GetViewInfo();
     if (info) {
