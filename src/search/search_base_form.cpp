@@ -32,6 +32,8 @@
 #include "core/lexicon.h"
 #include "data/server_texts.h"
 #include "grids/column_titles.h"
+#include "grids/grid_layout.h"
+#include "data/user_rights.h"
 #include "grids/string_grid.h"
 #include "platform/os/paths.h"
 #include "platform/widgets/program_switches.h"
@@ -187,6 +189,7 @@ void TQuorDBSearchBaseForm::BindBaseGrid() {
     FBaseGrid->viewport()->installEventFilter(this);
     if (TQuorStringGrid *row = FBaseGrid->FilterGrid())
         row->viewport()->installEventFilter(this);
+    FBaseGrid->OnColumnMoved = [this](TCustomDBGrid *, int, int) { GridColumnMoved(); };
     FBaseGrid->OnDrawTreeIcon = [this](TQuorDBCustomGrid *sender, TCanvas *canvas, QImage &bitmap, TColumn *column,
                                        int aCol, int aRow, bool isLeaf, int level, bool &painted) {
         if (OnDrawTreeIcon) {
@@ -282,6 +285,7 @@ IQuorDBRecordEditForm *TQuorDBSearchBaseForm::ObtainEditForm() {
     FEditWindow = FEditForm->Form();
     SetComponentTag(FEditWindow, FViewProps ? FViewProps->FormIdent() : 0);
     FEditForm->SetSearchForm(this);
+    FEditForm->SetOriginalCurrentView(FViewProps);
     if (QWidget *first = FEditWindow->FirstControl(false))
         first->setFocus(Qt::OtherFocusReason);
     FEditForm->SetMainDataSet(FTable);
@@ -311,6 +315,8 @@ QString TQuorDBSearchBaseForm::GetTextFromGrid() {
 }
 
 void TQuorDBSearchBaseForm::ReloadModule() {
+    if (ProgramSwitches().DesignerOpen)
+        return;
     TQuorDBDataViewInfo *info = GetViewInfo();
     if (info && info->Module() && _View())
         SetComponentTag(info->Module(), _View()->Tag());
@@ -367,7 +373,6 @@ void TQuorDBSearchBaseForm::ShowRecordEditForm(IQuorDBRecordEditForm &form, int 
     if (info && info->Module())
         info->Module()->Reset_TblExtensions();
     form.SetModule(info ? info->Module() : nullptr);
-    form.SetOriginalCurrentView(FViewProps);
     DefaultCursor();
     EditFormShower() ? EditFormShower()(window) : window.ShowModal();
     if (AutoDisconnected)
@@ -385,7 +390,10 @@ qint64 TQuorDBSearchBaseForm::AddNewRecord(int HelpContext) {
     qint64 code = 0;
     bool started = false;
     try {
-        const TScopeExit done([this] { EndRecordWork(); });
+        const TScopeExit done([this] {
+            EndRecordWork();
+            setFocus(Qt::OtherFocusReason);
+        });
         HourglassCursor();
         FTable->SetCurrentView(FViewProps);
         started = true;
@@ -409,7 +417,6 @@ qint64 TQuorDBSearchBaseForm::AddNewRecord(int HelpContext) {
             FTable->NetCancel();
         throw;
     }
-    setFocus(Qt::OtherFocusReason);
     return code;
 }
 
@@ -424,6 +431,23 @@ QString TQuorDBSearchBaseForm::ViewSaveName() const {
     if (info->IsCustomForm())
         name += u'_' + GetDenFirmaPresc(CurrentConnection());
     return name;
+}
+
+void TQuorDBSearchBaseForm::ReadViewConfig() {
+    TQuorDBDataViewInfo *info = GetViewInfo();
+    if (!info)
+        return;
+    SaveName = ViewSaveName();
+    info->SaveName = SaveName;
+    if (FBaseGrid)
+        GridLayout(FBaseGrid)->SaveName = SaveName;
+    info->LoadSQLConfig();
+    // The save name carries the company's name from the server: it must stay a plain file name.
+    if (SaveName.isEmpty() || !IsSafePathComponent(SaveName))
+        return;
+    TQuorPersistenceConfig::SetPersistencePath(ConfigDir + SaveName);
+    const TScopeExit release([] { TQuorPersistenceConfig::ReleaseReader(); });
+    ReadObj(TQuorPersistenceConfig::GetReader());
 }
 
 void TQuorDBSearchBaseForm::SaveInteger(const QString &Name, qint64 Value) {
@@ -538,7 +562,14 @@ void TQuorDBSearchBaseForm::DoShow() {
     if (FBaseDS && view)
         FBaseDS->SetDataSet(view);
     if (GetViewInfo() && FBaseGrid) {
-        FBaseGrid->SetDataSource(FBaseDS);
+        {
+            // Binding the grid must not move the view off its record.
+            const bool onRecord = view && view->Active() && !view->IsEmpty();
+            const TBookmark mark = onRecord ? view->GetBookmark() : TBookmark();
+            FBaseGrid->SetDataSource(FBaseDS);
+            if (onRecord && view->BookmarkValid(mark))
+                view->GotoBookmark(mark);
+        }
         if (view) {
             if (!view->Active())
                 view->Open();
@@ -1043,6 +1074,36 @@ void TQuorDBSearchBaseForm::GetTrad() {
     }
 }
 
+// ---- filter captions, column groups and the column chooser ----
+
+QString TQuorDBSearchBaseForm::FilterLinesText(int count) {
+    return count == 1 ? QStringLiteral("o linie") : QStringLiteral("%1 linii").arg(count);
+}
+
+QString TQuorDBSearchBaseForm::FilterCountCaption() const {
+    TDataSet *view = _View();
+    const int count = view && view->Active() ? view->RecordCount() : 0;
+    return QStringLiteral("Filtru : %1").arg(FilterLinesText(count)) + (FBaseGrid ? FBaseGrid->FilterCaption : QString());
+}
+
+void TQuorDBSearchBaseForm::ColumnsVisibilityClick() {
+    if (FBaseGrid && HasOptionAccess(QStringLiteral("CONFIGVIEW"), QStringLiteral("@")))
+        GridLayout(FBaseGrid)->AratacoloaneClick(999);  // saved with the form's configuration
+}
+
+bool TQuorDBSearchBaseForm::SwitchColumnGroups() {
+    if (!FBaseGrid || FBaseGrid->SeparatorColumn() <= 0)
+        return false;
+    FBaseGrid->ShowHideSecundaryColls();
+    FBaseGrid->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void TQuorDBSearchBaseForm::GridColumnMoved() {
+    FBaseGrid->ResizeFilterColumns();
+    FBaseGrid->ClearFilterCells(-1);
+}
+
 // ---- developer test of the module's views ----
 
 QString TQuorDBSearchBaseForm::TestViewsErrorFile() const {
@@ -1071,6 +1132,7 @@ void TQuorDBSearchBaseForm::TestViews(QWidget *Sender) {
 
     TQuorListDlg list;
     list.SetCaption(module->objectName());
+    list.SetSorted(true);
     QFont bold = list.GridFont();
     bold.setBold(true);
     list.SetGridFont(bold);
@@ -1178,6 +1240,11 @@ TQuorDBSearchBaseForm::TTouchKeysRunner &TQuorDBSearchBaseForm::TouchKeysRunner(
 }
 
 bool TQuorDBSearchBaseForm::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::MouseButtonRelease && FBaseGrid && watched == FBaseGrid->viewport()) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        const QPoint at = mouse->position().toPoint();
+        HandleGridMouseUp(mouse->button(), mouse->modifiers(), at.x(), at.y());
+    }
     if (event->type() == QEvent::MouseButtonRelease && ProgramSwitches().TouchScreenMode && isVisible() &&
         FBaseGrid && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         const TQuorStringGrid *row = FBaseGrid->FilterGrid();

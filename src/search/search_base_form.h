@@ -132,6 +132,9 @@ public:
     QStringList getDesignFileList() const;
     // The save name of the view: module name + "_" + view name (+ "_" + company for custom forms).
     QString ViewSaveName() const;
+    // The view's save name given to the form, its grid's layout and the view's info; then the
+    // view's design file and the form's stored configuration read (a failure propagates).
+    void ReadViewConfig();
 
     void ReloadModule() override;
     // Texts in the interface language from the view module's translation store: the caption
@@ -142,6 +145,15 @@ public:
     void TestViews(QWidget *Sender);
     // The error file of TestViews for the module ("" without one).
     QString TestViewsErrorFile() const;
+    // "Filtru : " with "o linie" or "n linii" (the view's rows) and the grid's filter caption.
+    QString FilterCountCaption() const;
+    static QString FilterLinesText(int count);
+    // "Vizibilitate coloane": the grid's column chooser, only with the right to configure
+    // views; the choice is saved with the form's configuration.
+    void ColumnsVisibilityClick();
+    // F3: a grid with a selector column shows or hides its secondary columns and takes the
+    // focus; false when it has none.
+    bool SwitchColumnGroups();
     // After filtering: the grid's first column becomes the sorted one, in the direction the
     // sorted column had (ascending when none was sorted).
     void SortOnFirstColumn();
@@ -221,6 +233,10 @@ protected:
     // The complex search: a view filtered on the server that filters locally goes back to the
     // server's filter (serverColor); otherwise the rows already read are filtered locally.
     void SwitchLocalFiltering(TColor serverColor, bool takeFocus);
+    // A grid column moved: the filter row's cells follow the columns and are cleared.
+    virtual void GridColumnMoved();
+    // A mouse button released over the grid's cells (for the forms made on these).
+    virtual void HandleGridMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
     // The child-form host the form is docked in (its parent), if any.
     IQuorMainWindow *ChildFormHost() const;
     void DoShow() override;

@@ -121,10 +121,6 @@ private:
     std::function<void()> dblClick_;
 };
 
-QString LinesText(int count) {
-    return count == 1 ? QStringLiteral("o linie") : QStringLiteral("%1 linii").arg(count);
-}
-
 }  // namespace
 
 QString BindFilterParams(TDataSet *view, const QString &whereText, const QStringList &values) {
@@ -180,6 +176,7 @@ TQuorGlassButton *TQuorSForm::MakeButton(QWidget *parent, const char *name, cons
 
 TQuorSForm::TQuorSForm(QWidget *owner) : TQuorDBSearchBaseForm(owner) {
     setObjectName(QStringLiteral("QuorSForm"));
+    FBaseDS->setObjectName(objectName() + QStringLiteral("_BaseDS"));
     SetCaption(QStringLiteral("     "));
     setMinimumSize(244, 163);
     resize(560, 400);
@@ -285,10 +282,8 @@ TQuorSForm::TQuorSForm(QWidget *owner) : TQuorDBSearchBaseForm(owner) {
     PopupMenu1->addSeparator();
     connect(PopupMenu1->addAction(QStringLiteral("&Cautare")), &QAction::triggered, this, [this] { BSearchClick(); });
     PopupMenu1->addSeparator();
-    connect(PopupMenu1->addAction(QStringLiteral("Vizibilitate coloane")), &QAction::triggered, this, [this] {
-        if (HasOptionAccess(QStringLiteral("CONFIGVIEW"), QStringLiteral("@")))
-            GridLayout(Grid)->AratacoloaneClick(999);  // saved with the form's configuration
-    });
+    connect(PopupMenu1->addAction(QStringLiteral("Vizibilitate coloane")), &QAction::triggered, this,
+            [this] { ColumnsVisibilityClick(); });
     connect(PopupMenu1->addAction(QStringLiteral("Import configurari")), &QAction::triggered, this,
             [this] { GridLayout(Grid)->ImportconfigurariClick(); });
     connect(PopupMenu1->addAction(QStringLiteral("Reset configurari")), &QAction::triggered, this, [this] {
@@ -599,6 +594,7 @@ void TQuorSForm::FormShow() {
     BarhivaDoc->setVisible(static_cast<bool>(info->OnShowArhivaDoc));
     PFilter->resize(PFilter->width(), PSpeedBtn->height() + (logicalDpiY() == 96 ? 18 : 20));
     GFilter->SetDefaultRowHeight(PFilter->height() - PSpeedBtn->height() - 1);
+    BFilter->resize(BSearch->width(), BFilter->height());
     Grid->UseFilter = !info->SQLFiltered();
     BFilter->setVisible(info->SQLFiltered());
     GFilter->setEnabled(true);
@@ -615,15 +611,8 @@ void TQuorSForm::FormShow() {
         const TNotifyEvent before = info->BeforeRefreshView;
         Grid->BeforeRefreshView = [before](TDataSet *dataSet) { before(dataSet); };
     }
-    if (info->PersistanceEnabled) {
-        SaveName = ViewSaveName();
-        Grid->setProperty("SaveName", SaveName);
-        info->SaveName = SaveName;
-        info->LoadSQLConfig();
-        TQuorPersistenceConfig::SetPersistencePath(ConfigDir + SaveName);
-        ReadObj(TQuorPersistenceConfig::GetReader());
-        TQuorPersistenceConfig::ReleaseReader();
-    }
+    if (info->PersistanceEnabled)
+        ReadViewConfig();
     TDataSet *view = _View();
     if (view)
         view->AfterScroll = [this](TDataSet *) { ViewAfterScroll(); };
@@ -728,7 +717,8 @@ void TQuorSForm::EnableButtons() {
     TQuorDBDataViewInfo *info = GetViewInfo();
     if (!info)
         return;
-    ApplyCustomizers();
+    if (!AutoDisconnected)
+        ApplyCustomizers();
     TDataSet *view = _View();
     const bool hasRows = view && view->Active() && !view->IsEmpty();
     const bool editing = SearchFormSwitches().DataEditingAllowed;
@@ -760,7 +750,7 @@ void TQuorSForm::EnableButtons() {
         TQuorGlassButton *button = Btn[i];
         if (!button || button->isHidden())
             continue;
-        button->setGeometry(x, 3, button->width(), 24);
+        button->setGeometry(x, 2, button->width(), PSys->height() - 4);
         x += button->width() + 2;
     }
     PSys->setFixedWidth(x);
@@ -824,7 +814,7 @@ void TQuorSForm::ChooseCurrent() {
                 QString value = QStringLiteral("?");
                 if (view && view->Active() && view->FieldCount() > 0)
                     value = view->Fields(0)->FieldName() + u':' + view->Fields(0)->AsString();
-                TraceMsg(QStringLiteral("@ales:"), value);
+                TraceCronoStart(QStringLiteral("@ales:") + value);
                 SetModalResult(mrOk);
             } else if (info && !info->SingleDocument) {
                 EditInNewDocument();
@@ -990,11 +980,7 @@ void TQuorSForm::GridDoFiltrare(bool &SQLFiltering) {
     Grid->viewport()->update();
 }
 
-void TQuorSForm::ShowFilterCount() {
-    TDataSet *view = _View();
-    const int count = view && view->Active() ? view->RecordCount() : 0;
-    LAll->SetCaption(QStringLiteral("Filtru : %1").arg(LinesText(count)) + Grid->FilterCaption);
-}
+void TQuorSForm::ShowFilterCount() { LAll->SetCaption(FilterCountCaption()); }
 
 void TQuorSForm::DoFiltru(const QString &F, const QString &Col, const QString &Cond) {
     Grid->ClearFilterCells(-1);
@@ -1003,7 +989,7 @@ void TQuorSForm::DoFiltru(const QString &F, const QString &Col, const QString &C
         View()->SetSQLFilterText(F);
     TDataSet *view = _View();
     const int count = view && view->Active() ? view->RecordCount() : 0;
-    LAll->SetCaption(QStringLiteral("Filtru : %1").arg(LinesText(count)) + QStringLiteral(" $5@9 ") + Col +
+    LAll->SetCaption(QStringLiteral("Filtru : %1").arg(FilterLinesText(count)) + QStringLiteral(" $5@9 ") + Col +
                      QStringLiteral("~=~@11 $1") + (Cond.isEmpty() ? QStringLiteral("Inregistrarea curenta.") : Cond));
 }
 
@@ -1073,19 +1059,23 @@ void TQuorSForm::FormClose() {
     qApp->removeEventFilter(this);
     if (TDataSet *view = _View())
         view->AfterScroll = nullptr;
+    // The keys typed in the grid and not yet recorded.
+    Grid->AddWiz();
     RemoveFormCustomizers();
     if (CurrentSearchForm == this)
         CurrentSearchForm = nullptr;
     FormCloseHook();
-    try {
-        SaveConfig();
-    } catch (const std::exception &error) {
-        TraceMsg(QStringLiteral("Configurarea nu a putut fi salvata: "), QString::fromUtf8(error.what()));
+    // A forced close (the program disconnected) leaves the stored configuration as it was.
+    if (!ForcedClosing) {
+        try {
+            SaveConfig();
+        } catch (const std::exception &error) {
+            TraceMsg(QStringLiteral("Configurarea nu a putut fi salvata: "), QString::fromUtf8(error.what()));
+        }
+        if (DropConfig && !SaveName.isEmpty())
+            QFile::remove(ConfigDir + SaveName);
     }
-    if (DropConfig && !SaveName.isEmpty()) {
-        QFile::remove(ConfigDir + SaveName);
-        DropConfig = false;
-    }
+    DropConfig = false;
     DoClose();
 }
 
@@ -1099,12 +1089,8 @@ void TQuorSForm::resizeEvent(QResizeEvent *event) {
 
 void TQuorSForm::keyPressEvent(QKeyEvent *event) {
     if (event->key() == Qt::Key_F3) {
-        if (Grid->SeparatorColumn() > 0) {
-            Grid->ShowHideSecundaryColls();
-            Grid->setFocus(Qt::OtherFocusReason);
-        } else if (!SpeedB->isHidden()) {
+        if (!SwitchColumnGroups() && !SpeedB->isHidden())
             SpeedBClick();
-        }
         return;
     }
     TQuorDBSearchBaseForm::keyPressEvent(event);
@@ -1398,6 +1384,11 @@ void TQuorSForm::SiglaDblClick() {
     AutoDisconnectTime = Now();
     AutoDisconnectNoticeMain = true;
     AutoDisconnectNoticeForms = true;
+}
+
+void TQuorSForm::GridColumnMoved() {
+    AlignFilterRow();
+    Grid->ClearFilterCells(-1);
 }
 
 void TQuorSForm::AlignFilterRow() {

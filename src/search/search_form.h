@@ -118,6 +118,8 @@ public:
     bool IsEkivView = false;
     // Set before the form is activated: the form starts an add.
     bool ForceAddRecord = false;
+    // Kept for the forms made on this one; the view's info decides what shows.
+    bool UseDate = false, UseInfo = false, UseEkiv = false, UseArhivaDoc = false;
     int FocusIndex = 0;
     bool NeedShowInfo = false;
     QDateTime LastAfterScroll;
@@ -137,6 +139,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void GridColumnMoved() override;
 
 private:
     void BuildInfoPanel();

@@ -71,7 +71,8 @@ TQuorTouchButton *MakeButton(QWidget *parent, const QString &name, const QString
     auto *button = new TQuorTouchButton(parent);
     button->setObjectName(name);
     button->SetCaption(caption);
-    button->setToolTip(hint);
+    // "#" in a hint is a line break.
+    button->setToolTip(QString(hint).replace(u'#', u'\n'));
     button->setGeometry(bounds);
     SetAlign(button, align);
     return button;
@@ -191,9 +192,9 @@ void TQuorSFormExt::BuildControls() {
 
     PFilter = MakePanel(PTot, QStringLiteral("PFilter"), QRect(0, 40, w, 48), alTop);
     PSpeedBtn = MakePanel(PFilter, QStringLiteral("PSpeedBtn"), QRect(0, 0, w, 28), alTop);
-    BSearch = MakeButton(PSpeedBtn, QStringLiteral("BSearch"), QStringLiteral("&C"), QStringLiteral("Cautare"),
+    BSearch = MakeButton(PSpeedBtn, QStringLiteral("BSearch"), QStringLiteral("&C"), QStringLiteral("Cautare#complexa#<Alt C>"),
                          QRect(2, 2, 28, 24), alLeft);
-    BFilter = MakeButton(PSpeedBtn, QStringLiteral("BFilter"), QStringLiteral("&F"), QStringLiteral("Filtrare"),
+    BFilter = MakeButton(PSpeedBtn, QStringLiteral("BFilter"), QStringLiteral("&F"), QStringLiteral("Filtrare#inregistrari#<Alt F>"),
                          QRect(32, 2, 28, 24), alLeft);
     // The find-text pair at the right end of the strip (F4 and F5 in the grid do the same).
     PFindText = MakePanel(PSpeedBtn, QStringLiteral("PFindText"), QRect(w - 60, 0, 60, 28), alRight);
@@ -256,11 +257,7 @@ void TQuorSFormExt::BuildControls() {
     PopupMenu1->addSeparator();
     item("MAnulare", QStringLiteral("A&nulare"), {});
     PopupMenu1->addSeparator();
-    MVizibilitate = item("MVizibilitate", QStringLiteral("Vizibilitate coloane"), [this] {
-        // The menu's own tag: the chosen columns are saved with the form's configuration.
-        if (CheckOptionAccess(QStringLiteral("CONFIGVIEW"), QStringLiteral("@")))
-            GridLayout(Grid)->AratacoloaneClick(999);
-    });
+    MVizibilitate = item("MVizibilitate", QStringLiteral("Vizibilitate coloane"), [this] { ColumnsVisibilityClick(); });
     MImport = item("MImport", QStringLiteral("Import configurari"), [this] { GridLayout(Grid)->ImportconfigurariClick(); });
     MReset = item("MReset", QStringLiteral("Reset configurari"), [this] {
         DropConfig = true;
@@ -291,18 +288,22 @@ void TQuorSFormExt::BuildControls() {
     Grid->OnCreateFiltered = [this](TQuorDBCustomGrid *, const QString &, const QStringList &) {
         if (!Grid->UseFilter)
             return;
-        LAll->SetCaption(QStringLiteral("Filtru : %1").arg(Grid->FilterCaption));
+        LAll->SetCaption(FilterCountCaption());
         EnableButtons();
     };
-    // Outside the cells (below the last row) adds; on a row opens it.
-    Grid->OnDataDblClick = [this](TQuorDBCustomGrid *, int dataCol, int) {
-        if (dataCol < 0) {
-            if (BAdaug->isEnabled())
-                BAdaug->click();
-        } else if (BEdit->isEnabled()) {
-            BEdit->click();
-        }
+    Grid->OnDataDblClick = [this](TQuorDBCustomGrid *, int dataCol, int dataRow) {
+        HandleGridDblClick(QPoint(dataCol, dataRow));
     };
+}
+
+void TQuorSFormExt::HandleGridDblClick(const QPoint &Cell) {
+    // Outside the cells (below the last row) adds; on a row opens it.
+    if (Cell.x() < 0) {
+        if (BAdaug->isEnabled())
+            BAdaug->click();
+    } else if (BEdit->isEnabled()) {
+        BEdit->click();
+    }
 }
 
 
@@ -344,6 +345,7 @@ TModalResult TQuorSFormExt::ShowForm(QWidget *Control, int NewWidth, int NewHeig
     BufLeft = x();
     CurrentSearchFormExt = this;
     FModalShow = false;
+    setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
     SetVisibleTitleBar(true);
     TQuorDBDataViewInfo *info = GetViewInfo();
     if (info) {
@@ -397,17 +399,8 @@ TModalResult TQuorSFormExt::ShowForm(QWidget *Control, int NewWidth, int NewHeig
 }
 
 void TQuorSFormExt::LoadConfig() {
-    TQuorDBDataViewInfo *info = GetViewInfo();
     try {
-        SaveName = ViewSaveName();
-        info->SaveName = SaveName;
-        GridLayout(Grid)->SaveName = SaveName;
-        info->LoadSQLConfig();
-        if (SaveName.isEmpty() || !IsSafePathComponent(SaveName))
-            return;
-        TQuorPersistenceConfig::SetPersistencePath(ConfigDir + SaveName);
-        const TScopeExit release([] { TQuorPersistenceConfig::ReleaseReader(); });
-        ReadObj(TQuorPersistenceConfig::GetReader());
+        ReadViewConfig();
     } catch (const std::exception &error) {
         // A bad configuration opens the form as designed.
         TraceMsg(QStringLiteral("Configurare invalida ") + SaveName + QStringLiteral(": "),
@@ -463,6 +456,7 @@ void TQuorSFormExt::OnShowForm() {
         else
             GFilter->setFocus();
     }
+    GFilter->SetEditorMode(true);
     if (AutoDisconnected)
         BlockControls();
     if (info && info->ForceAddRecord)
@@ -948,6 +942,14 @@ void TQuorSFormExt::TouchChoose() {
 void TQuorSFormExt::TouchAdd() { BAdaug->click(); }
 void TQuorSFormExt::TouchEdit() { BEdit->click(); }
 void TQuorSFormExt::TouchClose() { BCloseClick(); }
+
+void TQuorSFormExt::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_F3) {
+        SwitchColumnGroups();
+        return;
+    }
+    TQuorDBSearchBaseForm::keyPressEvent(event);
+}
 
 bool TQuorSFormExt::eventFilter(QObject *watched, QEvent *event) {
     if (watched == Grid && event->type() == QEvent::KeyPress) {

@@ -13,6 +13,7 @@
 #include "controls/forms/search_form_names.h"
 #include "search/search_base_form.h"
 
+#include <QPoint>
 #include <QString>
 #include <functional>
 
@@ -93,6 +94,9 @@ public:
     void BMinClick();
     // Enter in the grid: the current record's details, or a new one in an empty list.
     virtual void HandleGridKey(QChar &Key);
+    // A double click on the grid's cell (data column, data row): a column outside the cells
+    // adds, a row opens its details.
+    virtual void HandleGridDblClick(const QPoint &Cell);
 
     // ---- state ----
     bool FModalShow = false;
@@ -100,6 +104,7 @@ public:
     bool DropConfig = false;
     bool Activated = false;
     bool FMaximized = false;
+    bool FMinimized = false;
     QString FldZero;
     // The QA marks are a tester's (else a programmer's).
     bool PGTester = false;
@@ -136,6 +141,7 @@ protected:
     void DoShow() override;
     void DoClose() override;
     void moveEvent(QMoveEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

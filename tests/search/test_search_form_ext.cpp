@@ -38,6 +38,7 @@
 #include "editforms/edit_form_class.h"
 #include "editforms/translation_editors.h"
 #include "grids/db_grid.h"
+#include "grids/grid_layout.h"
 #include "grids/string_grid.h"
 #include "platform/os/paths.h"
 #include "platform/rtl/format_settings.h"
@@ -902,5 +903,81 @@ TEST_F(PgSearchFormExtTest, PgGalleryDetailedFormWithFindPanelAndTitleFont) {
     EXPECT_TRUE(find.contains(QRect(form->BFindText->mapTo(form, QPoint(0, 0)), form->BFindText->size())));
     EXPECT_TRUE(find.contains(QRect(form->BFindTextNext->mapTo(form, QPoint(0, 0)), form->BFindTextNext->size())));
     EXPECT_GT(PixelsOf(image, find, LightenColor(theme.ViewColor, 40)), 20) << "the panel in the strip's colour";
+    delete info;
+}
+
+// "Vizibilitate coloane" opens the grid's column chooser as the search form's own (its choice is
+// saved with the form) for a user who may configure views.
+TEST_F(PgSearchFormExtTest, PgColumnChooserOpensFromTheMenuAsTheSearchFormsOwn) {
+    TQuorDBDataViewInfo *info = MakeInfo(false);
+    TQuorSFormExt *form = OpenDocked(info);
+    ASSERT_NE(form, nullptr);
+    const TQuorGridLayout::TShowSelCol oldDialog = TQuorGridLayout::ShowSelCol();
+    std::vector<bool> opened;
+    TQuorGridLayout::ShowSelCol() = [&](TQuorDBCustomGrid *grid, bool fromSearchForm) {
+        EXPECT_EQ(grid, form->Grid);
+        opened.push_back(fromSearchForm);
+    };
+    form->MVizibilitate->trigger();
+    TQuorGridLayout::ShowSelCol() = oldDialog;
+    EXPECT_EQ(opened, std::vector<bool>{true});
+    delete info;
+}
+
+// A local filter counts the rows it leaves in the caption line, as a server filter does; a
+// column moved afterwards empties the filter row, whose cells no longer sit over their columns.
+TEST_F(PgSearchFormExtTest, PgLocalFilterCountsItsRowsAndAMovedColumnClearsTheFilterRow) {
+    TQuorDBDataViewInfo *info = MakeInfo(false);
+    TQuorSFormExt *form = OpenDocked(info);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->Grid->UseFilter) << "a view read whole filters locally";
+    EXPECT_TRUE(form->GFilter->EditorMode()) << "the filter row takes typing at once";
+    Filter(*form, 2, QStringLiteral("S-10"));
+    EXPECT_EQ(Codes(*props_->View()), QStringList({"100", "101"}));
+    EXPECT_TRUE(form->LAll->Caption().startsWith(QLatin1String("Filtru : 2 linii"))) << S(form->LAll->Caption());
+
+    form->GFilter->SetCells(2, 0, QStringLiteral("S-10"));
+    form->Grid->MoveColumn(1, 2);
+    EXPECT_EQ(form->Grid->QuorColumn(0)->FieldName(), QStringLiteral("nrdoc"));
+    for (int cell = 0; cell < form->GFilter->ColCount(); ++cell)
+        EXPECT_TRUE(form->GFilter->Cells(cell, 0).isEmpty()) << cell;
+    delete info;
+}
+
+// F3 typed in the filter row of a modal detailed form switches the grid's column groups: the
+// secondary columns after the selector show instead of the principal ones.
+TEST_F(PgSearchFormExtTest, PgF3InTheFilterRowSwitchesTheColumnGroups) {
+    TQuorDBDataViewInfo *info = MakeInfo(false);
+    props_ = GetDataViewProps(info->GetView(1));
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        TQuorSFormExt *form = Form();
+        ASSERT_NE(form, nullptr);
+        ran = true;
+        TQuorDBSearchGrid &grid = *form->Grid;
+        // Code | selector | number (principal) | total (secondary).
+        TQuorDBColumn *selector = grid.QuorColumns()->Add();
+        selector->SetIsSelector(true);
+        selector->SetIndex(1);
+        grid.QuorColumn(3)->SetIsSecondary(true);
+        for (int i = 0; i < grid.QuorColumns()->Count(); ++i)
+            grid.QuorColumn(i)->OldVisible = true;
+        grid.InitForLoaded();
+        grid.ShowSecundary = true;  // as a layout read leaves it
+        ASSERT_GT(grid.SeparatorColumn(), 0);
+        const bool numberShown = grid.QuorColumn(2)->Visible();
+        form->GFilter->setFocus(Qt::OtherFocusReason);
+        form->GFilter->SetEditorMode(true);
+        QApplication::processEvents();
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : form->GFilter;
+        QTest::keyClick(target, Qt::Key_F3);
+        QApplication::processEvents();
+        EXPECT_EQ(grid.SeparatorMode, smsSecundare);
+        EXPECT_NE(grid.QuorColumn(2)->Visible(), numberShown) << "the principal column changed with the group";
+        form->BClose->click();
+    });
+    QChar key(13);
+    EXPECT_EQ(props_->ShowSearch(key, nullptr, -1, 0, -1), mrCancel);
+    EXPECT_TRUE(ran);
     delete info;
 }

@@ -392,6 +392,31 @@ TEST_F(PgSearchFormTest, PgStoredLayoutKeepsTheSizeAndAMalformedNumberFallsBackT
     });
 }
 
+// The grid's layout commands ("Import configurari", the column chooser's file) know the view's
+// store; a close forced by the disconnection leaves the stored layout as it was.
+TEST_F(PgSearchFormTest, PgGridLayoutKnowsTheViewsStoreAndAForcedCloseKeepsIt) {
+    TQuorDBDataViewInfo *info = MakeInfo(false);
+    std::unique_ptr<TDataSet> view(info->GetView(1));
+    TQuorDBDataViewProps *props = GetDataViewProps(view.get());
+    Search(props, [&](TQuorSForm &form) {
+        EXPECT_EQ(form.SaveName, QStringLiteral("ModDoc_Documente"));
+        EXPECT_EQ(GridLayout(form.Grid)->SaveName, form.SaveName);
+        form.resize(610, 420);
+    });
+    const auto stored = [] {
+        QFile file(ConfigDir + QStringLiteral("ModDoc_Documente"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    ASSERT_TRUE(stored().contains(QStringLiteral("610")));
+    Search(props, [&](TQuorSForm &form) {
+        form.resize(700, 420);
+        ForcedClosing = true;
+    });
+    ForcedClosing = false;
+    EXPECT_TRUE(stored().contains(QStringLiteral("610")));
+    EXPECT_FALSE(stored().contains(QStringLiteral("700")));
+}
+
 TEST_F(PgSearchFormTest, PgColumnVisibilityFromTheMenuIsSavedWithTheFormsConfiguration) {
     TQuorDBDataViewInfo *info = MakeInfo(false);
     std::unique_ptr<TDataSet> view(info->GetView(1));
