@@ -36,13 +36,22 @@ TEST_F(GridTest, TypingEditsACellAndMovingOnPostsIt) {
     EXPECT_EQ(dialogs.Calls().size(), 0);
 }
 
-TEST_F(GridTest, EscapeDropsTheCellThenTheRecord) {
+TEST_F(GridTest, EscapeDropsTheTypingThenTheRecord) {
     FillInvoices();
     ShowGrid(&table);
+    // Typing alone put the row in edit: one Escape drops both, the next is the window's.
     Click(ColName, 1);
     Type(QStringLiteral("Gresit"));
     Key(Qt::Key_Escape);
-    EXPECT_EQ(FieldText(QStringLiteral("DENUMIRE")), QStringLiteral("Popescu"));
+    EXPECT_EQ(EditorText(), QStringLiteral("Popescu"));
+    EXPECT_EQ(table.State(), TDataSetState::dsBrowse);
+    // A row that holds a change already: the first Escape drops the typing, the second the row.
+    Type(QStringLiteral("Ionescu"));
+    Key(Qt::Key_Tab);
+    Type(QStringLiteral("5"));
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(table.State(), TDataSetState::dsEdit);
+    EXPECT_EQ(FieldText(QStringLiteral("DENUMIRE")), QStringLiteral("Ionescu"));
     Key(Qt::Key_Escape);
     EXPECT_EQ(table.State(), TDataSetState::dsBrowse);
     EXPECT_EQ(FieldText(QStringLiteral("DENUMIRE")), QStringLiteral("Popescu"));

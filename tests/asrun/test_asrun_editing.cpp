@@ -1,0 +1,202 @@
+// The built program as an accountant edits with it: Esc while a cell is being typed in, letters
+// typed into an amount, a long error list, the filter row over a scrolled grid, the heights
+// of the bottom panels. Each run is driven through the X server's mouse and keys.
+
+#include "asrun/driven_program.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+namespace {
+
+const QStringList kSaftArguments{QStringLiteral("3"), QStringLiteral("2024"), QStringLiteral("QRX_FIRMA"),
+                                 QStringLiteral("SAF")};
+const QString kMain = QStringLiteral("DECLFrm");
+const QString kDetail = QStringLiteral("DECLDetFrm");
+const QString kMessage = QStringLiteral("MessageForm");
+
+bool DarkPixel(const QColor &c) { return c.red() < 110 && c.green() < 110 && c.blue() < 110; }
+
+// Pixels that differ between two screenshots inside `rect`.
+int Differences(const QImage &a, const QImage &b, const QRect &rect) {
+    int count = 0;
+    const QRect inside = rect.intersected(a.rect()).intersected(b.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            count += a.pixel(x, y) == b.pixel(x, y) ? 0 : 1;
+    return count;
+}
+
+// The bytes of every table file of the period, by name.
+QMap<QString, QByteArray> PeriodTables(const QString &dataDir) {
+    QMap<QString, QByteArray> tables;
+    QDirIterator it(dataDir + QStringLiteral("/FIRMA/2024_03"), {QStringLiteral("SAF_*.FDS")}, QDir::Files);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly))
+            tables[it.fileName()] = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+    }
+    return tables;
+}
+
+// One value of a stored table as text; "<null>" for an empty one, "<none>" for no such row.
+QString StoredValue(const QString &fileName, const char *column, int key) {
+    QString value = QStringLiteral("<none>");
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(fileName).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt *statement = nullptr;
+        const QByteArray sql = QByteArray("SELECT ") + column + " FROM fds_rows WHERE rowid IN "
+                                                                "(SELECT rowid FROM fds_rows LIMIT 1 OFFSET " +
+                               QByteArray::number(key - 1) + ")";
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW)
+            value = sqlite3_column_type(statement, 0) == SQLITE_NULL
+                        ? QStringLiteral("<null>")
+                        : QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+class AsRunEditing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(TXServer::Instance().Running()) << TXServer::Instance().Error().toStdString();
+    }
+
+    // The SAF-T sample copied and started, its main window up.
+    std::unique_ptr<TDrivenProgram> StartSaft(const QByteArray &defaults = {}) {
+        auto program = std::make_unique<TDrivenProgram>(QStringLiteral("saft-monthly"));
+        if (!defaults.isEmpty() && !program->WriteBesideProgram(QStringLiteral("Defaults.Ini"), defaults))
+            return nullptr;
+        if (!program->Start(kSaftArguments) || !program->WaitForWidget(QStringLiteral("BClose"), 60000, kMain))
+            return nullptr;
+        return program;
+    }
+
+    TMappedWidget Shown(const TDrivenProgram &program, const QString &name, const QString &window) {
+        const std::optional<TMappedWidget> widget = program.WaitForWidget(name, 20000, window);
+        EXPECT_TRUE(widget) << name.toStdString() << " never showed in " << window.toStdString();
+        return widget.value_or(TMappedWidget{});
+    }
+
+    // Types the text key by key, as a user does.
+    static void TypeText(const TDrivenProgram &program, const QString &text) {
+        for (const QChar ch : text) {
+            const QString key = ch == u' '   ? QStringLiteral("space")
+                                : ch == u',' ? QStringLiteral("comma")
+                                : ch == u'-' ? QStringLiteral("minus")
+                                             : QString(ch);
+            ASSERT_TRUE(program.Key(key));
+        }
+    }
+
+    // The page of "01.CONTURI" (under "FISIERE MASTER") chosen in the tree with the keys.
+    TMappedWidget OpenAccounts(const TDrivenProgram &program) {
+        const TMappedWidget tree = Shown(program, QStringLiteral("Tree"), kMain);
+        EXPECT_TRUE(program.ClickAt(tree.Rect.topLeft() + QPoint(60, 9)));
+        for (const char *key : {"Down", "Down", "Right", "Down"})
+            EXPECT_TRUE(program.Key(QString::fromLatin1(key)));
+        return Shown(program, QStringLiteral("Grid_ACCOUNT"), kMain);
+    }
+
+    // The grid's editor once it stands right of `from` (a move with the keys lands there).
+    std::optional<TMappedWidget> EditorRightOf(const TDrivenProgram &program, const QString &editor,
+                                               const QString &window, int from) {
+        std::optional<TMappedWidget> found;
+        WaitUntil(
+            [&] {
+                found = program.WaitForWidget(editor, 0, window);
+                return found && found->Rect.left() > from;
+            },
+            20000);
+        return found && found->Rect.left() > from ? found : std::nullopt;
+    }
+
+    // The first row's key cell (read-only: no editor) clicked, then Right column by column
+    // until the editor stands `steps` columns right of it.
+    std::optional<TMappedWidget> EditFirstRowAfter(const TDrivenProgram &program, const TMappedWidget &grid,
+                                                   const QString &editor, const QString &window, int steps) {
+        EXPECT_TRUE(program.ClickAt(grid.Rect.topLeft() + QPoint(50, 26)));
+        std::optional<TMappedWidget> found;
+        int from = grid.Rect.left();
+        for (int step = 0; step < steps; ++step) {
+            EXPECT_TRUE(program.Key(QStringLiteral("Right")));
+            found = EditorRightOf(program, editor, window, from);
+            if (!found)
+                return std::nullopt;
+            from = found->Rect.left();
+        }
+        return found;
+    }
+};
+
+// Esc while a cell is being typed in puts the cell back first, in a detail window as on a
+// main window page; the next Esc is the window's own: the detail closes, the main window
+// ends the run without asking, and no table file changed.
+TEST_F(AsRunEditing, EscWhileTypingInACellUndoesTheTypingThenLeaves) {
+    std::unique_ptr<TDrivenProgram> program = StartSaft();
+    ASSERT_TRUE(program);
+    const QMap<QString, QByteArray> before = PeriodTables(program->DataDir());
+    ASSERT_FALSE(before.isEmpty());
+
+    // "REGISTRUL JURNAL", its journals' drill-down from "det_journal" four columns right.
+    const TMappedWidget tree = Shown(*program, QStringLiteral("Tree"), kMain);
+    ASSERT_TRUE(program->ClickAt(tree.Rect.topLeft() + QPoint(60, 9)));
+    for (int node = 0; node < 3; ++node)
+        ASSERT_TRUE(program->Key(QStringLiteral("Down")));
+    const TMappedWidget ledger = Shown(*program, QStringLiteral("Grid_GENERALLEDGERENTRIES"), kMain);
+    const std::optional<TMappedWidget> lookup =
+        EditFirstRowAfter(*program, ledger, QStringLiteral("Inplace_Grid_GENERALLEDGERENTRIES"), kMain, 4);
+    ASSERT_TRUE(lookup);
+    ASSERT_TRUE(program->Click(*lookup));
+    ASSERT_TRUE(WaitUntil([&] { return program->WindowCount(kDetail) == 1; }, 20000));
+    const TMappedWidget journals = Shown(*program, QStringLiteral("Grid"), kDetail);
+
+    for (int level = 0; level < 2; ++level) {
+        const bool detail = level == 0;
+        SCOPED_TRACE(detail ? "detail window" : "main window");
+        const TMappedWidget grid = detail ? journals : OpenAccounts(*program);
+        const QString editorName = detail ? QStringLiteral("Inplace_Grid") : QStringLiteral("Inplace_Grid_ACCOUNT");
+        const QString window = detail ? kDetail : kMain;
+        // "Journalid" two columns right of "Code"; "Accountid" one.
+        const std::optional<TMappedWidget> editor = EditFirstRowAfter(*program, grid, editorName, window, detail ? 2 : 1);
+        ASSERT_TRUE(editor);
+        const QString prefix = detail ? QStringLiteral("esc-detail-") : QStringLiteral("esc-main-");
+        const QImage untouched = program->ScreenshotWhen(prefix + QStringLiteral("before"), [&](const QImage &screen) {
+            return CountPixels(screen, editor->Rect, DarkPixel) > 10;
+        });
+        TypeText(*program, QStringLiteral("xyz"));
+        const QImage typed = program->ScreenshotWhen(prefix + QStringLiteral("typed"), [&](const QImage &screen) {
+            return Differences(untouched, screen, editor->Rect) > 40;
+        });
+        ASSERT_GT(Differences(untouched, typed, editor->Rect), 40);
+
+        // The first Esc: the cell shows what it held (the caret aside), the window stays.
+        ASSERT_TRUE(program->Key(QStringLiteral("Escape")));
+        const QImage undone = program->ScreenshotWhen(prefix + QStringLiteral("undone"), [&](const QImage &screen) {
+            return Differences(untouched, screen, editor->Rect) < 20;
+        });
+        EXPECT_LT(Differences(untouched, undone, editor->Rect), 20);
+        EXPECT_EQ(program->WindowCount(kMessage), 0);
+        EXPECT_TRUE(program->Running());
+
+        // The next Esc is the window's.
+        ASSERT_TRUE(program->Key(QStringLiteral("Escape")));
+        if (detail) {
+            ASSERT_TRUE(WaitUntil([&] { return program->WindowCount(kDetail) == 0; }, 20000));
+        }
+    }
+    EXPECT_EQ(program->WaitForExit(), std::optional<int>(0)) << program->Output().toStdString();
+    EXPECT_EQ(program->WindowCount(kMessage), 0);
+    EXPECT_EQ(PeriodTables(program->DataDir()), before);
+}
+
+}  // namespace
