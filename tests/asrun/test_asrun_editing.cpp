@@ -45,17 +45,16 @@ QMap<QString, QByteArray> PeriodTables(const QString &dataDir) {
     return tables;
 }
 
-// One value of a stored table as text; "<null>" for an empty one, "<none>" for no such row.
-QString StoredValue(const QString &fileName, const char *column, int key) {
+// One value of a stored table's row, found by its key, as text: "<null>" when empty,
+// "<none>" without such a row.
+QString StoredValue(const QString &fileName, const char *column, const char *keyColumn, int key) {
     QString value = QStringLiteral("<none>");
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(fileName).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt *statement = nullptr;
-        const QByteArray sql = QByteArray("SELECT ") + column + " FROM fds_rows WHERE rowid IN "
-                                                                "(SELECT rowid FROM fds_rows LIMIT 1 OFFSET " +
-                               QByteArray::number(key - 1) + ")";
+        const QByteArray sql = QByteArray("SELECT ") + column + " FROM fds_rows WHERE CAST(" + keyColumn + " AS INTEGER) = ?";
         if (sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) == SQLITE_OK &&
-            sqlite3_step(statement) == SQLITE_ROW)
+            sqlite3_bind_int(statement, 1, key) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
             value = sqlite3_column_type(statement, 0) == SQLITE_NULL
                         ? QStringLiteral("<null>")
                         : QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
@@ -197,6 +196,83 @@ TEST_F(AsRunEditing, EscWhileTypingInACellUndoesTheTypingThenLeaves) {
     EXPECT_EQ(program->WaitForExit(), std::optional<int>(0)) << program->Output().toStdString();
     EXPECT_EQ(program->WindowCount(kMessage), 0);
     EXPECT_EQ(PeriodTables(program->DataDir()), before);
+}
+
+// An amount cell takes only what a number is made of: letters typed into the empty closing
+// balance of an account never reach it, Enter there puts nothing in it (no 0), characters of a
+// number put together as no number are refused with a message when the row is left, and a
+// number typed then is what "Da" to the exit's save question writes.
+TEST_F(AsRunEditing, LettersTypedIntoAnAmountAreRefusedAndNeverStoredAsZero) {
+    std::unique_ptr<TDrivenProgram> program = StartSaft();
+    ASSERT_TRUE(program);
+    const QMap<QString, QByteArray> before = PeriodTables(program->DataDir());
+    const QString accounts = program->DataDir() + QStringLiteral("/FIRMA/2024_03/SAF_ACCOUNT.FDS");
+    ASSERT_EQ(StoredValue(accounts, "CLOSINGCREDITBALANCE", "CODSAF_ACCOUNT", 2), QStringLiteral("<null>"));
+
+    // The second account's key cell, then End: the last column, "Closingcreditbalance".
+    const TMappedWidget grid = OpenAccounts(*program);
+    ASSERT_TRUE(program->ClickAt(grid.Rect.topLeft() + QPoint(50, 43)));
+    ASSERT_TRUE(program->Key(QStringLiteral("End")));
+    const std::optional<TMappedWidget> second =
+        EditorRightOf(*program, QStringLiteral("Inplace_Grid_ACCOUNT"), kMain, grid.Rect.center().x());
+    ASSERT_TRUE(second);
+    // The cell as the grid paints it once the editor went up a row: the keys before are done.
+    const QRect cell = second->Rect.adjusted(2, 2, -2, -2);
+    const auto upAndLook = [&](const QString &shot) {
+        EXPECT_TRUE(program->Key(QStringLiteral("Up")));
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                const auto editor = program->WaitForWidget(QStringLiteral("Inplace_Grid_ACCOUNT"), 0, kMain);
+                return editor && editor->Rect.top() < second->Rect.top();
+            },
+            20000));
+        return program->ScreenshotWhen(shot, [&](const QImage &screen) { return !screen.isNull(); });
+    };
+    const auto downAgain = [&] {
+        EXPECT_TRUE(program->Key(QStringLiteral("Down")));
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                const auto editor = program->WaitForWidget(QStringLiteral("Inplace_Grid_ACCOUNT"), 0, kMain);
+                return editor && editor->Rect.top() == second->Rect.top();
+            },
+            20000));
+    };
+
+    TypeText(*program, QStringLiteral(" interni"));
+    ASSERT_TRUE(program->Key(QStringLiteral("Return")));
+    const QImage left = upAndLook(QStringLiteral("amount-letters-and-enter"));
+    EXPECT_EQ(CountPixels(left, cell, DarkPixel), 0) << "the cell holds something";
+
+    // Characters of a number that make none: refused when the row is left.
+    downAgain();
+    TypeText(*program, QStringLiteral("1,2,3"));
+    ASSERT_TRUE(program->Key(QStringLiteral("Up")));
+    const TMappedWidget ok = Shown(*program, QStringLiteral("BtnOk"), kMessage);
+    const TMappedWidget text = Shown(*program, QStringLiteral("MsgLAbel"), kMessage);
+    const QImage refused = program->ScreenshotWhen(QStringLiteral("amount-not-a-number"), [&](const QImage &screen) {
+        return CountPixels(screen, text.Rect, DarkPixel) > 100;
+    });
+    EXPECT_GT(CountPixels(refused, text.Rect, DarkPixel), 100);
+    ASSERT_TRUE(program->Click(ok));
+    ASSERT_TRUE(program->WaitForGone(kMessage));
+
+    // A number goes in.
+    ASSERT_TRUE(program->WaitForWidget(QStringLiteral("Inplace_Grid_ACCOUNT"), 20000, kMain));
+    TypeText(*program, QStringLiteral("7"));
+    const QImage stored = upAndLook(QStringLiteral("amount-number-typed"));
+    EXPECT_GT(CountPixels(stored, cell, DarkPixel), 5);
+    ASSERT_TRUE(program->Click(Shown(*program, QStringLiteral("BClose"), kMain)));
+    ASSERT_TRUE(program->Click(Shown(*program, QStringLiteral("BtnDa"), kMessage)));
+    if (const auto done = program->WaitForWidget(QStringLiteral("BtnOk"), 20000, kMessage))
+        program->Click(*done);
+    EXPECT_EQ(program->WaitForExit(), std::optional<int>(0)) << program->Output().toStdString();
+    EXPECT_EQ(StoredValue(accounts, "CLOSINGCREDITBALANCE", "CODSAF_ACCOUNT", 2).toDouble(), 7.0);
+    EXPECT_EQ(StoredValue(accounts, "CLOSINGDEBITBALANCE", "CODSAF_ACCOUNT", 2).toDouble(), 30000.0);
+    QMap<QString, QByteArray> after = PeriodTables(program->DataDir());
+    QMap<QString, QByteArray> others = before;
+    after.remove(QStringLiteral("SAF_ACCOUNT.FDS"));
+    others.remove(QStringLiteral("SAF_ACCOUNT.FDS"));
+    EXPECT_EQ(after, others);
 }
 
 }  // namespace

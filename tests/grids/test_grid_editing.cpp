@@ -80,15 +80,34 @@ TEST_F(GridTest, NumberCellsTakeArithmetic) {
     EXPECT_EQ(EditorText(), QStringLiteral("2,5"));
 }
 
-TEST_F(GridTest, EnterInAnEmptyNumberCellWritesZero) {
+TEST_F(GridTest, AnEmptyNumberCellStaysEmptyAndTextThatIsNoNumberIsRefused) {
     FillInvoices();
+    table.First();
+    table.Edit();
+    table.FieldByName(QStringLiteral("VALOARE"))->Clear();
+    table.Post();
     ShowGrid(&table);
     Click(ColValue, 1);
     Key(Qt::Key_F2);
     ASSERT_TRUE(EditorVisible());
-    Key(Qt::Key_Backspace);
+    // Letters never reach the cell; Enter on nothing stores nothing.
+    Type(QStringLiteral("abc"));
+    EXPECT_EQ(EditorText(), QString());
     Key(Qt::Key_Return);
-    EXPECT_DOUBLE_EQ(table.FieldByName(QStringLiteral("VALOARE"))->AsFloat(), 0);
+    EXPECT_EQ(EditorText(), QString());
+    EXPECT_TRUE(table.FieldByName(QStringLiteral("VALOARE"))->IsNull());
+    // Characters a number has, put together as no number: said, and the cell stays empty.
+    dialogs.Answer(mrOk);
+    Type(QStringLiteral("1,2,3"));
+    Key(Qt::Key_Return);
+    ASSERT_EQ(dialogs.Calls().size(), 1);
+    EXPECT_EQ(dialogs.Calls().last().text, QStringLiteral("Valoarea \"1,2,3\" nu este un numar"));
+    EXPECT_EQ(EditorText(), QString());
+    EXPECT_TRUE(table.FieldByName(QStringLiteral("VALOARE"))->IsNull());
+    Type(QStringLiteral("7"));
+    Key(Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(table.FieldByName(QStringLiteral("VALOARE"))->AsFloat(), 7);
+    EXPECT_EQ(dialogs.Unexpected(), 0);
 }
 
 TEST_F(GridTest, ExactDecimalCellSaysWhatWasWrongAndTheNextCommitTriesAgain) {
