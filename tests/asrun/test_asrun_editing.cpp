@@ -13,6 +13,8 @@
 
 #include <sqlite3.h>
 
+#include <functional>
+
 namespace {
 
 const QStringList kSaftArguments{QStringLiteral("3"), QStringLiteral("2024"), QStringLiteral("QRX_FIRMA"),
@@ -64,16 +66,45 @@ QString StoredValue(const QString &fileName, const char *column, const char *key
     return value;
 }
 
+// Appends `count` transaction lines (under no transaction) whose value date is no date.
+bool AddLinesWithBadDates(const QString &dataDir, int count) {
+    const QByteArray file = QFile::encodeName(dataDir + QStringLiteral("/FIRMA/2024_03/SAF_TRANSACTIONLINE.FDS"));
+    sqlite3 *db = nullptr;
+    bool done = false;
+    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        const QByteArray sql =
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + QByteArray::number(count) +
+            ") INSERT INTO fds_rows SELECT 100000 + i, 999999, RECORDID, ACCOUNTID, CODSAF_ANALYSIS, 'nu e data', "
+            "SOURCEDOCUMENTID, CUSTOMERID, SUPPLIERID, DESCRIPTION, CODDEBITAMOUNTSAF_AMOUNT, "
+            "CODCREDITAMOUNTSAF_AMOUNT, DETSAF_TAXINFORMATION FROM n, (SELECT * FROM fds_rows LIMIT 1)";
+        done = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    sqlite3_close(db);
+    return done;
+}
+
+// Lines of a text file that hold `text`.
+int LinesWith(const QString &fileName, const QByteArray &text) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    int count = 0;
+    for (const QByteArray &line : file.readAll().split('\n'))
+        count += line.contains(text) ? 1 : 0;
+    return count;
+}
+
 class AsRunEditing : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(TXServer::Instance().Running()) << TXServer::Instance().Error().toStdString();
     }
 
-    // The SAF-T sample copied and started, its main window up.
-    std::unique_ptr<TDrivenProgram> StartSaft(const QByteArray &defaults = {}) {
+    // The SAF-T sample copied, changed by `prepare` (when given) and started, its main
+    // window up.
+    std::unique_ptr<TDrivenProgram> StartSaft(const std::function<bool(TDrivenProgram &)> &prepare = {}) {
         auto program = std::make_unique<TDrivenProgram>(QStringLiteral("saft-monthly"));
-        if (!defaults.isEmpty() && !program->WriteBesideProgram(QStringLiteral("Defaults.Ini"), defaults))
+        if (prepare && !prepare(*program))
             return nullptr;
         if (!program->Start(kSaftArguments) || !program->WaitForWidget(QStringLiteral("BClose"), 60000, kMain))
             return nullptr;
@@ -273,6 +304,50 @@ TEST_F(AsRunEditing, LettersTypedIntoAnAmountAreRefusedAndNeverStoredAsZero) {
     after.remove(QStringLiteral("SAF_ACCOUNT.FDS"));
     others.remove(QStringLiteral("SAF_ACCOUNT.FDS"));
     EXPECT_EQ(after, others);
+}
+
+// Wrong-type values in the transaction lines: the "Eroare !" dialog stays on the screen, its
+// text above the check box and the button and scrolling; a long list is cut to its first few
+// hundred lines and a count of the rest, and "StructErr.txt" gets every one at the exit.
+TEST_F(AsRunEditing, AListOfBadValuesFitsTheScreenAndScrolls) {
+    const QRect screen(QPoint(0, 0), TXServer::Instance().ScreenSize());
+    for (const int bad : {100, 5000}) {
+        SCOPED_TRACE(bad);
+        auto program = std::make_unique<TDrivenProgram>(QStringLiteral("saft-monthly"));
+        ASSERT_TRUE(AddLinesWithBadDates(program->DataDir(), bad));
+        ASSERT_TRUE(program->Start(kSaftArguments));
+        const TMappedWidget dialog = Shown(*program, kMessage, kMessage);
+        const TMappedWidget ok = Shown(*program, QStringLiteral("BtnOk"), kMessage);
+        const TMappedWidget check = Shown(*program, QStringLiteral("CheckNuMaiAfisa"), kMessage);
+        const TMappedWidget area = Shown(*program, QStringLiteral("MsgScroll"), kMessage);
+        const TMappedWidget bar = Shown(*program, QStringLiteral("MsgScrollBar"), kMessage);
+        const TMappedWidget label = Shown(*program, QStringLiteral("MsgLAbel"), kMessage);
+        const QImage shown = program->ScreenshotWhen(QStringLiteral("errors-%1").arg(bad), [&](const QImage &image) {
+            return CountPixels(image, area.Rect, DarkPixel) > 2000;
+        });
+        EXPECT_TRUE(screen.contains(dialog.Rect)) << dialog.Rect.y() << " " << dialog.Rect.height();
+        EXPECT_TRUE(dialog.Rect.contains(area.Rect));
+        EXPECT_TRUE(area.Rect.contains(bar.Rect));
+        EXPECT_LT(area.Rect.bottom(), std::min(ok.Rect.top(), check.Rect.top()));
+        EXPECT_GT(CountPixels(shown, area.Rect, DarkPixel), 2000);
+        // Paged down through the bar's lower part to its end, the list shows other lines.
+        for (int page = 0; page < 15; ++page)
+            ASSERT_TRUE(program->ClickAt(QPoint(bar.Rect.center().x(), bar.Rect.bottom() - 20)));
+        const QImage scrolled = program->ScreenshotWhen(QStringLiteral("errors-%1-scrolled").arg(bad), [&](const QImage &image) {
+            return Differences(shown, image, area.Rect) > 500;
+        });
+        EXPECT_GT(Differences(shown, scrolled, area.Rect), 500);
+        // A few hundred lines and the count of the rest, at two lines each: far from all.
+        if (bad > 1000) {
+            EXPECT_LT(label.Rect.height(), 30 * 400);
+        }
+        ASSERT_TRUE(program->Click(ok));
+        ASSERT_TRUE(program->WaitForGone(kMessage));
+        ASSERT_TRUE(program->Click(Shown(*program, QStringLiteral("BClose"), kMain)));
+        EXPECT_EQ(program->WaitForExit(), std::optional<int>(0)) << program->Output().toStdString();
+        const QString report = program->DataDir() + QStringLiteral("/FIRMA/2024_03/StructErr.txt");
+        EXPECT_EQ(LinesWith(report, "valoare nepotrivita"), bad);
+    }
 }
 
 }  // namespace
