@@ -122,13 +122,19 @@ QString CellCommitErrorText(const TField *field, const QString &typedText, const
     const TFieldType type = field->DataType();
     if (IsDateType(type))
         return MLCtrl32 ? MLCtrl32->mlDataEsteEronata->Text() : QStringLiteral("Data este eronata !!");
-    if (!IsBcdType(type))
+    if (!IsNumberType(type))
         return QString();
     if (const auto *numeric = dynamic_cast<const ENumericTextError *>(error))
         return numeric->Message();
     QString text = typedText;
     text.remove(FormatSettings().ThousandSeparator);
-    if (const std::optional<TFinding> finding = ExamineDecimalText(*field, text))
-        return NumericTextMessage(finding->problem, typedText, finding->digits);
+    if (IsBcdType(type)) {
+        if (const std::optional<TFinding> finding = ExamineDecimalText(*field, text))
+            return NumericTextMessage(finding->problem, typedText, finding->digits);
+    } else if (double value = 0; !TryStrToFloat(text.trimmed(), value)) {
+        // A whole or floating number field tells too: the cell would otherwise fall back
+        // to its stored value without a word.
+        return NumericTextMessage(TNumericTextProblem::NotANumber, typedText, 0);
+    }
     return QStringLiteral("Valoarea depaseste precizia coloanei");
 }

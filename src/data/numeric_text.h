@@ -36,6 +36,7 @@ void ValidateNumericText(const TField *field, QString &text);
 
 // The message a failed commit of a cell shows, or an empty text when none is shown: a date
 // field "Data este eronata !!"; an exact-decimal field what was wrong with the typed text
-// (the error when it is an ENumericTextError, else the typed text examined again); other
-// types nothing.
+// (the error when it is an ENumericTextError, else the typed text examined again); a whole or
+// floating number field that the typed text is not a number, or else that it does not fit;
+// other types nothing.
 QString CellCommitErrorText(const TField *field, const QString &typedText, const std::exception *error);

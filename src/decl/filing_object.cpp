@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QSet>
 
 #include <climits>
 #include <stdexcept>
@@ -166,9 +167,12 @@ void TDECL_FDSObj::AfterConstruction() {
         throw;
     } catch (const std::exception &error) {
         const QString message = OpenErrorText(error, log.LastFile());
+        QSet<QString> listed(StructErr.cbegin(), StructErr.cend());
         for (const QString &line : log.BadValues())
-            if (!StructErr.contains(line))
+            if (!listed.contains(line)) {
+                listed.insert(line);
                 StructErr << line;
+            }
         StructErr << message;
         WriteStructErr();
         // A mistake in a kind's code stays what it is; bad input becomes the filing's error.
@@ -179,6 +183,25 @@ void TDECL_FDSObj::AfterConstruction() {
     TestFields();
     NoEncrypt = false;
     constructed_ = true;
+}
+
+namespace {
+
+// The first `limit` lines, then one that counts the rest and says where they all are.
+QStringList FirstLines(const QStringList &lines, int limit, const QString &allIn) {
+    if (lines.size() <= limit)
+        return lines;
+    QStringList first = lines.mid(0, limit);
+    first << QStringLiteral("... si inca %1 probleme; lista completa se scrie la iesire in %2")
+                 .arg(lines.size() - limit)
+                 .arg(allIn);
+    return first;
+}
+
+}  // namespace
+
+QStringList TDECL_FDSObj::ShownStructErr() const {
+    return FirstLines(StructErr, ShownProblems, DECL_Cale + QStringLiteral("StructErr.txt"));
 }
 
 void TDECL_FDSObj::LoadEverything(const Fds::TLoadLog &log) {
@@ -192,7 +215,7 @@ void TDECL_FDSObj::LoadEverything(const Fds::TLoadLog &log) {
     CreareTabeleGoale = TblStatus->RecordCount() == 1 &&
                         StatusText(*TblStatus, QStringLiteral("IDIncarcare")).isEmpty();
     CreateFDMemTables();
-    for (const QString &line : log.BadValues())
+    for (const QString &line : FirstLines(log.BadValues(), ShownProblems, DECL_Cale + QStringLiteral("StructErr.txt")))
         TraceAlways(QStringLiteral("FDS: "), line);
     StructErr << log.BadValues();
     TblTree = LoadTree();

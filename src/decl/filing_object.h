@@ -204,6 +204,10 @@ public:
                      const TRunProgress &aRunProgress);
 
     bool SuntErori() const { return !StructErr.isEmpty(); }
+    // The problems as the window lists them at its start: the first ShownProblems of
+    // StructErr, then how many more there are and that "StructErr.txt" gets them all (Close).
+    static constexpr int ShownProblems = 300;
+    QStringList ShownStructErr() const;
     // Structure check after loading: a kind adds what it finds to StructErr.
     virtual void TestFields();
 

@@ -761,7 +761,7 @@ void TDECLFrm::QuorDBEditFormShow() {
     XMLIncarcat = false;
     SetColor(WindowColour);
     if (CurrentDECL && !CurrentDECL->StructErr.isEmpty())
-        ShowError(Fill(Text(Ml6 ? Ml6->mlEroriS : nullptr), {CurrentDECL->StructErr.join(u'#')}));
+        ShowError(Fill(Text(Ml6 ? Ml6->mlEroriS : nullptr), {CurrentDECL->ShownStructErr().join(u'#')}));
     ArrangeForKind();
     TabChange();
     RefreshStatus();

@@ -410,7 +410,13 @@ void TQuorDBCustomGrid::KeyDown(int &Key, TShiftState Shift) {
         }
     }
     const int handled = Key;
+    // Escape over a cell being typed in puts its text back; when that typing alone put the
+    // row in edit, the row leaves edit too, so that the next Escape is the window's.
+    const bool typingOnly = Key == VK_ESCAPE && noModifiers && DataLink()->IsModified() &&
+                            dataSet->State() == TDataSetState::dsEdit && !dataSet->Modified();
     TCustomDBGrid::KeyDown(Key, Shift);
+    if (typingOnly && dataSet->State() == TDataSetState::dsEdit && !dataSet->Modified())
+        dataSet->Cancel();
     if ((handled == VK_UP || handled == VK_DOWN) && !searchMode_)
         Click();
 }

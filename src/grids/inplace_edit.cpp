@@ -403,9 +403,10 @@ void TQuorDBGridInplaceEdit::KeyPress(QChar &Key) {
         if (Key == u'.')
             Key = decimal;
         if (Key == QChar(13) || Key == u'=') {
-            // An empty cell becomes 0; a plain number stays exactly as typed.
+            // Only arithmetic is worked out: a plain number stays exactly as typed and an
+            // empty cell stays empty (Enter there is no amount of 0).
             QString result = text();
-            if ((result.isEmpty() || HoldsArithmetic(result)) && EvaluateCellText(result) && result != text() &&
+            if (HoldsArithmetic(result) && EvaluateCellText(result) && result != text() &&
                 EditCanModify()) {
                 SetText(result);
                 setCursorPosition(static_cast<int>(result.size()));

@@ -32,7 +32,8 @@ quint32 Field(const QByteArray &data, int index) {
     return qFromBigEndian<quint32>(data.constData() + 4 * index);
 }
 
-// An XWD dump of a TrueColor screen (the X server's 24-bit depth, 32 bits a pixel).
+// An XWD dump of a TrueColor screen (the X server's 24-bit depth, 32 bits a pixel; a dump
+// that xwd put together from windows of several visuals says 24 bits a pixel but keeps 32).
 QImage FromXwd(const QByteArray &data) {
     if (data.size() < 100)
         return {};
@@ -45,7 +46,8 @@ QImage FromXwd(const QByteArray &data) {
     const quint32 masks[3] = {Field(data, 14), Field(data, 15), Field(data, 16)};
     const quint32 colours = Field(data, 19);
     const qsizetype offset = qsizetype(headerSize) + qsizetype(colours) * 12;
-    if (bitsPerPixel != 32 || data.size() < offset + qsizetype(bytesPerLine) * height)
+    if ((bitsPerPixel != 32 && bitsPerPixel != 24) || bytesPerLine < 4 * width ||
+        data.size() < offset + qsizetype(bytesPerLine) * height)
         return {};
     const auto channel = [](quint32 pixel, quint32 mask) {
         int shift = 0;

@@ -101,7 +101,10 @@ TEST_F(NumericTextTest, ACommitErrorSaysWhatWasWrong) {
         {"P52", "5/0", "Impartire la zero in \"5/0\""},
         {"P52", "1,2", "Valoarea depaseste precizia coloanei"},  // fits: the field refused it otherwise
         {"D", "31.02.2024", "Data este eronata !!"},
-        {"F", "abc", ""},
+        {"F", "abc", "Valoarea \"abc\" nu este un numar"},
+        {"F", "1,2,3", "Valoarea \"1,2,3\" nu este un numar"},
+        {"I", "-", "Valoarea \"-\" nu este un numar"},
+        {"I", "99999999999", "Valoarea depaseste precizia coloanei"},
         {"S", "x", ""},
     };
     for (const Case &c : cases)

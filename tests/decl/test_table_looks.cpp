@@ -81,8 +81,8 @@ protected:
     }
 };
 
-// The Esc key presses "Esc" (hint "Iesire#<Esc>"). An edit open in the grid is undone first,
-// a step per key: the typed text, then the edit; the window closes at the next Esc.
+// The Esc key presses "Esc" (hint "Iesire#<Esc>"). An edit open in the grid is undone first:
+// the typed text and the edit it started go with one Esc; the window closes at the next.
 TEST_F(TableLooks, EscClosesTheDetailWindowAfterUndoingAnOpenEdit) {
     TScriptedMessageDlg dialogs;
     TDECLObj *page = ShowTab("GENERALLEDGERENTRIES");
@@ -91,7 +91,7 @@ TEST_F(TableLooks, EscClosesTheDetailWindowAfterUndoingAnOpenEdit) {
     QString before;
     QList<bool> openAfterEsc;
     QString textAfterFirstEsc;
-    TDataSetState stateAfterSecondEsc = TDataSetState::dsInactive;
+    TDataSetState stateAfterFirstEsc = TDataSetState::dsInactive;
     WhenDetailShown(2, [&](TDECLDetFrm *window) {
         ClickCell(window->Grid, "DESCRIPTION", 1);
         before = journals->FieldByName("DESCRIPTION")->AsString();
@@ -100,16 +100,16 @@ TEST_F(TableLooks, EscClosesTheDetailWindowAfterUndoingAnOpenEdit) {
         for (int i = 0; i < 3 && window->isVisible(); ++i) {
             QTest::keyClick(Keys(window->Grid), Qt::Key_Escape);
             openAfterEsc << window->isVisible();
-            if (i == 0)
+            if (i == 0) {
                 textAfterFirstEsc = window->Grid->InplaceEditor()->text();
-            if (i == 1)
-                stateAfterSecondEsc = journals->State();
+                stateAfterFirstEsc = journals->State();
+            }
         }
     });
     PressLookup(page->Grid, "DETSAF_JOURNAL", 1);
-    EXPECT_EQ(openAfterEsc, (QList<bool>{true, true, false}));
+    EXPECT_EQ(openAfterEsc, (QList<bool>{true, false}));
     EXPECT_EQ(textAfterFirstEsc, before);
-    EXPECT_EQ(stateAfterSecondEsc, TDataSetState::dsBrowse);
+    EXPECT_EQ(stateAfterFirstEsc, TDataSetState::dsBrowse);
     // Nothing typed reached the table, nothing is marked changed.
     journals->First();
     EXPECT_EQ(journals->FieldByName("DESCRIPTION")->AsString(), before);

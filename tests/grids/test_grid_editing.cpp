@@ -36,13 +36,22 @@ TEST_F(GridTest, TypingEditsACellAndMovingOnPostsIt) {
     EXPECT_EQ(dialogs.Calls().size(), 0);
 }
 
-TEST_F(GridTest, EscapeDropsTheCellThenTheRecord) {
+TEST_F(GridTest, EscapeDropsTheTypingThenTheRecord) {
     FillInvoices();
     ShowGrid(&table);
+    // Typing alone put the row in edit: one Escape drops both, the next is the window's.
     Click(ColName, 1);
     Type(QStringLiteral("Gresit"));
     Key(Qt::Key_Escape);
-    EXPECT_EQ(FieldText(QStringLiteral("DENUMIRE")), QStringLiteral("Popescu"));
+    EXPECT_EQ(EditorText(), QStringLiteral("Popescu"));
+    EXPECT_EQ(table.State(), TDataSetState::dsBrowse);
+    // A row that holds a change already: the first Escape drops the typing, the second the row.
+    Type(QStringLiteral("Ionescu"));
+    Key(Qt::Key_Tab);
+    Type(QStringLiteral("5"));
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(table.State(), TDataSetState::dsEdit);
+    EXPECT_EQ(FieldText(QStringLiteral("DENUMIRE")), QStringLiteral("Ionescu"));
     Key(Qt::Key_Escape);
     EXPECT_EQ(table.State(), TDataSetState::dsBrowse);
     EXPECT_EQ(FieldText(QStringLiteral("DENUMIRE")), QStringLiteral("Popescu"));
@@ -71,15 +80,34 @@ TEST_F(GridTest, NumberCellsTakeArithmetic) {
     EXPECT_EQ(EditorText(), QStringLiteral("2,5"));
 }
 
-TEST_F(GridTest, EnterInAnEmptyNumberCellWritesZero) {
+TEST_F(GridTest, AnEmptyNumberCellStaysEmptyAndTextThatIsNoNumberIsRefused) {
     FillInvoices();
+    table.First();
+    table.Edit();
+    table.FieldByName(QStringLiteral("VALOARE"))->Clear();
+    table.Post();
     ShowGrid(&table);
     Click(ColValue, 1);
     Key(Qt::Key_F2);
     ASSERT_TRUE(EditorVisible());
-    Key(Qt::Key_Backspace);
+    // Letters never reach the cell; Enter on nothing stores nothing.
+    Type(QStringLiteral("abc"));
+    EXPECT_EQ(EditorText(), QString());
     Key(Qt::Key_Return);
-    EXPECT_DOUBLE_EQ(table.FieldByName(QStringLiteral("VALOARE"))->AsFloat(), 0);
+    EXPECT_EQ(EditorText(), QString());
+    EXPECT_TRUE(table.FieldByName(QStringLiteral("VALOARE"))->IsNull());
+    // Characters a number has, put together as no number: said, and the cell stays empty.
+    dialogs.Answer(mrOk);
+    Type(QStringLiteral("1,2,3"));
+    Key(Qt::Key_Return);
+    ASSERT_EQ(dialogs.Calls().size(), 1);
+    EXPECT_EQ(dialogs.Calls().last().text, QStringLiteral("Valoarea \"1,2,3\" nu este un numar"));
+    EXPECT_EQ(EditorText(), QString());
+    EXPECT_TRUE(table.FieldByName(QStringLiteral("VALOARE"))->IsNull());
+    Type(QStringLiteral("7"));
+    Key(Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(table.FieldByName(QStringLiteral("VALOARE"))->AsFloat(), 7);
+    EXPECT_EQ(dialogs.Unexpected(), 0);
 }
 
 TEST_F(GridTest, ExactDecimalCellSaysWhatWasWrongAndTheNextCommitTriesAgain) {

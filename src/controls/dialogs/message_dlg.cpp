@@ -26,6 +26,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <algorithm>
 #include <bit>
 #include <memory>
@@ -261,7 +263,16 @@ void TMessageForm::BuildBody() {
 
     PMess = MakePanel(PBaza, QStringLiteral("PMess"), BodyColor);
     PMess->SetParentBackground(true);
-    MsgLAbel = MakeLabel(PMess, QStringLiteral("MsgLAbel"), TahomaFont(9, false), TextColor);
+    MsgScroll = new QScrollArea(PMess);
+    MsgScroll->setObjectName(QStringLiteral("MsgScroll"));
+    MsgScroll->setFrameShape(QFrame::NoFrame);
+    MsgScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    MsgScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    MsgScroll->verticalScrollBar()->setObjectName(QStringLiteral("MsgScrollBar"));
+    MsgScroll->viewport()->setAutoFillBackground(false);
+    MsgScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    MsgLAbel = MakeLabel(MsgScroll->viewport(), QStringLiteral("MsgLAbel"), TahomaFont(9, false), TextColor);
+    MsgScroll->setWidget(MsgLAbel);
     MsgLAbel->SetShowAccelChar(false);
     MsgLAbel->SetWordWrap(true);
     MsgLAbel->SetAutoSize(false);
@@ -328,10 +339,15 @@ int TMessageForm::SetButtons(TMsgDlgButtons Buttons, TMsgDlgBtn DefaultButton) {
     return static_cast<int>(order.size());
 }
 
-void TMessageForm::MeasureText() {
+QSize TMessageForm::TextExtent(int width) const {
     const QFontMetrics metrics(MsgLAbel->font());
-    const QRect bounds = metrics.boundingRect(QRect(0, 0, PrimaryScreenRect().width() / 2, 100000),
-                                              Qt::TextWordWrap | Qt::AlignLeft, DisplayLines(CurrentMess));
+    return metrics
+        .boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap | Qt::AlignLeft, DisplayLines(CurrentMess))
+        .size();
+}
+
+void TMessageForm::MeasureText() {
+    const QSize bounds = TextExtent(PrimaryScreenRect().width() / 2);
     InfoSize = QSize(bounds.width() + 2 * TextMargin, bounds.height() + 2 * TextMargin);
 }
 
@@ -379,19 +395,21 @@ void TMessageForm::Arrange() {
     User->SetCaption(MessageUserCaption(UserName));
     setWindowTitle(Titlu->Caption());
 
-    const QRect screen = PrimaryScreenRect();
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    const QRect screen = primary ? primary->availableGeometry() : PrimaryScreenRect();
     const QSize text(InfoSize.width() - 2 * TextMargin, InfoSize.height() - 2 * TextMargin);
     const int margine = TextMargin;
     const int minWidth = std::max({MinFormWidth, CornerSize + MinBaza + 2, BottomStripWidth()});
     int width = std::clamp(PictureWidth + text.width() + margine + 7 + 2 * Border, minWidth, MaxFormWidth);
     if (width - PictureWidth - 2 * Border < MinBaza)
         width = PictureWidth + MinBaza + 2 * Border;
+    // Never past the screen's work area: a longer text scrolls (PlaceBody).
     const int height = std::clamp(TitleHeight + InfoSize.height() + 2 * ButtonStripHeight + 8 + 2 * Border, MinFormHeight,
                                   std::max(MinFormHeight, screen.height()));
     setFixedSize(width, height);
     MsgLAbel->resize(std::min(text.width(), width - PictureWidth - margine - 2 * Border), text.height());
     PlaceBody();
-    move(screen.center() - QPoint(width / 2, height / 2));
+    move(screen.left() + (screen.width() - width) / 2, screen.top() + std::max(0, (screen.height() - height) / 2));
 }
 
 int TMessageForm::BottomStripWidth() const {
@@ -426,8 +444,17 @@ void TMessageForm::PlaceBody() {
         button->move(right, (ButtonStripHeight - ButtonHeight) / 2);
         right -= 8;
     }
+    // The text centred above the buttons; what does not fit scrolls, the scroll bar taking
+    // the margin's room.
     const int messageArea = bodyHeight - ButtonStripHeight;
-    MsgLAbel->move(0, std::max(0, (messageArea - MsgLAbel->height()) / 2));
+    if (MsgLAbel->height() > messageArea) {
+        const int room = PMess->width() - TextMargin / 2 - MsgScroll->verticalScrollBar()->sizeHint().width();
+        if (MsgLAbel->width() > room)
+            MsgLAbel->resize(room, TextExtent(room).height());
+    }
+    const int shownHeight = std::min(MsgLAbel->height(), messageArea);
+    const int bar = shownHeight < MsgLAbel->height() ? MsgScroll->verticalScrollBar()->sizeHint().width() : 0;
+    MsgScroll->setGeometry(0, std::max(0, (messageArea - shownHeight) / 2), MsgLAbel->width() + bar, shownHeight);
 
     QLabel *picture = TypePicture();
     picture->move(0, std::max(0, (messageArea - IconSize) / 2));

@@ -42,6 +42,7 @@ void ShowPlainMessage(const QString &Text);
 // Routes core's QuorMessageDlgCall to QuorMessageDlg (the start-up calls it once).
 void InstallMessageDialog();
 
+class QScrollArea;
 class TMessageForm;
 // The dialog armed to close itself, while it is shown; nullptr otherwise.
 TMessageForm *AutoClosingDialog();
@@ -58,6 +59,8 @@ public:
     int SetButtons(TMsgDlgButtons Buttons, TMsgDlgBtn DefaultButton);
     // Measures the text (word-wrapped within half the screen's width) into InfoSize.
     void MeasureText();
+    // The text's size word-wrapped within `width`.
+    QSize TextExtent(int width) const;
     // Colours, pictures, texts and sizes for Tip, CurrentMess and UserName; centres the form.
     void Arrange();
     // Starts the self-closing count-down of timer 4 (tag 1, two periods).
@@ -95,6 +98,8 @@ public:
     TQuorActiveCheckBox *CheckNuMaiAfisa = nullptr;
     TLabel *LCheckNuMaiAfisa = nullptr;
     TPanel *PMess = nullptr;
+    // Holds MsgLAbel: a text taller than the screen leaves scrolls inside the dialog.
+    QScrollArea *MsgScroll = nullptr;
     TLabel *MsgLAbel = nullptr;
     TPanel *PButt = nullptr;
     TQuorNiceButton *BtnRenunt = nullptr;

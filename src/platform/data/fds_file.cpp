@@ -459,6 +459,20 @@ void Reader::ReadRows(TTableData &table) {
             ThrowDamaged(fileName_, Text(Msg::ColumnsDiffer));
     }
     Fds::TLoadLog *log = Fds::TLoadLog::Current();
+    // A bad value's line is its column's fixed part and the row number: a table full of them
+    // is told at little more than the cost of reading it.
+    std::vector<QString> badValueHead;
+    QString badValueTail;
+    const auto badValueLine = [&](int column, qsizetype row) {
+        if (badValueHead.empty()) {
+            const QString pattern = Text(Msg::BadValue);
+            const qsizetype at = pattern.indexOf(QLatin1String("%4"));
+            badValueTail = pattern.mid(at + 2);
+            for (const TFieldDefData &field : table.fields)
+                badValueHead.push_back(pattern.left(at).arg(fileName_, table.name, field.name));
+        }
+        return badValueHead[static_cast<size_t>(column)] + QString::number(row) + badValueTail;
+    };
     Fds::RowReader reader(kinds_);
     table.rows.reserve(ExpectedRowCount(db_.get(), alias));
     int step = SQLITE_ROW;
@@ -473,7 +487,7 @@ void Reader::ReadRows(TTableData &table) {
                 ThrowDamaged(fileName_, Text(Msg::WrongValue).arg(table.fields[i].name).arg(number));
             // One bad value is told and left empty; the rest of the table still loads.
             row.emplace_back();
-            log->NoteBadValue(Text(Msg::BadValue).arg(fileName_, table.name, table.fields[i].name).arg(number));
+            log->NoteBadValue(badValueLine(i, number));
         }
         table.rows.push_back(std::move(row));
     }

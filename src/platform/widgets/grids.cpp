@@ -914,6 +914,11 @@ bool TCustomGrid::WantsDialogKey(int Key, TShiftState) const {
     return true;
 }
 
+bool TCustomGrid::TakesDialogKey(const QKeyEvent *event) const {
+    const TKeySplit split = SplitKeyEvent(event);
+    return (split.Key == VK_RETURN || split.Key == VK_ESCAPE) && WantsDialogKey(split.Key, split.Shift);
+}
+
 bool TCustomGrid::NextVisibleCol(int &col, int step) const {
     int next = col + step;
     while (next >= fixedCols_ && next < ColCount() && ColWidths(next) <= 0)
@@ -1267,6 +1272,16 @@ void TCustomGrid::paintEvent(QPaintEvent *) {
 void TCustomGrid::resizeEvent(QResizeEvent *event) {
     QAbstractScrollArea::resizeEvent(event);
     GuardEvent(this, [&] { ApplyGeometryChange(); });
+}
+
+bool TCustomGrid::event(QEvent *event) {
+    // A window shortcut on Enter or Escape (the main window's exit) waits while the grid has
+    // a use for the key: an open cell to end, an edit to drop.
+    if (event->type() == QEvent::ShortcutOverride && TakesDialogKey(static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
+    }
+    return QAbstractScrollArea::event(event);
 }
 
 void TCustomGrid::keyPressEvent(QKeyEvent *event) {

@@ -257,6 +257,9 @@ protected:
     // Whether the grid takes Enter or Escape itself rather than leave it to the window's
     // Default or Cancel button; other keys are always taken.
     virtual bool WantsDialogKey(int Key, TShiftState Shift) const;
+    // An Enter or Escape key event the grid takes itself (WantsDialogKey): it reaches the
+    // grid ahead of the window's buttons and shortcuts.
+    bool TakesDialogKey(const QKeyEvent *event) const;
     // Called from KeyDown: the character of the key being handled is not delivered.
     void DiscardKeyChar() { discardChar_ = true; }
     // Sets a scroll bar without it reporting a move.
@@ -284,6 +287,7 @@ protected:
     // ---- Qt ----
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

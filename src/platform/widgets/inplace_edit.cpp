@@ -294,6 +294,11 @@ void TInplaceEdit::paintEvent(QPaintEvent *event) {
 }
 
 bool TInplaceEdit::event(QEvent *event) {
+    // Enter and Escape go to the cell ahead of the window's shortcuts while the grid wants them.
+    if (event->type() == QEvent::ShortcutOverride && grid_->TakesDialogKey(static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
+    }
     // Tab belongs to the grid (goTabs), not to the focus chain.
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);

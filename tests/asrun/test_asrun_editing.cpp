@@ -1,0 +1,353 @@
+// The built program as an accountant edits with it: Esc while a cell is being typed in, letters
+// typed into an amount, a long error list, the filter row over a scrolled grid, the heights
+// of the bottom panels. Each run is driven through the X server's mouse and keys.
+
+#include "asrun/driven_program.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <functional>
+
+namespace {
+
+const QStringList kSaftArguments{QStringLiteral("3"), QStringLiteral("2024"), QStringLiteral("QRX_FIRMA"),
+                                 QStringLiteral("SAF")};
+const QString kMain = QStringLiteral("DECLFrm");
+const QString kDetail = QStringLiteral("DECLDetFrm");
+const QString kMessage = QStringLiteral("MessageForm");
+
+bool DarkPixel(const QColor &c) { return c.red() < 110 && c.green() < 110 && c.blue() < 110; }
+
+// Pixels that differ between two screenshots inside `rect`.
+int Differences(const QImage &a, const QImage &b, const QRect &rect) {
+    int count = 0;
+    const QRect inside = rect.intersected(a.rect()).intersected(b.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            count += a.pixel(x, y) == b.pixel(x, y) ? 0 : 1;
+    return count;
+}
+
+// The bytes of every table file of the period, by name.
+QMap<QString, QByteArray> PeriodTables(const QString &dataDir) {
+    QMap<QString, QByteArray> tables;
+    QDirIterator it(dataDir + QStringLiteral("/FIRMA/2024_03"), {QStringLiteral("SAF_*.FDS")}, QDir::Files);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly))
+            tables[it.fileName()] = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+    }
+    return tables;
+}
+
+// One value of a stored table's row, found by its key, as text: "<null>" when empty,
+// "<none>" without such a row.
+QString StoredValue(const QString &fileName, const char *column, const char *keyColumn, int key) {
+    QString value = QStringLiteral("<none>");
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(fileName).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt *statement = nullptr;
+        const QByteArray sql = QByteArray("SELECT ") + column + " FROM fds_rows WHERE CAST(" + keyColumn + " AS INTEGER) = ?";
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_bind_int(statement, 1, key) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+            value = sqlite3_column_type(statement, 0) == SQLITE_NULL
+                        ? QStringLiteral("<null>")
+                        : QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+// Appends `count` transaction lines (under no transaction) whose value date is no date.
+bool AddLinesWithBadDates(const QString &dataDir, int count) {
+    const QByteArray file = QFile::encodeName(dataDir + QStringLiteral("/FIRMA/2024_03/SAF_TRANSACTIONLINE.FDS"));
+    sqlite3 *db = nullptr;
+    bool done = false;
+    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        const QByteArray sql =
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + QByteArray::number(count) +
+            ") INSERT INTO fds_rows SELECT 100000 + i, 999999, RECORDID, ACCOUNTID, CODSAF_ANALYSIS, 'nu e data', "
+            "SOURCEDOCUMENTID, CUSTOMERID, SUPPLIERID, DESCRIPTION, CODDEBITAMOUNTSAF_AMOUNT, "
+            "CODCREDITAMOUNTSAF_AMOUNT, DETSAF_TAXINFORMATION FROM n, (SELECT * FROM fds_rows LIMIT 1)";
+        done = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    sqlite3_close(db);
+    return done;
+}
+
+// Lines of a text file that hold `text`.
+int LinesWith(const QString &fileName, const QByteArray &text) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    int count = 0;
+    for (const QByteArray &line : file.readAll().split('\n'))
+        count += line.contains(text) ? 1 : 0;
+    return count;
+}
+
+class AsRunEditing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(TXServer::Instance().Running()) << TXServer::Instance().Error().toStdString();
+    }
+
+    // The SAF-T sample copied, changed by `prepare` (when given) and started, its main
+    // window up.
+    std::unique_ptr<TDrivenProgram> StartSaft(const std::function<bool(TDrivenProgram &)> &prepare = {}) {
+        auto program = std::make_unique<TDrivenProgram>(QStringLiteral("saft-monthly"));
+        if (prepare && !prepare(*program))
+            return nullptr;
+        if (!program->Start(kSaftArguments) || !program->WaitForWidget(QStringLiteral("BClose"), 60000, kMain))
+            return nullptr;
+        return program;
+    }
+
+    TMappedWidget Shown(const TDrivenProgram &program, const QString &name, const QString &window) {
+        const std::optional<TMappedWidget> widget = program.WaitForWidget(name, 20000, window);
+        EXPECT_TRUE(widget) << name.toStdString() << " never showed in " << window.toStdString();
+        return widget.value_or(TMappedWidget{});
+    }
+
+    // Types the text key by key, as a user does.
+    static void TypeText(const TDrivenProgram &program, const QString &text) {
+        for (const QChar ch : text) {
+            const QString key = ch == u' '   ? QStringLiteral("space")
+                                : ch == u',' ? QStringLiteral("comma")
+                                : ch == u'-' ? QStringLiteral("minus")
+                                             : QString(ch);
+            ASSERT_TRUE(program.Key(key));
+        }
+    }
+
+    // The page of "01.CONTURI" (under "FISIERE MASTER") chosen in the tree with the keys.
+    TMappedWidget OpenAccounts(const TDrivenProgram &program) {
+        const TMappedWidget tree = Shown(program, QStringLiteral("Tree"), kMain);
+        EXPECT_TRUE(program.ClickAt(tree.Rect.topLeft() + QPoint(60, 9)));
+        for (const char *key : {"Down", "Down", "Right", "Down"})
+            EXPECT_TRUE(program.Key(QString::fromLatin1(key)));
+        return Shown(program, QStringLiteral("Grid_ACCOUNT"), kMain);
+    }
+
+    // The grid's editor once it stands right of `from` (a move with the keys lands there).
+    std::optional<TMappedWidget> EditorRightOf(const TDrivenProgram &program, const QString &editor,
+                                               const QString &window, int from) {
+        std::optional<TMappedWidget> found;
+        WaitUntil(
+            [&] {
+                found = program.WaitForWidget(editor, 0, window);
+                return found && found->Rect.left() > from;
+            },
+            20000);
+        return found && found->Rect.left() > from ? found : std::nullopt;
+    }
+
+    // The first row's key cell (read-only: no editor) clicked, then Right column by column
+    // until the editor stands `steps` columns right of it.
+    std::optional<TMappedWidget> EditFirstRowAfter(const TDrivenProgram &program, const TMappedWidget &grid,
+                                                   const QString &editor, const QString &window, int steps) {
+        EXPECT_TRUE(program.ClickAt(grid.Rect.topLeft() + QPoint(50, 26)));
+        std::optional<TMappedWidget> found;
+        int from = grid.Rect.left();
+        for (int step = 0; step < steps; ++step) {
+            EXPECT_TRUE(program.Key(QStringLiteral("Right")));
+            found = EditorRightOf(program, editor, window, from);
+            if (!found)
+                return std::nullopt;
+            from = found->Rect.left();
+        }
+        return found;
+    }
+};
+
+// Esc while a cell is being typed in puts the cell back first, in a detail window as on a
+// main window page; the next Esc is the window's own: the detail closes, the main window
+// ends the run without asking, and no table file changed.
+TEST_F(AsRunEditing, EscWhileTypingInACellUndoesTheTypingThenLeaves) {
+    std::unique_ptr<TDrivenProgram> program = StartSaft();
+    ASSERT_TRUE(program);
+    const QMap<QString, QByteArray> before = PeriodTables(program->DataDir());
+    ASSERT_FALSE(before.isEmpty());
+
+    // "REGISTRUL JURNAL", its journals' drill-down from "det_journal" four columns right.
+    const TMappedWidget tree = Shown(*program, QStringLiteral("Tree"), kMain);
+    ASSERT_TRUE(program->ClickAt(tree.Rect.topLeft() + QPoint(60, 9)));
+    for (int node = 0; node < 3; ++node)
+        ASSERT_TRUE(program->Key(QStringLiteral("Down")));
+    const TMappedWidget ledger = Shown(*program, QStringLiteral("Grid_GENERALLEDGERENTRIES"), kMain);
+    const std::optional<TMappedWidget> lookup =
+        EditFirstRowAfter(*program, ledger, QStringLiteral("Inplace_Grid_GENERALLEDGERENTRIES"), kMain, 4);
+    ASSERT_TRUE(lookup);
+    ASSERT_TRUE(program->Click(*lookup));
+    ASSERT_TRUE(WaitUntil([&] { return program->WindowCount(kDetail) == 1; }, 20000));
+    const TMappedWidget journals = Shown(*program, QStringLiteral("Grid"), kDetail);
+
+    for (int level = 0; level < 2; ++level) {
+        const bool detail = level == 0;
+        SCOPED_TRACE(detail ? "detail window" : "main window");
+        const TMappedWidget grid = detail ? journals : OpenAccounts(*program);
+        const QString editorName = detail ? QStringLiteral("Inplace_Grid") : QStringLiteral("Inplace_Grid_ACCOUNT");
+        const QString window = detail ? kDetail : kMain;
+        // "Journalid" two columns right of "Code"; "Accountid" one.
+        const std::optional<TMappedWidget> editor = EditFirstRowAfter(*program, grid, editorName, window, detail ? 2 : 1);
+        ASSERT_TRUE(editor);
+        const QString prefix = detail ? QStringLiteral("esc-detail-") : QStringLiteral("esc-main-");
+        const QImage untouched = program->ScreenshotWhen(prefix + QStringLiteral("before"), [&](const QImage &screen) {
+            return CountPixels(screen, editor->Rect, DarkPixel) > 10;
+        });
+        TypeText(*program, QStringLiteral("xyz"));
+        const QImage typed = program->ScreenshotWhen(prefix + QStringLiteral("typed"), [&](const QImage &screen) {
+            return Differences(untouched, screen, editor->Rect) > 40;
+        });
+        ASSERT_GT(Differences(untouched, typed, editor->Rect), 40);
+
+        // The first Esc: the cell shows what it held (the caret aside), the window stays.
+        ASSERT_TRUE(program->Key(QStringLiteral("Escape")));
+        const QImage undone = program->ScreenshotWhen(prefix + QStringLiteral("undone"), [&](const QImage &screen) {
+            return Differences(untouched, screen, editor->Rect) < 20;
+        });
+        EXPECT_LT(Differences(untouched, undone, editor->Rect), 20);
+        EXPECT_EQ(program->WindowCount(kMessage), 0);
+        EXPECT_TRUE(program->Running());
+
+        // The next Esc is the window's.
+        ASSERT_TRUE(program->Key(QStringLiteral("Escape")));
+        if (detail) {
+            ASSERT_TRUE(WaitUntil([&] { return program->WindowCount(kDetail) == 0; }, 20000));
+        }
+    }
+    EXPECT_EQ(program->WaitForExit(), std::optional<int>(0)) << program->Output().toStdString();
+    EXPECT_EQ(program->WindowCount(kMessage), 0);
+    EXPECT_EQ(PeriodTables(program->DataDir()), before);
+}
+
+// An amount cell takes only what a number is made of: letters typed into the empty closing
+// balance of an account never reach it, Enter there puts nothing in it (no 0), characters of a
+// number put together as no number are refused with a message when the row is left, and a
+// number typed then is what "Da" to the exit's save question writes.
+TEST_F(AsRunEditing, LettersTypedIntoAnAmountAreRefusedAndNeverStoredAsZero) {
+    std::unique_ptr<TDrivenProgram> program = StartSaft();
+    ASSERT_TRUE(program);
+    const QMap<QString, QByteArray> before = PeriodTables(program->DataDir());
+    const QString accounts = program->DataDir() + QStringLiteral("/FIRMA/2024_03/SAF_ACCOUNT.FDS");
+    ASSERT_EQ(StoredValue(accounts, "CLOSINGCREDITBALANCE", "CODSAF_ACCOUNT", 2), QStringLiteral("<null>"));
+
+    // The second account's key cell, then End: the last column, "Closingcreditbalance".
+    const TMappedWidget grid = OpenAccounts(*program);
+    ASSERT_TRUE(program->ClickAt(grid.Rect.topLeft() + QPoint(50, 43)));
+    ASSERT_TRUE(program->Key(QStringLiteral("End")));
+    const std::optional<TMappedWidget> second =
+        EditorRightOf(*program, QStringLiteral("Inplace_Grid_ACCOUNT"), kMain, grid.Rect.center().x());
+    ASSERT_TRUE(second);
+    // The cell as the grid paints it once the editor went up a row: the keys before are done.
+    const QRect cell = second->Rect.adjusted(2, 2, -2, -2);
+    const auto upAndLook = [&](const QString &shot) {
+        EXPECT_TRUE(program->Key(QStringLiteral("Up")));
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                const auto editor = program->WaitForWidget(QStringLiteral("Inplace_Grid_ACCOUNT"), 0, kMain);
+                return editor && editor->Rect.top() < second->Rect.top();
+            },
+            20000));
+        return program->ScreenshotWhen(shot, [&](const QImage &screen) { return !screen.isNull(); });
+    };
+    const auto downAgain = [&] {
+        EXPECT_TRUE(program->Key(QStringLiteral("Down")));
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                const auto editor = program->WaitForWidget(QStringLiteral("Inplace_Grid_ACCOUNT"), 0, kMain);
+                return editor && editor->Rect.top() == second->Rect.top();
+            },
+            20000));
+    };
+
+    TypeText(*program, QStringLiteral(" interni"));
+    ASSERT_TRUE(program->Key(QStringLiteral("Return")));
+    const QImage left = upAndLook(QStringLiteral("amount-letters-and-enter"));
+    EXPECT_EQ(CountPixels(left, cell, DarkPixel), 0) << "the cell holds something";
+
+    // Characters of a number that make none: refused when the row is left.
+    downAgain();
+    TypeText(*program, QStringLiteral("1,2,3"));
+    ASSERT_TRUE(program->Key(QStringLiteral("Up")));
+    const TMappedWidget ok = Shown(*program, QStringLiteral("BtnOk"), kMessage);
+    const TMappedWidget text = Shown(*program, QStringLiteral("MsgLAbel"), kMessage);
+    const QImage refused = program->ScreenshotWhen(QStringLiteral("amount-not-a-number"), [&](const QImage &screen) {
+        return CountPixels(screen, text.Rect, DarkPixel) > 100;
+    });
+    EXPECT_GT(CountPixels(refused, text.Rect, DarkPixel), 100);
+    ASSERT_TRUE(program->Click(ok));
+    ASSERT_TRUE(program->WaitForGone(kMessage));
+
+    // A number goes in.
+    ASSERT_TRUE(program->WaitForWidget(QStringLiteral("Inplace_Grid_ACCOUNT"), 20000, kMain));
+    TypeText(*program, QStringLiteral("7"));
+    const QImage stored = upAndLook(QStringLiteral("amount-number-typed"));
+    EXPECT_GT(CountPixels(stored, cell, DarkPixel), 5);
+    ASSERT_TRUE(program->Click(Shown(*program, QStringLiteral("BClose"), kMain)));
+    ASSERT_TRUE(program->Click(Shown(*program, QStringLiteral("BtnDa"), kMessage)));
+    if (const auto done = program->WaitForWidget(QStringLiteral("BtnOk"), 20000, kMessage))
+        program->Click(*done);
+    EXPECT_EQ(program->WaitForExit(), std::optional<int>(0)) << program->Output().toStdString();
+    EXPECT_EQ(StoredValue(accounts, "CLOSINGCREDITBALANCE", "CODSAF_ACCOUNT", 2).toDouble(), 7.0);
+    EXPECT_EQ(StoredValue(accounts, "CLOSINGDEBITBALANCE", "CODSAF_ACCOUNT", 2).toDouble(), 30000.0);
+    QMap<QString, QByteArray> after = PeriodTables(program->DataDir());
+    QMap<QString, QByteArray> others = before;
+    after.remove(QStringLiteral("SAF_ACCOUNT.FDS"));
+    others.remove(QStringLiteral("SAF_ACCOUNT.FDS"));
+    EXPECT_EQ(after, others);
+}
+
+// Wrong-type values in the transaction lines: the "Eroare !" dialog stays on the screen, its
+// text above the check box and the button and scrolling; a long list is cut to its first few
+// hundred lines and a count of the rest, and "StructErr.txt" gets every one at the exit.
+TEST_F(AsRunEditing, AListOfBadValuesFitsTheScreenAndScrolls) {
+    const QRect screen(QPoint(0, 0), TXServer::Instance().ScreenSize());
+    for (const int bad : {100, 5000}) {
+        SCOPED_TRACE(bad);
+        auto program = std::make_unique<TDrivenProgram>(QStringLiteral("saft-monthly"));
+        ASSERT_TRUE(AddLinesWithBadDates(program->DataDir(), bad));
+        ASSERT_TRUE(program->Start(kSaftArguments));
+        const TMappedWidget dialog = Shown(*program, kMessage, kMessage);
+        const TMappedWidget ok = Shown(*program, QStringLiteral("BtnOk"), kMessage);
+        const TMappedWidget check = Shown(*program, QStringLiteral("CheckNuMaiAfisa"), kMessage);
+        const TMappedWidget area = Shown(*program, QStringLiteral("MsgScroll"), kMessage);
+        const TMappedWidget bar = Shown(*program, QStringLiteral("MsgScrollBar"), kMessage);
+        const TMappedWidget label = Shown(*program, QStringLiteral("MsgLAbel"), kMessage);
+        const QImage shown = program->ScreenshotWhen(QStringLiteral("errors-%1").arg(bad), [&](const QImage &image) {
+            return CountPixels(image, area.Rect, DarkPixel) > 2000;
+        });
+        EXPECT_TRUE(screen.contains(dialog.Rect)) << dialog.Rect.y() << " " << dialog.Rect.height();
+        EXPECT_TRUE(dialog.Rect.contains(area.Rect));
+        EXPECT_TRUE(area.Rect.contains(bar.Rect));
+        EXPECT_LT(area.Rect.bottom(), std::min(ok.Rect.top(), check.Rect.top()));
+        EXPECT_GT(CountPixels(shown, area.Rect, DarkPixel), 2000);
+        // Paged down through the bar's lower part to its end, the list shows other lines.
+        for (int page = 0; page < 15; ++page)
+            ASSERT_TRUE(program->ClickAt(QPoint(bar.Rect.center().x(), bar.Rect.bottom() - 20)));
+        const QImage scrolled = program->ScreenshotWhen(QStringLiteral("errors-%1-scrolled").arg(bad), [&](const QImage &image) {
+            return Differences(shown, image, area.Rect) > 500;
+        });
+        EXPECT_GT(Differences(shown, scrolled, area.Rect), 500);
+        // A few hundred lines and the count of the rest, at two lines each: far from all.
+        if (bad > 1000) {
+            EXPECT_LT(label.Rect.height(), 30 * 400);
+        }
+        ASSERT_TRUE(program->Click(ok));
+        ASSERT_TRUE(program->WaitForGone(kMessage));
+        ASSERT_TRUE(program->Click(Shown(*program, QStringLiteral("BClose"), kMain)));
+        EXPECT_EQ(program->WaitForExit(), std::optional<int>(0)) << program->Output().toStdString();
+        const QString report = program->DataDir() + QStringLiteral("/FIRMA/2024_03/StructErr.txt");
+        EXPECT_EQ(LinesWith(report, "valoare nepotrivita"), bad);
+    }
+}
+
+}  // namespace
