@@ -160,6 +160,44 @@ void CopyBindings(const QWidget *C, QWidget *mirror, int kind) {
     }
 }
 
+// The look of a control that its design record does not carry: bevels and borders, the
+// buttons' glyph layout and border colour, the radio groups' columns, the edits' border.
+void CopyAppearance(const QWidget *C, QWidget *mirror) {
+    if (auto *from = qobject_cast<const TPanel *>(C))
+        if (auto *to = qobject_cast<TPanel *>(mirror)) {
+            to->SetBevelInner(from->BevelInner());
+            to->SetBevelOuter(from->BevelOuter());
+            to->SetBevelWidth(from->BevelWidth());
+            to->SetBorderWidth(from->BorderWidth());
+            to->SetParentBackground(false);
+        }
+    if (auto *from = qobject_cast<const TQuorTouchButton *>(C))
+        if (auto *to = qobject_cast<TQuorTouchButton *>(mirror)) {
+            to->SetMargin(from->Margin());
+            to->SetSpacing(from->Spacing());
+            to->SetButtonLayout(from->ButtonLayout());
+            to->SetUseBorderColor(from->UseBorderColor());
+            to->SetUsedBorderColor(from->UsedBorderColor());
+            to->SetCaptionOver(from->CaptionOver());
+            to->SetModalResult(mrNone);
+        }
+    if (auto *from = qobject_cast<const TQuorButton *>(C))
+        if (auto *to = qobject_cast<TQuorButton *>(mirror)) {
+            to->SetMargin(from->Margin());
+            to->SetSpacing(from->Spacing());
+            to->SetButtonLayout(from->ButtonLayout());
+        }
+    if (auto *from = qobject_cast<const TQuorCustomRadioGroup *>(C))
+        if (auto *to = qobject_cast<TQuorCustomRadioGroup *>(mirror))
+            to->SetColumns(from->Columns());
+    if (auto *from = qobject_cast<const TMaskEdit *>(C))
+        if (auto *to = qobject_cast<TMaskEdit *>(mirror))
+            to->SetBorderStyle(from->BorderStyle());
+    if (auto *from = qobject_cast<const TQuorTabCtrl32 *>(C))
+        if (auto *to = qobject_cast<TQuorTabCtrl32 *>(mirror))
+            to->SetMisterColor(from->MisterColor());
+}
+
 }  // namespace
 
 // --- Kinds and marks -------------------------------------------------------------------------
@@ -416,6 +454,10 @@ void TDesignForm::CopyLook(QWidget *C, QWidget *mirror, int kind) {
         mirror->setProperty("MiddleColor", C->property("MiddleColor"));
     if (kind == dkActiveLabel)
         static_cast<TQuorActiveMemo *>(mirror)->SetText(caption);
+    // A fold bar's panel shows the bar's name, not the bar's (empty) caption.
+    if (kind == dkNetscapeToolbar)
+        static_cast<TPanel *>(mirror)->SetCaption(C->objectName());
+    CopyAppearance(C, mirror);
     if (auto *edit = qobject_cast<QLineEdit *>(C))
         static_cast<QLineEdit *>(mirror)->setText(edit->text());
     CopyBindings(C, mirror, kind);

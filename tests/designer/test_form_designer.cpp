@@ -3,8 +3,10 @@
 // form's design files, and what the live form shows afterwards.
 
 #include "controls/buttons/older_buttons.h"
+#include "controls/buttons/touch_buttons.h"
 #include "controls/dialogs/pick_list.h"
 #include "controls/edits/active_edits.h"
+#include "controls/edits/choice_controls.h"
 #include "controls/forms/control_helpers.h"
 #include "controls/forms/panels.h"
 #include "controls/modal_answer.h"
@@ -491,6 +493,83 @@ TEST_F(FormDesignerTest, MirrorsOfTheFormsOwnDataControlsCarryTheirBindings) {
         Save(shown, "designer_mirror_bindings.png");
     });
     EXPECT_EQ(form.mNote->toPlainText(), QStringLiteral("Alfa Distributie")) << "the live memo keeps its value";
+    form.close();
+}
+
+// A form whose own panel, buttons, radio group, edit and fold bar carry looks the factory's
+// new controls do not have.
+class TFrmAspect : public TFrmPartener {
+public:
+    TFrmAspect() {
+        eCod->SetBorderStyle(TBorderStyle::bsNone);
+        BSalveaza->SetMargin(3);
+        BSalveaza->SetSpacing(2);
+        BSalveaza->SetButtonLayout(blGlyphRight);
+        PChenar = new TQuorPaintedPanel(this);
+        PChenar->setObjectName(QStringLiteral("PChenar"));
+        PChenar->setGeometry(300, 40, 200, 100);
+        PChenar->SetBevelOuter(bvLowered);
+        PChenar->SetBevelInner(bvRaised);
+        PChenar->SetBevelWidth(2);
+        PChenar->SetBorderWidth(4);
+        bTrimite = new TQuorTouchButton(PChenar, mkOK);
+        bTrimite->setObjectName(QStringLiteral("bTrimite"));
+        bTrimite->setGeometry(10, 10, 120, 40);
+        bTrimite->SetCaption(QStringLiteral("Trimite"));
+        bTrimite->SetMargin(4);
+        bTrimite->SetSpacing(6);
+        bTrimite->SetButtonLayout(blGlyphTop);
+        bTrimite->SetUseBorderColor(true);
+        bTrimite->SetUsedBorderColor(clRed);
+        bTrimite->SetCaptionOver(true);
+        rgTip = new TQuorRadioGroup(PDate);
+        rgTip->setObjectName(QStringLiteral("rgTip"));
+        rgTip->setGeometry(230, 10, 200, 60);
+        rgTip->SetItems({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")});
+        rgTip->SetColumns(2);
+        tbSus = new TQuorNetscapeToolbar(this);
+        tbSus->setObjectName(QStringLiteral("tbSus"));
+        tbSus->setGeometry(10, 235, 480, 20);
+    }
+    TQuorPaintedPanel *PChenar;
+    TQuorTouchButton *bTrimite;
+    TQuorRadioGroup *rgTip;
+    TQuorNetscapeToolbar *tbSus;
+};
+
+TEST_F(FormDesignerTest, MirrorsOfTheFormsOwnControlsLookLikeThem) {
+    TFrmAspect form;
+    form.show();
+    TScriptedMessageDlg dialogs;
+    Design(form, [&](TDesignForm *d, TFrmObjInspector *) {
+        auto *panel = Mirror<TQuorPaintedPanel>(d, "PChenar");
+        auto *touch = Mirror<TQuorTouchButton>(d, "bTrimite");
+        auto *plain = Mirror<TQuorButton>(d, "BSalveaza");
+        auto *group = Mirror<TQuorRadioGroup>(d, "rgTip");
+        auto *edit = Mirror<TQuorActiveEdit>(d, "eCod");
+        auto *bar = Mirror<TQuorPaintedPanel>(d, "tbSus");
+        ASSERT_TRUE(panel && touch && plain && group && edit && bar);
+        EXPECT_EQ(panel->BevelOuter(), bvLowered);
+        EXPECT_EQ(panel->BevelInner(), bvRaised);
+        EXPECT_EQ(panel->BevelWidth(), 2);
+        EXPECT_EQ(panel->BorderWidth(), 4);
+        EXPECT_EQ(touch->Margin(), 4);
+        EXPECT_EQ(touch->Spacing(), 6);
+        EXPECT_EQ(touch->ButtonLayout(), blGlyphTop);
+        EXPECT_TRUE(touch->UseBorderColor());
+        EXPECT_EQ(touch->UsedBorderColor(), clRed);
+        EXPECT_TRUE(touch->CaptionOver());
+        EXPECT_EQ(touch->Kind(), mkOK);
+        EXPECT_EQ(touch->ModalResult(), mrNone);
+        EXPECT_EQ(plain->Margin(), 3);
+        EXPECT_EQ(plain->Spacing(), 2);
+        EXPECT_EQ(plain->ButtonLayout(), blGlyphRight);
+        EXPECT_EQ(group->Columns(), 2);
+        EXPECT_EQ(edit->BorderStyle(), TBorderStyle::bsNone);
+        // A fold bar is shown as a panel captioned with its name.
+        EXPECT_EQ(bar->Caption(), QStringLiteral("tbSus"));
+        Save(d->grab().toImage(), "designer_mirror_look.png");
+    });
     form.close();
 }
 
