@@ -331,8 +331,14 @@ void TDesignForm::InitDesign(TQuorDBEditForm *F) {
     SourceFrm = F;
     setObjectName(F->objectName());
     setWindowTitle(F->windowTitle());
-    if (TitleBar())
-        TitleBar()->SetCaption(F->windowTitle());
+    if (TQuorTitleBar *bar = TitleBar()) {
+        bar->SetCaption(F->windowTitle());
+        // The mirror's bar is told from the live form's by its black caption.
+        bar->Special = true;
+        bar->FontColor = clBlack;
+        bar->update();
+    }
+    SetBorderStyle(bsSizeable);
     SetColor(F->Color());
     resize(F->size());
     DSDesignList = F->DSDesignList;

@@ -568,6 +568,10 @@ TEST_F(FormDesignerTest, MirrorsOfTheFormsOwnControlsLookLikeThem) {
         EXPECT_EQ(edit->BorderStyle(), TBorderStyle::bsNone);
         // A fold bar is shown as a panel captioned with its name.
         EXPECT_EQ(bar->Caption(), QStringLiteral("tbSus"));
+        // The designer's own title bar writes its caption in black.
+        ASSERT_NE(d->TitleBar(), nullptr);
+        EXPECT_EQ(d->TitleBar()->CaptionColor(), clBlack);
+        EXPECT_EQ(d->BorderStyle(), bsSizeable);
         Save(d->grab().toImage(), "designer_mirror_look.png");
     });
     form.close();
