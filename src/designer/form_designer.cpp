@@ -161,7 +161,8 @@ void CopyBindings(const QWidget *C, QWidget *mirror, int kind) {
 }
 
 // The look of a control that its design record does not carry: bevels and borders, the
-// buttons' glyph layout and border colour, the radio groups' columns, the edits' border.
+// buttons' glyph layout and border colour, the radio groups' columns, the edits' border, the
+// grids' border, fixed colour and title font.
 void CopyAppearance(const QWidget *C, QWidget *mirror) {
     if (auto *from = qobject_cast<const TPanel *>(C))
         if (auto *to = qobject_cast<TPanel *>(mirror)) {
@@ -193,6 +194,12 @@ void CopyAppearance(const QWidget *C, QWidget *mirror) {
     if (auto *from = qobject_cast<const TMaskEdit *>(C))
         if (auto *to = qobject_cast<TMaskEdit *>(mirror))
             to->SetBorderStyle(from->BorderStyle());
+    if (auto *from = qobject_cast<const TCustomDBGrid *>(C))
+        if (auto *to = qobject_cast<TCustomDBGrid *>(mirror)) {
+            to->SetBorderStyle(from->BorderStyle());
+            to->SetFixedColor(from->FixedColor());
+            to->SetTitleFont(from->TitleFont());
+        }
     if (auto *from = qobject_cast<const TQuorTabCtrl32 *>(C))
         if (auto *to = qobject_cast<TQuorTabCtrl32 *>(mirror))
             to->SetMisterColor(from->MisterColor());

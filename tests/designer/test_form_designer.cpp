@@ -21,6 +21,7 @@
 #include "designer/design_tool.h"
 #include "editforms/edit_form.h"
 #include "editforms/lookup_button.h"
+#include "grids/db_grid.h"
 #include "platform/data/memtable.h"
 #include "platform/os/paths.h"
 #include "platform/ui/seams.h"
@@ -530,7 +531,17 @@ public:
         tbSus = new TQuorNetscapeToolbar(this);
         tbSus->setObjectName(QStringLiteral("tbSus"));
         tbSus->setGeometry(10, 235, 480, 20);
+        gLinii = new TQuorDBGrid(this);
+        gLinii->setObjectName(QStringLiteral("gLinii"));
+        gLinii->setGeometry(10, 150, 280, 80);
+        gLinii->SetFixedColor(QColor(200, 220, 240));
+        TFont title = gLinii->TitleFont();
+        title.Font.setItalic(true);
+        title.Color = QColor(Qt::darkBlue);
+        gLinii->SetTitleFont(title);
+        gLinii->SetDataSource(DataDS);
     }
+    TQuorDBGrid *gLinii;
     TQuorPaintedPanel *PChenar;
     TQuorTouchButton *bTrimite;
     TQuorRadioGroup *rgTip;
@@ -548,7 +559,11 @@ TEST_F(FormDesignerTest, MirrorsOfTheFormsOwnControlsLookLikeThem) {
         auto *group = Mirror<TQuorRadioGroup>(d, "rgTip");
         auto *edit = Mirror<TQuorActiveEdit>(d, "eCod");
         auto *bar = Mirror<TQuorPaintedPanel>(d, "tbSus");
-        ASSERT_TRUE(panel && touch && plain && group && edit && bar);
+        auto *grid = Mirror<TQuorDBGrid>(d, "gLinii");
+        ASSERT_TRUE(panel && touch && plain && group && edit && bar && grid);
+        EXPECT_EQ(grid->FixedColor(), QColor(200, 220, 240));
+        EXPECT_EQ(grid->TitleFont(), form.gLinii->TitleFont());
+        EXPECT_TRUE(grid->ReadOnly());
         EXPECT_EQ(panel->BevelOuter(), bvLowered);
         EXPECT_EQ(panel->BevelInner(), bvRaised);
         EXPECT_EQ(panel->BevelWidth(), 2);
