@@ -530,7 +530,10 @@ void TDesignForm::DoShow() {
     }
     const QRect screen = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry()
                                                        : QRect(0, 0, 1280, 1024);
-    Inspector->setGeometry(screen.right() - Inspector->width(), 0, Inspector->width(), screen.height() - 40);
+    Inspector->setGeometry(screen.left() + screen.width() - Inspector->width(), screen.top(), Inspector->width(),
+                           screen.height() - 40);
+    // Its place is the one just given, not the centre of the main form.
+    Inspector->FixedPosition = true;
     Inspector->show();
     MakeTblDesign(Made(OrigDesignTbl));
     MakeTblDesign(Made(DesignTbl));

@@ -528,7 +528,7 @@ TFrmObjInspector::TFrmObjInspector() : TQuorDBEditForm(nullptr) {
     connect(ToLeft, &QToolButton::clicked, this, [this] { move(0, y()); });
     connect(ToRight, &QToolButton::clicked, this, [this] {
         if (QScreen *screen = QApplication::primaryScreen())
-            move(screen->availableGeometry().right() - width(), y());
+            move(screen->availableGeometry().left() + screen->availableGeometry().width() - width(), y());
     });
 }
 
@@ -549,6 +549,9 @@ void TFrmObjInspector::SetDesignFrm(TDesignForm *designer) {
         BDesign->setEnabled(false);
     }
     ProgramSwitches().DesignerSingleSelection = BSingle->isChecked();
+    // Clear of the task bar at the bottom of the screen.
+    if (QScreen *screen = QApplication::primaryScreen())
+        resize(width(), qMax(minimumHeight(), screen->availableGeometry().height() - y() - 100));
     FillActions();
     RefreshControlList();
 }

@@ -29,7 +29,9 @@
 #include "designer_fixture.h"
 #include "support/gallery.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -552,7 +554,13 @@ TEST_F(FormDesignerTest, MirrorsOfTheFormsOwnControlsLookLikeThem) {
     TFrmAspect form;
     form.show();
     TScriptedMessageDlg dialogs;
-    Design(form, [&](TDesignForm *d, TFrmObjInspector *) {
+    Design(form, [&](TDesignForm *d, TFrmObjInspector *inspector) {
+        // The inspector stands at the screen's right edge, from its top to 100 pixels short of
+        // its bottom.
+        const QRect screen = QApplication::primaryScreen()->availableGeometry();
+        EXPECT_EQ(inspector->y(), screen.top());
+        EXPECT_EQ(inspector->geometry().right(), screen.right());
+        EXPECT_EQ(inspector->height(), screen.height() - inspector->y() - 100);
         auto *panel = Mirror<TQuorPaintedPanel>(d, "PChenar");
         auto *touch = Mirror<TQuorTouchButton>(d, "bTrimite");
         auto *plain = Mirror<TQuorButton>(d, "BSalveaza");
