@@ -42,6 +42,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <utility>
 
 namespace {
 
@@ -771,6 +772,13 @@ bool TDesignForm::eventFilter(QObject *watched, QEvent *event) {
         }
         if (mouse->button() != Qt::LeftButton)
             return true;
+        // A press on a tab turns the page as it does on the form; the tab control is selected
+        // when the button comes up.
+        if (auto *tabs = qobject_cast<TQuorTabCtrl32 *>(widget);
+            tabs && tabs == control && tabs->IndexOfTabAt(mouse->position().toPoint()) >= 0) {
+            pressedTabs_ = tabs;
+            return false;
+        }
         QWidget *target = control;
         if (auto *sheet = qobject_cast<TQuorTabSheet *>(control))
             target = sheet->PageControl();
@@ -808,6 +816,12 @@ bool TDesignForm::eventFilter(QObject *watched, QEvent *event) {
         return true;
     }
     case QEvent::MouseButtonRelease:
+        if (pressedTabs_ && widget == pressedTabs_) {
+            QWidget *tabs = std::exchange(pressedTabs_, nullptr);
+            MouseDown(tabs, static_cast<QMouseEvent *>(event));
+            return true;
+        }
+        [[fallthrough]];
     case QEvent::MouseButtonDblClick:
         if (dragControl_) {
             RedrawSelected(dragControl_);

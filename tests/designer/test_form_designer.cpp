@@ -9,6 +9,7 @@
 #include "controls/edits/choice_controls.h"
 #include "controls/forms/control_helpers.h"
 #include "controls/forms/panels.h"
+#include "controls/forms/tab_control.h"
 #include "controls/modal_answer.h"
 #include "core/persistence.h"
 #include "data/extension_defs.h"
@@ -596,6 +597,48 @@ TEST_F(FormDesignerTest, MirrorsOfTheFormsOwnControlsLookLikeThem) {
         EXPECT_EQ(d->TitleBar()->CaptionColor(), clBlack);
         EXPECT_EQ(d->BorderStyle(), bsSizeable);
         Save(d->grab().toImage(), "designer_mirror_look.png");
+    });
+    form.close();
+}
+
+// A form with a tab control of two pages, an edit on each.
+class TFrmPagini : public TFrmPartener {
+public:
+    TFrmPagini() {
+        tPagini = new TQuorTabCtrl32(this);
+        tPagini->setObjectName(QStringLiteral("tPagini"));
+        tPagini->setGeometry(300, 40, 200, 120);
+        for (const char *name : {"shGeneral", "shAdrese"}) {
+            auto *sheet = new TQuorTabSheet(tPagini);
+            sheet->setObjectName(QLatin1String(name));
+            sheet->SetCaption(QLatin1String(name).mid(2));
+            auto *edit = new TQuorActiveEdit(sheet);
+            edit->setObjectName(QStringLiteral("e") + QLatin1String(name).mid(2));
+            edit->setGeometry(10, 10, 120, 20);
+        }
+        tPagini->SetActivePageIndex(0);
+    }
+    TQuorTabCtrl32 *tPagini;
+};
+
+TEST_F(FormDesignerTest, AClickOnATabOfTheMirrorTurnsThePageAndSelectsTheTabControl) {
+    TFrmPagini form;
+    form.show();
+    TScriptedMessageDlg dialogs;
+    Design(form, [&](TDesignForm *d, TFrmObjInspector *inspector) {
+        auto *tabs = Mirror<TQuorTabCtrl32>(d, "tPagini");
+        ASSERT_NE(tabs, nullptr);
+        ASSERT_EQ(tabs->PageCount(), 2);
+        ASSERT_EQ(tabs->ActivePageIndex(), 0);
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->TabRect(1).center());
+        EXPECT_EQ(tabs->ActivePageIndex(), 1) << "the page under the tab comes up";
+        EXPECT_EQ(inspector->CurrentControl, tabs);
+        // The edit of the second page can now be reached with the mouse.
+        auto *edit = Mirror<QWidget>(d, "eAdrese");
+        ASSERT_NE(edit, nullptr);
+        EXPECT_TRUE(edit->isVisible());
+        QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        EXPECT_EQ(inspector->CurrentControl, edit);
     });
     form.close();
 }
