@@ -525,7 +525,10 @@ TFrmObjInspector::TFrmObjInspector() : TQuorDBEditForm(nullptr) {
     connect(BSave, &QToolButton::clicked, this, [this] { BSaveClick(); });
     connect(BClose, &QToolButton::clicked, this, [this] { BCloseClick(); });
     connect(BInvisible, &QToolButton::toggled, this, [this](bool down) { BInvisibleClick(down); });
-    connect(ToLeft, &QToolButton::clicked, this, [this] { move(0, y()); });
+    connect(ToLeft, &QToolButton::clicked, this, [this] {
+        if (QScreen *screen = QApplication::primaryScreen())
+            move(screen->availableGeometry().left(), y());
+    });
     connect(ToRight, &QToolButton::clicked, this, [this] {
         if (QScreen *screen = QApplication::primaryScreen())
             move(screen->availableGeometry().left() + screen->availableGeometry().width() - width(), y());

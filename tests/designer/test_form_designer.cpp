@@ -562,6 +562,10 @@ TEST_F(FormDesignerTest, MirrorsOfTheFormsOwnControlsLookLikeThem) {
         EXPECT_EQ(inspector->y(), screen.top());
         EXPECT_EQ(inspector->geometry().right(), screen.right());
         EXPECT_EQ(inspector->height(), screen.height() - inspector->y() - 100);
+        inspector->ToLeft->click();
+        EXPECT_EQ(inspector->x(), screen.left());
+        inspector->ToRight->click();
+        EXPECT_EQ(inspector->geometry().right(), screen.right());
         auto *panel = Mirror<TQuorPaintedPanel>(d, "PChenar");
         auto *touch = Mirror<TQuorTouchButton>(d, "bTrimite");
         auto *plain = Mirror<TQuorButton>(d, "BSalveaza");
