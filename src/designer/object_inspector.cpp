@@ -554,7 +554,7 @@ void TFrmObjInspector::SetDesignFrm(TDesignForm *designer) {
     ProgramSwitches().DesignerSingleSelection = BSingle->isChecked();
     // Clear of the task bar at the bottom of the screen.
     if (QScreen *screen = QApplication::primaryScreen())
-        resize(width(), qMax(minimumHeight(), screen->availableGeometry().height() - y() - 100));
+        resize(width(), qMax(minimumHeight(), screen->availableGeometry().bottom() + 1 - y() - 100));
     FillActions();
     RefreshControlList();
 }

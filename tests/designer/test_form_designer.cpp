@@ -561,7 +561,7 @@ TEST_F(FormDesignerTest, MirrorsOfTheFormsOwnControlsLookLikeThem) {
         const QRect screen = QApplication::primaryScreen()->availableGeometry();
         EXPECT_EQ(inspector->y(), screen.top());
         EXPECT_EQ(inspector->geometry().right(), screen.right());
-        EXPECT_EQ(inspector->height(), screen.height() - inspector->y() - 100);
+        EXPECT_EQ(inspector->height(), screen.bottom() + 1 - inspector->y() - 100);
         inspector->ToLeft->click();
         EXPECT_EQ(inspector->x(), screen.left());
         inspector->ToRight->click();
