@@ -42,6 +42,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <utility>
 
 namespace {
 
@@ -158,6 +159,51 @@ void CopyBindings(const QWidget *C, QWidget *mirror, int kind) {
     default:
         return;
     }
+}
+
+// The look of a control that its design record does not carry: bevels and borders, the
+// buttons' glyph layout and border colour, the radio groups' columns, the edits' border, the
+// grids' border, fixed colour and title font.
+void CopyAppearance(const QWidget *C, QWidget *mirror) {
+    if (auto *from = qobject_cast<const TPanel *>(C))
+        if (auto *to = qobject_cast<TPanel *>(mirror)) {
+            to->SetBevelInner(from->BevelInner());
+            to->SetBevelOuter(from->BevelOuter());
+            to->SetBevelWidth(from->BevelWidth());
+            to->SetBorderWidth(from->BorderWidth());
+            to->SetParentBackground(false);
+        }
+    if (auto *from = qobject_cast<const TQuorTouchButton *>(C))
+        if (auto *to = qobject_cast<TQuorTouchButton *>(mirror)) {
+            to->SetMargin(from->Margin());
+            to->SetSpacing(from->Spacing());
+            to->SetButtonLayout(from->ButtonLayout());
+            to->SetUseBorderColor(from->UseBorderColor());
+            to->SetUsedBorderColor(from->UsedBorderColor());
+            to->SetCaptionOver(from->CaptionOver());
+            to->SetModalResult(mrNone);
+        }
+    if (auto *from = qobject_cast<const TQuorButton *>(C))
+        if (auto *to = qobject_cast<TQuorButton *>(mirror)) {
+            to->SetMargin(from->Margin());
+            to->SetSpacing(from->Spacing());
+            to->SetButtonLayout(from->ButtonLayout());
+        }
+    if (auto *from = qobject_cast<const TQuorCustomRadioGroup *>(C))
+        if (auto *to = qobject_cast<TQuorCustomRadioGroup *>(mirror))
+            to->SetColumns(from->Columns());
+    if (auto *from = qobject_cast<const TMaskEdit *>(C))
+        if (auto *to = qobject_cast<TMaskEdit *>(mirror))
+            to->SetBorderStyle(from->BorderStyle());
+    if (auto *from = qobject_cast<const TCustomDBGrid *>(C))
+        if (auto *to = qobject_cast<TCustomDBGrid *>(mirror)) {
+            to->SetBorderStyle(from->BorderStyle());
+            to->SetFixedColor(from->FixedColor());
+            to->SetTitleFont(from->TitleFont());
+        }
+    if (auto *from = qobject_cast<const TQuorTabCtrl32 *>(C))
+        if (auto *to = qobject_cast<TQuorTabCtrl32 *>(mirror))
+            to->SetMisterColor(from->MisterColor());
 }
 
 }  // namespace
@@ -293,8 +339,14 @@ void TDesignForm::InitDesign(TQuorDBEditForm *F) {
     SourceFrm = F;
     setObjectName(F->objectName());
     setWindowTitle(F->windowTitle());
-    if (TitleBar())
-        TitleBar()->SetCaption(F->windowTitle());
+    if (TQuorTitleBar *bar = TitleBar()) {
+        bar->SetCaption(F->windowTitle());
+        // The mirror's bar is told from the live form's by its black caption.
+        bar->Special = true;
+        bar->FontColor = clBlack;
+        bar->update();
+    }
+    SetBorderStyle(bsSizeable);
     SetColor(F->Color());
     resize(F->size());
     DSDesignList = F->DSDesignList;
@@ -416,6 +468,10 @@ void TDesignForm::CopyLook(QWidget *C, QWidget *mirror, int kind) {
         mirror->setProperty("MiddleColor", C->property("MiddleColor"));
     if (kind == dkActiveLabel)
         static_cast<TQuorActiveMemo *>(mirror)->SetText(caption);
+    // A fold bar's panel shows the bar's name, not the bar's (empty) caption.
+    if (kind == dkNetscapeToolbar)
+        static_cast<TPanel *>(mirror)->SetCaption(C->objectName());
+    CopyAppearance(C, mirror);
     if (auto *edit = qobject_cast<QLineEdit *>(C))
         static_cast<QLineEdit *>(mirror)->setText(edit->text());
     CopyBindings(C, mirror, kind);
@@ -475,7 +531,10 @@ void TDesignForm::DoShow() {
     }
     const QRect screen = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry()
                                                        : QRect(0, 0, 1280, 1024);
-    Inspector->setGeometry(screen.right() - Inspector->width(), 0, Inspector->width(), screen.height() - 40);
+    Inspector->setGeometry(screen.left() + screen.width() - Inspector->width(), screen.top(), Inspector->width(),
+                           screen.height() - 40);
+    // Its place is the one just given, not the centre of the main form.
+    Inspector->FixedPosition = true;
     Inspector->show();
     MakeTblDesign(Made(OrigDesignTbl));
     MakeTblDesign(Made(DesignTbl));
@@ -713,6 +772,13 @@ bool TDesignForm::eventFilter(QObject *watched, QEvent *event) {
         }
         if (mouse->button() != Qt::LeftButton)
             return true;
+        // A press on a tab turns the page as it does on the form; the tab control is selected
+        // when the button comes up.
+        if (auto *tabs = qobject_cast<TQuorTabCtrl32 *>(widget);
+            tabs && tabs == control && tabs->IndexOfTabAt(mouse->position().toPoint()) >= 0) {
+            pressedTabs_ = tabs;
+            return false;
+        }
         QWidget *target = control;
         if (auto *sheet = qobject_cast<TQuorTabSheet *>(control))
             target = sheet->PageControl();
@@ -750,6 +816,12 @@ bool TDesignForm::eventFilter(QObject *watched, QEvent *event) {
         return true;
     }
     case QEvent::MouseButtonRelease:
+        if (pressedTabs_ && widget == pressedTabs_) {
+            QWidget *tabs = std::exchange(pressedTabs_, nullptr);
+            MouseDown(tabs, static_cast<QMouseEvent *>(event));
+            return true;
+        }
+        [[fallthrough]];
     case QEvent::MouseButtonDblClick:
         if (dragControl_) {
             RedrawSelected(dragControl_);

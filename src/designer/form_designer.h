@@ -100,6 +100,8 @@ private:
     int dragZone_ = 0;
     QPoint dragStart_;
     QRect dragBounds_;
+    // The tab control whose tab was pressed: selected on the release.
+    QPointer<QWidget> pressedTabs_;
 };
 
 // The one open designer, or nullptr.

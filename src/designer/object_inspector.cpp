@@ -525,10 +525,13 @@ TFrmObjInspector::TFrmObjInspector() : TQuorDBEditForm(nullptr) {
     connect(BSave, &QToolButton::clicked, this, [this] { BSaveClick(); });
     connect(BClose, &QToolButton::clicked, this, [this] { BCloseClick(); });
     connect(BInvisible, &QToolButton::toggled, this, [this](bool down) { BInvisibleClick(down); });
-    connect(ToLeft, &QToolButton::clicked, this, [this] { move(0, y()); });
+    connect(ToLeft, &QToolButton::clicked, this, [this] {
+        if (QScreen *screen = QApplication::primaryScreen())
+            move(screen->availableGeometry().left(), y());
+    });
     connect(ToRight, &QToolButton::clicked, this, [this] {
         if (QScreen *screen = QApplication::primaryScreen())
-            move(screen->availableGeometry().right() - width(), y());
+            move(screen->availableGeometry().left() + screen->availableGeometry().width() - width(), y());
     });
 }
 
@@ -549,6 +552,9 @@ void TFrmObjInspector::SetDesignFrm(TDesignForm *designer) {
         BDesign->setEnabled(false);
     }
     ProgramSwitches().DesignerSingleSelection = BSingle->isChecked();
+    // Clear of the task bar at the bottom of the screen.
+    if (QScreen *screen = QApplication::primaryScreen())
+        resize(width(), qMax(minimumHeight(), screen->availableGeometry().bottom() + 1 - y() - 100));
     FillActions();
     RefreshControlList();
 }

@@ -152,7 +152,8 @@ TModalResult TQuorMemoEditFrm::Execute(bool before, QString &path, QString &name
     dialog.FNAme = IsSafeTemplateName(name) ? name : QStringLiteral("Default");
     dialog.FPath = path;
     dialog.PStart->setVisible(before);
-    dialog.PSave->setVisible(!before);
+    // "Renunt" stands beside "Salveaza" and stays in both calls.
+    dialog.BSave->setVisible(!before);
     dialog.PSaveAs->setVisible(!before);
     dialog.Modificat = !before;
     const TModalResult result = dialog.ShowModal();

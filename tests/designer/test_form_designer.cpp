@@ -3,10 +3,13 @@
 // form's design files, and what the live form shows afterwards.
 
 #include "controls/buttons/older_buttons.h"
+#include "controls/buttons/touch_buttons.h"
 #include "controls/dialogs/pick_list.h"
 #include "controls/edits/active_edits.h"
+#include "controls/edits/choice_controls.h"
 #include "controls/forms/control_helpers.h"
 #include "controls/forms/panels.h"
+#include "controls/forms/tab_control.h"
 #include "controls/modal_answer.h"
 #include "core/persistence.h"
 #include "data/extension_defs.h"
@@ -19,6 +22,7 @@
 #include "designer/design_tool.h"
 #include "editforms/edit_form.h"
 #include "editforms/lookup_button.h"
+#include "grids/db_grid.h"
 #include "platform/data/memtable.h"
 #include "platform/os/paths.h"
 #include "platform/ui/seams.h"
@@ -26,7 +30,9 @@
 #include "designer_fixture.h"
 #include "support/gallery.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -491,6 +497,153 @@ TEST_F(FormDesignerTest, MirrorsOfTheFormsOwnDataControlsCarryTheirBindings) {
         Save(shown, "designer_mirror_bindings.png");
     });
     EXPECT_EQ(form.mNote->toPlainText(), QStringLiteral("Alfa Distributie")) << "the live memo keeps its value";
+    form.close();
+}
+
+// A form whose own panel, buttons, radio group, edit and fold bar carry looks the factory's
+// new controls do not have.
+class TFrmAspect : public TFrmPartener {
+public:
+    TFrmAspect() {
+        eCod->SetBorderStyle(TBorderStyle::bsNone);
+        BSalveaza->SetMargin(3);
+        BSalveaza->SetSpacing(2);
+        BSalveaza->SetButtonLayout(blGlyphRight);
+        PChenar = new TQuorPaintedPanel(this);
+        PChenar->setObjectName(QStringLiteral("PChenar"));
+        PChenar->setGeometry(300, 40, 200, 100);
+        PChenar->SetBevelOuter(bvLowered);
+        PChenar->SetBevelInner(bvRaised);
+        PChenar->SetBevelWidth(2);
+        PChenar->SetBorderWidth(4);
+        bTrimite = new TQuorTouchButton(PChenar, mkOK);
+        bTrimite->setObjectName(QStringLiteral("bTrimite"));
+        bTrimite->setGeometry(10, 10, 120, 40);
+        bTrimite->SetCaption(QStringLiteral("Trimite"));
+        bTrimite->SetMargin(4);
+        bTrimite->SetSpacing(6);
+        bTrimite->SetButtonLayout(blGlyphTop);
+        bTrimite->SetUseBorderColor(true);
+        bTrimite->SetUsedBorderColor(clRed);
+        bTrimite->SetCaptionOver(true);
+        rgTip = new TQuorRadioGroup(PDate);
+        rgTip->setObjectName(QStringLiteral("rgTip"));
+        rgTip->setGeometry(230, 10, 200, 60);
+        rgTip->SetItems({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")});
+        rgTip->SetColumns(2);
+        tbSus = new TQuorNetscapeToolbar(this);
+        tbSus->setObjectName(QStringLiteral("tbSus"));
+        tbSus->setGeometry(10, 235, 480, 20);
+        gLinii = new TQuorDBGrid(this);
+        gLinii->setObjectName(QStringLiteral("gLinii"));
+        gLinii->setGeometry(10, 150, 280, 80);
+        gLinii->SetFixedColor(QColor(200, 220, 240));
+        TFont title = gLinii->TitleFont();
+        title.Font.setItalic(true);
+        title.Color = QColor(Qt::darkBlue);
+        gLinii->SetTitleFont(title);
+        gLinii->SetDataSource(DataDS);
+    }
+    TQuorDBGrid *gLinii;
+    TQuorPaintedPanel *PChenar;
+    TQuorTouchButton *bTrimite;
+    TQuorRadioGroup *rgTip;
+    TQuorNetscapeToolbar *tbSus;
+};
+
+TEST_F(FormDesignerTest, MirrorsOfTheFormsOwnControlsLookLikeThem) {
+    TFrmAspect form;
+    form.show();
+    TScriptedMessageDlg dialogs;
+    Design(form, [&](TDesignForm *d, TFrmObjInspector *inspector) {
+        // The inspector stands at the screen's right edge, from its top to 100 pixels short of
+        // its bottom.
+        const QRect screen = QApplication::primaryScreen()->availableGeometry();
+        EXPECT_EQ(inspector->y(), screen.top());
+        EXPECT_EQ(inspector->geometry().right(), screen.right());
+        EXPECT_EQ(inspector->height(), screen.bottom() + 1 - inspector->y() - 100);
+        inspector->ToLeft->click();
+        EXPECT_EQ(inspector->x(), screen.left());
+        inspector->ToRight->click();
+        EXPECT_EQ(inspector->geometry().right(), screen.right());
+        auto *panel = Mirror<TQuorPaintedPanel>(d, "PChenar");
+        auto *touch = Mirror<TQuorTouchButton>(d, "bTrimite");
+        auto *plain = Mirror<TQuorButton>(d, "BSalveaza");
+        auto *group = Mirror<TQuorRadioGroup>(d, "rgTip");
+        auto *edit = Mirror<TQuorActiveEdit>(d, "eCod");
+        auto *bar = Mirror<TQuorPaintedPanel>(d, "tbSus");
+        auto *grid = Mirror<TQuorDBGrid>(d, "gLinii");
+        ASSERT_TRUE(panel && touch && plain && group && edit && bar && grid);
+        EXPECT_EQ(grid->FixedColor(), QColor(200, 220, 240));
+        EXPECT_EQ(grid->TitleFont(), form.gLinii->TitleFont());
+        EXPECT_TRUE(grid->ReadOnly());
+        EXPECT_EQ(panel->BevelOuter(), bvLowered);
+        EXPECT_EQ(panel->BevelInner(), bvRaised);
+        EXPECT_EQ(panel->BevelWidth(), 2);
+        EXPECT_EQ(panel->BorderWidth(), 4);
+        EXPECT_EQ(touch->Margin(), 4);
+        EXPECT_EQ(touch->Spacing(), 6);
+        EXPECT_EQ(touch->ButtonLayout(), blGlyphTop);
+        EXPECT_TRUE(touch->UseBorderColor());
+        EXPECT_EQ(touch->UsedBorderColor(), clRed);
+        EXPECT_TRUE(touch->CaptionOver());
+        EXPECT_EQ(touch->Kind(), mkOK);
+        EXPECT_EQ(touch->ModalResult(), mrNone);
+        EXPECT_EQ(plain->Margin(), 3);
+        EXPECT_EQ(plain->Spacing(), 2);
+        EXPECT_EQ(plain->ButtonLayout(), blGlyphRight);
+        EXPECT_EQ(group->Columns(), 2);
+        EXPECT_EQ(edit->BorderStyle(), TBorderStyle::bsNone);
+        // A fold bar is shown as a panel captioned with its name.
+        EXPECT_EQ(bar->Caption(), QStringLiteral("tbSus"));
+        // The designer's own title bar writes its caption in black.
+        ASSERT_NE(d->TitleBar(), nullptr);
+        EXPECT_EQ(d->TitleBar()->CaptionColor(), clBlack);
+        EXPECT_EQ(d->BorderStyle(), bsSizeable);
+        Save(d->grab().toImage(), "designer_mirror_look.png");
+    });
+    form.close();
+}
+
+// A form with a tab control of two pages, an edit on each.
+class TFrmPagini : public TFrmPartener {
+public:
+    TFrmPagini() {
+        tPagini = new TQuorTabCtrl32(this);
+        tPagini->setObjectName(QStringLiteral("tPagini"));
+        tPagini->setGeometry(300, 40, 200, 120);
+        for (const char *name : {"shGeneral", "shAdrese"}) {
+            auto *sheet = new TQuorTabSheet(tPagini);
+            sheet->setObjectName(QLatin1String(name));
+            sheet->SetCaption(QLatin1String(name).mid(2));
+            auto *edit = new TQuorActiveEdit(sheet);
+            edit->setObjectName(QStringLiteral("e") + QLatin1String(name).mid(2));
+            edit->setGeometry(10, 10, 120, 20);
+        }
+        tPagini->SetActivePageIndex(0);
+    }
+    TQuorTabCtrl32 *tPagini;
+};
+
+TEST_F(FormDesignerTest, AClickOnATabOfTheMirrorTurnsThePageAndSelectsTheTabControl) {
+    TFrmPagini form;
+    form.show();
+    TScriptedMessageDlg dialogs;
+    Design(form, [&](TDesignForm *d, TFrmObjInspector *inspector) {
+        auto *tabs = Mirror<TQuorTabCtrl32>(d, "tPagini");
+        ASSERT_NE(tabs, nullptr);
+        ASSERT_EQ(tabs->PageCount(), 2);
+        ASSERT_EQ(tabs->ActivePageIndex(), 0);
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->TabRect(1).center());
+        EXPECT_EQ(tabs->ActivePageIndex(), 1) << "the page under the tab comes up";
+        EXPECT_EQ(inspector->CurrentControl, tabs);
+        // The edit of the second page can now be reached with the mouse.
+        auto *edit = Mirror<QWidget>(d, "eAdrese");
+        ASSERT_NE(edit, nullptr);
+        EXPECT_TRUE(edit->isVisible());
+        QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        EXPECT_EQ(inspector->CurrentControl, edit);
+    });
     form.close();
 }
 

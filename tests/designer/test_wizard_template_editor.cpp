@@ -10,6 +10,7 @@
 #include "platform/os/ini_file.h"
 #include "platform/os/paths.h"
 #include "platform/ui/seams.h"
+#include "support/gallery.h"
 #include "wizard_fixture.h"
 
 #include <QDir>
@@ -36,6 +37,25 @@ protected:
     QString folder;
     QString name = "Default";
 };
+
+// Before recording the dialog offers Start and Renunt; after it Salveaza, Salveaza ca... and
+// Renunt. Renunt leaves with Cancel in both.
+TEST_F(TemplateEditorTest, TheButtonsFollowTheCallAndRenuntIsAlwaysThere) {
+    for (const bool before : {true, false}) {
+        TScriptedMessageDlg dialogs;
+        dialogs.Answer(mrYes);
+        const TModalResult result = Run(before, [before](TQuorMemoEditFrm *editor) {
+            EXPECT_EQ(editor->BStart->isVisible(), before);
+            EXPECT_EQ(editor->BSave->isVisible(), !before);
+            EXPECT_EQ(editor->BSaveAs->isVisible(), !before);
+            EXPECT_TRUE(editor->BClose->isVisible()) << before;
+            Save(editor->grab().toImage(),
+                 before ? QStringLiteral("template_editor_before.png") : QStringLiteral("template_editor_after.png"));
+            Click(editor->BClose);
+        });
+        EXPECT_EQ(result, mrCancel) << before;
+    }
+}
 
 TEST_F(TemplateEditorTest, EditSaveUnderANewNameAndKeepTheNewName) {
     TScriptedInputBox input;

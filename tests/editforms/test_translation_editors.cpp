@@ -125,6 +125,8 @@ class TranslationEditorsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SetRunFormatSettings();
+        // Other suites free the framework's text modules when they end.
+        CreateFrameworkTextModules();
         ASSERT_TRUE(scratch.isValid());
         SetProgramDirOverride(scratch.path());
         oldConfigDir = ConfigDir;
