@@ -636,10 +636,10 @@ void TQuorTradTextFrm::Prepare() {
             const QVariant caption = button->property("Caption");
             AddRow(name, component, TradPropCaption, caption.isValid() ? caption.toString() : button->text());
             AddRow(name, component, TradPropHint, button->toolTip());
-        } else if (const QVariant items = component->property("Items"); items.metaType().id() == QMetaType::QStringList) {
-            AddRow(name, component, TradPropText, JoinLines(items.toStringList()));
-        } else if (const QVariant caption = component->property("Caption"); caption.metaType().id() == QMetaType::QString) {
-            AddRow(name, component, TradPropCaption, caption.toString());
+        } else if (const TPublishedText published = PublishedTranslationText(component); published == TPublishedText::Items) {
+            AddRow(name, component, TradPropText, JoinLines(component->property("Items").toStringList()));
+        } else if (published == TPublishedText::Caption) {
+            AddRow(name, component, TradPropCaption, component->property("Caption").toString());
         } else if (auto *label = qobject_cast<TLabel *>(component)) {
             AddRow(name, component, TradPropCaption, label->Caption());
         }
@@ -665,8 +665,10 @@ void TQuorTradTextFrm::Prepare() {
             const int type = CD->FieldByName(QStringLiteral("Type"))->AsInteger();
             if (type == TradTypeGrid)
                 continue;
+            // Empty while the language's file has none: an untranslated text shows as such,
+            // and OK does not store the form's own text as its translation.
             const QString name = CD->FieldByName(QStringLiteral("Name"))->AsString();
-            const QString trad = current.Read(name, type, CD->FieldByName(QStringLiteral("TextOrig"))->AsString());
+            const QString trad = current.Read(name, type, CD->FieldByName(QStringLiteral("Trad"))->AsString());
             CD->Edit();
             CD->FieldByName(QStringLiteral("Trad"))->SetAsString(trad);
             CD->FieldByName(QStringLiteral("TradOrig"))->SetAsString(trad);
@@ -874,12 +876,20 @@ bool TranslateControlEditors(QObject *Obj) {
         button->setToolTip(TranslateProperty(Obj, TradPropHint, button->toolTip(), QString(), true));
         return true;
     }
-    if (const QVariant items = Obj->property("Items"); items.metaType().id() == QMetaType::QStringList) {
-        Obj->setProperty("Items", TextLines(TranslateProperty(Obj, TradPropText, JoinLines(items.toStringList()), QString(), true)));
+    switch (PublishedTranslationText(Obj)) {
+    case TPublishedText::Items: {
+        const QStringList items = Obj->property("Items").toStringList();
+        Obj->setProperty("Items", TextLines(TranslateProperty(Obj, TradPropText, JoinLines(items), QString(), true)));
         return true;
     }
-    if (const QVariant caption = Obj->property("Caption"); caption.metaType().id() == QMetaType::QString) {
-        Obj->setProperty("Caption", TranslateProperty(Obj, TradPropCaption, caption.toString(), QString(), true));
+    case TPublishedText::Caption:
+        Obj->setProperty("Caption", TranslateProperty(Obj, TradPropCaption, Obj->property("Caption").toString(), QString(), true));
+        return true;
+    case TPublishedText::None:
+        break;
+    }
+    if (auto *panel = qobject_cast<TPanel *>(Obj)) {
+        panel->SetCaption(TranslateProperty(Obj, TradPropCaption, panel->Caption(), QString(), true));
         return true;
     }
     if (auto *label = qobject_cast<TLabel *>(Obj)) {

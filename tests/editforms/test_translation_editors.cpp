@@ -5,6 +5,8 @@
 #include "editforms/translation_editors.h"
 
 #include "controls/buttons/buttons.h"
+#include "controls/edits/active_edits.h"
+#include "controls/edits/choice_controls.h"
 #include "controls/edits/label.h"
 #include "controls/forms/control_helpers.h"
 #include "controls/forms/panel.h"
@@ -33,6 +35,7 @@
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <numeric>
@@ -211,16 +214,17 @@ TEST_F(TranslationEditorsTest, TextEditorChangesATranslationThatShowsOnTheNextOp
     EXPECT_TRUE(TranslateControl(form->TitleBar()));
     // The numeric label has no row; the grid has one that opens its own editor; the edit
     // form's own wizard buttons are texts of the form too.
-    EXPECT_EQ(rows, QStringList({"BRecord/1|STOP RecordMode|STOP RecordMode",
-                                 "BRecord/2|STOP WIZZARD RECORD#< F7 >|STOP WIZZARD RECORD#< F7 >",
-                                 "BSalvez/1|Salvez|Save", "BSalvez/2|Salvez modificarile|Salvez modificarile",
-                                 "BWizzard/1|STOP PlayMode|STOP PlayMode",
-                                 "BWizzard/2|STOP WIZZARD PLAY#< F8 >|STOP WIZZARD PLAY#< F8 >",
+    // A text the language's file lacks has an empty translation.
+    EXPECT_EQ(rows, QStringList({"BRecord/1|STOP RecordMode|", "BRecord/2|STOP WIZZARD RECORD#< F7 >|",
+                                 "BSalvez/1|Salvez|Save", "BSalvez/2|Salvez modificarile|",
+                                 "BWizzard/1|STOP PlayMode|", "BWizzard/2|STOP WIZZARD PLAY#< F8 >|",
                                  "FrmProba/1|Facturi emise|Issued invoices", "GridFacturi/4|Press to translate|",
                                  "LTitlu/1|Lista facturilor|Invoice list"}));
     EXPECT_EQ(form->LTitlu->Caption(), "List of invoices");
     EXPECT_EQ(Lexicon("Lista facturilor"), "List of invoices");
     EXPECT_EQ(Lexicon("Salvez"), "?");  // unchanged rows teach nothing
+    // OK wrote no translation for the texts left untranslated.
+    EXPECT_FALSE(TranslationRows("EN", "FrmProba").contains("BSalvez/2=Salvez modificarile"));
     auto again = OpenForm();
     EXPECT_EQ(again->LTitlu->Caption(), "List of invoices");
 }
@@ -474,6 +478,46 @@ TEST_F(TranslationEditorsTest, AControlNamedAsItsOwnerTranslatesTheOwnersCaption
     EXPECT_EQ(panel->Caption(), "Header");
     EXPECT_EQ(inner->Caption(), "interior");
     EXPECT_TRUE(TranslationRows("EN", "FrmProba").contains("PSus/1=Header"));
+}
+
+// What a translation reaches: a panel's caption (by the right release its form hooks), a
+// framework check box's caption; a memo, whose caption is its text, is left alone both by the
+// form's translation pass and by the right click.
+TEST_F(TranslationEditorsTest, PanelsAndCheckBoxesAreTranslatedAndMemosAreNot) {
+    WriteTranslationFile("EN", "FrmProba",
+                         {{"LTitlu", 1, "Invoice list"}, {"CkActiv", 1, "Active"}, {"MNota", 1, "replaced"}});
+    auto form = std::make_unique<TFrmProba>();
+    auto *panel = form->findChild<TPanel *>(QStringLiteral("PSus"));
+    ASSERT_NE(panel, nullptr);
+    panel->SetCaption(QStringLiteral("Antet"));
+    auto *check = new TQuorActiveCheckBox(panel);
+    check->setObjectName(QStringLiteral("CkActiv"));
+    check->SetCaption(QStringLiteral("Activ"));
+    check->setGeometry(290, 10, 90, 18);
+    auto *memo = new TQuorActiveMemo(form.get());
+    memo->setObjectName(QStringLiteral("MNota"));
+    memo->SetText(QStringLiteral("nota clientului"));
+    memo->setGeometry(10, 250, 200, 40);
+    form->show();
+    QApplication::processEvents();
+    EXPECT_EQ(check->Caption(), "Active");
+    EXPECT_EQ(memo->Text(), "nota clientului");
+
+    QStringList keys;
+    SetShowTranslationEditor([&keys](TQuorDBEditForm *shown) {
+        auto *dialog = static_cast<TFrmQuorTrad *>(shown);
+        keys << dialog->PName->Caption();
+        dialog->MemoT->setPlainText("Header");
+        return mrOk;
+    });
+    QTest::mouseRelease(panel, Qt::RightButton, Qt::NoModifier, QPoint(300, 36));
+    EXPECT_EQ(keys, QStringList({"PSus.Caption"}));
+    EXPECT_EQ(panel->Caption(), "Header");
+    EXPECT_TRUE(TranslationRows("EN", "FrmProba").contains("PSus/1=Header"));
+
+    EXPECT_TRUE(TranslateControl(memo));
+    EXPECT_EQ(keys.size(), 1);
+    EXPECT_EQ(memo->Text(), "nota clientului");
 }
 
 TEST_F(TranslationEditorsTest, TextEditorsGridRestoresItsLayoutUnderTheEditorsName) {

@@ -14,7 +14,7 @@
 #include "platform/widgets/button_control.h"
 #include "platform/widgets/components.h"
 
-#include <QAbstractButton>
+#include <QPushButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -97,6 +97,16 @@ TTranslationReaderFactory SetTranslationReaderFactory(TTranslationReaderFactory 
 
 std::unique_ptr<TTranslationReader> OpenFormTranslationReader(const QString &formName) {
     return ReaderFactory() ? ReaderFactory()(formName) : nullptr;
+}
+
+TPublishedText PublishedTranslationText(const QObject *component) {
+    if (!component)
+        return TPublishedText::None;
+    if (component->inherits("TQuorCustomRadioGroup"))
+        return TPublishedText::Items;
+    if (component->inherits("TQuorCustomCheckBox") || component->inherits("TQuorTabSheet"))
+        return TPublishedText::Caption;
+    return TPublishedText::None;
 }
 
 QStringList TextLines(const QString &Text) {
@@ -415,19 +425,19 @@ void TQuorForm::SolveTraducere(QObject *Compon) {
         button->setToolTip(reader.ReadText(name, TradHint, button->toolTip()));
         return;
     }
-    // Framework check boxes, radio groups and tab sheets publish their texts.
-    const QVariant items = Compon->property("Items");
-    if (items.metaType().id() == QMetaType::QStringList) {
-        const QStringList lines = items.toStringList();
+    switch (PublishedTranslationText(Compon)) {
+    case TPublishedText::Items: {
+        const QStringList lines = Compon->property("Items").toStringList();
         Compon->setProperty("Items", TextLines(reader.ReadText(name, TradLines, LinesText(lines))));
         return;
     }
-    const QVariant caption = Compon->property("Caption");
-    if (caption.metaType().id() == QMetaType::QString) {
-        Compon->setProperty("Caption", reader.ReadText(name, TradCaption, caption.toString()));
+    case TPublishedText::Caption:
+        Compon->setProperty("Caption", reader.ReadText(name, TradCaption, Compon->property("Caption").toString()));
         return;
+    case TPublishedText::None:
+        break;
     }
-    if (auto *button = qobject_cast<QAbstractButton *>(Compon))
+    if (auto *button = qobject_cast<QPushButton *>(Compon))
         button->setText(reader.ReadText(name, TradCaption, button->text()));
 }
 

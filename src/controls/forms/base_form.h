@@ -71,6 +71,12 @@ public:
     virtual void Translate(TTranslationReader &Reader) = 0;
 };
 
+// The text a translation replaces on a framework check box or tab sheet (its caption) and on a
+// framework radio group (its items). Other controls that publish a caption (memos, radio
+// buttons, tab controls) are not translated through it.
+enum class TPublishedText { None, Caption, Items };
+TPublishedText PublishedTranslationText(const QObject *component);
+
 // The lines of a stored list text ("\r\n" or "\n", a last line break ignored); "" gives none.
 QStringList TextLines(const QString &Text);
 
