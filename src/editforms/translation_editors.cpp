@@ -315,6 +315,12 @@ void TFrmTradGrid::resizeEvent(QResizeEvent *event) {
     Bar.Resize(Grid);
 }
 
+bool TFrmTradGrid::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == MemoT && event->type() == QEvent::FocusOut)
+        LeaveMemoT();
+    return TQuorDBEditForm::eventFilter(watched, event);
+}
+
 QString TFrmTradGrid::ColumnField(int index) const {
     TColumn *column = GridOrig->Columns()->Items(index);
     return column->FieldName().isEmpty() ? QStringLiteral("Selector") : column->FieldName();

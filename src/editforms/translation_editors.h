@@ -88,6 +88,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // Leaving MemoT keeps its pick list before another column's takes the memos.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QString ColumnField(int index) const;

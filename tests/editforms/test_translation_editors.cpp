@@ -266,6 +266,32 @@ TEST_F(TranslationEditorsTest, GridEditorTranslatesTitlesAndPickListsButNotTheNu
     EXPECT_EQ(again->Grid->Columns()->Items(2)->Title()->Caption(), "State");
 }
 
+// A pick list edited in the memo stays with its column when the translator goes on to another
+// column of the grid.
+TEST_F(TranslationEditorsTest, GridEditorKeepsAnEditedPickListWhenAnotherColumnIsChosen) {
+    auto form = OpenForm();
+    SetShowTranslationEditor([](TQuorDBEditForm *shown) {
+        auto *editor = static_cast<TFrmTradGrid *>(shown);
+        editor->show();
+        editor->activateWindow();
+        QApplication::processEvents();
+        editor->SelectColumn("STARE");
+        editor->MemoT->setFocus();
+        QApplication::processEvents();
+        editor->MemoT->setPlainText("D==Opened\nN==Closed");
+        TQuorDBGrid *grid = editor->Grid;
+        const QPoint client = grid->CellRect(grid->DataToRawColumn(1), 1).ToQRect().center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, client);
+        QApplication::processEvents();
+        EXPECT_EQ(editor->LastField, "CLIENT");
+        EXPECT_EQ(editor->MemoT->toPlainText(), "");
+        return mrOk;
+    });
+    EXPECT_TRUE(TranslateControl(form->Grid));
+    EXPECT_EQ(form->Grid->Columns()->Items(2)->PickList(), QStringList({"D==Opened", "N==Closed"}));
+    EXPECT_TRUE(TranslationRows("EN", "FrmProba").contains("GridFacturi.PickList.STARE/3=D==Opened\nN==Closed"));
+}
+
 TEST_F(TranslationEditorsTest, TitleButtonsAndValueCombosAreTranslatedByTheirOwnKeys) {
     auto form = OpenForm(true);
     const TQuorDBColumnTitleCtrlProps &button =
