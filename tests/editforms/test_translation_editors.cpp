@@ -132,6 +132,8 @@ protected:
         SetProgramDirOverride(scratch.path());
         oldConfigDir = ConfigDir;
         ConfigDir = scratch.path() + "/";
+        // Other fixtures of this binary free them.
+        CreateFrameworkTextModules();
         CurrentLang = QStringLiteral("EN");
         TranslationOn = true;
         LexiconOn = true;
@@ -507,11 +509,12 @@ TEST_F(TranslationEditorsTest, AControlNamedAsItsOwnerTranslatesTheOwnersCaption
 }
 
 // What a translation reaches: a panel's caption (by the right release its form hooks), a
-// framework check box's caption; a memo, whose caption is its text, is left alone both by the
+// framework check box's and radio button's caption; a memo, whose caption is its text, is left alone both by the
 // form's translation pass and by the right click.
 TEST_F(TranslationEditorsTest, PanelsAndCheckBoxesAreTranslatedAndMemosAreNot) {
     WriteTranslationFile("EN", "FrmProba",
-                         {{"LTitlu", 1, "Invoice list"}, {"CkActiv", 1, "Active"}, {"MNota", 1, "replaced"}});
+                         {{"LTitlu", 1, "Invoice list"}, {"CkActiv", 1, "Active"}, {"RbToate", 1, "All"},
+                          {"MNota", 1, "replaced"}});
     auto form = std::make_unique<TFrmProba>();
     auto *panel = form->findChild<TPanel *>(QStringLiteral("PSus"));
     ASSERT_NE(panel, nullptr);
@@ -520,6 +523,10 @@ TEST_F(TranslationEditorsTest, PanelsAndCheckBoxesAreTranslatedAndMemosAreNot) {
     check->setObjectName(QStringLiteral("CkActiv"));
     check->SetCaption(QStringLiteral("Activ"));
     check->setGeometry(290, 10, 90, 18);
+    auto *radio = new TQuorRadioButton(form.get());
+    radio->setObjectName(QStringLiteral("RbToate"));
+    radio->SetCaption(QStringLiteral("Toate"));
+    radio->setGeometry(220, 250, 80, 18);
     auto *memo = new TQuorActiveMemo(form.get());
     memo->setObjectName(QStringLiteral("MNota"));
     memo->SetText(QStringLiteral("nota clientului"));
@@ -527,6 +534,7 @@ TEST_F(TranslationEditorsTest, PanelsAndCheckBoxesAreTranslatedAndMemosAreNot) {
     form->show();
     QApplication::processEvents();
     EXPECT_EQ(check->Caption(), "Active");
+    EXPECT_EQ(radio->Caption(), "All");
     EXPECT_EQ(memo->Text(), "nota clientului");
 
     QStringList keys;

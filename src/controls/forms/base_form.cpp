@@ -106,6 +106,9 @@ TPublishedText PublishedTranslationText(const QObject *component) {
         return TPublishedText::Items;
     if (component->inherits("TQuorCustomCheckBox") || component->inherits("TQuorTabSheet"))
         return TPublishedText::Caption;
+    // A radio group's own buttons show its items, which it translates itself.
+    if (component->inherits("TQuorRadioButton") && !component->inherits("TQuorGroupButton"))
+        return TPublishedText::Caption;
     return TPublishedText::None;
 }
 

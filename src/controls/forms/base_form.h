@@ -71,9 +71,9 @@ public:
     virtual void Translate(TTranslationReader &Reader) = 0;
 };
 
-// The text a translation replaces on a framework check box or tab sheet (its caption) and on a
-// framework radio group (its items). Other controls that publish a caption (memos, radio
-// buttons, tab controls) are not translated through it.
+// The text a translation replaces on a framework check box, radio button or tab sheet (its
+// caption) and on a framework radio group (its items). Other controls that publish a caption
+// (memos, tab controls, a group's own buttons) are not translated through it.
 enum class TPublishedText { None, Caption, Items };
 TPublishedText PublishedTranslationText(const QObject *component);
 
