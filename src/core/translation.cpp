@@ -116,8 +116,7 @@ QString PickListTranslation(const QString &romanian, const QString &translated) 
 }
 
 void ShowFileError(const QString &file) {
-    QString text = MLCtrl32 ? MLCtrl32->mlEroareS->Text() : QStringLiteral("Eroare: %s");
-    QuorMessageDlgCall(text.replace(QLatin1String("%s"), file), QString(), mtError, mbOK, mbOK);
+    QuorMessageDlgCall(FormatPlaceholders(TextOf(MLCtrl32, &TMLCtrl32::mlEroareS), {file}), QString(), mtError, mbOK, mbOK);
 }
 
 }  // namespace
@@ -309,10 +308,7 @@ bool ForceMultilangFolders() {
     for (const QString &folder : {MultilangFolder(QString()), MultilangFolder(QStringLiteral("RO")), MultilangFolder(CurrentLang)}) {
         if (ForceDirectories(folder))
             continue;
-        QString text = MLCtrl32 ? MLCtrl32->mlNuPotCreaDirectorulS->Text() : QStringLiteral("Nu pot crea directorul # %s");
-        QString shown = QDir::toNativeSeparators(folder);
-        shown.replace(QLatin1String("\\"), QLatin1String("\\\\"));
-        QuorMessageDlgCall(text.replace(QLatin1String("%s"), shown), QString(), mtInformation, mbOK, mbOK);
+        QuorMessageDlgCall(CannotCreateFolderText(QDir::toNativeSeparators(folder)), QString(), mtInformation, mbOK, mbOK);
         return false;
     }
     return true;
@@ -353,8 +349,7 @@ TLanguageProgress SetLanguageProgress(TLanguageProgress progress) {
 void GenerateLexicon() {
     if (CurrentLang == QLatin1String("RO"))
         return;
-    QString question = MLCtrl32 ? MLCtrl32->mlRefaciLexiconul->Text() : QStringLiteral("Refaci lexiconul?");
-    if (QuorMessageDlgCall(question, QString(), mtWarning, mbYes | mbNo, mbNo) != mrYes)
+    if (QuorMessageDlgCall(TextOf(MLCtrl32, &TMLCtrl32::mlRefaciLexiconul), QString(), mtWarning, mbYes | mbNo, mbNo) != mrYes)
         return;
     const QStringList files = RomanianFiles();
     const QString roFolder = MultilangFolder(QStringLiteral("RO"));
