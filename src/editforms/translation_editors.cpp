@@ -631,11 +631,12 @@ void TQuorTradTextFrm::Prepare() {
             AddRow(name, component, TradPropText, text->Text());
         } else if (qobject_cast<TQuorDBCustomGrid *>(component)) {
             AddRow(name, component, TradTypeGrid, name);
+        } else if (auto *valueCombo = qobject_cast<TQuorDBActiveCombo *>(component)) {
+            // Its full value==caption lines, as its own translation reads them: captions alone
+            // would lose the values on the next opening.
+            AddRow(name + QStringLiteral(".PickList"), component, TradPropText, JoinLines(valueCombo->TranslationLines()));
         } else if (auto *combo = qobject_cast<QComboBox *>(component)) {
-            QStringList items;
-            for (int i = 0; i < combo->count(); ++i)
-                items.append(combo->itemText(i));
-            AddRow(name + QStringLiteral(".PickList"), component, TradPropText, JoinLines(items));
+            AddRow(name + QStringLiteral(".PickList"), component, TradPropText, JoinLines(ComboItems(combo)));
         } else if (auto *action = qobject_cast<QAction *>(component)) {
             AddRow(name, component, TradPropCaption, action->text());
         } else if (auto *button = qobject_cast<TButtonControl *>(component)) {
@@ -845,16 +846,13 @@ bool TranslateControlEditors(QObject *Obj) {
         return true;
     }
     if (auto *combo = qobject_cast<TQuorDBActiveCombo *>(Obj)) {
-        // The full value==caption lines are what the file keeps, not the captions shown.
-        const QStringList lines = combo->OrigItems().isEmpty() ? combo->Items() : combo->OrigItems();
-        const QStringList answer = TextLines(TranslateProperty(Obj, TradPropText, JoinLines(lines), QString(), true));
+        const QStringList answer =
+            TextLines(TranslateProperty(Obj, TradPropText, JoinLines(combo->TranslationLines()), QString(), true));
         combo->ReplaceItems(answer);
         return true;
     }
     if (auto *combo = qobject_cast<QComboBox *>(Obj)) {
-        QStringList items;
-        for (int i = 0; i < combo->count(); ++i)
-            items.append(combo->itemText(i));
+        const QStringList items = ComboItems(combo);
         const QString text = combo->currentText();
         const QStringList answer = TextLines(TranslateProperty(Obj, TradPropText, JoinLines(items), QString(), true));
         if (answer != items) {

@@ -354,6 +354,23 @@ TEST_F(TranslationEditorsTest, TitleButtonsAndValueCombosAreTranslatedByTheirOwn
     EXPECT_EQ(form->CStare->CurrentText(), "Shut");
     stored = TranslationRows("EN", "FrmProba");
     EXPECT_TRUE(stored.contains("CStare.PickList/3=D==Opened\nN==Shut"));
+
+    // The text editor shows the same lines for it, and what it writes keeps the values.
+    SetShowTranslationEditor([](TQuorDBEditForm *shown) {
+        TFDMemTable &cd = *static_cast<TQuorTradTextFrm *>(shown)->CD;
+        EXPECT_TRUE(cd.FindKey({QStringLiteral("CStare.PickList")}));
+        EXPECT_EQ(cd.FieldByName("TextOrig")->AsString(), "D==Opened\nN==Shut");
+        EXPECT_EQ(cd.FieldByName("Text")->AsString(), "D==Deschisa\nN==Inchisa");
+        EXPECT_EQ(cd.FieldByName("Trad")->AsString(), "D==Opened\nN==Shut");
+        cd.Edit();
+        cd.FieldByName("Trad")->SetAsString("D==Open now\nN==Shut");
+        cd.Post();
+        return mrOk;
+    });
+    EXPECT_TRUE(TranslateControl(form->TitleBar()));
+    auto again = OpenForm(true);
+    EXPECT_EQ(again->CStare->OrigItems(), QStringList({"D==Open now", "N==Shut"}));
+    EXPECT_EQ(again->CStare->CurrentText(), "Open now");
 }
 
 // A plain combo box: its items under ".PickList", then its text under its own name, which the

@@ -54,14 +54,6 @@ QPointer<QWidget> &MainFormRef() {
 
 QString LinesText(const QStringList &lines) { return lines.join(QLatin1Char('\n')); }
 
-
-QStringList ComboItems(const QComboBox *combo) {
-    QStringList items;
-    for (int i = 0; i < combo->count(); ++i)
-        items << combo->itemText(i);
-    return items;
-}
-
 bool InButtonList(const TQuorButtonList &list, const QWidget *button) {
     for (int i = 0; i < list.Count(); ++i)
         if (list.GetButton(i) == button)
@@ -442,6 +434,13 @@ void TQuorForm::SolveTraducere(QObject *Compon) {
     }
     if (auto *button = qobject_cast<QPushButton *>(Compon))
         button->setText(reader.ReadText(name, TradCaption, button->text()));
+}
+
+QStringList ComboItems(const QComboBox *combo) {
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    return items;
 }
 
 void SetComboText(QComboBox *combo, const QString &text) {

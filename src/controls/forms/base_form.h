@@ -87,6 +87,8 @@ QString DecodePickListText(const QString &Text);
 
 // A combo box's text: the edit text of an editable one, else the item with that text selected.
 void SetComboText(QComboBox *combo, const QString &text);
+// The texts of a combo box's items, in order.
+QStringList ComboItems(const QComboBox *combo);
 
 // A control's own Visible flag: not hidden on purpose (a control on a window
 // not yet shown counts as visible).
