@@ -20,6 +20,7 @@
 #include "grids/db_column.h"
 #include "grids/db_grid.h"
 #include "grids/grid_layout.h"
+#include "grids/string_grid.h"
 #include "platform/data/memtable.h"
 #include "platform/os/paths.h"
 #include "platform/widgets/align_layout.h"
@@ -97,6 +98,19 @@ public:
 
 private:
     IQuorWriter *writer_ = nullptr;
+};
+
+// Every row of the table, whatever the grid's filter row keeps shown, for the time of a pass.
+class TAllRows {
+public:
+    explicit TAllRows(TFDMemTable &table) : table_(table), filtered_(table.Filtered()) { table.SetFiltered(false); }
+    ~TAllRows() { table_.SetFiltered(filtered_); }
+    TAllRows(const TAllRows &) = delete;
+    TAllRows &operator=(const TAllRows &) = delete;
+
+private:
+    TFDMemTable &table_;
+    bool filtered_;
 };
 
 void Teach(const QString &romanian, const QString &translated, const QString &before) {
@@ -538,6 +552,14 @@ TQuorTradTextFrm::TQuorTradTextFrm(QWidget *owner) : TQuorDBEditForm(owner) {
     MemoT = new TQuorDBActiveMemo(memos);
     MemoT->setObjectName(QStringLiteral("MemoT"));
     SetAlign(MemoT, alClient);
+    // One row of cells over the grid's columns; the grid lays its cells out once it has it.
+    GFilter = new TQuorStringGrid(this);
+    GFilter->setObjectName(QStringLiteral("GFilter"));
+    GFilter->SetFixedRows(0);
+    GFilter->SetRowCount(1);
+    GFilter->SetScrollBars(TScrollStyle::ssNone);
+    GFilter->setGeometry(0, TopStripsBottom(this), width(), 22);
+    SetAlign(GFilter, alTop);
     Grid = new TQuorDBGrid(this);
     Grid->setObjectName(QStringLiteral("Grid"));
     SetAlign(Grid, alClient);
@@ -578,6 +600,7 @@ TQuorTradTextFrm::TQuorTradTextFrm(QWidget *owner) : TQuorDBEditForm(owner) {
             quor->SetDynamicWidth(c.grows);
     }
     Grid->Columns()->Items(2)->SetButtonStyle(TColumnButtonStyle::cbsEllipsis);
+    Grid->SetFilterGrid(GFilter);
     Grid->OnEditButtonClick = [this](TCustomDBGrid *) { EditRow(); };
     connect(BTrad, &TButtonControl::OnClick, this, [this] {
         TranslateWithLexicon([this](TFDMemTable &lexicon) { LexiconStep(lexicon); });
@@ -698,6 +721,7 @@ void TQuorTradTextFrm::EditRow() {
 }
 
 void TQuorTradTextFrm::LexiconStep(TFDMemTable &Lexicon) {
+    const TAllRows all(*CD);
     for (CD->First(); !CD->Eof(); CD->Next()) {
         const QString key = NormalizeLexiconKey(CD->FieldByName(QStringLiteral("Text"))->AsString());
         if (key.isEmpty() || !Lexicon.FindKey({key}))
@@ -712,6 +736,7 @@ void TQuorTradTextFrm::LexiconStep(TFDMemTable &Lexicon) {
 void TQuorTradTextFrm::Save() {
     if (CD->State() == TDataSetState::dsEdit || CD->State() == TDataSetState::dsInsert)
         CD->Post();
+    const TAllRows all(*CD);
     TLanguageWrite write(FormaName);
     for (CD->First(); !CD->Eof(); CD->Next()) {
         const int type = CD->FieldByName(QStringLiteral("Type"))->AsInteger();

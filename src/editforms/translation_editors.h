@@ -21,6 +21,7 @@ class TQuorDBGrid;
 class TQuorDBActiveMemo;
 class TQuorDBDataSource;
 class TQuorNiceButton;
+class TQuorStringGrid;
 class TTextModule;
 
 // The bottom bar of the grid and text editors: P1 (lexicon buttons), the filler PFenta and
@@ -113,6 +114,7 @@ public:
     QPointer<QObject> FormOwner;
     QString FormaName;
     TQuorDBGrid *Grid = nullptr;
+    TQuorStringGrid *GFilter = nullptr;  // the grid's filter row
     TQuorDBActiveMemo *Memo = nullptr;
     TQuorDBActiveMemo *MemoT = nullptr;
     TQuorNiceButton *BOk = nullptr;

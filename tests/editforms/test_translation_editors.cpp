@@ -17,6 +17,7 @@
 #include "editforms/db_controls.h"
 #include "editforms/navigator.h"
 #include "grids/grid_layout.h"
+#include "grids/string_grid.h"
 #include "grids/column_titles.h"
 #include "grids/db_column.h"
 #include "grids/db_grid.h"
@@ -569,6 +570,46 @@ TEST_F(TranslationEditorsTest, PanelsAndCheckBoxesAreTranslatedAndMemosAreNot) {
     EXPECT_TRUE(TranslateControl(memo));
     EXPECT_EQ(keys.size(), 1);
     EXPECT_EQ(memo->Text(), "nota clientului");
+}
+
+// The text editor's grid has its filter row: a cell per column, and a term typed under a
+// column keeps the rows that hold it; OK still writes the rows the filter hides.
+TEST_F(TranslationEditorsTest, TextEditorFiltersItsRowsFromItsFilterRow) {
+    auto form = OpenForm();
+    QStringList names;
+    int cells = 0;
+    SetShowTranslationEditor([&](TQuorDBEditForm *shown) {
+        auto *editor = static_cast<TQuorTradTextFrm *>(shown);
+        editor->resize(720, 420);
+        editor->show();
+        editor->activateWindow();
+        QApplication::processEvents();
+        TFDMemTable &cd = *editor->CD;
+        EXPECT_TRUE(cd.FindKey({QStringLiteral("LTitlu")}));
+        cd.Edit();
+        cd.FieldByName("Trad")->SetAsString("List of invoices");
+        cd.Post();
+        TQuorStringGrid *row = editor->GFilter;
+        EXPECT_EQ(editor->Grid->FilterGrid(), row);
+        EXPECT_TRUE(row->isVisible() && row->isEnabled());
+        cells = row->ColCount() - row->FixedCols();
+        // The Text column is the second one.
+        QTest::mouseClick(row->viewport(), Qt::LeftButton, Qt::NoModifier, row->CellRect(row->FixedCols() + 1, 0).ToQRect().center());
+        QApplication::processEvents();
+        for (const QChar ch : QStringLiteral("salvez"))
+            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        Save(editor->grab().toImage(), QStringLiteral("translation_text_editor_filtered.png"));
+        for (cd.First(); !cd.Eof(); cd.Next())
+            names << cd.FieldByName("Name")->AsString() + u'/' + cd.FieldByName("Type")->AsString();
+        return mrOk;
+    });
+    EXPECT_TRUE(TranslateControl(form->TitleBar()));
+    EXPECT_EQ(cells, 4);
+    EXPECT_EQ(names, QStringList({"BSalvez/1", "BSalvez/2"}));
+    EXPECT_TRUE(TranslationRows("EN", "FrmProba").contains("LTitlu/1=List of invoices"));
+    EXPECT_EQ(form->LTitlu->Caption(), "List of invoices");
 }
 
 TEST_F(TranslationEditorsTest, TextEditorsGridRestoresItsLayoutUnderTheEditorsName) {
