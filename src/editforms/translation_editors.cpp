@@ -329,6 +329,11 @@ void TFrmTradGrid::resizeEvent(QResizeEvent *event) {
     Bar.Resize(Grid);
 }
 
+void TFrmTradGrid::showEvent(QShowEvent *event) {
+    TQuorDBEditForm::showEvent(event);
+    Grid->setFocus(Qt::OtherFocusReason);
+}
+
 bool TFrmTradGrid::eventFilter(QObject *watched, QEvent *event) {
     if (watched == MemoT && event->type() == QEvent::FocusOut)
         LeaveMemoT();

@@ -89,6 +89,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // The grid takes the focus, on its first row.
+    void showEvent(QShowEvent *event) override;
     // Leaving MemoT keeps its pick list before another column's takes the memos.
     bool eventFilter(QObject *watched, QEvent *event) override;
 

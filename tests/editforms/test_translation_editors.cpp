@@ -278,6 +278,8 @@ TEST_F(TranslationEditorsTest, GridEditorKeepsAnEditedPickListWhenAnotherColumnI
         editor->show();
         editor->activateWindow();
         QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), editor->Grid);
+        EXPECT_EQ(editor->CD->RecNo(), 1);
         editor->SelectColumn("STARE");
         editor->MemoT->setFocus();
         QApplication::processEvents();
