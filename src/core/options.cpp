@@ -115,7 +115,7 @@ bool IsRecentAction(const QString &value) {
 }
 
 void ShowOptionsError(TmlText *TMLCtrl32::*text) {
-    QuorMessageDlgCall(MLCtrl32 ? (MLCtrl32->*text)->Text() : QString(), OptionsCaption, mtWarning, mbOK, mbOK);
+    QuorMessageDlgCall(TextOf(MLCtrl32, text), OptionsCaption, mtWarning, mbOK, mbOK);
 }
 
 }  // namespace
@@ -144,9 +144,8 @@ TOptObj::~TOptObj() {
         LocalLexicon->Flush(true);
     } catch (const std::exception &) {
         // The learned translations are lost, not the exit; the user hears of it.
-        QString message = MLCtrl32 ? MLCtrl32->mlEroareS->Text() : QString();
-        QuorMessageDlgCall(message.replace(QStringLiteral("%s"), LocalLexicon->Path + LocalLexicon->FName), QString(),
-                           mtError, mbOK, mbOK);
+        QuorMessageDlgCall(FormatPlaceholders(TextOf(MLCtrl32, &TMLCtrl32::mlEroareS), {LocalLexicon->Path + LocalLexicon->FName}),
+                           QString(), mtError, mbOK, mbOK);
     }
     delete LocalLexicon;
     LocalLexicon = nullptr;

@@ -152,6 +152,10 @@ TCtrl32Captions &Captions() {
 
 }  // namespace
 
+QString CannotCreateFolderText(const QString &folder) {
+    return FormatPlaceholders(TextOf(MLCtrl32, &TMLCtrl32::mlNuPotCreaDirectorulS), {DoubledBackslashes(folder)});
+}
+
 void CreateFrameworkTextModules() {
     MakeIfMissing(Ml1);
     MakeIfMissing(Ml4);

@@ -145,6 +145,10 @@ QString TextOf(const Module *module, TmlText *Module::*text) {
     return (builtIn.*text)->Text();
 }
 
+// "Nu pot crea directorul # %s" (mlNuPotCreaDirectorulS) filled with the folder, its
+// backslashes doubled.
+QString CannotCreateFolderText(const QString &folder);
+
 // Makes, in this order, Ml1, Ml4, Ml6, Ml3, Ml2, Ml5 and MLCtrl32 (a module that exists is
 // kept), then refreshes the captions.
 void CreateFrameworkTextModules();

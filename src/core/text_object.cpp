@@ -86,6 +86,8 @@ QString FormatPlaceholders(const QString &Text, const QStringList &Values) {
     return out;
 }
 
+QString DoubledBackslashes(QString Path) { return Path.replace(u'\\', QStringLiteral("\\\\")); }
+
 ETextIndexError::ETextIndexError(int index)
     : std::runtime_error(QStringLiteral("List index out of bounds (%1)").arg(index).toStdString()),
       index_(index) {}

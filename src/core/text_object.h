@@ -15,6 +15,8 @@
 // The text with its "%s" placeholders filled by Values, in order, the way the texts' markup
 // means them; a placeholder without a value stays as it is, a value without one is dropped.
 QString FormatPlaceholders(const QString &Text, const QStringList &Values);
+// A path as the messages show it: every backslash doubled.
+QString DoubledBackslashes(QString Path);
 
 // A line index outside the text's lines; worded like the platform's list-index error.
 class ETextIndexError : public std::runtime_error {

@@ -286,9 +286,7 @@ QString AutoSaveMsgHolder(const QString &DateText, const QString &MsgText, const
         return {};
     const QString folder = ProgramDir() + QStringLiteral("Mesaje");
     if (!ForceDirectories(folder)) {
-        QString message = MLCtrl32 ? MLCtrl32->mlNuPotCreaDirectorulS->Text() : QString();
-        message.replace(QStringLiteral("%s"), QString(folder).replace(QStringLiteral("\\"), QStringLiteral("\\\\")));
-        QuorMessageDlgCall(message, QString(), mtInformation, mbOK, mbOK);
+        QuorMessageDlgCall(CannotCreateFolderText(folder), QString(), mtInformation, mbOK, mbOK);
         return {};
     }
     QString name = DateText;

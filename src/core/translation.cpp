@@ -81,19 +81,6 @@ QStringList RomanianFiles() {
 
 bool IsLexiconFile(const QString &name) { return name.toUpper().startsWith(QLatin1String("LEXICON")); }
 
-// A language's file, or nullptr when it is missing. Damaged counts as missing (traced), so
-// that the generation goes on with the files it can read.
-std::unique_ptr<TFDMemTable> LoadLanguageFileOrNone(const QString &file) {
-    if (!QFileInfo::exists(file))
-        return nullptr;
-    try {
-        return LoadTranslationTable(file);
-    } catch (const std::exception &error) {
-        TraceAlways(QStringLiteral("Fisier de traducere deteriorat: "), file + QStringLiteral(" ") + QString::fromUtf8(error.what()));
-        return nullptr;
-    }
-}
-
 bool SkippedForLexicon(const QString &text) {
     static const QStringList marks = {QStringLiteral("-"),  QStringLiteral("!"),  QStringLiteral("'"), QStringLiteral("?"),
                                       QStringLiteral("\""), QStringLiteral("#"),  QStringLiteral("%"), QStringLiteral("%="),
@@ -129,8 +116,7 @@ QString PickListTranslation(const QString &romanian, const QString &translated) 
 }
 
 void ShowFileError(const QString &file) {
-    QString text = MLCtrl32 ? MLCtrl32->mlEroareS->Text() : QStringLiteral("Eroare: %s");
-    QuorMessageDlgCall(text.replace(QLatin1String("%s"), file), QString(), mtError, mbOK, mbOK);
+    QuorMessageDlgCall(FormatPlaceholders(TextOf(MLCtrl32, &TMLCtrl32::mlEroareS), {file}), QString(), mtError, mbOK, mbOK);
 }
 
 }  // namespace
@@ -322,10 +308,7 @@ bool ForceMultilangFolders() {
     for (const QString &folder : {MultilangFolder(QString()), MultilangFolder(QStringLiteral("RO")), MultilangFolder(CurrentLang)}) {
         if (ForceDirectories(folder))
             continue;
-        QString text = MLCtrl32 ? MLCtrl32->mlNuPotCreaDirectorulS->Text() : QStringLiteral("Nu pot crea directorul # %s");
-        QString shown = QDir::toNativeSeparators(folder);
-        shown.replace(QLatin1String("\\"), QLatin1String("\\\\"));
-        QuorMessageDlgCall(text.replace(QLatin1String("%s"), shown), QString(), mtInformation, mbOK, mbOK);
+        QuorMessageDlgCall(CannotCreateFolderText(QDir::toNativeSeparators(folder)), QString(), mtInformation, mbOK, mbOK);
         return false;
     }
     return true;
@@ -366,8 +349,7 @@ TLanguageProgress SetLanguageProgress(TLanguageProgress progress) {
 void GenerateLexicon() {
     if (CurrentLang == QLatin1String("RO"))
         return;
-    QString question = MLCtrl32 ? MLCtrl32->mlRefaciLexiconul->Text() : QStringLiteral("Refaci lexiconul?");
-    if (QuorMessageDlgCall(question, QString(), mtWarning, mbYes | mbNo, mbNo) != mrYes)
+    if (QuorMessageDlgCall(TextOf(MLCtrl32, &TMLCtrl32::mlRefaciLexiconul), QString(), mtWarning, mbYes | mbNo, mbNo) != mrYes)
         return;
     const QStringList files = RomanianFiles();
     const QString roFolder = MultilangFolder(QStringLiteral("RO"));
@@ -376,23 +358,22 @@ void GenerateLexicon() {
     Progress().Show(QStringLiteral("Parcurgere foldere"), 0, static_cast<int>(files.size()));
     TQuorLexicon lexicon(QStringLiteral("RO"), QStringLiteral("Lexicon_") + CurrentLang, true, true);
     for (const QString &name : files) {
-        // A cancel keeps what was learned so far.
+        // A cancel or a file that cannot be read ends the generation unsaved: the lexicon on
+        // disk stays whole rather than being replaced by part of a new one.
         if (!Progress().Step(name))
-            break;
+            return;
         if (IsLexiconFile(name))
             continue;
         std::unique_ptr<TFDMemTable> romanian;
+        std::unique_ptr<TFDMemTable> language;
         try {
             romanian = LoadTranslationTable(roFolder + name);
-        } catch (const std::exception &) {
-            TraceAlways(QStringLiteral("Fisier de traducere deteriorat: "), roFolder + name);
-            ShowFileError(name);
-            continue;
+            const QString langFile = FindFileNoCase(langFolder, name);
+            language = LoadTranslationTable(langFile.isEmpty() ? langFolder + name : langFile);
+        } catch (const std::exception &error) {
+            QuorMessageDlgCall(QString::fromUtf8(error.what()), QString(), mtError, mbOK, mbOK);
+            return;
         }
-        const QString langFile = FindFileNoCase(langFolder, name);
-        std::unique_ptr<TFDMemTable> language = LoadLanguageFileOrNone(langFile.isEmpty() ? langFolder + name : langFile);
-        if (!language)
-            continue;
         for (romanian->First(); !romanian->Eof(); romanian->Next()) {
             const QString key = romanian->FieldByName(ObjField)->AsString();
             const int prop = romanian->FieldByName(PropField)->AsInteger();

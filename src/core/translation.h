@@ -114,8 +114,9 @@ struct TLanguageProgress {
 TLanguageProgress SetLanguageProgress(TLanguageProgress progress);
 
 // Builds "Multilang/RO/Lexicon_<CurrentLang>.FDS" from the Romanian files and the language's
-// files, after asking. Nothing with CurrentLang "RO". A cancel keeps what was learned so far;
-// a language file that is missing or damaged counts as empty.
+// files, after asking. Nothing with CurrentLang "RO". A cancel, or a Romanian or language file
+// that is missing or cannot be read (shown as an error), ends it without saving: the lexicon
+// file keeps what it held.
 void GenerateLexicon();
 
 // Rewrites every language file from its Romanian file, the lexicon (with the local lexicon

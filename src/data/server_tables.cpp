@@ -541,16 +541,8 @@ bool TQuorDBTable::ApplyChange(const TChangeEntry &change) {
     const QString key = row && !row->empty() && !row->front().IsNull() && FieldCount() > 0
                             ? ValueToString(row->front())
                             : QString();
-    QString text = MLCtrl32 && MLCtrl32->mlEroareApplyupdatesSSS ? MLCtrl32->mlEroareApplyupdatesSSS->Text()
-                                                                 : QStringLiteral("Eroare ApplyUpdates ## %s : %s ... %s");
-    qsizetype at = 0;
-    for (const QString &part : {FieldCount() > 0 ? Fields(0)->FieldName() : QString(), key, error}) {
-        at = text.indexOf(QStringLiteral("%s"), at);
-        if (at < 0)
-            break;
-        text.replace(at, 2, part);
-        at += part.size();
-    }
+    const QString field = FieldCount() > 0 ? Fields(0)->FieldName() : QString();
+    const QString text = FormatPlaceholders(TextOf(MLCtrl32, &TMLCtrl32::mlEroareApplyupdatesSSS), {field, key, error});
     QuorMessageDlgCall(text, QString(), mtError, mbOK);
     return false;
 }
@@ -1082,9 +1074,6 @@ void TQuorDBDetailTable::RefreshData() {
 // ================================================================ prompts
 
 namespace {
-QString PromptText(TmlText *text, const char16_t *fallback) {
-    return MLCtrl32 && text ? text->Text() : QString::fromUtf16(fallback);
-}
 }  // namespace
 
 bool AskPostChanges(TQuorDBTable *Table) {
@@ -1094,8 +1083,7 @@ bool AskPostChanges(TQuorDBTable *Table) {
     if (!master->GlobalChanged())
         return true;
     const TModalResult answer = QuorMessageDlgCall(
-        PromptText(MLCtrl32 ? MLCtrl32->mlObiectulAFostModificatScriemModificarileInBazaDeDate : nullptr,
-                   u"Obiectul a fost modificat !#Scriem modificarile in baza de date ?"),
+        TextOf(MLCtrl32, &TMLCtrl32::mlObiectulAFostModificatScriemModificarileInBazaDeDate),
         QString(), mtConfirmation, mbYes | mbNo | mbCancel);
     if (answer == mrYes) {
         master->NetPost();
@@ -1121,8 +1109,7 @@ bool AskCancelChanges(TQuorDBTable *Table) {
         yes = true;
         master->SkipCancelMess = false;
     } else {
-        yes = QuorMessageDlgCall(PromptText(MLCtrl32 ? MLCtrl32->mlObiectulAFostModificatRenuntiLaModificarileFacute : nullptr,
-                                            u"Obiectul a fost modificat !#Renunti la modificarile facute ?"),
+        yes = QuorMessageDlgCall(TextOf(MLCtrl32, &TMLCtrl32::mlObiectulAFostModificatRenuntiLaModificarileFacute),
                                  QString(), mtConfirmation, mbYes | mbNo) == mrYes;
     }
     if (!yes)

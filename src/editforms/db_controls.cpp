@@ -543,8 +543,7 @@ void TQuorDBActiveCombo::ReplaceItems(const QStringList &lines) {
 }
 
 void TQuorDBActiveCombo::Translate(TTranslationReader &Reader) {
-    const QStringList lines = FOrigItems.isEmpty() ? Items() : FOrigItems;
-    const QString text = lines.join(QLatin1Char('\n'));
+    const QString text = TranslationLines().join(QLatin1Char('\n'));
     if (objectName().isEmpty() || text.contains(QLatin1String("[SHOWRECORD]")))
         return;
     ReplaceItems(TextLines(Reader.ReadText(objectName() + QLatin1String(".PickList"), TradLines, text)));

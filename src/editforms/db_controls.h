@@ -149,6 +149,8 @@ public:
 
     // The full value==caption lines while TranslateValue is on.
     const QStringList &OrigItems() const { return FOrigItems; }
+    // The lines a translation file keeps for the items: the full value==caption lines.
+    QStringList TranslationLines() const { return FOrigItems.isEmpty() ? Items() : FOrigItems; }
     bool TranslateValue() const { return FTranslateValue; }
     // On: the items keep their full lines in OrigItems and show their captions. Off: each
     // caption gets its full line back.

@@ -20,6 +20,7 @@
 #include "grids/db_column.h"
 #include "grids/db_grid.h"
 #include "grids/grid_layout.h"
+#include "grids/string_grid.h"
 #include "platform/data/memtable.h"
 #include "platform/os/paths.h"
 #include "platform/widgets/align_layout.h"
@@ -97,6 +98,19 @@ public:
 
 private:
     IQuorWriter *writer_ = nullptr;
+};
+
+// Every row of the table, whatever the grid's filter row keeps shown, for the time of a pass.
+class TAllRows {
+public:
+    explicit TAllRows(TFDMemTable &table) : table_(table), filtered_(table.Filtered()) { table.SetFiltered(false); }
+    ~TAllRows() { table_.SetFiltered(filtered_); }
+    TAllRows(const TAllRows &) = delete;
+    TAllRows &operator=(const TAllRows &) = delete;
+
+private:
+    TFDMemTable &table_;
+    bool filtered_;
 };
 
 void Teach(const QString &romanian, const QString &translated, const QString &before) {
@@ -313,6 +327,17 @@ void TFrmTradGrid::resizeEvent(QResizeEvent *event) {
     // The Romanian and the translated list share the width.
     Memo->resize(Memo->parentWidget()->width() / 2, Memo->height());
     Bar.Resize(Grid);
+}
+
+void TFrmTradGrid::showEvent(QShowEvent *event) {
+    TQuorDBEditForm::showEvent(event);
+    Grid->setFocus(Qt::OtherFocusReason);
+}
+
+bool TFrmTradGrid::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == MemoT && event->type() == QEvent::FocusOut)
+        LeaveMemoT();
+    return TQuorDBEditForm::eventFilter(watched, event);
 }
 
 QString TFrmTradGrid::ColumnField(int index) const {
@@ -532,6 +557,14 @@ TQuorTradTextFrm::TQuorTradTextFrm(QWidget *owner) : TQuorDBEditForm(owner) {
     MemoT = new TQuorDBActiveMemo(memos);
     MemoT->setObjectName(QStringLiteral("MemoT"));
     SetAlign(MemoT, alClient);
+    // One row of cells over the grid's columns; the grid lays its cells out once it has it.
+    GFilter = new TQuorStringGrid(this);
+    GFilter->setObjectName(QStringLiteral("GFilter"));
+    GFilter->SetFixedRows(0);
+    GFilter->SetRowCount(1);
+    GFilter->SetScrollBars(TScrollStyle::ssNone);
+    GFilter->setGeometry(0, TopStripsBottom(this), width(), 22);
+    SetAlign(GFilter, alTop);
     Grid = new TQuorDBGrid(this);
     Grid->setObjectName(QStringLiteral("Grid"));
     SetAlign(Grid, alClient);
@@ -572,6 +605,7 @@ TQuorTradTextFrm::TQuorTradTextFrm(QWidget *owner) : TQuorDBEditForm(owner) {
             quor->SetDynamicWidth(c.grows);
     }
     Grid->Columns()->Items(2)->SetButtonStyle(TColumnButtonStyle::cbsEllipsis);
+    Grid->SetFilterGrid(GFilter);
     Grid->OnEditButtonClick = [this](TCustomDBGrid *) { EditRow(); };
     connect(BTrad, &TButtonControl::OnClick, this, [this] {
         TranslateWithLexicon([this](TFDMemTable &lexicon) { LexiconStep(lexicon); });
@@ -625,21 +659,22 @@ void TQuorTradTextFrm::Prepare() {
             AddRow(name, component, TradPropText, text->Text());
         } else if (qobject_cast<TQuorDBCustomGrid *>(component)) {
             AddRow(name, component, TradTypeGrid, name);
+        } else if (auto *valueCombo = qobject_cast<TQuorDBActiveCombo *>(component)) {
+            // Its full value==caption lines, as its own translation reads them: captions alone
+            // would lose the values on the next opening.
+            AddRow(name + QStringLiteral(".PickList"), component, TradPropText, JoinLines(valueCombo->TranslationLines()));
         } else if (auto *combo = qobject_cast<QComboBox *>(component)) {
-            QStringList items;
-            for (int i = 0; i < combo->count(); ++i)
-                items.append(combo->itemText(i));
-            AddRow(name + QStringLiteral(".PickList"), component, TradPropText, JoinLines(items));
+            AddRow(name + QStringLiteral(".PickList"), component, TradPropText, JoinLines(ComboItems(combo)));
         } else if (auto *action = qobject_cast<QAction *>(component)) {
             AddRow(name, component, TradPropCaption, action->text());
         } else if (auto *button = qobject_cast<TButtonControl *>(component)) {
             const QVariant caption = button->property("Caption");
             AddRow(name, component, TradPropCaption, caption.isValid() ? caption.toString() : button->text());
             AddRow(name, component, TradPropHint, button->toolTip());
-        } else if (const QVariant items = component->property("Items"); items.metaType().id() == QMetaType::QStringList) {
-            AddRow(name, component, TradPropText, JoinLines(items.toStringList()));
-        } else if (const QVariant caption = component->property("Caption"); caption.metaType().id() == QMetaType::QString) {
-            AddRow(name, component, TradPropCaption, caption.toString());
+        } else if (const TPublishedText published = PublishedTranslationText(component); published == TPublishedText::Items) {
+            AddRow(name, component, TradPropText, JoinLines(component->property("Items").toStringList()));
+        } else if (published == TPublishedText::Caption) {
+            AddRow(name, component, TradPropCaption, component->property("Caption").toString());
         } else if (auto *label = qobject_cast<TLabel *>(component)) {
             AddRow(name, component, TradPropCaption, label->Caption());
         }
@@ -665,8 +700,10 @@ void TQuorTradTextFrm::Prepare() {
             const int type = CD->FieldByName(QStringLiteral("Type"))->AsInteger();
             if (type == TradTypeGrid)
                 continue;
+            // Empty while the language's file has none: an untranslated text shows as such,
+            // and OK does not store the form's own text as its translation.
             const QString name = CD->FieldByName(QStringLiteral("Name"))->AsString();
-            const QString trad = current.Read(name, type, CD->FieldByName(QStringLiteral("TextOrig"))->AsString());
+            const QString trad = current.Read(name, type, CD->FieldByName(QStringLiteral("Trad"))->AsString());
             CD->Edit();
             CD->FieldByName(QStringLiteral("Trad"))->SetAsString(trad);
             CD->FieldByName(QStringLiteral("TradOrig"))->SetAsString(trad);
@@ -689,6 +726,7 @@ void TQuorTradTextFrm::EditRow() {
 }
 
 void TQuorTradTextFrm::LexiconStep(TFDMemTable &Lexicon) {
+    const TAllRows all(*CD);
     for (CD->First(); !CD->Eof(); CD->Next()) {
         const QString key = NormalizeLexiconKey(CD->FieldByName(QStringLiteral("Text"))->AsString());
         if (key.isEmpty() || !Lexicon.FindKey({key}))
@@ -703,6 +741,7 @@ void TQuorTradTextFrm::LexiconStep(TFDMemTable &Lexicon) {
 void TQuorTradTextFrm::Save() {
     if (CD->State() == TDataSetState::dsEdit || CD->State() == TDataSetState::dsInsert)
         CD->Post();
+    const TAllRows all(*CD);
     TLanguageWrite write(FormaName);
     for (CD->First(); !CD->Eof(); CD->Next()) {
         const int type = CD->FieldByName(QStringLiteral("Type"))->AsInteger();
@@ -837,16 +876,13 @@ bool TranslateControlEditors(QObject *Obj) {
         return true;
     }
     if (auto *combo = qobject_cast<TQuorDBActiveCombo *>(Obj)) {
-        // The full value==caption lines are what the file keeps, not the captions shown.
-        const QStringList lines = combo->OrigItems().isEmpty() ? combo->Items() : combo->OrigItems();
-        const QStringList answer = TextLines(TranslateProperty(Obj, TradPropText, JoinLines(lines), QString(), true));
+        const QStringList answer =
+            TextLines(TranslateProperty(Obj, TradPropText, JoinLines(combo->TranslationLines()), QString(), true));
         combo->ReplaceItems(answer);
         return true;
     }
     if (auto *combo = qobject_cast<QComboBox *>(Obj)) {
-        QStringList items;
-        for (int i = 0; i < combo->count(); ++i)
-            items.append(combo->itemText(i));
+        const QStringList items = ComboItems(combo);
         const QString text = combo->currentText();
         const QStringList answer = TextLines(TranslateProperty(Obj, TradPropText, JoinLines(items), QString(), true));
         if (answer != items) {
@@ -874,12 +910,20 @@ bool TranslateControlEditors(QObject *Obj) {
         button->setToolTip(TranslateProperty(Obj, TradPropHint, button->toolTip(), QString(), true));
         return true;
     }
-    if (const QVariant items = Obj->property("Items"); items.metaType().id() == QMetaType::QStringList) {
-        Obj->setProperty("Items", TextLines(TranslateProperty(Obj, TradPropText, JoinLines(items.toStringList()), QString(), true)));
+    switch (PublishedTranslationText(Obj)) {
+    case TPublishedText::Items: {
+        const QStringList items = Obj->property("Items").toStringList();
+        Obj->setProperty("Items", TextLines(TranslateProperty(Obj, TradPropText, JoinLines(items), QString(), true)));
         return true;
     }
-    if (const QVariant caption = Obj->property("Caption"); caption.metaType().id() == QMetaType::QString) {
-        Obj->setProperty("Caption", TranslateProperty(Obj, TradPropCaption, caption.toString(), QString(), true));
+    case TPublishedText::Caption:
+        Obj->setProperty("Caption", TranslateProperty(Obj, TradPropCaption, Obj->property("Caption").toString(), QString(), true));
+        return true;
+    case TPublishedText::None:
+        break;
+    }
+    if (auto *panel = qobject_cast<TPanel *>(Obj)) {
+        panel->SetCaption(TranslateProperty(Obj, TradPropCaption, panel->Caption(), QString(), true));
         return true;
     }
     if (auto *label = qobject_cast<TLabel *>(Obj)) {

@@ -21,6 +21,7 @@ class TQuorDBGrid;
 class TQuorDBActiveMemo;
 class TQuorDBDataSource;
 class TQuorNiceButton;
+class TQuorStringGrid;
 class TTextModule;
 
 // The bottom bar of the grid and text editors: P1 (lexicon buttons), the filler PFenta and
@@ -88,6 +89,10 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // The grid takes the focus, on its first row.
+    void showEvent(QShowEvent *event) override;
+    // Leaving MemoT keeps its pick list before another column's takes the memos.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QString ColumnField(int index) const;
@@ -111,6 +116,7 @@ public:
     QPointer<QObject> FormOwner;
     QString FormaName;
     TQuorDBGrid *Grid = nullptr;
+    TQuorStringGrid *GFilter = nullptr;  // the grid's filter row
     TQuorDBActiveMemo *Memo = nullptr;
     TQuorDBActiveMemo *MemoT = nullptr;
     TQuorNiceButton *BOk = nullptr;

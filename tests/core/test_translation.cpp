@@ -148,15 +148,40 @@ protected:
     }
 };
 
-TEST_F(BulkTranslationTest, GenerateLexiconLearnsMatchingTextsAndCountsAMissingLanguageFileAsEmpty) {
+TEST_F(BulkTranslationTest, GenerateLexiconLearnsMatchingTextsOfEveryFile) {
+    WriteTranslationFile("EN", "FrmB", {{"LTitlu", 1, "Title"}});
     TScriptedMessageDlg dialogs({mrYes});
     TRecordedProgress progress;
     GenerateLexicon();
     EXPECT_EQ(dialogs.Texts(), QStringList({"Refaci lexiconul?"}));
     // Each text learns the row of its own property; a pick list whose values differ line by
     // line teaches the Romanian text itself; numbers and marks are not learned.
-    EXPECT_EQ(LexiconRows(), QStringList({"1==DA2==NU=1==Yes\n2==No", "SALVEZ=Save", "SALVEZMODIFICARILE=Save the changes"}));
+    EXPECT_EQ(LexiconRows(), QStringList({"1==DA2==NU=1==Yes\n2==No", "SALVEZ=Save", "SALVEZMODIFICARILE=Save the changes",
+                                          "TITLU=Title"}));
     EXPECT_EQ(progress.Calls().first(), "Init: Generare lexicon (cancel)");
+    EXPECT_EQ(progress.Calls().last(), "Done");
+}
+
+// A cancel, or a language file missing for a Romanian one, ends the generation before it
+// saves: the lexicon built before stays as it was.
+TEST_F(BulkTranslationTest, GenerationCutShortKeepsTheLexiconItHad) {
+    WriteLexiconFile("RO", "Lexicon_EN", {{"VECHI", "Old"}});
+    {
+        // FrmB has no English file.
+        TScriptedMessageDlg dialogs({mrYes, mrOk});
+        TRecordedProgress progress;
+        GenerateLexicon();
+        ASSERT_EQ(dialogs.Texts().size(), 2);
+        EXPECT_TRUE(dialogs.Texts().at(1).contains("FrmB.FDS")) << dialogs.Texts().at(1).toStdString();
+        EXPECT_EQ(LexiconRows(), QStringList({"VECHI=Old"}));
+        EXPECT_EQ(progress.Calls().last(), "Done");
+    }
+    WriteTranslationFile("EN", "FrmB", {{"LTitlu", 1, "Title"}});
+    TScriptedMessageDlg dialogs({mrYes});
+    TRecordedProgress progress;
+    progress.CancelAtStep(2);
+    GenerateLexicon();
+    EXPECT_EQ(LexiconRows(), QStringList({"VECHI=Old"}));
     EXPECT_EQ(progress.Calls().last(), "Done");
 }
 
@@ -171,15 +196,6 @@ TEST_F(BulkTranslationTest, GenerateLexiconAsksNothingInRomanianAndStopsOnNo) {
     TScriptedMessageDlg dialogs({mrNo});
     GenerateLexicon();
     EXPECT_FALSE(QFileInfo::exists(Path("Multilang/RO/Lexicon_EN.FDS")));
-}
-
-TEST_F(BulkTranslationTest, CancelledGenerationSavesWhatWasLearnedAndClosesTheProgress) {
-    TScriptedMessageDlg dialogs({mrYes});
-    TRecordedProgress progress;
-    progress.CancelAtStep(2);
-    GenerateLexicon();
-    EXPECT_EQ(LexiconRows().size(), 3);
-    EXPECT_EQ(progress.Calls().last(), "Done");
 }
 
 TEST_F(BulkTranslationTest, UpdateLanguageFilesPrefersTheLexiconThenTheOldFileRowOfTheSameProperty) {

@@ -5,6 +5,8 @@
 #include "editforms/translation_editors.h"
 
 #include "controls/buttons/buttons.h"
+#include "controls/edits/active_edits.h"
+#include "controls/edits/choice_controls.h"
 #include "controls/edits/label.h"
 #include "controls/forms/control_helpers.h"
 #include "controls/forms/panel.h"
@@ -15,6 +17,7 @@
 #include "editforms/db_controls.h"
 #include "editforms/navigator.h"
 #include "grids/grid_layout.h"
+#include "grids/string_grid.h"
 #include "grids/column_titles.h"
 #include "grids/db_column.h"
 #include "grids/db_grid.h"
@@ -33,6 +36,7 @@
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <numeric>
@@ -131,6 +135,8 @@ protected:
         SetProgramDirOverride(scratch.path());
         oldConfigDir = ConfigDir;
         ConfigDir = scratch.path() + "/";
+        // Other fixtures of this binary free them.
+        CreateFrameworkTextModules();
         CurrentLang = QStringLiteral("EN");
         TranslationOn = true;
         LexiconOn = true;
@@ -213,16 +219,17 @@ TEST_F(TranslationEditorsTest, TextEditorChangesATranslationThatShowsOnTheNextOp
     EXPECT_TRUE(TranslateControl(form->TitleBar()));
     // The numeric label has no row; the grid has one that opens its own editor; the edit
     // form's own wizard buttons are texts of the form too.
-    EXPECT_EQ(rows, QStringList({"BRecord/1|STOP RecordMode|STOP RecordMode",
-                                 "BRecord/2|STOP WIZZARD RECORD#< F7 >|STOP WIZZARD RECORD#< F7 >",
-                                 "BSalvez/1|Salvez|Save", "BSalvez/2|Salvez modificarile|Salvez modificarile",
-                                 "BWizzard/1|STOP PlayMode|STOP PlayMode",
-                                 "BWizzard/2|STOP WIZZARD PLAY#< F8 >|STOP WIZZARD PLAY#< F8 >",
+    // A text the language's file lacks has an empty translation.
+    EXPECT_EQ(rows, QStringList({"BRecord/1|STOP RecordMode|", "BRecord/2|STOP WIZZARD RECORD#< F7 >|",
+                                 "BSalvez/1|Salvez|Save", "BSalvez/2|Salvez modificarile|",
+                                 "BWizzard/1|STOP PlayMode|", "BWizzard/2|STOP WIZZARD PLAY#< F8 >|",
                                  "FrmProba/1|Facturi emise|Issued invoices", "GridFacturi/4|Press to translate|",
                                  "LTitlu/1|Lista facturilor|Invoice list"}));
     EXPECT_EQ(form->LTitlu->Caption(), "List of invoices");
     EXPECT_EQ(Lexicon("Lista facturilor"), "List of invoices");
     EXPECT_EQ(Lexicon("Salvez"), "?");  // unchanged rows teach nothing
+    // OK wrote no translation for the texts left untranslated.
+    EXPECT_FALSE(TranslationRows("EN", "FrmProba").contains("BSalvez/2=Salvez modificarile"));
     auto again = OpenForm();
     EXPECT_EQ(again->LTitlu->Caption(), "List of invoices");
 }
@@ -262,6 +269,34 @@ TEST_F(TranslationEditorsTest, GridEditorTranslatesTitlesAndPickListsButNotTheNu
     EXPECT_TRUE(stored.filter("AUTONUMBERING").isEmpty());
     auto again = OpenForm();
     EXPECT_EQ(again->Grid->Columns()->Items(2)->Title()->Caption(), "State");
+}
+
+// A pick list edited in the memo stays with its column when the translator goes on to another
+// column of the grid.
+TEST_F(TranslationEditorsTest, GridEditorKeepsAnEditedPickListWhenAnotherColumnIsChosen) {
+    auto form = OpenForm();
+    SetShowTranslationEditor([](TQuorDBEditForm *shown) {
+        auto *editor = static_cast<TFrmTradGrid *>(shown);
+        editor->show();
+        editor->activateWindow();
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), editor->Grid);
+        EXPECT_EQ(editor->CD->RecNo(), 1);
+        editor->SelectColumn("STARE");
+        editor->MemoT->setFocus();
+        QApplication::processEvents();
+        editor->MemoT->setPlainText("D==Opened\nN==Closed");
+        TQuorDBGrid *grid = editor->Grid;
+        const QPoint client = grid->CellRect(grid->DataToRawColumn(1), 1).ToQRect().center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, client);
+        QApplication::processEvents();
+        EXPECT_EQ(editor->LastField, "CLIENT");
+        EXPECT_EQ(editor->MemoT->toPlainText(), "");
+        return mrOk;
+    });
+    EXPECT_TRUE(TranslateControl(form->Grid));
+    EXPECT_EQ(form->Grid->Columns()->Items(2)->PickList(), QStringList({"D==Opened", "N==Closed"}));
+    EXPECT_TRUE(TranslationRows("EN", "FrmProba").contains("GridFacturi.PickList.STARE/3=D==Opened\nN==Closed"));
 }
 
 TEST_F(TranslationEditorsTest, TitleButtonsAndValueCombosAreTranslatedByTheirOwnKeys) {
@@ -324,6 +359,23 @@ TEST_F(TranslationEditorsTest, TitleButtonsAndValueCombosAreTranslatedByTheirOwn
     EXPECT_EQ(form->CStare->CurrentText(), "Shut");
     stored = TranslationRows("EN", "FrmProba");
     EXPECT_TRUE(stored.contains("CStare.PickList/3=D==Opened\nN==Shut"));
+
+    // The text editor shows the same lines for it, and what it writes keeps the values.
+    SetShowTranslationEditor([](TQuorDBEditForm *shown) {
+        TFDMemTable &cd = *static_cast<TQuorTradTextFrm *>(shown)->CD;
+        EXPECT_TRUE(cd.FindKey({QStringLiteral("CStare.PickList")}));
+        EXPECT_EQ(cd.FieldByName("TextOrig")->AsString(), "D==Opened\nN==Shut");
+        EXPECT_EQ(cd.FieldByName("Text")->AsString(), "D==Deschisa\nN==Inchisa");
+        EXPECT_EQ(cd.FieldByName("Trad")->AsString(), "D==Opened\nN==Shut");
+        cd.Edit();
+        cd.FieldByName("Trad")->SetAsString("D==Open now\nN==Shut");
+        cd.Post();
+        return mrOk;
+    });
+    EXPECT_TRUE(TranslateControl(form->TitleBar()));
+    auto again = OpenForm(true);
+    EXPECT_EQ(again->CStare->OrigItems(), QStringList({"D==Open now", "N==Shut"}));
+    EXPECT_EQ(again->CStare->CurrentText(), "Open now");
 }
 
 // A plain combo box: its items under ".PickList", then its text under its own name, which the
@@ -476,6 +528,92 @@ TEST_F(TranslationEditorsTest, AControlNamedAsItsOwnerTranslatesTheOwnersCaption
     EXPECT_EQ(panel->Caption(), "Header");
     EXPECT_EQ(inner->Caption(), "interior");
     EXPECT_TRUE(TranslationRows("EN", "FrmProba").contains("PSus/1=Header"));
+}
+
+// What a translation reaches: a panel's caption (by the right release its form hooks), a
+// framework check box's and radio button's caption; a memo, whose caption is its text, is left alone both by the
+// form's translation pass and by the right click.
+TEST_F(TranslationEditorsTest, PanelsAndCheckBoxesAreTranslatedAndMemosAreNot) {
+    WriteTranslationFile("EN", "FrmProba",
+                         {{"LTitlu", 1, "Invoice list"}, {"CkActiv", 1, "Active"}, {"RbToate", 1, "All"},
+                          {"MNota", 1, "replaced"}});
+    auto form = std::make_unique<TFrmProba>();
+    auto *panel = form->findChild<TPanel *>(QStringLiteral("PSus"));
+    ASSERT_NE(panel, nullptr);
+    panel->SetCaption(QStringLiteral("Antet"));
+    auto *check = new TQuorActiveCheckBox(panel);
+    check->setObjectName(QStringLiteral("CkActiv"));
+    check->SetCaption(QStringLiteral("Activ"));
+    check->setGeometry(290, 10, 90, 18);
+    auto *radio = new TQuorRadioButton(form.get());
+    radio->setObjectName(QStringLiteral("RbToate"));
+    radio->SetCaption(QStringLiteral("Toate"));
+    radio->setGeometry(220, 250, 80, 18);
+    auto *memo = new TQuorActiveMemo(form.get());
+    memo->setObjectName(QStringLiteral("MNota"));
+    memo->SetText(QStringLiteral("nota clientului"));
+    memo->setGeometry(10, 250, 200, 40);
+    form->show();
+    QApplication::processEvents();
+    EXPECT_EQ(check->Caption(), "Active");
+    EXPECT_EQ(radio->Caption(), "All");
+    EXPECT_EQ(memo->Text(), "nota clientului");
+
+    QStringList keys;
+    SetShowTranslationEditor([&keys](TQuorDBEditForm *shown) {
+        auto *dialog = static_cast<TFrmQuorTrad *>(shown);
+        keys << dialog->PName->Caption();
+        dialog->MemoT->setPlainText("Header");
+        return mrOk;
+    });
+    QTest::mouseRelease(panel, Qt::RightButton, Qt::NoModifier, QPoint(300, 36));
+    EXPECT_EQ(keys, QStringList({"PSus.Caption"}));
+    EXPECT_EQ(panel->Caption(), "Header");
+    EXPECT_TRUE(TranslationRows("EN", "FrmProba").contains("PSus/1=Header"));
+
+    EXPECT_TRUE(TranslateControl(memo));
+    EXPECT_EQ(keys.size(), 1);
+    EXPECT_EQ(memo->Text(), "nota clientului");
+}
+
+// The text editor's grid has its filter row: a cell per column, and a term typed under a
+// column keeps the rows that hold it; OK still writes the rows the filter hides.
+TEST_F(TranslationEditorsTest, TextEditorFiltersItsRowsFromItsFilterRow) {
+    auto form = OpenForm();
+    QStringList names;
+    int cells = 0;
+    SetShowTranslationEditor([&](TQuorDBEditForm *shown) {
+        auto *editor = static_cast<TQuorTradTextFrm *>(shown);
+        editor->resize(720, 420);
+        editor->show();
+        editor->activateWindow();
+        QApplication::processEvents();
+        TFDMemTable &cd = *editor->CD;
+        EXPECT_TRUE(cd.FindKey({QStringLiteral("LTitlu")}));
+        cd.Edit();
+        cd.FieldByName("Trad")->SetAsString("List of invoices");
+        cd.Post();
+        TQuorStringGrid *row = editor->GFilter;
+        EXPECT_EQ(editor->Grid->FilterGrid(), row);
+        EXPECT_TRUE(row->isVisible() && row->isEnabled());
+        cells = row->ColCount() - row->FixedCols();
+        // The Text column is the second one.
+        QTest::mouseClick(row->viewport(), Qt::LeftButton, Qt::NoModifier, row->CellRect(row->FixedCols() + 1, 0).ToQRect().center());
+        QApplication::processEvents();
+        for (const QChar ch : QStringLiteral("salvez"))
+            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        Save(editor->grab().toImage(), QStringLiteral("translation_text_editor_filtered.png"));
+        for (cd.First(); !cd.Eof(); cd.Next())
+            names << cd.FieldByName("Name")->AsString() + u'/' + cd.FieldByName("Type")->AsString();
+        return mrOk;
+    });
+    EXPECT_TRUE(TranslateControl(form->TitleBar()));
+    EXPECT_EQ(cells, 4);
+    EXPECT_EQ(names, QStringList({"BSalvez/1", "BSalvez/2"}));
+    EXPECT_TRUE(TranslationRows("EN", "FrmProba").contains("LTitlu/1=List of invoices"));
+    EXPECT_EQ(form->LTitlu->Caption(), "List of invoices");
 }
 
 TEST_F(TranslationEditorsTest, TextEditorsGridRestoresItsLayoutUnderTheEditorsName) {

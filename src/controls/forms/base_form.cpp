@@ -14,7 +14,7 @@
 #include "platform/widgets/button_control.h"
 #include "platform/widgets/components.h"
 
-#include <QAbstractButton>
+#include <QPushButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -54,14 +54,6 @@ QPointer<QWidget> &MainFormRef() {
 
 QString LinesText(const QStringList &lines) { return lines.join(QLatin1Char('\n')); }
 
-
-QStringList ComboItems(const QComboBox *combo) {
-    QStringList items;
-    for (int i = 0; i < combo->count(); ++i)
-        items << combo->itemText(i);
-    return items;
-}
-
 bool InButtonList(const TQuorButtonList &list, const QWidget *button) {
     for (int i = 0; i < list.Count(); ++i)
         if (list.GetButton(i) == button)
@@ -97,6 +89,19 @@ TTranslationReaderFactory SetTranslationReaderFactory(TTranslationReaderFactory 
 
 std::unique_ptr<TTranslationReader> OpenFormTranslationReader(const QString &formName) {
     return ReaderFactory() ? ReaderFactory()(formName) : nullptr;
+}
+
+TPublishedText PublishedTranslationText(const QObject *component) {
+    if (!component)
+        return TPublishedText::None;
+    if (component->inherits("TQuorCustomRadioGroup"))
+        return TPublishedText::Items;
+    if (component->inherits("TQuorCustomCheckBox") || component->inherits("TQuorTabSheet"))
+        return TPublishedText::Caption;
+    // A radio group's own buttons show its items, which it translates itself.
+    if (component->inherits("TQuorRadioButton") && !component->inherits("TQuorGroupButton"))
+        return TPublishedText::Caption;
+    return TPublishedText::None;
 }
 
 QStringList TextLines(const QString &Text) {
@@ -415,20 +420,27 @@ void TQuorForm::SolveTraducere(QObject *Compon) {
         button->setToolTip(reader.ReadText(name, TradHint, button->toolTip()));
         return;
     }
-    // Framework check boxes, radio groups and tab sheets publish their texts.
-    const QVariant items = Compon->property("Items");
-    if (items.metaType().id() == QMetaType::QStringList) {
-        const QStringList lines = items.toStringList();
+    switch (PublishedTranslationText(Compon)) {
+    case TPublishedText::Items: {
+        const QStringList lines = Compon->property("Items").toStringList();
         Compon->setProperty("Items", TextLines(reader.ReadText(name, TradLines, LinesText(lines))));
         return;
     }
-    const QVariant caption = Compon->property("Caption");
-    if (caption.metaType().id() == QMetaType::QString) {
-        Compon->setProperty("Caption", reader.ReadText(name, TradCaption, caption.toString()));
+    case TPublishedText::Caption:
+        Compon->setProperty("Caption", reader.ReadText(name, TradCaption, Compon->property("Caption").toString()));
         return;
+    case TPublishedText::None:
+        break;
     }
-    if (auto *button = qobject_cast<QAbstractButton *>(Compon))
+    if (auto *button = qobject_cast<QPushButton *>(Compon))
         button->setText(reader.ReadText(name, TradCaption, button->text()));
+}
+
+QStringList ComboItems(const QComboBox *combo) {
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    return items;
 }
 
 void SetComboText(QComboBox *combo, const QString &text) {

@@ -71,6 +71,12 @@ public:
     virtual void Translate(TTranslationReader &Reader) = 0;
 };
 
+// The text a translation replaces on a framework check box, radio button or tab sheet (its
+// caption) and on a framework radio group (its items). Other controls that publish a caption
+// (memos, tab controls, a group's own buttons) are not translated through it.
+enum class TPublishedText { None, Caption, Items };
+TPublishedText PublishedTranslationText(const QObject *component);
+
 // The lines of a stored list text ("\r\n" or "\n", a last line break ignored); "" gives none.
 QStringList TextLines(const QString &Text);
 
@@ -81,6 +87,8 @@ QString DecodePickListText(const QString &Text);
 
 // A combo box's text: the edit text of an editable one, else the item with that text selected.
 void SetComboText(QComboBox *combo, const QString &text);
+// The texts of a combo box's items, in order.
+QStringList ComboItems(const QComboBox *combo);
 
 // A control's own Visible flag: not hidden on purpose (a control on a window
 // not yet shown counts as visible).

@@ -230,10 +230,6 @@ struct TKeptFace {
 };
 const TKeptFace kKeptFaces[] = {{faceListe, u"XImageListe"}, {faceMain, u"XImageDate"}, {faceService, u"XImageService"}};
 
-QString Doubled(QString path) {
-    return path.replace(u'\\', QStringLiteral("\\\\"));
-}
-
 }  // namespace
 
 QString GlifePictureName(TQuorGlifeKind kind) {
@@ -391,9 +387,7 @@ void TQuorImageSource::DesignExecute(QWidget *form, TQuorFacesKindType kind, con
         sBMP = QStringLiteral("?");
         if (!ForceDirectories(folder)) {
             if (report) {
-                QString text = MLCtrl32 ? MLCtrl32->mlNuPotCreaDirectorulS->Text()
-                                        : QStringLiteral("Nu pot crea directorul # %s");
-                report(text.replace(QLatin1String("%s"), Doubled(folder)));
+                report(CannotCreateFolderText(folder));
             }
             return;
         }
@@ -422,7 +416,7 @@ void TQuorImageSource::DesignExecute(QWidget *form, TQuorFacesKindType kind, con
         sBMP = QStringLiteral("?");
         if (report)
             report(FormatPlaceholders(TextOf(MLCtrl32, &TMLCtrl32::mlNuPotIncarcaSFormatNecunoscut),
-                                      {Doubled(chosen)}));
+                                      {DoubledBackslashes(chosen)}));
     }
     if (form)
         form->update();
