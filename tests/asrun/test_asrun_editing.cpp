@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <gtest/gtest.h>
 
@@ -470,6 +471,83 @@ TEST_F(AsRunEditing, TheFilterRowStaysOnItsColumnsWhenTheGridScrolls) {
     }
     ASSERT_TRUE(program->Key(QStringLiteral("Escape")));
     EXPECT_EQ(program->WaitForExit(), std::optional<int>(0)) << program->Output().toStdString();
+}
+
+// The bottom panels keep their share of the window: restored and maximized twice, the XML
+// preview and the errors memo come back as high as they were, the restored window keeps the
+// same proportions and shows the path and period in its top bar, and the exit from the
+// restored window writes the maximized heights. Stored heights too small to show a line are
+// not taken back.
+TEST_F(AsRunEditing, BottomPanelsKeepTheirShareWhenRestoredAndMaximized) {
+    const auto heights = [](const TDrivenProgram &program) {
+        QMap<QString, int> found;
+        for (const TMappedWidget &widget : program.Widgets())
+            if (widget.Window == kMain)
+                found[widget.Name] = widget.Rect.height();
+        return found;
+    };
+    {
+        SCOPED_TRACE("too small to show a line");
+        std::unique_ptr<TDrivenProgram> program = StartSaft([](TDrivenProgram &p) {
+            return p.WriteBesideProgram(QStringLiteral("Defaults.Ini"), "[QRDECL]\nPBott_Height=40\nErrors_Height=12\n");
+        });
+        ASSERT_TRUE(program);
+        Shown(*program, QStringLiteral("Errors"), kMain);
+        const QMap<QString, int> opened = heights(*program);
+        const int line = 18;  // a line of Tahoma 8 and the box's frame
+        EXPECT_GE(opened.value(QStringLiteral("WebBrowser")), line);
+        EXPECT_GE(opened.value(QStringLiteral("Errors")), line);
+        program->Screenshot(QStringLiteral("panels-stored-too-small"));
+        ASSERT_TRUE(program->Click(Shown(*program, QStringLiteral("BClose"), kMain)));
+        EXPECT_EQ(program->WaitForExit(), std::optional<int>(0)) << program->Output().toStdString();
+    }
+    std::unique_ptr<TDrivenProgram> program = StartSaft([](TDrivenProgram &p) {
+        return p.WriteBesideProgram(QStringLiteral("Defaults.Ini"), "[QRDECL]\nPBott_Height=420\nErrors_Height=200\n");
+    });
+    ASSERT_TRUE(program);
+    const QMap<QString, int> maximized = heights(*program);
+    ASSERT_EQ(maximized.value(QStringLiteral("PBott")), 420);
+    ASSERT_EQ(maximized.value(QStringLiteral("PErrors")), 200);
+    const double share = 420.0 / (maximized.value(kMain) - maximized.value(QStringLiteral("PTitlu")));
+    // The path and period between the environment box and the version: text there.
+    const auto showsPath = [&](const QString &shot) {
+        const TMappedWidget environment = Shown(*program, QStringLiteral("PMediu"), kMain);
+        const TMappedWidget version = Shown(*program, QStringLiteral("Ver"), kMain);
+        const QRect between(environment.Rect.right() + 2, environment.Rect.top(),
+                            version.Rect.left() - environment.Rect.right() - 4, environment.Rect.height());
+        const QImage screen = program->ScreenshotWhen(shot, [&](const QImage &image) {
+            return CountPixels(image, between, DarkPixel) > 40;
+        });
+        EXPECT_GT(CountPixels(screen, between, DarkPixel), 40) << "no path and period in the top bar: " << shot.toStdString();
+    };
+    showsPath(QStringLiteral("panels-maximized"));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(program->Click(Shown(*program, QStringLiteral("BMin"), kMain)));
+        const TMappedWidget restore = Shown(*program, QStringLiteral("BMAx"), kMain);
+        const TMappedWidget window = Shown(*program, kMain, kMain);
+        ASSERT_LT(window.Rect.height(), TXServer::Instance().ScreenSize().height());
+        const QMap<QString, int> restored = heights(*program);
+        const int room = restored.value(kMain) - restored.value(QStringLiteral("PTitlu"));
+        EXPECT_NEAR(double(restored.value(QStringLiteral("PBott"))) / room, share, 0.01);
+        showsPath(QStringLiteral("panels-restored-%1").arg(round));
+        if (round == 1)
+            break;
+        ASSERT_TRUE(program->Click(restore));
+        ASSERT_TRUE(WaitUntil([&] { return heights(*program).value(kMain) == maximized.value(kMain); }, 20000));
+        const QMap<QString, int> again = heights(*program);
+        program->Screenshot(QStringLiteral("panels-maximized-again"));
+        for (const char *panel : {"PBott", "PErrors", "WebBrowser", "Errors"})
+            EXPECT_EQ(again.value(QString::fromLatin1(panel)), maximized.value(QString::fromLatin1(panel))) << panel;
+    }
+    // Left from the restored window: the maximized heights are kept for the next start.
+    ASSERT_TRUE(program->Click(Shown(*program, QStringLiteral("BClose"), kMain)));
+    EXPECT_EQ(program->WaitForExit(), std::optional<int>(0)) << program->Output().toStdString();
+    QFile ini(QFileInfo(program->DataDir()).dir().filePath(QStringLiteral("program/Defaults.Ini")));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray kept = ini.readAll();
+    EXPECT_TRUE(kept.contains("PBott_Height=420")) << kept.toStdString();
+    EXPECT_TRUE(kept.contains("Errors_Height=200")) << kept.toStdString();
 }
 
 }  // namespace
