@@ -231,8 +231,10 @@ TEST_F(AsRunEditing, EscWhileTypingInACellUndoesTheTypingThenLeaves) {
         const std::optional<TMappedWidget> editor = EditFirstRowAfter(*program, grid, editorName, window, detail ? 2 : 1);
         ASSERT_TRUE(editor);
         const QString prefix = detail ? QStringLiteral("esc-detail-") : QStringLiteral("esc-main-");
+        // Drawn: the cell's text stands out from its background.
         const QImage untouched = program->ScreenshotWhen(prefix + QStringLiteral("before"), [&](const QImage &screen) {
-            return CountPixels(screen, editor->Rect, DarkPixel) > 10;
+            const QColor background = screen.pixelColor(editor->Rect.topLeft() + QPoint(3, 3));
+            return CountPixels(screen, editor->Rect, [&](const QColor &c) { return c != background; }) > 10;
         });
         TypeText(*program, QStringLiteral("xyz"));
         const QImage typed = program->ScreenshotWhen(prefix + QStringLiteral("typed"), [&](const QImage &screen) {
