@@ -494,12 +494,14 @@ TEST_F(AsRunEditing, BottomPanelsKeepTheirShareWhenRestoredAndMaximized) {
             return p.WriteBesideProgram(QStringLiteral("Defaults.Ini"), "[QRDECL]\nPBott_Height=40\nErrors_Height=12\n");
         });
         ASSERT_TRUE(program);
-        Shown(*program, QStringLiteral("Errors"), kMain);
+        const TMappedWidget memo = Shown(*program, QStringLiteral("Errors"), kMain);
+        program->ScreenshotWhen(QStringLiteral("panels-stored-too-small"), [&](const QImage &screen) {
+            return CountPixels(screen, memo.Rect, [](const QColor &c) { return c == Qt::white; }) > 100;
+        });
         const QMap<QString, int> opened = heights(*program);
         const int line = 18;  // a line of Tahoma 8 and the box's frame
         EXPECT_GE(opened.value(QStringLiteral("WebBrowser")), line);
         EXPECT_GE(opened.value(QStringLiteral("Errors")), line);
-        program->Screenshot(QStringLiteral("panels-stored-too-small"));
         ASSERT_TRUE(program->Click(Shown(*program, QStringLiteral("BClose"), kMain)));
         EXPECT_EQ(program->WaitForExit(), std::optional<int>(0)) << program->Output().toStdString();
     }
