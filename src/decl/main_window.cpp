@@ -137,7 +137,8 @@ TQuorDBActiveEdit *MakeStatusEdit(QWidget *parent, const char *name, const char 
 // A strip above the bottom panel that resizes it when dragged.
 class TBottomSplitter : public QWidget {
 public:
-    TBottomSplitter(QWidget *parent, QWidget *target) : QWidget(parent), target_(target) {
+    TBottomSplitter(QWidget *parent, QWidget *target, std::function<void()> onMoved)
+        : QWidget(parent), target_(target), onMoved_(std::move(onMoved)) {
         setObjectName(QStringLiteral("SplitterBott"));
         setCursor(Qt::SplitVCursor);
         resize(parent->width(), 4);
@@ -157,10 +158,13 @@ protected:
         const int h = height_ - (event->globalPosition().toPoint().y() - start_);
         target_->resize(target_->width(), qMax(40, h));
         RealignChildren(parentWidget());
+        if (onMoved_)
+            onMoved_();
     }
 
 private:
     QWidget *target_;
+    std::function<void()> onMoved_;
     int start_ = 0;
     int height_ = 0;
 };
@@ -210,11 +214,13 @@ protected:
         QRect area = rect();
         painter.fillRect(area, ToQColor(Color()));
         DrawBevel(painter, area, BevelOuter(), BevelWidth());
-        if (Caption().isEmpty() || QFontMetrics(font()).horizontalAdvance(Caption()) + 8 > CaptionRoom.width())
+        if (Caption().isEmpty() || CaptionRoom.width() <= 8)
             return;
+        // Short of room, the path gives way from its start; the period at the end stays.
         painter.setFont(font());
         painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(CaptionRoom, Qt::AlignCenter | Qt::TextSingleLine, Caption());
+        painter.drawText(CaptionRoom, Qt::AlignCenter | Qt::TextSingleLine,
+                         QFontMetrics(font()).elidedText(Caption(), Qt::ElideLeft, CaptionRoom.width() - 8));
     }
 };
 
@@ -423,7 +429,14 @@ void TDECLFrm::BuildTopBar() {
 
 void TDECLFrm::BuildBottom() {
     PBott = MakeAlignedPanel(this, "PBott", alBottom, 162);
-    new TBottomSplitter(this, PBott);
+    // The dragged height is the wanted one, within what the window allows.
+    new TBottomSplitter(this, PBott, [this] {
+        KeepBottomShares();
+        FitPanelsToWindow();
+        KeepBottomShares();
+        RealignChildren(this);
+        RealignChildren(PBott);
+    });
     Panel12 = MakeAlignedPanel(PBott, "Panel12", alTop, 24);
     MakeAlignedLabel(Panel12, QStringLiteral("Modal 1,2,3: tabele mari de jurnal prelucrate in pachete de cate"), alLeft, 360);
     eCate = MakeAlignedEdit(Panel12, "eCate", alLeft, 80, false);
@@ -754,6 +767,7 @@ void TDECLFrm::QuorDBEditFormShow() {
         PTitlu->SetCaption(IncludeTrailingPathDelimiter(CurrentDECL->DECL_Dir) + CurrentDECL->DECL_Skema +
                            QStringLiteral("      ") + QString(MonthNames[month >= 0 && month <= 12 ? month : 0]) +
                            u' ' + QString::number(CurrentDECL->DECL_A));
+        FitTopBar();
     }
     PDelXML->hide();
     if (!tablePages_.isEmpty())
@@ -1005,11 +1019,21 @@ void TDECLFrm::FitPanelsToWindow() {
         PTree->resize(tree, PTree->height());
     // The pages keep room for the status page's panels and its answer, and the tree for more
     // than a few rows.
-    const int most = std::max(100, std::min((height() - PTitlu->height()) / 2, height() - PTitlu->height() - 360));
-    if (PBott->height() > most)
-        PBott->resize(PBott->width(), most);
-    if (PErrors->height() > PBott->height() / 2)
-        PErrors->resize(PErrors->width(), std::max(30, PBott->height() / 2));
+    const int room = height() - PTitlu->height();
+    const int least = LeastBottomHeight();
+    const int most = std::max(least, std::min(room / 2, room - 360));
+    // Once set, the panels keep their share of the window whatever its size; before, a
+    // smaller window only caps them.
+    const int bott = bottShare_ > 0 ? std::clamp(int(std::lround(bottShare_ * room)), least, most)
+                                    : std::clamp(PBott->height(), least, most);
+    if (PBott->height() != bott)
+        PBott->resize(PBott->width(), bott);
+    const int leastErrors = LeastErrorsHeight();
+    const int mostErrors = std::max(leastErrors, bott - (least - leastErrors));
+    const int errors = errorsShare_ > 0 ? std::clamp(int(std::lround(errorsShare_ * bott)), leastErrors, mostErrors)
+                                        : std::clamp(PErrors->height(), leastErrors, std::max(leastErrors, bott / 2));
+    if (PErrors->height() != errors)
+        PErrors->resize(PErrors->width(), errors);
 }
 
 void TDECLFrm::FitTopBar() {
@@ -1033,8 +1057,12 @@ void TDECLFrm::FitTopBar() {
                              TItem{Panel15, 180, 84}, TItem{Ver, std::max(120, version), version},
                              button(BHelp, 90)};
     const QRect area = PTitlu->rect().adjusted(2, 2, -2, -2);
-    int preferred = 0;
-    int least = 0;
+    // The path and period between the two sides: whole when there is room, else at least its
+    // end (the folder and the period) with the path cut short.
+    const QString caption = PTitlu->Caption();
+    const int captionWidth = caption.isEmpty() ? 0 : CaptionWidth(PTitlu, caption) + 8;
+    int preferred = captionWidth;
+    int least = caption.isEmpty() ? 0 : CaptionWidth(PTitlu, QStringLiteral("...") + caption.right(24)) + 8;
     for (const QList<TItem> *side : {&left, &right})
         for (const TItem &item : *side)
             if (!item.widget->isHidden()) {
@@ -1146,10 +1174,11 @@ int TDECLFrm::Shutdown() {
     // Only what the window read goes back: a window never shown (an unattended run) holds its
     // built-in sizes and packet size, which would overwrite the user's.
     if (readChildDone_) {
-        WriteIniString(QStringLiteral("QRDECL"), QStringLiteral("PBott_Height"), QString::number(PBott->height()),
-                       DefaultsIni);
-        WriteIniString(QStringLiteral("QRDECL"), QStringLiteral("Errors_Height"),
-                       QString::number(PErrors->height()), DefaultsIni);
+        // The heights of the maximized window, which the next start opens: a restored
+        // window's smaller ones would shrink the panels there.
+        const auto [bott, errors] = MaximizedBottomHeights();
+        WriteIniString(QStringLiteral("QRDECL"), QStringLiteral("PBott_Height"), QString::number(bott), DefaultsIni);
+        WriteIniString(QStringLiteral("QRDECL"), QStringLiteral("Errors_Height"), QString::number(errors), DefaultsIni);
     }
     if (packetSizeRead_)
         WriteIniString(QStringLiteral("All"), QStringLiteral("QRDeclPakage"), eCate->text(), DefaultsIni);
@@ -1200,12 +1229,50 @@ void TDECLFrm::ReadChild() {
     RealignChildren(this);
     int bott = (PBott->height() + PTop->height()) / 2;
     int errors = bott / 2;
-    bott = ReadIniInteger(QStringLiteral("QRDECL"), QStringLiteral("PBott_Height"), bott, DefaultsIni);
-    errors = ReadIniInteger(QStringLiteral("QRDECL"), QStringLiteral("Errors_Height"), errors, DefaultsIni);
-    PBott->resize(PBott->width(), qMax(60, bott));
-    PErrors->resize(PErrors->width(), qMax(30, errors));
+    // A stored height too small to show a line is not taken back.
+    const int storedBott = ReadIniInteger(QStringLiteral("QRDECL"), QStringLiteral("PBott_Height"), bott, DefaultsIni);
+    const int storedErrors = ReadIniInteger(QStringLiteral("QRDECL"), QStringLiteral("Errors_Height"), errors, DefaultsIni);
+    if (storedBott >= LeastBottomHeight())
+        bott = storedBott;
+    if (storedErrors >= LeastErrorsHeight())
+        errors = storedErrors;
+    PBott->resize(PBott->width(), std::max(LeastBottomHeight(), bott));
+    PErrors->resize(PErrors->width(), std::max(LeastErrorsHeight(), errors));
+    RealignChildren(this);
+    FitPanelsToWindow();
+    KeepBottomShares();
     RealignChildren(this);
     RealignChildren(PBott);
+}
+
+namespace {
+
+// A text box's height for one line of its font.
+int OneLineHeight(const QFrame *box) { return box->fontMetrics().lineSpacing() + 2 * box->frameWidth() + 8; }
+
+}  // namespace
+
+int TDECLFrm::LeastErrorsHeight() const { return Panel1->height() + OneLineHeight(Errors); }
+
+int TDECLFrm::LeastBottomHeight() const {
+    return (Panel12->isHidden() ? 0 : Panel12->height()) + OneLineHeight(WebBrowser) + LeastErrorsHeight();
+}
+
+void TDECLFrm::KeepBottomShares() {
+    const int room = height() - PTitlu->height();
+    if (room <= 0 || PBott->height() <= 0)
+        return;
+    bottShare_ = double(PBott->height()) / room;
+    errorsShare_ = double(PErrors->height()) / PBott->height();
+}
+
+std::pair<int, int> TDECLFrm::MaximizedBottomHeights() const {
+    if (FMaximized || bottShare_ <= 0)
+        return {PBott->height(), PErrors->height()};
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const int room = (screen ? screen->availableGeometry().height() : height()) - PTitlu->height();
+    const int bott = std::max(LeastBottomHeight(), int(std::lround(bottShare_ * room)));
+    return {bott, std::max(LeastErrorsHeight(), int(std::lround(errorsShare_ * bott)))};
 }
 
 void TDECLFrm::BConfigClick() {

@@ -257,8 +257,17 @@ protected:
     void DoShow() override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    // The tree and the bottom panels give way to the pages on a small window.
+    // The tree and the bottom panels give way to the pages on a small window; the bottom
+    // panels keep their share of the window's height (set by the stored heights and the
+    // splitter) as the window is restored and maximized, never less than shows a line.
     void FitPanelsToWindow();
+    // The bottom panels' heights as shares of the window's: taken when they are set.
+    void KeepBottomShares();
+    // The least heights that show a line of the preview and of the errors memo.
+    int LeastErrorsHeight() const;
+    int LeastBottomHeight() const;
+    // The heights the bottom panels have in the maximized window, as written at the exit.
+    std::pair<int, int> MaximizedBottomHeights() const;
     // The top bar's buttons side by side at any width: narrowed to their captions when the bar
     // is short of room.
     void FitTopBar();
@@ -296,6 +305,8 @@ private:
     bool arrangingStatus_ = false;
     bool fittingTopBar_ = false;
     bool readChildDone_ = false;
+    double bottShare_ = 0;    // PBott's height over the room below the top bar; 0 until set
+    double errorsShare_ = 0;  // PErrors' height over PBott's
     bool packetSizeRead_ = false;  // the packet size shown came from the settings
     int exitCode_ = 0;
 };

@@ -128,6 +128,7 @@ void TQuorDBCustomGrid::SetFilterGrid(TQuorStringGrid *value) {
     value->OnExit = [this](TCustomGrid *) { AddWizFilter(); };
     value->OnEnter = [](TCustomGrid *) {};
     value->OnTopLeftChanged = [this](TCustomGrid *) { GridFollowsFilterLeftCol(); };
+    value->SetFreeLeftCol(true);
     value->SetDefaultDrawing(false);
     value->OnDrawCell = [](TCustomGrid *row, int ACol, int ARow, const TRect &Rect, TGridDrawState) {
         PaintFilterCell(static_cast<TQuorStringGrid *>(row), ACol, ARow, Rect);
@@ -181,6 +182,7 @@ void TQuorDBCustomGrid::ResizeFilterColumns() {
         if (column->Visible())
             filterGrid_->SetColWidths(++cell, column->Width() + start);
     }
+    FilterRowFollowsLeftCol();
 }
 
 void TQuorDBCustomGrid::ActivateFilterRow() {

@@ -66,8 +66,11 @@ void TQuorDBCustomGrid::GridFollowsFilterLeftCol() {
             TGuard guard(mouse_.skipLeftChangeG);
             SetLeftCol(std::max(raw, FixedCols()));
         }
-        return;
+        break;
     }
+    // The grid may stop short of the row's column (its view stays full): the row then takes
+    // the grid's.
+    FilterRowFollowsLeftCol();
 }
 
 void TQuorDBCustomGrid::FilterPopupPopup() {

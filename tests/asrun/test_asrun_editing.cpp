@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <gtest/gtest.h>
 
@@ -94,6 +95,33 @@ int LinesWith(const QString &fileName, const QByteArray &text) {
     return count;
 }
 
+// The filter row's cell separators (one-pixel lines unlike both neighbours down the row's
+// height) and, of those, the ones with no column edge of the grid's first data row under
+// them: a row on its columns has separators and no stray one.
+struct TFilterFit {
+    int separators = 0;
+    int stray = 0;
+};
+
+TFilterFit FilterFit(const QImage &image, const QRect &filter, const QRect &grid) {
+    TFilterFit fit;
+    const int top = filter.top() + 2, bottom = filter.bottom() - 2;
+    const int rowTop = grid.top() + 21, rowBottom = grid.top() + 34;  // below the titles
+    for (int x = filter.left() + 13; x < filter.right() - 1; ++x) {
+        int line = 0;
+        for (int y = top; y <= bottom; ++y)
+            line += image.pixel(x, y) != image.pixel(x - 1, y) && image.pixel(x, y) != image.pixel(x + 1, y) ? 1 : 0;
+        if (line < (bottom - top + 1) * 8 / 10)
+            continue;
+        ++fit.separators;
+        int edge = 0;
+        for (int y = rowTop; y <= rowBottom; ++y)
+            edge += image.pixel(x - 1, y) != image.pixel(x, y) || image.pixel(x, y) != image.pixel(x + 1, y) ? 1 : 0;
+        fit.stray += edge < (rowBottom - rowTop + 1) * 7 / 10 ? 1 : 0;
+    }
+    return fit;
+}
+
 class AsRunEditing : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -137,17 +165,20 @@ protected:
         return Shown(program, QStringLiteral("Grid_ACCOUNT"), kMain);
     }
 
-    // The grid's editor once it stands right of `from` (a move with the keys lands there).
+    // The grid's editor once it stands right of `from` (a move with the keys lands there); of
+    // two windows of one name, the editor of either that stands there.
     std::optional<TMappedWidget> EditorRightOf(const TDrivenProgram &program, const QString &editor,
                                                const QString &window, int from) {
         std::optional<TMappedWidget> found;
         WaitUntil(
             [&] {
-                found = program.WaitForWidget(editor, 0, window);
-                return found && found->Rect.left() > from;
+                for (const TMappedWidget &widget : program.Widgets())
+                    if (widget.Name == editor && widget.Window == window && widget.Rect.left() > from)
+                        found = widget;
+                return found.has_value();
             },
             20000);
-        return found && found->Rect.left() > from ? found : std::nullopt;
+        return found;
     }
 
     // The first row's key cell (read-only: no editor) clicked, then Right column by column
@@ -200,8 +231,10 @@ TEST_F(AsRunEditing, EscWhileTypingInACellUndoesTheTypingThenLeaves) {
         const std::optional<TMappedWidget> editor = EditFirstRowAfter(*program, grid, editorName, window, detail ? 2 : 1);
         ASSERT_TRUE(editor);
         const QString prefix = detail ? QStringLiteral("esc-detail-") : QStringLiteral("esc-main-");
+        // Drawn: the cell's text stands out from its background.
         const QImage untouched = program->ScreenshotWhen(prefix + QStringLiteral("before"), [&](const QImage &screen) {
-            return CountPixels(screen, editor->Rect, DarkPixel) > 10;
+            const QColor background = screen.pixelColor(editor->Rect.topLeft() + QPoint(3, 3));
+            return CountPixels(screen, editor->Rect, [&](const QColor &c) { return c != background; }) > 10;
         });
         TypeText(*program, QStringLiteral("xyz"));
         const QImage typed = program->ScreenshotWhen(prefix + QStringLiteral("typed"), [&](const QImage &screen) {
@@ -348,6 +381,177 @@ TEST_F(AsRunEditing, AListOfBadValuesFitsTheScreenAndScrolls) {
         const QString report = program->DataDir() + QStringLiteral("/FIRMA/2024_03/StructErr.txt");
         EXPECT_EQ(LinesWith(report, "valoare nepotrivita"), bad);
     }
+}
+
+// The filter row of the drill-down windows stays on its columns however the grid scrolls:
+// End, Home, Tab past the right edge and the scroll bar, at the transactions' level and at the
+// lines' level below it (the journals fit their window: there it is checked as it opens).
+TEST_F(AsRunEditing, TheFilterRowStaysOnItsColumnsWhenTheGridScrolls) {
+    std::unique_ptr<TDrivenProgram> program = StartSaft();
+    ASSERT_TRUE(program);
+    const TMappedWidget tree = Shown(*program, QStringLiteral("Tree"), kMain);
+    ASSERT_TRUE(program->ClickAt(tree.Rect.topLeft() + QPoint(60, 9)));
+    for (int node = 0; node < 3; ++node)
+        ASSERT_TRUE(program->Key(QStringLiteral("Down")));
+    const TMappedWidget ledger = Shown(*program, QStringLiteral("Grid_GENERALLEDGERENTRIES"), kMain);
+
+    // Ledger "det_journal" (4 right of "Code"), journals' "det_transaction" (5), transactions'
+    // "det_transactionline" (their last column): each opens the next level over the one before.
+    const char *const names[] = {"journals", "transactions", "lines"};
+    struct Opened {
+        TMappedWidget grid, filter;
+    };
+    QList<Opened> opened;
+    std::optional<TMappedWidget> lookup =
+        EditFirstRowAfter(*program, ledger, QStringLiteral("Inplace_Grid_GENERALLEDGERENTRIES"), kMain, 4);
+    for (int level = 0; level < 3; ++level) {
+        ASSERT_TRUE(lookup) << names[level];
+        ASSERT_TRUE(program->Click(*lookup));
+        ASSERT_TRUE(WaitUntil([&] { return program->WindowCount(kDetail) == level + 1; }, 20000));
+        // The newest window's grid and filter row are the last of their names in the map.
+        const auto newest = [&](const QString &name) {
+            QList<TMappedWidget> found;
+            WaitUntil(
+                [&] {
+                    found.clear();
+                    for (const TMappedWidget &widget : program->Widgets())
+                        if (widget.Name == name && widget.Window == kDetail)
+                            found << widget;
+                    return found.size() == level + 1;
+                },
+                20000);
+            return found.value(level);
+        };
+        opened << Opened{newest(QStringLiteral("Grid")), newest(QStringLiteral("GFilter"))};
+        const TMappedWidget &grid = opened.last().grid;
+        if (level == 0) {
+            lookup = EditFirstRowAfter(*program, grid, QStringLiteral("Inplace_Grid"), kDetail, 5);
+        } else if (level == 1) {
+            ASSERT_TRUE(program->ClickAt(grid.Rect.topLeft() + QPoint(50, 26)));
+            ASSERT_TRUE(program->Key(QStringLiteral("End")));
+            lookup = EditorRightOf(*program, QStringLiteral("Inplace_Grid"), kDetail, grid.Rect.center().x());
+        }
+    }
+
+    for (int level = 2; level >= 0; --level) {
+        SCOPED_TRACE(names[level]);
+        const TMappedWidget &grid = opened[level].grid;
+        const TMappedWidget &filter = opened[level].filter;
+        // A screenshot once the grid changed from `before` (when it must) and the row fits
+        // it, or the last one when that never comes.
+        QImage before = program->Screenshot(QStringLiteral("filter-before"));
+        const auto fitsAfter = [&](const QString &shot, bool changed) {
+            TFilterFit fit;
+            const auto moved = [&](const QImage &screen) { return !changed || Differences(before, screen, grid.Rect) > 50; };
+            const QImage after = program->ScreenshotWhen(
+                QStringLiteral("filter-%1-%2").arg(QString::fromLatin1(names[level]), shot), [&](const QImage &screen) {
+                    fit = FilterFit(screen, filter.Rect, grid.Rect);
+                    return moved(screen) && fit.separators >= 3 && fit.stray == 0;
+                });
+            EXPECT_TRUE(moved(after)) << shot.toStdString();
+            EXPECT_GE(fit.separators, 3) << shot.toStdString();
+            EXPECT_EQ(fit.stray, 0) << shot.toStdString();
+            before = after;
+        };
+        fitsAfter(QStringLiteral("opened"), false);
+        if (level > 0) {
+            ASSERT_TRUE(program->ClickAt(grid.Rect.topLeft() + QPoint(50, 26)));
+            ASSERT_TRUE(program->Key(QStringLiteral("End")));
+            fitsAfter(QStringLiteral("end"), true);
+            ASSERT_TRUE(program->Key(QStringLiteral("Home")));
+            fitsAfter(QStringLiteral("home"), true);
+            for (int tab = 0; tab < 12; ++tab)
+                ASSERT_TRUE(program->Key(QStringLiteral("Tab")));
+            fitsAfter(QStringLiteral("tab"), true);
+            // The scroll bar's left arrow: back towards the first columns.
+            for (int click = 0; click < 3; ++click)
+                ASSERT_TRUE(program->ClickAt(QPoint(grid.Rect.left() + 6, grid.Rect.bottom() - 6)));
+            fitsAfter(QStringLiteral("scroll-bar"), true);
+        }
+        ASSERT_TRUE(program->Key(QStringLiteral("Escape")));
+        ASSERT_TRUE(WaitUntil([&] { return program->WindowCount(kDetail) == level; }, 20000));
+    }
+    ASSERT_TRUE(program->Key(QStringLiteral("Escape")));
+    EXPECT_EQ(program->WaitForExit(), std::optional<int>(0)) << program->Output().toStdString();
+}
+
+// The bottom panels keep their share of the window: restored and maximized twice, the XML
+// preview and the errors memo come back as high as they were, the restored window keeps the
+// same proportions and shows the path and period in its top bar, and the exit from the
+// restored window writes the maximized heights. Stored heights too small to show a line are
+// not taken back.
+TEST_F(AsRunEditing, BottomPanelsKeepTheirShareWhenRestoredAndMaximized) {
+    const auto heights = [](const TDrivenProgram &program) {
+        QMap<QString, int> found;
+        for (const TMappedWidget &widget : program.Widgets())
+            if (widget.Window == kMain)
+                found[widget.Name] = widget.Rect.height();
+        return found;
+    };
+    {
+        SCOPED_TRACE("too small to show a line");
+        std::unique_ptr<TDrivenProgram> program = StartSaft([](TDrivenProgram &p) {
+            return p.WriteBesideProgram(QStringLiteral("Defaults.Ini"), "[QRDECL]\nPBott_Height=40\nErrors_Height=12\n");
+        });
+        ASSERT_TRUE(program);
+        const TMappedWidget memo = Shown(*program, QStringLiteral("Errors"), kMain);
+        program->ScreenshotWhen(QStringLiteral("panels-stored-too-small"), [&](const QImage &screen) {
+            return CountPixels(screen, memo.Rect, [](const QColor &c) { return c == Qt::white; }) > 100;
+        });
+        const QMap<QString, int> opened = heights(*program);
+        const int line = 18;  // a line of Tahoma 8 and the box's frame
+        EXPECT_GE(opened.value(QStringLiteral("WebBrowser")), line);
+        EXPECT_GE(opened.value(QStringLiteral("Errors")), line);
+        ASSERT_TRUE(program->Click(Shown(*program, QStringLiteral("BClose"), kMain)));
+        EXPECT_EQ(program->WaitForExit(), std::optional<int>(0)) << program->Output().toStdString();
+    }
+    std::unique_ptr<TDrivenProgram> program = StartSaft([](TDrivenProgram &p) {
+        return p.WriteBesideProgram(QStringLiteral("Defaults.Ini"), "[QRDECL]\nPBott_Height=420\nErrors_Height=200\n");
+    });
+    ASSERT_TRUE(program);
+    const QMap<QString, int> maximized = heights(*program);
+    ASSERT_EQ(maximized.value(QStringLiteral("PBott")), 420);
+    ASSERT_EQ(maximized.value(QStringLiteral("PErrors")), 200);
+    const double share = 420.0 / (maximized.value(kMain) - maximized.value(QStringLiteral("PTitlu")));
+    // The path and period between the environment box and the version: text there.
+    const auto showsPath = [&](const QString &shot) {
+        const TMappedWidget environment = Shown(*program, QStringLiteral("PMediu"), kMain);
+        const TMappedWidget version = Shown(*program, QStringLiteral("Ver"), kMain);
+        const QRect between(environment.Rect.right() + 2, environment.Rect.top(),
+                            version.Rect.left() - environment.Rect.right() - 4, environment.Rect.height());
+        const QImage screen = program->ScreenshotWhen(shot, [&](const QImage &image) {
+            return CountPixels(image, between, DarkPixel) > 40;
+        });
+        EXPECT_GT(CountPixels(screen, between, DarkPixel), 40) << "no path and period in the top bar: " << shot.toStdString();
+    };
+    showsPath(QStringLiteral("panels-maximized"));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(program->Click(Shown(*program, QStringLiteral("BMin"), kMain)));
+        const TMappedWidget restore = Shown(*program, QStringLiteral("BMAx"), kMain);
+        const TMappedWidget window = Shown(*program, kMain, kMain);
+        ASSERT_LT(window.Rect.height(), TXServer::Instance().ScreenSize().height());
+        const QMap<QString, int> restored = heights(*program);
+        const int room = restored.value(kMain) - restored.value(QStringLiteral("PTitlu"));
+        EXPECT_NEAR(double(restored.value(QStringLiteral("PBott"))) / room, share, 0.01);
+        showsPath(QStringLiteral("panels-restored-%1").arg(round));
+        if (round == 1)
+            break;
+        ASSERT_TRUE(program->Click(restore));
+        ASSERT_TRUE(WaitUntil([&] { return heights(*program).value(kMain) == maximized.value(kMain); }, 20000));
+        const QMap<QString, int> again = heights(*program);
+        program->Screenshot(QStringLiteral("panels-maximized-again"));
+        for (const char *panel : {"PBott", "PErrors", "WebBrowser", "Errors"})
+            EXPECT_EQ(again.value(QString::fromLatin1(panel)), maximized.value(QString::fromLatin1(panel))) << panel;
+    }
+    // Left from the restored window: the maximized heights are kept for the next start.
+    ASSERT_TRUE(program->Click(Shown(*program, QStringLiteral("BClose"), kMain)));
+    EXPECT_EQ(program->WaitForExit(), std::optional<int>(0)) << program->Output().toStdString();
+    QFile ini(QFileInfo(program->DataDir()).dir().filePath(QStringLiteral("program/Defaults.Ini")));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray kept = ini.readAll();
+    EXPECT_TRUE(kept.contains("PBott_Height=420")) << kept.toStdString();
+    EXPECT_TRUE(kept.contains("Errors_Height=200")) << kept.toStdString();
 }
 
 }  // namespace

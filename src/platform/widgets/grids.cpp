@@ -320,6 +320,8 @@ int TCustomGrid::MaxLeftCol() const {
     return first >= 0 ? first : std::max(0, ColCount() - 1);
 }
 
+int TCustomGrid::LeftColLimit() const { return freeLeftCol_ ? std::max(0, ColCount() - 1) : MaxLeftCol(); }
+
 int TCustomGrid::MaxTopRow() const {
     const int room = viewport()->height() - FixedHeight();
     int used = 0;
@@ -409,7 +411,7 @@ void TCustomGrid::ApplyGeometryChange() {
     current_.Y = std::clamp(current_.Y, std::min(fixedRows_, lastRow), lastRow);
     anchor_.X = std::clamp(anchor_.X, std::min(fixedCols_, lastCol), lastCol);
     anchor_.Y = std::clamp(anchor_.Y, std::min(fixedRows_, lastRow), lastRow);
-    topLeft_.X = std::clamp(topLeft_.X, std::min(fixedCols_, lastCol), std::max(std::min(fixedCols_, lastCol), MaxLeftCol()));
+    topLeft_.X = std::clamp(topLeft_.X, std::min(fixedCols_, lastCol), std::max(std::min(fixedCols_, lastCol), LeftColLimit()));
     topLeft_.Y = std::clamp(topLeft_.Y, std::min(fixedRows_, lastRow), std::max(std::min(fixedRows_, lastRow), MaxTopRow()));
     UpdateScrollBars();
     if (inplaceEdit_ && inplaceCell_.X >= 0) {
@@ -565,7 +567,7 @@ void TCustomGrid::MoveTopLeft(int ALeft, int ATop) {
     const int lastCol = ColCount() - 1;
     const int lastRow = RowCount() - 1;
     // No further than the view stays full.
-    ALeft = std::clamp(ALeft, std::min(fixedCols_, lastCol), std::max(std::min(fixedCols_, lastCol), MaxLeftCol()));
+    ALeft = std::clamp(ALeft, std::min(fixedCols_, lastCol), std::max(std::min(fixedCols_, lastCol), LeftColLimit()));
     ATop = std::clamp(ATop, std::min(fixedRows_, lastRow), std::max(std::min(fixedRows_, lastRow), MaxTopRow()));
     if (ALeft == topLeft_.X && ATop == topLeft_.Y)
         return;

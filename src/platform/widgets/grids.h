@@ -154,6 +154,10 @@ public:
     void SetTopRow(int value);
     int LeftCol() const { return topLeft_.X; }
     void SetLeftCol(int value);
+    // A grid that mirrors another's horizontal scrolling (a data grid's filter row) may scroll
+    // until its last column comes first, as the other may leave room at its right: otherwise
+    // a narrower room stops it earlier and its columns slide off the other's.
+    void SetFreeLeftCol(bool value) { freeLeftCol_ = value; }
     // Scrollable rows and columns wholly shown from TopRow and LeftCol.
     int VisibleRowCount() const;
     int VisibleColCount() const;
@@ -231,6 +235,9 @@ protected:
     // The largest TopRow / LeftCol that still fills the view.
     int MaxTopRow() const;
     int MaxLeftCol() const;
+    // How far LeftCol may go: MaxLeftCol, or the last column for a grid that follows another's
+    // scrolling (SetFreeLeftCol); its scroll bar still spans MaxLeftCol.
+    int LeftColLimit() const;
     // The scroll bars' ranges and positions from the grid's state; DB grids show the data set.
     virtual void UpdateScrollBars();
     // A scroll bar moved by the user (or by thumb tracking) to `value`.
@@ -358,6 +365,7 @@ private:
     bool discardChar_ = false;
     bool hasFocusWithin_ = false;
     bool syncingScrollBars_ = false;
+    bool freeLeftCol_ = false;
 };
 
 class TDrawGrid : public TCustomGrid {
