@@ -262,7 +262,7 @@ void TDECL_FDSObj::WriteStructErr() {
         StructErr << QStringLiteral("Structura OK");
     try {
         AtomicWriteFile(DECL_Cale + QStringLiteral("StructErr.txt"),
-                        (StructErr.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+                        (StructErr.join(u'\n') + u'\n').toUtf8());
     } catch (const std::exception &) {
         // The list is only a report; the exit goes on without it.
     }

@@ -143,7 +143,7 @@ TEST_F(FilingObject, CloseWritesTheStructureReportAndTheStatus) {
     kind->TblStatus->Post();
     kind->Close();
     EXPECT_TRUE(kind->Closed());
-    EXPECT_EQ(ReadAll(scratch.PeriodDir() + "StructErr.txt"), "Structura OK\r\n");
+    EXPECT_EQ(ReadAll(scratch.PeriodDir() + "StructErr.txt"), "Structura OK\n");
     TFDMemTable status;
     status.LoadFromFile(scratch.PeriodDir() + "STATUS.FDS");
     EXPECT_EQ(status.FieldByName("CIF")->AsString(), "RO42");
@@ -158,7 +158,7 @@ TEST_F(FilingObject, CloseWritesTheStructureReportAndTheStatus) {
         const QString folder = second->DECL_Cale;
         second.reset();
         EXPECT_EQ(QString::fromUtf8(ReadAll(folder + "StructErr.txt")),
-                  QStringLiteral("TST_LINE.ITEMNAME <> NUME\r\nÎmpărțire\r\n"));
+                  QStringLiteral("TST_LINE.ITEMNAME <> NUME\nÎmpărțire\n"));
     }
 }
 
@@ -175,7 +175,7 @@ TEST_F(FilingObject, AStatusWriteErrorReachesCloseButNotTheDestructor) {
         error = QString::fromUtf8(e.what());
     }
     EXPECT_TRUE(error.contains(scratch.PeriodDir() + "STATUS.FDS")) << error.toStdString();
-    EXPECT_EQ(QString::fromUtf8(ReadAll(scratch.PeriodDir() + "StructErr.txt")), error + "\r\n")
+    EXPECT_EQ(QString::fromUtf8(ReadAll(scratch.PeriodDir() + "StructErr.txt")), error + "\n")
         << "the report says the status was not saved, not \"Structura OK\"";
 
     auto other = scratch.MakeKind();
@@ -195,7 +195,7 @@ TEST_F(FilingObject, AFailedStartIsReportedAndLeavesTheStatusAlone) {
     EXPECT_FALSE(message.isEmpty());
     QFile report(scratch.PeriodDir() + "StructErr.txt");
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(report.readAll()), message + "\r\n");
+    EXPECT_EQ(QString::fromUtf8(report.readAll()), message + "\n");
     EXPECT_FALSE(QFile::exists(scratch.PeriodDir() + "STATUS.FDS"));
 }
 
@@ -242,7 +242,7 @@ TEST_F(FilingObject, ATableFileThatCannotBeUsedNamesItselfAndStopsTheStart) {
         const QString message = FilingError([&] { scratch.MakeKind(); });
         EXPECT_TRUE(message.contains(file)) << message.toStdString();
         EXPECT_TRUE(message.contains(c.words)) << message.toStdString();
-        EXPECT_EQ(QString::fromUtf8(ReadAll(scratch.PeriodDir() + "StructErr.txt")), message + "\r\n");
+        EXPECT_EQ(QString::fromUtf8(ReadAll(scratch.PeriodDir() + "StructErr.txt")), message + "\n");
         EXPECT_EQ(ReadAll(scratch.PeriodDir() + "STATUS.FDS"), status);
         EXPECT_EQ(ReadAll(file), spoiled);
     }
@@ -268,7 +268,7 @@ TEST_F(FilingObject, ABadValueIsListedAndTheRestOfTheTableLoads) {
     EXPECT_EQ(lines, QStringList{"Fisierul " + file +
                                  ", tabelul TST_PARTY: valoare nepotrivita in coloana CODTST_ADDRESS, randul 2; "
                                  "campul a fost lasat gol"});
-    EXPECT_EQ(QString::fromUtf8(ReadAll(scratch.PeriodDir() + "StructErr.txt")), lines[0] + "\r\n");
+    EXPECT_EQ(QString::fromUtf8(ReadAll(scratch.PeriodDir() + "StructErr.txt")), lines[0] + "\n");
 }
 
 TEST_F(FilingObject, LeftoversOfKilledSavesGoAtTheStart) {

@@ -402,7 +402,7 @@ TEST_F(Startup, RegisteredKindRunsToItsEnd) {
     EXPECT_TRUE(QFileInfo(ConfigDir).isDir());
     // Freed as the exit button frees it: its files are written, and the options are gone.
     const QString period = Data() + "/Firma/2024_07/";
-    EXPECT_EQ(ReadFile(period + "StructErr.txt"), "Structura OK\r\n");
+    EXPECT_EQ(ReadFile(period + "StructErr.txt"), "Structura OK\n");
     EXPECT_TRUE(QFileInfo::exists(period + "STATUS.FDS"));
     EXPECT_EQ(CurrentDECL, nullptr);
     EXPECT_EQ(OptObj, nullptr);
