@@ -104,11 +104,7 @@ TQuorDBDataViewProps *GetDataViewProps(TDataSet *dataSet) {
 }
 
 QString CodeNotFoundText(qint64 Code) {
-    const QString pattern = MLCtrl32 && MLCtrl32->mlNuGasescCodulPentruEditares
-                                ? MLCtrl32->mlNuGasescCodulPentruEditares->Text()
-                                : QStringLiteral("Nu gasesc codul pentru editare...##%s");
-    QString text = pattern;
-    return text.replace(QStringLiteral("%s"), QString::number(Code));
+    return FormatPlaceholders(TextOf(MLCtrl32, &TMLCtrl32::mlNuGasescCodulPentruEditares), {QString::number(Code)});
 }
 
 // ================================================================ TQuorDBDataViewCfg

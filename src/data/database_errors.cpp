@@ -136,7 +136,7 @@ void TQuorGlobalException::OnException(QObject *, std::exception &error) {
     FExcept = &error;
     FMessage = CleanDatabaseErrorText(ExceptionText(error));
     const QString output = TranslateDatabaseErrorText(FMessage, ProgramSwitches().PostgreSQLMode);
-    const QString caption = MLCtrl32 ? MLCtrl32->mlEroare->Text() : QStringLiteral("Eroare");
+    const QString caption = TextOf(MLCtrl32, &TMLCtrl32::mlEroare);
     QuorMessageDlg(output, caption, mtError, 0, mbOK, mbOK);
     FExcept = nullptr;
 }

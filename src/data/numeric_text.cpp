@@ -121,7 +121,7 @@ QString CellCommitErrorText(const TField *field, const QString &typedText, const
         return QString();
     const TFieldType type = field->DataType();
     if (IsDateType(type))
-        return MLCtrl32 ? MLCtrl32->mlDataEsteEronata->Text() : QStringLiteral("Data este eronata !!");
+        return TextOf(MLCtrl32, &TMLCtrl32::mlDataEsteEronata);
     if (!IsNumberType(type))
         return QString();
     if (const auto *numeric = dynamic_cast<const ENumericTextError *>(error))

@@ -258,8 +258,6 @@ void TQuorDBFilteredDirectSearchTable::RefreshAtPK(TQuorDBPatternSQLProperty &SQ
     Post();
     pending = false;
     if (!LocateByPK(Code))
-        QuorMessageDlgCall(MLCtrl32 && MLCtrl32->mlInregistrareaCurentaNuSeMaiAflaInView
-                               ? MLCtrl32->mlInregistrareaCurentaNuSeMaiAflaInView->Text()
-                               : QStringLiteral("Inregistrarea curenta nu se mai afla in view"),
-                           QString(), mtWarning, mbOK);
+        QuorMessageDlgCall(TextOf(MLCtrl32, &TMLCtrl32::mlInregistrareaCurentaNuSeMaiAflaInView), QString(),
+                           mtWarning, mbOK);
 }

@@ -34,11 +34,9 @@
 
 namespace {
 
-QString Text(TmlText *text) { return text ? text->Text() : QString(); }
-
 void ShowError(const QString &text) { QuorMessageDlgCall(text, QString(), mtError, mbOK, mbOK); }
 
-void MasterError() { ShowError(Text(Ml6 ? Ml6->mlNuPotActualizaInregistrareaMaster : nullptr)); }
+void MasterError() { ShowError(TextOf(Ml6, &TMl6::mlNuPotActualizaInregistrareaMaster)); }
 
 long long KeyOf(TDataSet *dataSet) {
     if (!dataSet || dataSet->IsEmpty() || dataSet->FieldCount() == 0 || dataSet->Fields(0)->IsNull())
@@ -199,7 +197,7 @@ bool TDECLDetFrm::Init(int aNivel, TDECLFrm *aFRM, TQuorTabSheet *aPag, const QS
         filter_ = QStringLiteral("COD") + alias + QStringLiteral("_MASTER=") + QString::number(KeyOf(MasterTBL));
     }
     if (!TBL || !TBL->Active() || TBL->FieldCount() == 0) {
-        ShowError(QString(Text(Ml6 ? Ml6->mlNuGasescFisierulS : nullptr)).replace(QLatin1String("%s"), TblName));
+        ShowError(FormatPlaceholders(TextOf(Ml6, &TMl6::mlNuGasescFisierulS), {TblName}));
         TBL = nullptr;
         return false;
     }
@@ -408,7 +406,7 @@ void TDECLDetFrm::bAddClick() {
 void TDECLDetFrm::bDelClick() {
     if (!TBL)
         return;
-    if (QuorMessageDlgCall(Text(Ml6->mlStergInregistrarea), QString(), mtConfirmation, mbYes | mbNo, mbYes) != mrYes)
+    if (QuorMessageDlgCall(TextOf(Ml6, &TMl6::mlStergInregistrarea), QString(), mtConfirmation, mbYes | mbNo, mbYes) != mrYes)
         return;
     try {
         PostIfEditing(TBL);
@@ -497,7 +495,7 @@ void TDECLDetFrm::BChooseClick() {
 void TDECLDetFrm::BSaveClick() {
     if (!TBL || TBL->Tag() >= 0)
         return;
-    if (QuorMessageDlgCall(Text(Ml6->mlSalvezModificarile), QString(), mtConfirmation, mbYes | mbNo, mbYes) != mrYes)
+    if (QuorMessageDlgCall(TextOf(Ml6, &TMl6::mlSalvezModificarile), QString(), mtConfirmation, mbYes | mbNo, mbYes) != mrYes)
         return;
     PostIfEditing(TBL);
     TBL->SaveToFile(Fisier);

@@ -45,15 +45,7 @@ TDocumentPrintHook &PrintHook() {
 }
 
 QString MissingFileText(const QString &path) {
-    std::unique_ptr<TMLCtrl32> builtIn;
-    const TMLCtrl32 *module = MLCtrl32;
-    if (!module) {
-        builtIn = std::make_unique<TMLCtrl32>();
-        module = builtIn.get();
-    }
-    QString escaped = path;
-    escaped.replace(u'\\', QStringLiteral("\\\\"));
-    return QString(module->mlNuGasescFisieruls->Text()).replace(QStringLiteral("%s"), escaped);
+    return FormatPlaceholders(TextOf(MLCtrl32, &TMLCtrl32::mlNuGasescFisieruls), {DoubledBackslashes(path)});
 }
 
 void ShowMissing(const QString &path) { QuorMessageDlgCall(MissingFileText(path), QString(), mtError, mbOK, mbOK); }

@@ -72,18 +72,6 @@ TDetailWindowHook &DetailWindowHook() {
     return hook;
 }
 
-QString Text(TmlText *text) { return text ? text->Text() : QString(); }
-
-QString Fill(QString pattern, const QStringList &values) {
-    for (const QString &value : values) {
-        const qsizetype at = pattern.indexOf(QLatin1String("%s"));
-        if (at < 0)
-            break;
-        pattern.replace(at, 2, value);
-    }
-    return pattern;
-}
-
 TModalResult Ask(const QString &text, TMsgDlgButtons buttons) {
     return QuorMessageDlgCall(text, QString(), mtConfirmation, buttons, mbYes);
 }
@@ -712,7 +700,7 @@ TFDMemTable *TDECLFrm::TableOfTag(int tag) {
     QString element;
     TFDMemTable *table = CurrentDECL->TableByTag(tag, element);
     if (!table)
-        ShowError(Fill(Text(Ml6 ? Ml6->mlNuGasescInS_treeFisierulStags : nullptr),
+        ShowError(FormatPlaceholders(TextOf(Ml6, &TMl6::mlNuGasescInS_treeFisierulStags),
                        {CurrentDECL->DECL_Alias, element, QString::number(tag)}));
     return table;
 }
@@ -775,7 +763,7 @@ void TDECLFrm::QuorDBEditFormShow() {
     XMLIncarcat = false;
     SetColor(WindowColour);
     if (CurrentDECL && !CurrentDECL->StructErr.isEmpty())
-        ShowError(Fill(Text(Ml6 ? Ml6->mlEroriS : nullptr), {CurrentDECL->ShownStructErr().join(u'#')}));
+        ShowError(FormatPlaceholders(TextOf(Ml6, &TMl6::mlEroriS), {CurrentDECL->ShownStructErr().join(u'#')}));
     ArrangeForKind();
     TabChange();
     RefreshStatus();
@@ -890,7 +878,7 @@ void TDECLFrm::TreeExpanding(QTreeWidgetItem *, bool &allow) {
     if (StatusText(QStringLiteral("IDIncarcare")).isEmpty())
         return;
     allow = false;
-    TimedMessageDlg(Text(Ml6 ? Ml6->mlUploadDejaEfectuat : nullptr), Text(Ml6 ? Ml6->mlAccesRespins : nullptr),
+    TimedMessageDlg(TextOf(Ml6, &TMl6::mlUploadDejaEfectuat), TextOf(Ml6, &TMl6::mlAccesRespins),
                     mtInformation, 0, mbOK, mbOK);
 }
 
@@ -1132,10 +1120,10 @@ void TDECLFrm::BSaveClick() {
     QString modified;
     if (CurrentDECL->CheckModified(modified))  // true: nothing modified
         return;
-    if (Ask(Fill(Text(Ml6->mlTabeleModificateSSalvezModificarile), {modified}), mbYes | mbNo) != mrYes)
+    if (Ask(FormatPlaceholders(TextOf(Ml6, &TMl6::mlTabeleModificateSSalvezModificarile), {modified}), mbYes | mbNo) != mrYes)
         return;
     CurrentDECL->SaveModified();
-    ShowInfo(Text(Ml6->mlTableDone));
+    ShowInfo(TextOf(Ml6, &TMl6::mlTableDone));
 }
 
 bool TDECLFrm::CloseQuery() {
@@ -1146,10 +1134,10 @@ bool TDECLFrm::CloseQuery() {
     if (CurrentDECL->CheckModified(modified))  // true: nothing modified
         return true;
     const TModalResult answer =
-        Ask(Fill(Text(Ml6->mlTabeleModificateSSalvezModificarile), {modified}), mbYes | mbNo | mbCancel);
+        Ask(FormatPlaceholders(TextOf(Ml6, &TMl6::mlTabeleModificateSSalvezModificarile), {modified}), mbYes | mbNo | mbCancel);
     if (answer == mrYes) {
         CurrentDECL->SaveModified();
-        ShowInfo(Text(Ml6->mlTableDone));
+        ShowInfo(TextOf(Ml6, &TMl6::mlTableDone));
         return true;
     }
     return answer == mrNo;
@@ -1294,7 +1282,7 @@ void TDECLFrm::bAddClick() {
     TQuorTabSheet *page = Tab->ActivePage();
     if (!page || !tablePages_.contains(page))
         return;
-    if (Ask(Text(Ml6->mlAdaugInregistrareNoua), mbYes | mbNo) != mrYes)
+    if (Ask(TextOf(Ml6, &TMl6::mlAdaugInregistrareNoua), mbYes | mbNo) != mrYes)
         return;
     TFDMemTable *table = TableOfTag(ComponentTag(page));
     if (!table)
@@ -1311,7 +1299,7 @@ void TDECLFrm::bDelClick() {
     TQuorTabSheet *page = Tab->ActivePage();
     if (!page || !tablePages_.contains(page))
         return;
-    if (Ask(Text(Ml6->mlStergInregistrarea), mbYes | mbNo) != mrYes)
+    if (Ask(TextOf(Ml6, &TMl6::mlStergInregistrarea), mbYes | mbNo) != mrYes)
         return;
     TFDMemTable *table = TableOfTag(ComponentTag(page));
     if (!table)

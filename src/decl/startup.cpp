@@ -87,15 +87,7 @@ QString FirstLine(const QString &fileName) {
 
 QString MissingCopyProgramText(const QString &path) {
     // The main text modules are made late in the start-up; before that the built-in wording.
-    std::unique_ptr<TMl> builtIn;
-    const TMl *texts = Ml;
-    if (!texts) {
-        builtIn = std::make_unique<TMl>();
-        texts = builtIn.get();
-    }
-    QString escaped = path;
-    escaped.replace(u'\\', QStringLiteral("\\\\"));
-    return QString(texts->mlNuGasescProgramDeCopiereAutomatas->Text()).replace(QStringLiteral("%s"), escaped);
+    return FormatPlaceholders(TextOf(Ml, &TMl::mlNuGasescProgramDeCopiereAutomatas), {DoubledBackslashes(path)});
 }
 
 void StartCopyProgram(const QString &expectedVersion) {

@@ -36,17 +36,6 @@ constexpr int ButtonBarHeight = 34;
 constexpr int FilterRowHeight = 22;
 constexpr int MaxComputerName = 253;
 
-// A text of the filing windows' module, the built-in wording before the modules exist.
-QString Ml6Text(TmlText *TMl6::*text) {
-    std::unique_ptr<TMl6> builtIn;
-    const TMl6 *module = Ml6;
-    if (!module) {
-        builtIn = std::make_unique<TMl6>();
-        module = builtIn.get();
-    }
-    return (module->*text)->Text();
-}
-
 void ShowMessage(const QString &text, const QString &caption, TMsgDlgType type) {
     QuorMessageDlgCall(text, caption, type, mbOK, mbOK);
 }
@@ -333,11 +322,11 @@ void TFrmViewConfig::EditClick(int page) {
     try {
         granted = TakeLock(page, holder);
     } catch (const std::exception &) {
-        ShowMessage(Ml6Text(&TMl6::mlEroareLaSalvare), DECL_FDSObj->DECL_Alias + u'_' + TableName(page), mtError);
+        ShowMessage(TextOf(Ml6, &TMl6::mlEroareLaSalvare), DECL_FDSObj->DECL_Alias + u'_' + TableName(page), mtError);
         return;
     }
     if (!granted) {
-        ShowMessage(QString(Ml6Text(&TMl6::mlEditataAcumDes)).replace(QStringLiteral("%s"), holder),
+        ShowMessage(FormatPlaceholders(TextOf(Ml6, &TMl6::mlEditataAcumDes), {holder}),
                     DECL_FDSObj->DECL_Alias + u'_' + TableName(page), mtInformation);
         return;
     }
@@ -355,13 +344,13 @@ void TFrmViewConfig::SaveClick(int page) {
         p.Table->SaveToFile(TableFileName(page));
     } catch (const std::exception &) {
         // Still editing and still locked: the user may try again.
-        ShowMessage(Ml6Text(&TMl6::mlEroareLaSalvare), QString(), mtError);
+        ShowMessage(TextOf(Ml6, &TMl6::mlEroareLaSalvare), QString(), mtError);
         return;
     }
     SetEditing(page, false);
     p.ownLock = false;
     if (!RemoveOwnLock(page))
-        ShowMessage(Ml6Text(&TMl6::mlEroareLaDeblocare), QString(), mtError);
+        ShowMessage(TextOf(Ml6, &TMl6::mlEroareLaDeblocare), QString(), mtError);
 }
 
 // A lock another computer wrote over ours in the meantime is theirs now and stays.

@@ -300,8 +300,7 @@ void TQuorDBColumn::AutoCompleteColls(QObject *) {
     try {
         PostIfEditing(dataSet);
         const QString value = field->AsString();
-        QString question = MLCtrl32 ? MLCtrl32->mlCompletezAutomatInregistrarileCuscontinui->Text()
-                                    : QStringLiteral("Completez automat inregistrarile cu:#%s#Continui?");
+        QString question = TextOf(MLCtrl32, &TMLCtrl32::mlCompletezAutomatInregistrarileCuscontinui);
         question.replace(QStringLiteral("%s"), ShownAutoCompleteText());
         if (QuorMessageDlg(QStringLiteral("<UNICAutocompleteUNIC>") + question, QString(), mtConfirmation, 0, mbYes,
                            TMsgDlgButtons(mbYes) | mbNo) != mrYes)

@@ -90,10 +90,6 @@ TFilterDateParts ServerDate(const QString &part) {
     return parts;
 }
 
-QString Text(TmlText *text, const char16_t *fallback) {
-    return MLCtrl32 && text ? text->Text() : QString::fromUtf16(fallback);
-}
-
 // Column names come from the program's own definitions; anything else is not written into SQL.
 bool IsFieldName(const QString &name) {
     static const QRegularExpression pattern(
@@ -131,7 +127,7 @@ TTermResult TConditionBuilder::NumberTerm(const TFilterTerm &term) const {
             if (!ReadFilterNumber(term.upper, high))
                 return std::nullopt;
             if (number > high) {
-                Warn(Text(MLCtrl32 ? MLCtrl32->mlEroareInConditie : nullptr, u"Eroare in conditie!"));
+                Warn(TextOf(MLCtrl32, &TMLCtrl32::mlEroareInConditie));
                 return std::nullopt;
             }
             const QString hi = high.Normalized().ToString();
@@ -194,7 +190,7 @@ TTermResult TConditionBuilder::TextTerm(const TFilterTerm &term, const QStringLi
 
 TTermResult TConditionBuilder::DateRange(const QDate &start, const QDate &end, const QString &startText,
                                          const QString &endText) const {
-    const QString invalid = Text(MLCtrl32 ? MLCtrl32->mlEroareInConditiaS : nullptr, u"Eroare in conditia %s!");
+    const QString invalid = TextOf(MLCtrl32, &TMLCtrl32::mlEroareInConditiaS);
     if (!start.isValid()) {
         Warn(QString(invalid).replace(QStringLiteral("%s"), startText));
         return std::nullopt;
@@ -204,10 +200,8 @@ TTermResult TConditionBuilder::DateRange(const QDate &start, const QDate &end, c
         return std::nullopt;
     }
     if (start > end) {
-        QString text = Text(MLCtrl32 ? MLCtrl32->mlEroareInConditieSs : nullptr, u"Eroare in conditie! %s>%s");
-        text.replace(text.indexOf(QStringLiteral("%s")), 2, DateToStr(start));
-        text.replace(text.indexOf(QStringLiteral("%s")), 2, DateToStr(end));
-        Warn(text);
+        Warn(FormatPlaceholders(TextOf(MLCtrl32, &TMLCtrl32::mlEroareInConditieSs),
+                                {DateToStr(start), DateToStr(end)}));
         return std::nullopt;
     }
     TTermSql out;
@@ -217,7 +211,7 @@ TTermResult TConditionBuilder::DateRange(const QDate &start, const QDate &end, c
 }
 
 TTermResult TConditionBuilder::DateTerm(const TFilterTerm &term) const {
-    const QString invalid = Text(MLCtrl32 ? MLCtrl32->mlEroareInConditiaS : nullptr, u"Eroare in conditia %s!");
+    const QString invalid = TextOf(MLCtrl32, &TMLCtrl32::mlEroareInConditiaS);
     const QString trunc = TruncExpr(dialect_, field_);
     const TFilterDateParts high = ServerDate(term.upper);
     const auto rangeEnd = [&](int &day, int &month, int &year) {

@@ -17,12 +17,8 @@
 
 namespace {
 
-QString MlText(TmlText *text, const char16_t *fallback) {
-    return MLCtrl32 && text ? text->Text() : QString::fromUtf16(fallback);
-}
-
 QString ConfigCaption() {
-    return MlText(MLCtrl32 ? MLCtrl32->mlConfigurareGrila : nullptr, u"Configurare grila");
+    return TextOf(MLCtrl32, &TMLCtrl32::mlConfigurareGrila);
 }
 
 // A layout value that must convert; anything else ends the read.
@@ -375,7 +371,7 @@ void TQuorGridLayout::MakePopupConfig() {
     if (PopupConfig)
         return;
     auto *menu = new QMenu(grid_);
-    menu->addAction(MlText(MLCtrl32 ? MLCtrl32->mlConfigurareColoane : nullptr, u"Configurare coloane"), this,
+    menu->addAction(TextOf(MLCtrl32, &TMLCtrl32::mlConfigurareColoane), this,
                     [this] { AratacoloaneClick(); });
     menu->addSeparator();
     menu->addAction(QStringLiteral("Bold title"), this, [this] { BoldTileClick(); });

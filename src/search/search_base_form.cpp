@@ -909,7 +909,7 @@ bool TQuorDBSearchBaseForm::DeleteCurrentRecord() {
     bool deleted = false;
     const TScopeExit done([this] { EndRecordWork(); });
     try {
-        const QString question = MLCtrl32 ? MLCtrl32->mlStergiInregistrareaCurentasigur->Text() : QString();
+        const QString question = TextOf(MLCtrl32, &TMLCtrl32::mlStergiInregistrareaCurentasigur);
         if (AskYesNo(QStringLiteral("<UNIC") + info->Caption() + QStringLiteral("UNIC>") + question)) {
             if (info->Module() && _View())
                 SetComponentTag(info->Module(), _View()->Tag());
@@ -921,7 +921,7 @@ bool TQuorDBSearchBaseForm::DeleteCurrentRecord() {
     } catch (const EAbort &) {
         throw;
     } catch (...) {
-        ShowErrorBox(MLCtrl32 ? MLCtrl32->mlInregistrareaNuPoateFiStearsa->Text() : QString());
+        ShowErrorBox(TextOf(MLCtrl32, &TMLCtrl32::mlInregistrareaNuPoateFiStearsa));
         throw;
     }
     return deleted;

@@ -631,7 +631,7 @@ void TFrmViewCols::Import() {
     const QString file = cboFile->currentText();
     if (file.isEmpty())
         return;
-    if (Ask(QStringLiteral("Se vor importa configurarile din fisierul #%1#Continuati?").arg(file)) != mrYes)
+    if (Ask(FormatPlaceholders(TextOf(Ml1, &TMl1::mlSeVorImportaConfigurarileDinFisierulScontinuati), {file})) != mrYes)
         return;
     Design = {};
     currentColumn_ = currentJoin_ = -1;
@@ -641,12 +641,12 @@ void TFrmViewCols::Import() {
 
 void TFrmViewCols::Save() {
     if (!existaFisier && Design.Columns.empty() && Design.Joins.empty()) {
-        QuorMessageDlg(QStringLiteral("Nu exista coloane suplimentare definite!"), QString(), mtInformation, 0, mbOK,
+        QuorMessageDlg(TextOf(Ml1, &TMl1::mlNuExistaColoaneSuplimentareDefinite), QString(), mtInformation, 0, mbOK,
                        TMsgDlgButtons(mbOK));
         SetModalResult(mrCancel);
         return;
     }
-    if (Ask(QStringLiteral("Salvez coloanele suplimentare in acest format ?")) != mrYes) {
+    if (Ask(TextOf(Ml1, &TMl1::mlSalvezColoaneleSuplimentareInAcestFormat)) != mrYes) {
         SetModalResult(mrCancel);
         return;
     }

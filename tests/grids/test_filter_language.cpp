@@ -4,6 +4,8 @@
 
 #include "filter_fixture.h"
 
+#include "core/text_modules.h"
+
 namespace {
 
 using namespace filter_fixture;
@@ -180,6 +182,33 @@ TEST_F(FilterLanguageTest, RangeSeparatorAndNullMarkAreSettings) {
     EXPECT_EQ(cond.text, "AMOUNT is null or (AMOUNT is not null and (AMOUNT BETWEEN 5 AND 10))");
     ClearFilterMarks();
     EXPECT_TRUE(FilterRangeSeparator().isEmpty() && FilterNullMark().isEmpty());
+}
+
+// The SQL form's warnings are the framework's texts as the module holds them now, translated or not.
+TEST_F(FilterLanguageTest, WarningsReadTheTextModule) {
+    struct Warning {
+        int column;
+        const char *cell;
+        TmlText *TMLCtrl32::*text;
+        const char *translated;
+        const char *shown;
+    };
+    const Warning warnings[]{
+        {Amount, "10/5", &TMLCtrl32::mlEroareInConditie, "Bad condition!", "Bad condition!"},
+        {Day, "31.2.2021", &TMLCtrl32::mlEroareInConditiaS, "Bad date %s!", "Bad date 31.02.2021!"},
+        {Day, "1.4.2021/1.3.2021", &TMLCtrl32::mlEroareInConditieSs, "Bad range %s>%s",
+         "Bad range 01.04.2021>01.03.2021"},
+    };
+    ProgramSwitches().PostgreSQLMode = true;
+    CreateFrameworkTextModules();
+    for (const Warning &w : warnings) {
+        SCOPED_TRACE(w.cell);
+        (MLCtrl32->*w.text)->SetText(QString::fromUtf8(w.translated));
+        TScriptedMessageDlg dialogs;
+        ServerWhere({{w.column, QString::fromUtf8(w.cell)}});
+        EXPECT_EQ(dialogs.Texts(), QStringList{QString::fromUtf8(w.shown)});
+    }
+    FreeFrameworkTextModules();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // columns, joins, subqueries, import and save; hostile texts change no statement.
 
 #include "core/persistence.h"
+#include "core/text_modules.h"
 #include "data/record_road_fixture.h"
 #include "search/sql_editor.h"
 #include "search/view_cols.h"
@@ -358,12 +359,19 @@ TEST_F(PgViewColsTest, ImportOffersOtherCompaniesAndValidationKeepsTheDialogOpen
     ASSERT_EQ(read.Columns.size(), 1u);
     EXPECT_EQ(read.Columns[0].Alias, "Pret_2025");
 
-    // Nothing defined and no file: the information, and Cancel.
+    // Nothing defined and no file: the information, worded as the text module holds it now, and Cancel.
     QFile::remove(ConfigDir + QStringLiteral("VDOC_Design_S1"));
+    const bool madeTexts = !Ml1;
+    CreateFrameworkTextModules();
+    Ml1->mlNuExistaColoaneSuplimentareDefinite->SetText(QStringLiteral("No extra columns defined!"));
     shown_.clear();
     answers_ = {mrOk};
     EXPECT_EQ(OpenDesigner(QStringLiteral("VDOC"), [](TFrmViewCols &d) { QTest::mouseClick(d.BtnOK, Qt::LeftButton); }),
               mrCancel);
+    if (madeTexts)
+        FreeFrameworkTextModules();
+    else
+        Ml1->mlNuExistaColoaneSuplimentareDefinite->SetText(QStringLiteral("Nu exista coloane suplimentare definite!"));
     ASSERT_EQ(shown_.size(), 1u);
-    EXPECT_EQ(shown_[0].text, "Nu exista coloane suplimentare definite!");
+    EXPECT_EQ(shown_[0].text, "No extra columns defined!");
 }

@@ -1,6 +1,7 @@
 // The catalogue's constant tables: kind rows, kind names, graphic names and icon indexes.
 #include "controls/buttons/kind_tables.h"
 
+// The captions of the kinds marked with a text are that text of MLCtrl32 (BtnInfo).
 const std::array<TKindRow, ButtonKindRowCount> KindRows = {{
     {u"f", mrNone, 42, u"BFirst"},  // mkFirst
     {u"&p", mrNone, 42, u"BPrior"},  // mkPrev
@@ -11,17 +12,17 @@ const std::array<TKindRow, ButtonKindRowCount> KindRows = {{
     {u"&Jurnal", mrNone, 70, u"BRecord"},  // mkRecord
     {u"&w", mrNone, 70, u"BView"},  // mkView
     {u"&Listare", mrNone, 70, u"BPrint"},  // mkPrint
-    {u"O&K", mrOk, 70, u"BOk"},  // mkOK
-    {u"&Renunt", mrCancel, 70, u"BCancel"},  // mkCancel
-    {u"S&faturi", mrNone, 70, u"BHelp"},  // mkHelp
+    {u"", mrOk, 70, u"BOk"},  // mkOK: mlOk of MLCtrl32
+    {u"", mrCancel, 70, u"BCancel"},  // mkCancel: mlRenunt of MLCtrl32
+    {u"", mrNone, 70, u"BHelp"},  // mkHelp: mlSfaturi of MLCtrl32
     {u"", mrNone, 90, u"BCustom"},  // mkCustom
-    {u"&Da", mrYes, 90, u"BYes"},  // mkYes
-    {u"&Nu", mrNo, 90, u"BNo"},  // mkNo
+    {u"", mrYes, 90, u"BYes"},  // mkYes: mlDa of MLCtrl32
+    {u"", mrNo, 90, u"BNo"},  // mkNo: mlNu of MLCtrl32
     {u"I&esire", mrCancel, 90, u"BExit"},  // mkClose
-    {u"&Abandon", mrAbort, 90, u"BAbandon"},  // mkAbort
-    {u"&Retry", mrRetry, 90, u"BRetry"},  // mkRetry
-    {u"&Ignora", mrIgnore, 90, u"BIgnore"},  // mkIgnore
-    {u"&Toate", mrAll, 90, u"BAll"},  // mkAll
+    {u"", mrAbort, 90, u"BAbandon"},  // mkAbort: mlAbandon of MLCtrl32
+    {u"", mrRetry, 90, u"BRetry"},  // mkRetry: mlRetry of MLCtrl32
+    {u"", mrIgnore, 90, u"BIgnore"},  // mkIgnore: mlIgnora of MLCtrl32
+    {u"", mrAll, 90, u"BAll"},  // mkAll: mlToate of MLCtrl32
     {u"&Modific", mrNone, 90, u"BEdit"},  // mkEdit
     {u"Analiti&c", mrNone, 90, u"BAnalitic"},  // mkAnalitic
     {u"&Detalii", mrNone, 90, u"BDetalii"},  // mkDetalii
@@ -62,8 +63,8 @@ const std::array<TKindRow, ButtonKindRowCount> KindRows = {{
     {u"", mrNone, 45, u"BBlueDetalii"},  // mkBlueDetalii
     {u"", mrNone, 45, u"BBlueEkiv"},  // mkBlueEkiv
     {u"", mrNone, 45, u"BBlueInfo"},  // mkBlueInfo
-    {u"Toate=DA", mrYesToAll, 90, u"BAllYes"},  // mkYesToAll
-    {u"Toate=NU", mrNoToAll, 90, u"BAllNo"},  // mkNoToAll
+    {u"", mrYesToAll, 90, u"BAllYes"},  // mkYesToAll: mlToateda of MLCtrl32
+    {u"", mrNoToAll, 90, u"BAllNo"},  // mkNoToAll: mlToatenu of MLCtrl32
     {u"", mrNone, 45, u"BSagLeft"},  // mkSagLeft
     {u"", mrNone, 45, u"BSagRight"},  // mkSagRight
     {u"", mrNone, 45, u"BSagDown"},  // mkSagDown

@@ -1076,8 +1076,7 @@ bool TFrmAlphaKeys::ValidateWorkingMonth() {
     const QDate date = DatePad->selectedDate();
     if (date.year() * 12 + date.month() == WorkingYear * 12 + WorkingMonth)
         return true;
-    const QString text = MLCtrl32 ? MLCtrl32->mlNuPotiSetaODataCeNuApartineLuniiDeLucru->Text()
-                                  : QStringLiteral("Nu poti seta o data ce nu apartine lunii de lucru");
+    const QString text = TextOf(MLCtrl32, &TMLCtrl32::mlNuPotiSetaODataCeNuApartineLuniiDeLucru);
     QuorMessageDlg(text, QString(), mtError, 0, mbOK, mbOK);
     return false;
 }

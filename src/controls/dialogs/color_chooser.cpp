@@ -9,6 +9,7 @@
 #include "controls/forms/panel.h"
 #include "controls/forms/title_bar.h"
 #include "controls/themes/image_source.h"
+#include "core/text_modules.h"
 #include "platform/data/field.h"
 #include "platform/data/memtable.h"
 #include "platform/os/paths.h"
@@ -559,7 +560,8 @@ void TESelColor::UndoReset() {
     try {
         CDCulori->LoadFromFile(file);
     } catch (const std::exception &) {
-        ShowErrorBox(QStringLiteral("Nu pot incarca # %1").arg(file));
+        ShowErrorBox(FormatPlaceholders(TextOf(MLCtrl32, &TMLCtrl32::mlNuPotIncarcaSFormatNecunoscut),
+                                        {DoubledBackslashes(file)}));
         return;
     }
     GCulori->SetTable(CDCulori.get());

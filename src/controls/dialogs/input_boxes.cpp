@@ -117,7 +117,7 @@ TPromptContent MakePromptContent(const QString &Prompt, int editWidth, int editH
 }
 
 void ShowWrongValue() {
-    const QString text = MLCtrl32 ? MLCtrl32->mlValoareEronata->Text() : QStringLiteral("Valoare eronata  !");
+    const QString text = TextOf(MLCtrl32, &TMLCtrl32::mlValoareEronata);
     QuorMessageDlg(text, QString(), mtError, 0, mbOK, mbOK);
 }
 

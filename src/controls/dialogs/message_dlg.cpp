@@ -291,7 +291,7 @@ void TMessageForm::BuildBody() {
     CheckNuMaiAfisa->SetCaption(QString());
     CheckNuMaiAfisa->SetColor(BodyColor);
     LCheckNuMaiAfisa = MakeLabel(PBaza, QStringLiteral("LCheckNuMaiAfisa"), TahomaFont(8, false), TextColor);
-    LCheckNuMaiAfisa->SetCaption(QStringLiteral("Nu mai afisa acest mesaj"));
+    LCheckNuMaiAfisa->SetCaption(HideAgainCaption());
     LCheckNuMaiAfisa->installEventFilter(this);
 
     ColtDS = MakePanel(PBaza, QStringLiteral("ColtDS"), BodyColor);

@@ -83,7 +83,7 @@ void TQuorListDlgItem::SetObj(QObject *obj) {
 // ---------------------------------------------------------------- TQuorListDlg
 
 TQuorListDlg::TQuorListDlg(QObject *owner) : QObject(owner), FGridFont(DefaultGridFont()) {
-    FCaption = MLCtrl32 ? MLCtrl32->mlAlege->Text() : QStringLiteral("Alege");
+    FCaption = TextOf(MLCtrl32, &TMLCtrl32::mlAlege);
 }
 
 TQuorListDlg::~TQuorListDlg() {

@@ -5,6 +5,7 @@
 #include "controls/dialogs/trace_window.h"
 #include "controls/edits/label.h"
 #include "controls/forms/panel.h"
+#include "core/text_modules.h"
 #include "core/trace.h"
 #include "platform/ui/seams.h"
 #include "platform/widgets/form.h"
@@ -145,7 +146,7 @@ TQuorProgres::TQuorProgres(QWidget *owner) : TQuorTitleForm(owner) {
 
     oBtCancel = new TQuorGlassButton(PBack, mkXRosu);
     oBtCancel->setObjectName(QStringLiteral("oBtCancel"));
-    oBtCancel->SetCaption(QStringLiteral("&Renunt"));
+    oBtCancel->SetCaption(TextOf(MLCtrl32, &TMLCtrl32::mlRenunt));
     oBtCancel->SetCancel(true);
     oBtCancel->SetModalResult(mrCancel);
     oBtCancel->SetTipBulina(4);

@@ -15,14 +15,7 @@
 namespace {
 
 QString Fill(TmlText *TMLCtrl32::*text, const QStringList &args) {
-    QString wording = MLCtrl32 ? (MLCtrl32->*text)->Text() : QString();
-    for (const QString &arg : args) {
-        const qsizetype at = wording.indexOf(QLatin1String("%s"));
-        if (at < 0)
-            break;
-        wording.replace(at, 2, arg);
-    }
-    return wording;
+    return FormatPlaceholders(TextOf(MLCtrl32, text), args);
 }
 
 const QString &User() { return QuorQASettings().UserName; }

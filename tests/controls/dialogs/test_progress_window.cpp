@@ -5,6 +5,7 @@
 #include "controls/buttons/touch_buttons.h"
 #include "controls/dialogs/progress_window.h"
 #include "controls/edits/label.h"
+#include "core/text_modules.h"
 #include "core/trace.h"
 #include "platform/ui/seams.h"
 #include "platform/widgets/program_switches.h"
@@ -134,6 +135,16 @@ TEST_F(ProgressRoutines, CancelledRunKeepsItsControlsBlockedUntilDone) {
     EXPECT_TRUE(start->isEnabled());
     EXPECT_FALSE(wasOff->isEnabled());
     EXPECT_FALSE(StepProgress(QStringLiteral("dupa")));
+}
+
+TEST_F(ProgressRoutines, CancelCaptionIsTheFrameworkText) {
+    CreateFrameworkTextModules();
+    MLCtrl32->mlRenunt->SetText(QStringLiteral("&Cancel"));
+    InitProgress(nullptr, nullptr, nullptr, QStringLiteral("Export"), true);
+    ASSERT_NE(ProgressWindow(), nullptr);
+    EXPECT_EQ(ProgressWindow()->oBtCancel->Caption(), "&Cancel");
+    DoneProgress();
+    FreeFrameworkTextModules();
 }
 
 TEST_F(ProgressRoutines, PhaseWithoutInitAsksFirst) {
