@@ -25,6 +25,8 @@ const QString kDetail = QStringLiteral("DECLDetFrm");
 const QString kMessage = QStringLiteral("MessageForm");
 
 bool DarkPixel(const QColor &c) { return c.red() < 110 && c.green() < 110 && c.blue() < 110; }
+// The highlight behind an editor's selected text.
+bool SelectionPixel(const QColor &c) { return c.blue() > 150 && c.red() < 120; }
 
 // Pixels that differ between two screenshots inside `rect`.
 int Differences(const QImage &a, const QImage &b, const QRect &rect) {
@@ -231,10 +233,10 @@ TEST_F(AsRunEditing, EscWhileTypingInACellUndoesTheTypingThenLeaves) {
         const std::optional<TMappedWidget> editor = EditFirstRowAfter(*program, grid, editorName, window, detail ? 2 : 1);
         ASSERT_TRUE(editor);
         const QString prefix = detail ? QStringLiteral("esc-detail-") : QStringLiteral("esc-main-");
-        // Drawn: the cell's text stands out from its background.
+        // Drawn: the editor shows the cell's text selected (the grid's own cell under it looks
+        // alike, so its text alone does not tell that the editor is up yet).
         const QImage untouched = program->ScreenshotWhen(prefix + QStringLiteral("before"), [&](const QImage &screen) {
-            const QColor background = screen.pixelColor(editor->Rect.topLeft() + QPoint(3, 3));
-            return CountPixels(screen, editor->Rect, [&](const QColor &c) { return c != background; }) > 10;
+            return CountPixels(screen, editor->Rect, SelectionPixel) > 20;
         });
         TypeText(*program, QStringLiteral("xyz"));
         const QImage typed = program->ScreenshotWhen(prefix + QStringLiteral("typed"), [&](const QImage &screen) {
@@ -284,13 +286,19 @@ TEST_F(AsRunEditing, LettersTypedIntoAnAmountAreRefusedAndNeverStoredAsZero) {
     const QRect cell = second->Rect.adjusted(2, 2, -2, -2);
     const auto upAndLook = [&](const QString &shot) {
         EXPECT_TRUE(program->Key(QStringLiteral("Up")));
+        QRect above;
         EXPECT_TRUE(WaitUntil(
             [&] {
                 const auto editor = program->WaitForWidget(QStringLiteral("Inplace_Grid_ACCOUNT"), 0, kMain);
-                return editor && editor->Rect.top() < second->Rect.top();
+                if (editor && editor->Rect.top() < second->Rect.top())
+                    above = editor->Rect;
+                return !above.isNull();
             },
             20000));
-        return program->ScreenshotWhen(shot, [&](const QImage &screen) { return !screen.isNull(); });
+        // Looked at once the editor is drawn above, its text selected: the row left is drawn by then.
+        return program->ScreenshotWhen(shot, [&](const QImage &screen) {
+            return CountPixels(screen, above, SelectionPixel) > 20;
+        });
     };
     const auto downAgain = [&] {
         EXPECT_TRUE(program->Key(QStringLiteral("Down")));
