@@ -7,6 +7,7 @@
 // Counters: good_s and bad_s are seconds per load; lines: the values the log listed.
 
 #include "bench_args.h"
+#include "bench_tables.h"
 #include "platform/data/fds_file.h"
 
 #include <QTemporaryDir>
@@ -19,18 +20,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-TFieldDefData Field(const char *name, TFieldType type, int size = 0, int precision = 0) {
-    TFieldDefData field;
-    field.name = QString::fromLatin1(name);
-    field.type = type;
-    field.size = size;
-    field.precision = precision;
-    return field;
-}
+using bench::Clock;
+using bench::Field;
+using bench::SecondsSince;
 
 // Transaction lines as the SAF-T filing keeps them: keys, texts, a value date.
 TTableData MakeLines(int rowCount) {

@@ -10,6 +10,7 @@
 // GLIBC_TUNABLES=glibc.malloc.hugetlb=1 shows the cost without most of them.
 
 #include "bench_args.h"
+#include "bench_tables.h"
 #include "platform/data/fds_file.h"
 
 #include <QFile>
@@ -29,20 +30,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double SecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-TFieldDefData Field(const char *name, TFieldType type, int size = 0, int precision = 0) {
-    TFieldDefData field;
-    field.name = QString::fromLatin1(name);
-    field.type = type;
-    field.size = size;
-    field.precision = precision;
-    return field;
-}
+using bench::Clock;
+using bench::Field;
+using bench::SecondsSince;
 
 // A general-ledger-like table: 3 integers, 5 texts, 3 decimals, 3 floats, 2 dates,
 // 2 date-times, 2 Booleans; some values null.
