@@ -94,10 +94,5 @@ void BM_BadValues(benchmark::State &state) {
 int main(int argc, char **argv) {
     const int rows = TakeCountArgument(argc, argv, "--rows=", 450000, 1);
     benchmark::RegisterBenchmark("fds_bad_values", BM_BadValues)->Arg(rows)->Iterations(3)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunRegisteredBenchmarks(argc, argv);
 }

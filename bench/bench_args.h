@@ -2,6 +2,8 @@
 // Size arguments of the benchmarks ("--rows=N", "--lines=N"), taken out of argv before Google
 // Benchmark reads its own flags.
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -19,4 +21,15 @@ inline int TakeCountArgument(int &argc, char **argv, const char *prefix, int def
         --i;
     }
     return count;
+}
+
+// Runs the benchmarks registered so far: Google Benchmark's flags, then every run; 1 on a flag
+// it does not know.
+inline int RunRegisteredBenchmarks(int &argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }

@@ -170,10 +170,5 @@ int main(int argc, char **argv) {
                                                [](benchmark::State &s) { BM_File(s, TXmlEngine::NativeXml, true); }));
     for (benchmark::internal::Benchmark *b : all)
         b->Arg(count)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunRegisteredBenchmarks(argc, argv);
 }
