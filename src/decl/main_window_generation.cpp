@@ -2,6 +2,7 @@
 // the XML preview and the errors memo.
 
 #include "decl/main_window.h"
+#include "decl/window_texts.h"
 #include "editforms/db_controls.h"
 
 #include "controls/buttons/touch_buttons.h"
@@ -44,17 +45,9 @@
 
 namespace {
 
-QString M(TmlText *text) { return text ? text->Text() : QString(); }
-
-QString Fill(QString pattern, const QString &value) {
-    const qsizetype at = pattern.indexOf(QLatin1String("%s"));
-    if (at >= 0)
-        pattern.replace(at, 2, value);
-    return pattern;
-}
-
-// File names in messages: every doubled backslash reduced to one.
-QString Shown(QString fileName) { return fileName.replace(QLatin1String("\\\\"), QLatin1String("\\")); }
+using decl_texts::Fill;
+using decl_texts::M;
+using decl_texts::Shown;
 
 TModalResult Ask(const QString &text, TMsgDlgType type = mtConfirmation, const QString &caption = {}) {
     return QuorMessageDlgCall(text, caption, type, mbYes | mbNo, mbYes);
@@ -404,7 +397,7 @@ QString TDECLFrm::ValidateIntoErrors() {
     QString error;
     bool validated = false;
     // The validator may take its time (about ten seconds when there is none to run).
-    Errors->setPlainText(QStringLiteral("Validare XML in curs: astept verdictul validatorului..."));
+    Errors->setPlainText(M(Ml6->mlValidareXmlInCursAsteptVerdictulValidatorului));
     const TBusyWindow busy(this);
     if (FileExistsNoCase(base + QStringLiteral(".XML"))) {
         try {

@@ -3,6 +3,7 @@
 // keep in "STATUS.FDS".
 
 #include "decl/main_window.h"
+#include "decl/window_texts.h"
 #include "editforms/db_controls.h"
 
 #include "controls/buttons/touch_buttons.h"
@@ -29,16 +30,9 @@
 
 namespace {
 
-QString M(TmlText *text) { return text ? text->Text() : QString(); }
-
-QString Fill(QString pattern, const QString &value) {
-    const qsizetype at = pattern.indexOf(QLatin1String("%s"));
-    if (at >= 0)
-        pattern.replace(at, 2, value);
-    return pattern;
-}
-
-QString Shown(QString fileName) { return fileName.replace(QLatin1String("\\\\"), QLatin1String("\\")); }
+using decl_texts::Fill;
+using decl_texts::M;
+using decl_texts::Shown;
 
 TModalResult Ask(const QString &text, TMsgDlgType type, const QString &caption = {}) {
     return QuorMessageDlgCall(text, caption, type, mbYes | mbNo, mbYes);
@@ -361,8 +355,7 @@ void TDECLFrm::BUploadClick() {
     if (!client)
         return;
     // The answer area follows the upload: sent, then the answer or why there is none.
-    const QString started = QStringLiteral("Upload XML: trimit ") + Shown(ResolveExistingFileNoCase(xml)) +
-                            QStringLiteral(" la ANAF...");
+    const QString started = Fill(M(Ml6->mlUploadXmlTrimitSLaAnaf), Shown(ResolveExistingFileNoCase(xml)));
     bool ok = false;
     {
         WebBrowser1->setPlainText(started);
@@ -379,7 +372,7 @@ void TDECLFrm::BUploadClick() {
         SaveStatus();
     RefreshStatus();
     if (!ok)
-        ShowResponse(started + QStringLiteral("\nUpload XML nereusit:\n") + client->MesajEroare);
+        ShowResponse(started + u'\n' + M(Ml6->mlUploadXmlNereusit) + u'\n' + client->MesajEroare);
 }
 
 void TDECLFrm::BStareClick() {

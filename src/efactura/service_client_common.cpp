@@ -1,6 +1,8 @@
 #include "efactura/service_client_common.h"
 
 #include "decl/transmission_client.h"
+#include "core/text_modules.h"
+#include "core/text_object.h"
 #include "core/utilities.h"
 
 #include "core/ini_helpers.h"
@@ -61,11 +63,9 @@ TXmlElement ElementOf(const QXmlStreamReader &reader) {
 // A request that got no answer: the program's own words first (which service, which host,
 // what to check), then the library's.
 QString NoAnswerText(const QString &host, const QString &libraryText) {
-    return QStringLiteral("Fara legatura cu serviciul ANAF (%1).\n"
-                          "Verificati conexiunea la internet, proxy-ul si firewall-ul, "
-                          "si adresa serverului din Defaults.Ini [ANAF].\n"
-                          "Detalii: %2")
-        .arg(host, libraryText);
+    return FormatPlaceholders(TextOf(Ml6, &TMl6::mlFaraLegaturaCuServiciulAnafS), {host}) + u'\n' +
+           TextOf(Ml6, &TMl6::mlVerificatiConexiuneaLaInternetProxyulSiFirewallulSiAdresaServeruluiDinDefaultsiniAnaf) +
+           u'\n' + FormatPlaceholders(TextOf(Ml6, &TMl6::mlDetaliiS), {libraryText});
 }
 
 }  // namespace
