@@ -567,42 +567,8 @@ namespace {
 
 bool IsWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
 
-// The upper-cased text with string literals, quoted names and comments blanked, so that
-// searches see only the code; positions match the text's.
-QString CodeMask(const QString &text) {
-    QString mask = text.toUpper();
-    const int n = static_cast<int>(mask.size());
-    int i = 0;
-    auto blank = [&](int from, int to) {
-        for (int k = from; k < to && k < n; ++k)
-            if (mask[k] != u'\n')
-                mask[k] = u' ';
-    };
-    while (i < n) {
-        const QChar c = mask[i];
-        if (c == u'\'' || c == u'"') {
-            int j = i + 1;
-            while (j < n && !(mask[j] == c && !(j + 1 < n && mask[j + 1] == c)))
-                j += mask[j] == c ? 2 : 1;
-            blank(i, j + 1);
-            i = j + 1;
-        } else if (c == u'-' && i + 1 < n && mask[i + 1] == u'-') {
-            int j = static_cast<int>(mask.indexOf(u'\n', i));
-            if (j < 0)
-                j = n;
-            blank(i, j);
-            i = j;
-        } else if (c == u'/' && i + 1 < n && mask[i + 1] == u'*') {
-            int j = static_cast<int>(mask.indexOf(QStringLiteral("*/"), i + 2));
-            j = j < 0 ? n : j + 2;
-            blank(i, j);
-            i = j;
-        } else {
-            ++i;
-        }
-    }
-    return mask;
-}
+// The upper-cased code of the text (literals, quoted names and comments blanked).
+QString CodeMask(const QString &text) { return SQLCodeOnly(text).toUpper(); }
 
 int FindWord(const QString &mask, const QString &word, int from = 0) {
     int at = static_cast<int>(mask.indexOf(word, from));

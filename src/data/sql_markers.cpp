@@ -18,6 +18,41 @@ QString ReplaceMarker(const QString &text, const QString &marker, const QString 
     return out.replace(marker, by, Qt::CaseInsensitive);
 }
 
+QString SQLCodeOnly(const QString &text) {
+    QString mask = text;
+    const int n = static_cast<int>(mask.size());
+    auto blank = [&](int from, int to) {
+        for (int k = from; k < to && k < n; ++k)
+            if (mask[k] != u'\n')
+                mask[k] = u' ';
+    };
+    int i = 0;
+    while (i < n) {
+        const QChar c = text[i];
+        if (c == u'\'' || c == u'"') {  // a doubled quote stays inside
+            int j = i + 1;
+            while (j < n && !(text[j] == c && !(j + 1 < n && text[j + 1] == c)))
+                j += text[j] == c ? 2 : 1;
+            blank(i, j + 1);
+            i = j + 1;
+        } else if (c == u'-' && i + 1 < n && text[i + 1] == u'-') {
+            int j = static_cast<int>(text.indexOf(u'\n', i));
+            if (j < 0)
+                j = n;
+            blank(i, j);
+            i = j;
+        } else if (c == u'/' && i + 1 < n && text[i + 1] == u'*') {
+            int j = static_cast<int>(text.indexOf(QStringLiteral("*/"), i + 2));
+            j = j < 0 ? n : j + 2;
+            blank(i, j);
+            i = j;
+        } else {
+            ++i;
+        }
+    }
+    return mask;
+}
+
 QString SQLNowExpr() {
     return ProgramSwitches().PostgreSQLMode ? QStringLiteral("CURRENT_TIMESTAMP") : QStringLiteral("SysDate");
 }

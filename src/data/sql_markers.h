@@ -27,6 +27,9 @@ QString QualifyOwnerName(const QString &owner, const QString &name);
 QString ExpandSQLMarkers(const QString &text, bool withFilter, const QString &filter);
 // Every occurrence of `marker`, without regard to case, replaced.
 QString ReplaceMarker(const QString &text, const QString &marker, const QString &by);
+// The text with its string literals, quoted names and comments blanked (line breaks kept), so
+// that a search sees only the code; positions match the text's.
+QString SQLCodeOnly(const QString &text);
 
 // A view's SQL text: a plain table or procedure name, qualified with DBOwnerPrefix.
 class TQuorDBSQLProperty : public QStringList {

@@ -18,6 +18,7 @@
 #include "data/data_modules.h"
 #include "data/queries.h"
 #include "data/server_tables.h"
+#include "data/sql_markers.h"
 #include "data/user_rights.h"
 #include "platform/widgets/program_switches.h"
 #include "grids/filter_sql.h"
@@ -135,11 +136,13 @@ QString BindFilterParams(TDataSet *view, const QString &whereText, const QString
         return {};
     if (!query && !values.isEmpty())
         throw EDatabaseError(QStringLiteral("Filtrul nu poate fi aplicat pe aceasta lista."));
-    // "$n" placeholders become ":QRXFn"; the values stay values.
-    static const QRegularExpression placeholder(QStringLiteral("(?<![A-Za-z0-9_$])\\$(\\d+)"));
+    // "$n" (":n" on Oracle) placeholders become ":QRXFn"; the values stay values. Only the
+    // code counts: the "00:00:00" inside a day's to_timestamp text is no placeholder.
+    static const QRegularExpression placeholder(QStringLiteral("(?<![A-Za-z0-9_$:])[$:](\\d+)"));
+    const QString code = SQLCodeOnly(whereText);
     QString text;
     qsizetype last = 0;
-    auto it = placeholder.globalMatch(whereText);
+    auto it = placeholder.globalMatch(code);
     while (it.hasNext()) {
         const QRegularExpressionMatch m = it.next();
         const int index = m.captured(1).toInt();
@@ -155,6 +158,12 @@ QString BindFilterParams(TDataSet *view, const QString &whereText, const QString
 }
 
 TQuorDBSearchFormFactory InstallSearchForms() {
+    // The last document of a multi-document view closed: the list's connection and module
+    // are current again.
+    SetSearchFormReloadHook([](QWidget *searchForm) {
+        if (auto *form = qobject_cast<TQuorDBSearchBaseForm *>(searchForm))
+            form->ReloadMulti();
+    });
     return SetSearchFormFactory([](TQuorDBSearchFormKind kind, TQuorDBDataViewProps &) -> IQuorDBSearchForm * {
         if (kind == TQuorDBSearchFormKind::Detailed)
             return new TQuorSFormExt();

@@ -168,8 +168,10 @@ private:
 };
 
 // Installs the search forms as the factory of the views' search forms: the detailed form for
-// detailed views, the standard form for the others. Returns the factory it replaced.
+// detailed views, the standard form for the others, and the multi-document manager's reload of
+// a search form's list. Returns the factory it replaced.
 TQuorDBSearchFormFactory InstallSearchForms();
-// The filter row's condition ("$1"-numbered placeholders) as the view's filter: each
-// placeholder becomes a named parameter of the view's query, set to its value.
+// The filter row's condition ("$1"-numbered placeholders, ":1" on Oracle) as the view's
+// filter: each placeholder outside the condition's string literals becomes a named parameter
+// of the view's query, set to its value.
 QString BindFilterParams(TDataSet *view, const QString &whereText, const QStringList &values);

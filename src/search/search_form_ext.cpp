@@ -1,5 +1,6 @@
 #include "search/search_form_ext.h"
 
+#include "search/search_form.h"
 #include "search/search_globals.h"
 
 #include "controls/edits/fmt_labels.h"
@@ -91,23 +92,6 @@ qint64 FirstCode(TDataSet *dataSet) {
     if (!dataSet || !dataSet->Active() || dataSet->IsEmpty() || dataSet->FieldCount() == 0)
         return 0;
     return dataSet->Fields(0)->AsLargeInt();
-}
-
-// The placeholders of a composed filter ($n on PostgreSQL, :n on Oracle) as named parameters
-// of the view's query, so that the typed values travel bound and never as SQL text.
-QString NameFilterParams(const QString &where) {
-    static const QRegularExpression placeholder(QStringLiteral("(?:\\$|:)(\\d+)\\b"));
-    QString out;
-    qsizetype last = 0;
-    auto it = placeholder.globalMatch(where);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        out += QStringView(where).mid(last, m.capturedStart() - last);
-        out += QStringLiteral(":QF") + m.captured(1);
-        last = m.capturedEnd();
-    }
-    out += QStringView(where).mid(last);
-    return out;
 }
 
 }  // namespace
@@ -890,15 +874,7 @@ void TQuorSFormExt::GridDoFiltrare(bool &SQLFiltering) {
         SQLFiltering = true;
         const TFilterWhere where = Grid->ComposeFilter(false);
         // The typed values go to the server bound, as parameters of the view's query.
-        if (auto *query = dynamic_cast<TQuorDBSQLTable *>(_View())) {
-            TSqlParams &params = query->Params();
-            params.erase(std::remove_if(params.begin(), params.end(),
-                                        [](const auto &p) { return p.first.startsWith(QLatin1String("QF")); }),
-                         params.end());
-            for (int i = 0; i < where.params.size(); ++i)
-                query->SetParam(QStringLiteral("QF") + QString::number(i + 1), TValue(where.params.at(i)));
-        }
-        QString text = NameFilterParams(where.text);
+        QString text = BindFilterParams(_View(), where.text, where.params);
         if (text.isEmpty() && !info->FiltruVid) {
             text = QStringLiteral("1=0");
             if (FormIsEnabled())

@@ -109,20 +109,22 @@ protected:
         SearchFormSwitches().DataEditingAllowed = true;
         ClearProgramDirOverride();
     }
-    // The documents' list, filtered on the server or whole.
-    TQuorDBDataViewInfo *MakeInfo(bool filtered) {
+    // The documents' list, filtered on the server or whole; its third column is the total or
+    // another column of the documents.
+    TQuorDBDataViewInfo *MakeInfo(bool filtered, const QString &third = QStringLiteral("total")) {
         auto *info = new TQuorDBDataViewInfo(module_);
         info->setObjectName(QStringLiteral("Documente"));
         info->SetCaption(QStringLiteral("Documente"));
         info->ViewMode = TQuorDBViewMode::vmQuery;
         info->Detailed = true;
         info->SetSQLFiltered(filtered);
-        info->SQL().SetText(QStringLiteral("SELECT coddoc, nrdoc, total, CASE WHEN coddoc = 4 THEN 1 ELSE 0 END AS "
+        info->SQL().SetText(QStringLiteral("SELECT coddoc, nrdoc, ") + third +
+                            QStringLiteral(", CASE WHEN coddoc = 4 THEN 1 ELSE 0 END AS "
                                            "\"CannotBeDeleted\" FROM <owner>.doc ") +
                             (filtered ? QStringLiteral("<where_filter> ") : QString()) +
                             QStringLiteral("ORDER BY coddoc"));
-        info->SQLFilteredByPK().SetText(QStringLiteral(
-            "SELECT coddoc, nrdoc, total, 0 AS \"CannotBeDeleted\" FROM <owner>.doc WHERE coddoc = <pk_code>"));
+        info->SQLFilteredByPK().SetText(QStringLiteral("SELECT coddoc, nrdoc, ") + third +
+                                        QStringLiteral(", 0 AS \"CannotBeDeleted\" FROM <owner>.doc WHERE coddoc = <pk_code>"));
         info->SetTable(master_);
         info->Package = QStringLiteral("PKG_DOC");
         info->PermissionName = QStringLiteral("DOCUMENTE");
@@ -131,9 +133,9 @@ protected:
         info->Width = 300;
         info->Height = 360;
         for (const auto &[field, title, width] : {std::tuple{"coddoc", "Cod", 60}, std::tuple{"nrdoc", "Numar", 120},
-                                                  std::tuple{"total", "Total", 90}}) {
+                                                  std::tuple{"", "Total", 90}}) {
             TColumn *column = info->Columns().Add();
-            column->SetFieldName(QString::fromLatin1(field));
+            column->SetFieldName(*field ? QString::fromLatin1(field) : third);
             column->Title()->SetCaption(QString::fromLatin1(title));
             column->SetWidth(width);
         }
@@ -219,7 +221,7 @@ TEST_F(PgSearchFormExtTest, PgServerFilterKeepsTypedTextsAsValues) {
     // Column 2 of the filter row is the number (cell 0 is the row's own).
     Filter(*form, 2, QStringLiteral("F-3"));
     EXPECT_EQ(Codes(view), QStringList({"3"}));
-    EXPECT_TRUE(props_->SQLFilterText().contains(QLatin1String(":QF1")));
+    EXPECT_TRUE(props_->SQLFilterText().contains(QLatin1String(":QRXF1")));
     EXPECT_FALSE(props_->SQLFilterText().contains(QLatin1String("F-3"))) << "the value goes bound";
     EXPECT_TRUE(form->LAll->Caption().startsWith(QLatin1String("Filtru : o linie")));
 
@@ -252,6 +254,32 @@ TEST_F(PgSearchFormExtTest, PgServerFilterKeepsTypedTextsAsValues) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(gone.isNull());
     EXPECT_EQ(info->FindView(1), nullptr);
+    delete info;
+}
+
+TEST_F(PgSearchFormExtTest, PgOneDayFilterOnADateColumnReturnsThatDaysRows) {
+    ASSERT_TRUE(db_->Exec(QStringLiteral("INSERT INTO s1.doc VALUES (102, 'S-102', '2024-03-11', 12, NULL)")))
+        << S(db_->LastError());
+    TQuorDBDataViewInfo *info = MakeInfo(true, QStringLiteral("datadoc"));
+    TQuorSFormExt *form = OpenDocked(info);
+    ASSERT_NE(form, nullptr);
+    TDataSet &view = *props_->View();
+
+    // Typed as the user types a day: the condition spans the day from 00:00:00 to 23:59:59.
+    Filter(*form, 3, QStringLiteral("11.3.2024"));
+    EXPECT_EQ(Codes(view), QStringList({"101", "102"})) << S(props_->SQLFilterText());
+    EXPECT_TRUE(props_->SQLFilterText().contains(QLatin1String("00:00:00"))) << S(props_->SQLFilterText());
+    EXPECT_FALSE(props_->SQLFilterText().contains(QLatin1String("QRXF")))
+        << "a day goes as written, no placeholder is named inside its text";
+    EXPECT_TRUE(form->LAll->Caption().startsWith(QLatin1String("Filtru : 2 linii"))) << S(form->LAll->Caption());
+
+    // With a bound value beside it, only the value is named.
+    form->Grid->ClearFilterCells(-1);
+    form->GFilter->SetCells(2, 0, QStringLiteral("S-102"));
+    Filter(*form, 3, QStringLiteral("11.3.2024"));
+    EXPECT_EQ(Codes(view), QStringList({"102"})) << S(props_->SQLFilterText());
+    EXPECT_TRUE(props_->SQLFilterText().contains(QLatin1String(":QRXF1"))) << S(props_->SQLFilterText());
+    EXPECT_TRUE(shown_.empty()) << "no message: the server took every filter";
     delete info;
 }
 
