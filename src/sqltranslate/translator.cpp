@@ -51,6 +51,28 @@ std::unique_ptr<TFDMemTable> NewCatalogTable(const QString &indexFields, const Q
     return table;
 }
 
+// Levels of elements below the document element; found without recursion, so a tree of any
+// depth is measured safely. Stops counting once `limit` is passed.
+int TreeDepth(const pugi::xml_node &root, int limit) {
+    int depth = 0, deepest = 0;
+    pugi::xml_node node = root.first_child();
+    if (node)
+        depth = deepest = 1;
+    while (node && deepest <= limit) {
+        if (pugi::xml_node child = node.first_child()) {
+            node = child;
+            deepest = std::max(deepest, ++depth);
+            continue;
+        }
+        while (node && node != root && !node.next_sibling()) {
+            node = node.parent();
+            --depth;
+        }
+        node = node && node != root ? node.next_sibling() : pugi::xml_node();
+    }
+    return deepest;
+}
+
 }  // namespace
 
 TOracleToPostGre::TOracleToPostGre(QObject *)
@@ -106,6 +128,13 @@ bool TOracleToPostGre::XmlToPostgres() {
         throw ETranslateError(QStringLiteral("Răspunsul serverului TO_XML nu este un document XML: %1")
                                   .arg(QString::fromUtf8(parsed.description())));
     const TXmlNode root = document_.document_element();
+    // The walk recurses with the tree: a tree deeper than any statement gets is refused before
+    // it could exhaust the stack.
+    if (root && TreeDepth(root, MaxParseTreeDepth) > MaxParseTreeDepth) {
+        document_.reset();
+        throw ETranslateError(QStringLiteral("Răspunsul serverului TO_XML nu poate fi citit: arborele are mai mult de %1 niveluri")
+                                  .arg(MaxParseTreeDepth));
+    }
     if (root)
         ParcurgeStatements(root);
     return true;

@@ -30,6 +30,11 @@ public:
     explicit ETranslateError(const QString &message) : std::runtime_error(message.toStdString()) {}
 };
 
+// The deepest parse tree the translator walks (levels of nodes below the document element). A
+// long "||" chain or deeply nested blocks of real source stay far below it; a deeper answer is
+// refused as unreadable.
+inline constexpr int MaxParseTreeDepth = 1000;
+
 // A routine of the catalogue.
 struct TCatalogRoutine {
     int PGParams = 0;

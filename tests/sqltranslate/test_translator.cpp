@@ -45,6 +45,43 @@ TEST(TranslatorDispatchTest, EmptyDocumentWritesNothing) {
     EXPECT_THROW(translator.XmlToPostgres(), ETranslateError);
 }
 
+// SELECT a || b || ... || b with `terms` terms, nested to the left as the parser nests them.
+QString ConcatChainSelect(int terms) {
+    const QString open = S("<binary_expr operator=\"||\">");
+    const QString b = Col(S("b")).As(S("second_expr"));
+    const QString inner = open + (S("<first_expr expr_type=\"concatenate_t\">") + open).repeated(terms - 2) +
+                          Col(S("a")).As(S("first_expr")) + b + S("</binary_expr>") +
+                          (S("</first_expr>") + b + S("</binary_expr>")).repeated(terms - 2);
+    const E chain {S("concatenate_t"), inner};
+    return Document({Stmt(S("sstselect"), Query {.columns = {ResultColumn(chain)}, .from = {Table(S("dual"))}}.Statement())});
+}
+
+TEST(TranslatorDispatchTest, ATreeDeeperThanAnyStatementIsRefusedUnread) {
+    TOracleToPostGre translator;
+    // A long chain of real source: 300 terms, some 600 levels deep, translates.
+    translator.SetXmlText(ConcatChainSelect(300));
+    ASSERT_TRUE(translator.XmlToPostgres());
+    ASSERT_EQ(translator.FPGOutput.size(), 1);
+    EXPECT_EQ(translator.FPGOutput.first().count(S("||")), 299);
+
+    // A malformed answer nested past every statement: refused with the unreadable answer's
+    // error, before the walk, whatever its elements.
+    for (const QString &deep : {ConcatChainSelect(MaxParseTreeDepth),
+                                Document({Stmt(S("sst_ifstmt"), S("<x>").repeated(200000) + S("</x>").repeated(200000))})}) {
+        translator.FPGOutput.clear();
+        translator.SetXmlText(deep);
+        try {
+            translator.XmlToPostgres();
+            ADD_FAILURE() << "a tree past the bound was walked";
+        } catch (const ETranslateError &error) {
+            EXPECT_EQ(QString::fromUtf8(error.what()),
+                      S("Răspunsul serverului TO_XML nu poate fi citit: arborele are mai mult de %1 niveluri")
+                          .arg(MaxParseTreeDepth));
+        }
+        EXPECT_TRUE(translator.FPGOutput.isEmpty());
+    }
+}
+
 TEST(TranslatorDispatchTest, SharedReaders) {
     QStringList pieces;
     TOracleToPostGre::SplitByChar(S("a..b."), QLatin1Char('.'), pieces);
