@@ -1,6 +1,8 @@
 #include "data/data_framework.h"
 
+#include "controls/dialogs/trace_window.h"
 #include "core/trace.h"
+#include "data/data_modules.h"
 #include "data/connections.h"
 #include "data/database_errors.h"
 #include "data/field_classes.h"
@@ -44,6 +46,23 @@ void LoadRightsFromServer(qint64 userCode, TFDMemTable &rows) {
     rows.CopyDataSet(&proc);
 }
 
+// The trace window's line of a query, stored procedure or data module; nullopt for a component
+// of another layer. A query tagged 999 is left out.
+std::optional<QString> DataComponentLine(const QObject *component) {
+    const QString className = QString::fromLatin1(component->metaObject()->className());
+    if (const auto *query = qobject_cast<const TQuorDBSQLTable *>(component)) {
+        if (query->Tag() == 999)
+            return QString();
+        return QStringLiteral("Active component[Table ") + className + u'=' + query->SQL() + u']';
+    }
+    if (const auto *proc = qobject_cast<const TQuorDBStoredProc *>(component))
+        return QStringLiteral("Active component[StoredProc ") + className + u'=' + proc->ProcName() + u']';
+    if (const auto *module = qobject_cast<const TQuorDBModule *>(component))
+        return QStringLiteral("Active component[Module ") + className + u'=' + module->objectName() +
+               QStringLiteral("] + UseCount=") + QString::number(module->UseCount());
+    return std::nullopt;
+}
+
 }  // namespace
 
 void StartDataFramework() {
@@ -51,11 +70,18 @@ void StartDataFramework() {
     InstallDatabaseErrorHandler();
     ReadQuorDBTableMarkers(ProgramDir());
     SetUserRightsLoader(LoadRightsFromServer);
+    SetComponentLineHook(DataComponentLine);
 }
 
 void StopDataFramework() {
+    SetComponentLineHook({});
     SetUserRightsLoader({});
     ConnectionPool().Emptylist();
     FreeServerTextCache();
     RemoveDatabaseErrorHandler();
+}
+
+QString &OraToPGServerPath() {
+    static QString path;
+    return path;
 }
