@@ -125,13 +125,7 @@ QByteArray PlainBytes(const QByteArray &bytes) {
     return file.Joined();
 }
 
-QString DecodeText(QByteArray bytes) {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    return decoder.hasError() ? DecodeWindows1250(bytes) : text;
-}
+QString DecodeText(const QByteArray &bytes) { return DecodeUtf8OrWindows1250(bytes); }
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QApplication>
 #include <QKeyEvent>
 
 bool &SQLProposalsOff() {
@@ -272,12 +273,21 @@ void TSQLEditor::CheckAliases() {
         return;
     Alias.clear();
     aliasNames_.clear();
-    QString text = MemoS->text();
+    LearnAliasesIn(MemoS->text());
+}
+
+void TSQLEditor::LearnAliasesIn(const QString &sql, bool beepOnObj) {
+    QString text = sql;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("  ")).replace(u'\n', u' ').replace(u'\r', u' ').replace(u'\t', u' ');
     text += u' ';
     for (qsizetype i = 0; i < text.size(); ++i)
-        if (text[i] == u' ' || text[i] == u',')
-            LearnAlias(text.left(i));  // as when typed: the separator not yet in
+        if (text[i] == u' ' || text[i] == u',') {
+            const QString before = text.left(i);  // as when typed: the separator not yet in
+            const QString word = beepOnObj ? LastWord(DropTrailingBlanks(before)) : QString();
+            if (word.compare(QStringLiteral("OBJ"), Qt::CaseInsensitive) == 0 && !Tbls.contains(word, Qt::CaseInsensitive))
+                QApplication::beep();
+            LearnAlias(before);
+        }
 }
 
 void TSQLEditor::TextChanged() {

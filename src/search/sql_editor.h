@@ -53,6 +53,9 @@ public:
 
     // Rebuilds the alias map from the whole text.
     virtual void CheckAliases();
+    // Learns the aliases of an SQL text as if it were typed, keeping those known; beepOnObj
+    // sounds a beep at a candidate alias "OBJ".
+    void LearnAliasesIn(const QString &sql, bool beepOnObj = false);
     // Where schema qualification would go.
     QString FillOwner(const QString &text) const { return text; }
 

@@ -604,6 +604,8 @@ void TFrmViewCols::CheckEditorAliases(TSQLEditorX *editor) {
             if (column.Tabla == name)
                 for (const TViewExtraJoin &join : Design.Joins)
                     if (join.Alias.toUpper() == name && !join.SQL.isEmpty()) {
+                        // The subquery's own aliases become known to the editor too.
+                        editor->LearnAliasesIn(join.SQL, true);
                         value = join.SQL;
                         break;
                     }

@@ -41,8 +41,10 @@ void DecodeDesignText(const QString &text, TViewDesign &design);
 // make it leave the folder.
 QString ViewDesignFileName(const QString &viewName, bool customForm, const QString &companyCode);
 
-// Written to a temporary name and renamed over the file; false (with the reason) on failure,
-// the former file then untouched.
+// Written in Windows-1250, the code page the accounting suite reads and writes (ș ț Ș Ț as
+// its cedilla letters; a text the code page cannot hold in UTF-8), to a temporary name renamed
+// over the file; false (with the reason) on failure, the former file then untouched.
 bool WriteDesignFile(const QString &path, const TViewDesign &design, QString *error = nullptr);
-// A missing or unreadable file gives nothing; false then.
+// Windows-1250, or UTF-8 when the file reads as UTF-8. A missing or unreadable file gives
+// nothing; false then.
 bool ReadDesignFile(const QString &path, TViewDesign &design);

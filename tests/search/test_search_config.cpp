@@ -181,6 +181,58 @@ TEST(ViewDesignFile, WrittenThroughATemporaryNameAndNamedInsideTheFolder) {
     EXPECT_EQ(ViewDesignFileName(QStringLiteral("VDOC"), false, QStringLiteral("../../etc")), "");
 }
 
+TEST(ViewDesignFile, InTheSuitesCodePageBothWays) {
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const auto u8 = [](const char *text) { return QString::fromUtf8(text); };
+    const auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile file(scratch.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    const auto bytesOf = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+
+    // Written by the suite in Windows-1250: "Țară" with the cedilla T, "Cantitate Înșiruită"
+    // (its ș as the code page's ş), "Preț ÎMPĂRȚIT" (Ţ), every Romanian letter the page has.
+    const QByteArray suite = "<SuplimJoins \r   SuplimJoins> \r\n"
+                             "<SuplimCols \rp.tara as TARA_P /*lc*/, d.cant as CANT_D /*lc*/, d.pret as PRET_D   SuplimCols> \r\n"
+                             "<SuplimColsDisplay \r<TARA_P \xDE\x61r\xE3 TARA_P>, <CANT_D Cantitate \xCEn\xBAiruit\xE3 CANT_D>, "
+                             "<PRET_D Pre\xFE \xCEMP\xC3R\xDEIT \xC2\xE2\xAA\xEE PRET_D>   SuplimColsDisplay> \r\n"
+                             "<SuplimColsAlias \rTARA_P, CANT_D, PRET_D   SuplimColsAlias> \r\n";
+    TViewDesign read;
+    ASSERT_TRUE(ReadDesignFile(write(QStringLiteral("V_Design_S1"), suite), read));
+    ASSERT_EQ(read.Columns.size(), 3u);
+    EXPECT_EQ(read.Columns[0].Display, u8("Ţară"));
+    EXPECT_EQ(read.Columns[1].Display, u8("Cantitate Înşiruită"));
+    EXPECT_EQ(read.Columns[2].Display, u8("Preţ ÎMPĂRŢIT ÂâŞî"));
+
+    // What we write the suite reads: every letter in the code page, the comma-below letters
+    // as the page's cedilla ones (as Windows writes them).
+    TViewDesign design;
+    design.Columns = {{QStringLiteral("d.x"), QStringLiteral("LITERE"), u8("ă â î ș ț Ș Ț ş ţ Ă Â Î")}};
+    const QString path = scratch.filePath(QStringLiteral("W_Design_S1"));
+    ASSERT_TRUE(WriteDesignFile(path, design));
+    EXPECT_TRUE(bytesOf(path).contains("<LITERE \xE3 \xE2 \xEE \xBA \xFE \xAA \xDE \xBA \xFE \xC3 \xC2 \xCE LITERE>"))
+        << bytesOf(path).toHex(' ').toStdString();
+    TViewDesign back;
+    ASSERT_TRUE(ReadDesignFile(path, back));
+    ASSERT_EQ(back.Columns.size(), 1u);
+    EXPECT_EQ(back.Columns[0].Display, u8("ă â î ş ţ Ş Ţ ş ţ Ă Â Î"));
+
+    // A text the code page cannot hold is written whole, in UTF-8; a file of ours written in
+    // UTF-8 reads as it was.
+    design.Columns[0].Display = u8("Preț € 中");
+    ASSERT_TRUE(WriteDesignFile(path, design));
+    TViewDesign whole;
+    ASSERT_TRUE(ReadDesignFile(path, whole));
+    ASSERT_EQ(whole.Columns.size(), 1u);
+    EXPECT_EQ(whole.Columns[0].Display, u8("Preț € 中"));
+}
+
 TEST(ViewDesignFile, AliasChecks) {
     auto messages = [](std::vector<QString> aliases) {
         std::vector<TViewExtraColumn> columns;

@@ -301,6 +301,34 @@ TEST_F(PgViewColsTest, DesignerListsColumnsTakesJoinsAndSavesTheDesignFile) {
     });
 }
 
+TEST_F(PgViewColsTest, TheAliasBuilderLearnsTheAliasesInsideAJoinedSubquery) {
+    const QString sql = QStringLiteral("select d.CODDOC as K from DOC d, PARTENERI p where p.CODPART = d.CODDOC");
+    TViewDesign design;
+    design.Joins = {{1, QStringLiteral("X"), QString(), QStringLiteral("X.K = VDOC.CODDOC"), sql}};
+    ASSERT_TRUE(WriteDesignFile(ConfigDir + QStringLiteral("VDOC_Design_S1"), design));
+    const bool proposalsOff = SQLProposalsOff();
+    TFrmViewCols dialog;
+    // The dialog turns proposals off for its editors; on, its alias builder runs at the show.
+    SQLProposalsOff() = false;
+    dialog.FViewName = QStringLiteral("VDOC");
+    dialog.FConnection = connection_.get();
+    bool ran = false;
+    auto watch = WhenShown([&] {
+        ran = true;
+        for (TSQLEditorX *editor : {dialog.SQLEditorE, dialog.SQLEditorS}) {
+            ASSERT_TRUE(editor->ProposalOn());
+            EXPECT_EQ(editor->AliasValue("X"), sql) << "the joined subquery under its alias";
+            EXPECT_EQ(editor->AliasValue("D"), "DOC") << "and the aliases inside it";
+            EXPECT_EQ(editor->AliasValue("P"), "PARTENERI");
+            EXPECT_EQ(editor->AliasValue("VDOC"), "VDOC");
+        }
+        QTest::mouseClick(dialog.BClose, Qt::LeftButton);
+    });
+    dialog.ShowModal();
+    SQLProposalsOff() = proposalsOff;
+    EXPECT_TRUE(ran);
+}
+
 TEST_F(PgViewColsTest, HostileNamesAndQueriesChangeNoStatement) {
     const QString before = DocCount();
     const QString hostile = QStringLiteral("VDOC'); DELETE FROM s1.doc; --");

@@ -1,6 +1,7 @@
 #include "platform/os/windows_1250.h"
 
 #include <QHash>
+#include <QStringDecoder>
 
 namespace {
 
@@ -34,6 +35,17 @@ const QHash<char16_t, char> &EncodeTable() {
     return table;
 }
 
+// Windows' best fit for the Romanian comma-below letters.
+char16_t BestFit(char16_t ch) {
+    switch (ch) {
+    case 0x0218: return 0x015E;  // Ș -> Ş
+    case 0x0219: return 0x015F;  // ș -> ş
+    case 0x021A: return 0x0162;  // Ț -> Ţ
+    case 0x021B: return 0x0163;  // ț -> ţ
+    default: return ch;
+    }
+}
+
 }  // namespace
 
 QString DecodeWindows1250(const QByteArray &bytes) {
@@ -46,7 +58,16 @@ QString DecodeWindows1250(const QByteArray &bytes) {
     return text;
 }
 
-bool EncodeWindows1250(const QString &text, QByteArray &out) {
+QString DecodeUtf8OrWindows1250(QByteArray bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    // Stateless: a sequence cut off at the end is an error, not pending input.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    return decoder.hasError() ? DecodeWindows1250(bytes) : text;
+}
+
+bool EncodeWindows1250(const QString &text, QByteArray &out, bool bestFit) {
     out.clear();
     QByteArray bytes;
     bytes.reserve(text.size());
@@ -56,7 +77,7 @@ bool EncodeWindows1250(const QString &text, QByteArray &out) {
             bytes.append(char(ch.unicode()));
             continue;
         }
-        const auto it = table.constFind(ch.unicode());
+        const auto it = table.constFind(bestFit ? BestFit(ch.unicode()) : ch.unicode());
         if (it == table.constEnd())
             return false;
         bytes.append(it.value());
