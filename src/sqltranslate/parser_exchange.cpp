@@ -1,5 +1,6 @@
 #include "sqltranslate/parser_exchange.h"
 
+#include "data/data_framework.h"
 #include "platform/os/paths.h"
 #include "platform/ui/seams.h"
 #include "platform/widgets/message_box.h"
@@ -40,7 +41,7 @@ void RemoveQuietly(const QString &fileName) { QFile::remove(fileName); }
 
 TSocketParserExchange::TSocketParserExchange(const QString &folder)
     : PeerUid(::getuid()),
-      folder_(folder.isEmpty() ? DefaultExchangeFolder() : folder),
+      folder_(folder.isEmpty() ? SettingFolder() : folder),
       requestKey_(QString::number(QCoreApplication::applicationPid())) {
     auto timer = std::make_shared<QElapsedTimer>();
     timer->start();
@@ -55,6 +56,14 @@ QString TSocketParserExchange::DefaultExchangeFolder() {
     if (runtime.isEmpty())
         runtime = QDir::tempPath() + QStringLiteral("/runtime-") + QString::number(::getuid());
     return runtime + QStringLiteral("/OraToPGServer");
+}
+
+QString TSocketParserExchange::SettingFolder() {
+    QString folder = OraToPGServerPath();
+    // The setting may end in a delimiter; the exchange adds its own.
+    while (folder.size() > 1 && folder.endsWith(u'/'))
+        folder.chop(1);
+    return folder.isEmpty() ? DefaultExchangeFolder() : folder;
 }
 
 bool TSocketParserExchange::PrepareFolder(const QString &folder, QString &error) {

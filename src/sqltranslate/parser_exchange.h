@@ -3,11 +3,12 @@
 // gets back the lines of the XML parse tree. The parser itself is not part of this program.
 //
 // On Linux the parser agent listens on a Unix-domain socket "ParserAgent.sock" in a per-user
-// exchange folder (mode 0700, under the user's runtime folder). A request is the file
-// <key>.SQL (or <key>.SQLPG for text already in PostgreSQL syntax), the answer <key>.XML; both
-// are written to a temporary name and renamed, so a reader never sees half a file. The line
-// "getInput 0 <key>" on the socket tells the agent; it answers "OK" once it has taken the
-// request. Only an agent running under our own user id is spoken to.
+// exchange folder (mode 0700; the framework setting OraToPGServerPath, by default under the
+// user's runtime folder). A request is the file <key>.SQL (or <key>.SQLPG for text already in
+// PostgreSQL syntax), the answer <key>.XML; both are written to a temporary name and renamed,
+// so a reader never sees half a file. The line "getInput 0 <key>" on the socket tells the
+// agent; it answers "OK" once it has taken the request. Only an agent running under our own
+// user id is spoken to.
 
 #include <QString>
 #include <QStringList>
@@ -30,13 +31,16 @@ struct TParserExchangeLimits {
 
 class TSocketParserExchange : public TParserExchange {
 public:
-    // Empty folder: DefaultExchangeFolder().
+    // Empty folder: SettingFolder().
     explicit TSocketParserExchange(const QString &folder = QString());
 
     bool Exchange(const QStringList &sqlLines, bool isPGSyntax, QStringList &answer) override;
 
     // <runtime folder>/OraToPGServer.
     static QString DefaultExchangeFolder();
+    // The framework setting OraToPGServerPath (without a trailing delimiter), or the default
+    // folder when it is empty.
+    static QString SettingFolder();
     static QString SocketName() { return QStringLiteral("ParserAgent.sock"); }
     // Creates the folder 0700 when missing; false with the reason when it exists but is not a
     // folder of ours that only we can enter (the mode of our own folder is narrowed).

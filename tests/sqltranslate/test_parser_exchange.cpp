@@ -5,6 +5,7 @@
 #include "sqltranslate/fake_parser_agent.h"
 #include "sqltranslate/tree_builder.h"
 
+#include "data/data_framework.h"
 #include "platform/ui/seams.h"
 #include "sqltranslate/translator.h"
 
@@ -177,6 +178,34 @@ TEST_F(ParserExchangeTest, UnreadableAnswerFailsInTheWalk) {
     agent_ = std::make_unique<TFakeParserAgent>(folder_, TBehaviour::Canned, QStringLiteral("<sqlscript><statement"));
     ASSERT_TRUE(Convert());
     EXPECT_THROW(translator_.XmlToPostgres(), ETranslateError);
+}
+
+TEST(ParserExchangeSettingTest, TheFrameworkSettingPointsTheTranslatorToAnotherFolder) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    ASSERT_TRUE(OraToPGServerPath().isEmpty()) << "nothing set: the default folder";
+    EXPECT_EQ(TSocketParserExchange::SettingFolder(), TSocketParserExchange::DefaultExchangeFolder());
+
+    const QString folder = root.path() + QStringLiteral("/elsewhere");
+    OraToPGServerPath() = folder + u'/';
+    const TSleepHook previousSleep = SetSleepHook([](int) {});
+    {
+        TOracleToPostGre translator;
+        const auto *exchange = dynamic_cast<TSocketParserExchange *>(&translator.ParserExchange());
+        ASSERT_NE(exchange, nullptr);
+        EXPECT_EQ(exchange->Folder(), folder) << "the translator adds its own delimiter";
+        QString error;
+        ASSERT_TRUE(TSocketParserExchange::PrepareFolder(folder, error)) << error.toStdString();
+        TFakeParserAgent agent(folder, TBehaviour::Canned, kTree);
+        ASSERT_TRUE(agent.Listening());
+        ASSERT_TRUE(translator.OracleToXmlByClipBoard({QStringLiteral("SELECT 1 FROM dual")}, false));
+        ASSERT_EQ(agent.RequestFiles().size(), 1);
+        EXPECT_TRUE(agent.RequestFiles().first().startsWith(folder + u'/')) << agent.RequestFiles().first().toStdString();
+        EXPECT_TRUE(translator.XmlToPostgres());
+        EXPECT_EQ(translator.FPGOutput, QStringList {QStringLiteral("SELECT 1;")});
+    }
+    SetSleepHook(previousSleep);
+    OraToPGServerPath().clear();
 }
 
 }  // namespace
