@@ -12,6 +12,8 @@
 #include "editforms/edit_form.h"
 #include "editforms/multi_forms.h"
 #include "platform/ui/seams.h"
+#include "platform/widgets/db_grid.h"
+#include "search/search_base_form.h"
 #include "search/search_form.h"
 #include "support/pg_documents_fixture.h"
 
@@ -53,8 +55,14 @@ protected:
         });
         StartProgramLayers();
         started_ = true;
+        SearchFormSwitches() = {};
         TQuorDBModule::AllocModule(module_, MakeListModule, connection_.get());
         TQuorDBModule::AllocModule(module_, MakeListModule, connection_.get());
+        master_ = new TQuorDBMasterTable(module_);
+        master_->setObjectName(QStringLiteral("TblDoc"));
+        master_->SetTableName(QStringLiteral("TMP_DOC"));
+        master_->KeyFields = QStringLiteral("coddoc");
+        master_->SetConnection(connection_.get());
         CurrentConnection() = connection_.get();
     }
     void TearDown() override {
@@ -63,6 +71,7 @@ protected:
         SetSearchFormReloadHook({});
         SetSearchFormFactory({});
         SetMessageDlgHook(oldDialog_);
+        SearchFormSwitches() = {};
         PgDocumentsFixture::TearDown();
     }
     std::unique_ptr<TQuorSQLConnection> Connect(const QString &name) {
@@ -93,6 +102,10 @@ TEST_F(PgProgramLayersTest, PgTheLastDocumentClosingGivesTheListItsConnectionBac
     info->ViewMode = TQuorDBViewMode::vmQuery;
     info->SingleDocument = false;
     info->SQL().SetText(QStringLiteral("SELECT coddoc, nrdoc FROM <owner>.doc ORDER BY coddoc"));
+    info->SQLFilteredByPK().SetText(QStringLiteral("SELECT coddoc, nrdoc FROM <owner>.doc WHERE coddoc = <pk_code>"));
+    info->SetTable(master_);
+    info->Package = QStringLiteral("PKG_DOC");
+    info->PermissionName = QStringLiteral("DOCUMENTE");
     info->EditMode = AllOperations;
     TColumn *column = info->Columns().Add();
     column->SetFieldName(QStringLiteral("nrdoc"));
