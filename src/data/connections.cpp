@@ -216,10 +216,14 @@ void TQuorSQLConnection::SetConnected(bool value) {
         return;
     TraceSqlMessage(QStringLiteral("Connect: "), params_.Text());
     executor_->Connect(params_);
-    if (!admin_.isEmpty())
-        InitVariabileSesiune();
-    if (!autoCommit_)
-        executor_->StartTransaction();
+    // A session that could not be set up is not kept: the next connect prepares a new one.
+    try {
+        if (!admin_.isEmpty())
+            InitVariabileSesiune();
+    } catch (...) {
+        executor_->Disconnect();
+        throw;
+    }
     emit AfterConnect();
 }
 
@@ -643,6 +647,7 @@ TConnectionInstance *TConnectionList::GetaFreeConnection(bool IsMultiDocument) {
     instance->FirmaChanged = instance->LunaChanged = instance->SubunitChanged = instance->UserChanged = true;
     list_.push_back(std::move(made));
     instance->QR_ConnectionIndex = static_cast<int>(list_.size()) - 1;
+    const int oldIndexUnicConn = indexUnicConn_;
     if (IsMultiDocument) {
         ++indexUnicConn_;
         instance->QR_DocNestIndex = indexUnicConn_;
@@ -650,13 +655,22 @@ TConnectionInstance *TConnectionList::GetaFreeConnection(bool IsMultiDocument) {
         instance->setObjectName(QStringLiteral("QuorConn_") + QString::number(indexUnicConn_));
         CurrentConnection() = instance;
     }
-    if (OnNewConnectioAdded)
-        OnNewConnectioAdded(instance);
-    if (current->Connected()) {
-        instance->SetConnected(true);
-        instance->SetSessionSetings();
-        if (!instance->Admin().isEmpty())
-            instance->SetSchemaStatement();
+    try {
+        if (OnNewConnectioAdded)
+            OnNewConnectioAdded(instance);
+        if (current->Connected()) {
+            instance->SetConnected(true);
+            instance->SetSessionSetings();
+            if (!instance->Admin().isEmpty())
+                instance->SetSchemaStatement();
+        }
+    } catch (...) {
+        // A connection that cannot serve is not kept (nobody could release it): the pool and
+        // the current connection stay as they were.
+        list_.pop_back();
+        indexUnicConn_ = oldIndexUnicConn;
+        CurrentConnection() = current;
+        throw;
     }
     return instance;
 }

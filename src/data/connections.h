@@ -75,9 +75,13 @@ public:
     bool IsPostgreSQL() const;
 
     bool Connected() const { return executor_->Connected(); }
-    // Connects (and prepares the session when Admin is set) or disconnects.
+    // Connects (and prepares the session when Admin is set) or disconnects. A session whose
+    // set-up fails is closed again and the error raised.
     void SetConnected(bool value);
-    // Off: every connect starts a transaction that the owner commits (multi-document).
+    // Off for a document's pooled connection: its work runs in the transactions of its own
+    // steps (each server step starts one and commits it before it returns); the connection
+    // holds none open between them, so a save is in the database once reported and a
+    // released or dropped connection takes nothing saved with it.
     bool AutoCommit() const { return autoCommit_; }
     void SetAutoCommit(bool value) { autoCommit_ = value; }
 
@@ -152,7 +156,9 @@ public:
     TConnectionList(const TConnectionList &) = delete;
     TConnectionList &operator=(const TConnectionList &) = delete;
 
-    // A free pooled connection, or a new one made like the current connection.
+    // A free pooled connection, or a new one made like the current connection. A new one
+    // that cannot connect is dropped again (the error is raised; the pool and the current
+    // connection are as they were). OnNewConnectioAdded sees it before it connects.
     TConnectionInstance *GetaFreeConnection(bool IsMultiDocument);
     bool IsEmpty() const { return list_.empty(); }
     int Count() const { return static_cast<int>(list_.size()); }

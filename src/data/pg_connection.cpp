@@ -252,6 +252,7 @@ void TPgExecutor::Connect(const TConnectionParams &params) {
     }
     PQsetNoticeProcessor(conn_, [](void *, const char *) {}, nullptr);  // notices are not errors
     depth_ = 0;
+    lost_ = setupPending_ = false;
 }
 
 void TPgExecutor::Disconnect() {
@@ -259,6 +260,7 @@ void TPgExecutor::Disconnect() {
         PQfinish(conn_);
     conn_ = nullptr;
     depth_ = 0;
+    lost_ = setupPending_ = false;
 }
 
 bool TPgExecutor::Connected() const { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
@@ -300,75 +302,82 @@ TPgExecutor::TResult TPgExecutor::RunOnce(const QByteArray &sql, const QStringLi
     throw ESqlError(MessageOf(conn_, out.result.get()), StateOf(out.result.get()));
 }
 
-TPgExecutor::TResult TPgExecutor::Run(const QString &sql, const TSqlParams &params) {
+namespace {
+const QString LostTransactionText =
+    QStringLiteral("the connection to the server was lost and the transaction with it");
+}  // namespace
+
+TPgExecutor::TResult TPgExecutor::Send(const std::function<TResult(bool &)> &once, bool retry) {
     if (!conn_)
         throw ESqlError(QStringLiteral("DBConnection not initialized!"), QStringLiteral("08003"));
-    QStringList names;
-    const QByteArray text = TranslateNamedParameters(sql, names).toUtf8();
+    if (lost_)
+        throw ESqlError(LostTransactionText, QStringLiteral("08006"));
+    if (setupPending_)
+        PrepareSession();
     bool dropped = false;
-    TResult result = RunOnce(text, names, params, dropped);
+    TResult result = once(dropped);
     if (!dropped)
         return result;
     const QString lost = MessageOf(conn_, result.result.get());
-    // Inside a transaction its work is gone with the session: the caller must know.
-    if (depth_ > 0) {
-        depth_ = 0;
-        PQreset(conn_);
-        if (PQstatus(conn_) == CONNECTION_OK && OnReconnected)
-            OnReconnected();
+    // The work of an open transaction is gone with the session, and a transaction statement
+    // belongs to a transaction: neither is sent again on a new session. The session is
+    // reconnected by the next statement outside a transaction.
+    if (depth_ > 0)
+        lost_ = true;
+    if (depth_ > 0 || !retry)
         throw ESqlError(lost, QStringLiteral("08006"));
-    }
     PQreset(conn_);
     if (PQstatus(conn_) != CONNECTION_OK)
         throw ESqlError(lost, QStringLiteral("08006"));
-    if (OnReconnected)
-        OnReconnected();
-    result = RunOnce(text, names, params, dropped);
+    PrepareSession();
+    result = once(dropped);
     if (dropped)
         throw ESqlError(MessageOf(conn_, result.result.get()), QStringLiteral("08006"));
     return result;
 }
 
-void TPgExecutor::Raw(const char *sql) { Run(QString::fromLatin1(sql), {}); }
+void TPgExecutor::PrepareSession() {
+    setupPending_ = false;
+    if (!OnReconnected)
+        return;
+    try {
+        OnReconnected();
+    } catch (...) {
+        setupPending_ = true;
+        throw;
+    }
+}
+
+TPgExecutor::TResult TPgExecutor::Run(const QString &sql, const TSqlParams &params, bool retry) {
+    QStringList names;
+    const QByteArray text = TranslateNamedParameters(sql, names).toUtf8();
+    return Send([&](bool &dropped) { return RunOnce(text, names, params, dropped); }, retry);
+}
 
 void TPgExecutor::Execute(const QString &sql, const TSqlParams &params) {
     // Texts without parameters may hold several statements (blocks, scripts).
     QStringList names;
     TranslateNamedParameters(sql, names);
-    if (names.isEmpty()) {
-        if (!conn_)
-            throw ESqlError(QStringLiteral("DBConnection not initialized!"), QStringLiteral("08003"));
-        auto once = [&](bool &dropped) {
-            TResultPtr result(PQexec(conn_, sql.toUtf8().constData()), &PQclear);
-            const ExecStatusType status = PQresultStatus(result.get());
-            dropped = false;
-            if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
-                return;
-            if (PQstatus(conn_) == CONNECTION_BAD) {
-                dropped = true;
-                return;
-            }
-            throw ESqlError(MessageOf(conn_, result.get()), StateOf(result.get()));
-        };
-        bool dropped = false;
-        once(dropped);
-        if (!dropped)
-            return;
-        const bool inTransaction = depth_ > 0;
-        depth_ = 0;
-        PQreset(conn_);
-        if (PQstatus(conn_) != CONNECTION_OK)
-            throw ESqlError(QStringLiteral("the connection to the server was lost"), QStringLiteral("08006"));
-        if (OnReconnected)
-            OnReconnected();
-        if (inTransaction)
-            throw ESqlError(QStringLiteral("the connection to the server was lost"), QStringLiteral("08006"));
-        once(dropped);
-        if (dropped)
-            throw ESqlError(QStringLiteral("the connection to the server was lost"), QStringLiteral("08006"));
+    if (!names.isEmpty()) {
+        Run(sql, params);
         return;
     }
-    Run(sql, params);
+    const QByteArray text = sql.toUtf8();
+    Send(
+        [&](bool &dropped) {
+            TResult out;
+            out.result.reset(PQexec(conn_, text.constData()));
+            const ExecStatusType status = PQresultStatus(out.result.get());
+            dropped = false;
+            if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+                return out;
+            if (PQstatus(conn_) == CONNECTION_BAD) {
+                dropped = true;
+                return out;
+            }
+            throw ESqlError(MessageOf(conn_, out.result.get()), StateOf(out.result.get()));
+        },
+        true);
 }
 
 TTableData TPgExecutor::Query(const QString &sql, const TSqlParams &params) {
@@ -392,7 +401,8 @@ TTableData TPgExecutor::Query(const QString &sql, const TSqlParams &params) {
 }
 
 void TPgExecutor::StartTransaction() {
-    Run(depth_ == 0 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT qrx_step_%1").arg(depth_), {});
+    // Only a new transaction may begin on a new session; a savepoint belongs to the open one.
+    Run(depth_ == 0 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT qrx_step_%1").arg(depth_), {}, depth_ == 0);
     ++depth_;
 }
 
@@ -400,19 +410,36 @@ void TPgExecutor::Commit() {
     if (depth_ == 0)
         return;
     --depth_;
-    Run(depth_ == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE SAVEPOINT qrx_step_%1").arg(depth_), {});
+    if (lost_) {
+        if (depth_ == 0)
+            lost_ = false;
+        throw ESqlError(LostTransactionText, QStringLiteral("08006"));
+    }
+    Run(depth_ == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE SAVEPOINT qrx_step_%1").arg(depth_), {}, false);
 }
 
 void TPgExecutor::Rollback() {
     if (depth_ == 0)
         return;
     --depth_;
-    if (depth_ == 0) {
-        Run(QStringLiteral("ROLLBACK"), {});
+    if (lost_) {  // undone with its session already
+        if (depth_ == 0)
+            lost_ = false;
         return;
     }
-    Run(QStringLiteral("ROLLBACK TO SAVEPOINT qrx_step_%1").arg(depth_), {});
-    Run(QStringLiteral("RELEASE SAVEPOINT qrx_step_%1").arg(depth_), {});
+    try {
+        if (depth_ == 0) {
+            Run(QStringLiteral("ROLLBACK"), {}, false);
+            return;
+        }
+        Run(QStringLiteral("ROLLBACK TO SAVEPOINT qrx_step_%1").arg(depth_), {}, false);
+        Run(QStringLiteral("RELEASE SAVEPOINT qrx_step_%1").arg(depth_), {}, false);
+    } catch (const ESqlError &) {
+        // A session that dropped took the step's work with it: undone all the same (an
+        // enclosing transaction is lost, and its commit says so).
+        if (Connected())
+            throw;
+    }
 }
 
 // ---- stored procedures --------------------------------------------------------------------

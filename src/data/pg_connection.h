@@ -2,11 +2,15 @@
 // The PostgreSQL client over libpq. Statements take named parameters (":P0", ":CODE"),
 // which become the server's "$1", "$2"... and are bound; the translation leaves casts
 // ("::"), quoted strings and names, comments and dollar-quoted bodies alone. A session the
-// server dropped is reconnected once, outside a transaction, and the statement retried.
+// server dropped outside a transaction is reconnected once, set up again and the statement
+// retried. Inside one, the transaction went with the session: it is lost, nothing of it
+// (statement, savepoint, COMMIT) is sent again, its commit fails and its rollback unwinds;
+// a COMMIT or ROLLBACK cut off by the drop is never resent either.
 
 #include "data/sql_executor.h"
 
 #include <QStringList>
+#include <functional>
 
 struct pg_conn;
 
@@ -42,10 +46,16 @@ private:
     TProcInfo Describe(const QString &name);
     // Runs one statement; null result pointer never returned (raises ESqlError).
     struct TResult;
-    TResult Run(const QString &sql, const TSqlParams &params);
+    // Sends one statement through `once`, which sets `dropped` when the session is gone;
+    // `retry`: the statement may run again on a new session (never a transaction's own).
+    TResult Send(const std::function<TResult(bool &dropped)> &once, bool retry);
+    TResult Run(const QString &sql, const TSqlParams &params, bool retry = true);
     TResult RunOnce(const QByteArray &sql, const QStringList &names, const TSqlParams &params, bool &dropped);
-    void Raw(const char *sql);
+    // Sets a new session up (OnReconnected); a failed set-up is tried again before the next statement.
+    void PrepareSession();
 
     pg_conn *conn_ = nullptr;
     int depth_ = 0;
+    bool lost_ = false;          // the session dropped inside the open transaction
+    bool setupPending_ = false;  // a reconnected session whose set-up failed
 };

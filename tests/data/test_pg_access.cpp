@@ -15,6 +15,7 @@
 #include "support/postgres_server.h"
 
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -331,17 +332,105 @@ TEST_F(PgTest, PgDroppedSessionIsReconnectedAndPreparedAgain) {
     EXPECT_NE(pid(), before);
     EXPECT_EQ(S(One(*c, QStringLiteral("SHOW search_path"))), "public, s1, quoradmin");
 
-    // Inside a transaction the work is gone: the caller hears of it.
-    c->Executor().StartTransaction();
+    // Inside a transaction the work is gone: the caller hears of it at every later
+    // statement and at its commit, and nothing of it reaches the new session.
+    TSqlExecutor &x = c->Executor();
+    x.StartTransaction();
+    x.Execute(QStringLiteral("INSERT INTO parteneri (codpart, den_part) VALUES (50, 'Pierdut')"));
+    x.StartTransaction();
     terminate();
-    try {
-        c->Query(QStringLiteral("SELECT 1"));
-        FAIL();
-    } catch (const ESqlError &error) {
-        EXPECT_EQ(S(error.SqlState()), "08006");
+    for (const char *sql : {"SELECT 1", "INSERT INTO parteneri (codpart, den_part) VALUES (51, 'Pierdut')"}) {
+        try {
+            x.Execute(QString::fromLatin1(sql));
+            FAIL() << sql;
+        } catch (const ESqlError &error) {
+            EXPECT_EQ(S(error.SqlState()), "08006") << sql;
+        }
     }
-    EXPECT_EQ(c->Executor().TransactionDepth(), 0);
-    EXPECT_EQ(S(One(*c, QStringLiteral("SELECT 1"))), "1");
+    x.Rollback();  // the inner step unwinds quietly: its work is undone all the same
+    EXPECT_THROW(x.Commit(), ESqlError);
+    EXPECT_EQ(x.TransactionDepth(), 0);
+    EXPECT_EQ(S(One(*c, QStringLiteral("SELECT count(*) FROM parteneri WHERE codpart IN (50, 51)"))), "0");
+    EXPECT_EQ(S(One(*c, QStringLiteral("SHOW search_path"))), "public, s1, quoradmin");
+}
+
+TEST_F(PgTest, PgCommitCutOffByALostSessionIsAnErrorAndNeverResent) {
+    ASSERT_TRUE(db_->Exec(QStringLiteral(
+        "CREATE FUNCTION s1.cade_la_commit() RETURNS trigger LANGUAGE plpgsql AS $$ "
+        "BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NULL; END $$; "
+        "CREATE CONSTRAINT TRIGGER cade_la_commit AFTER INSERT ON s1.parteneri DEFERRABLE INITIALLY DEFERRED "
+        "FOR EACH ROW WHEN (NEW.den_part = 'Cade') EXECUTE FUNCTION s1.cade_la_commit()")))
+        << S(db_->LastError());
+    auto c = Connect();
+    TSqlExecutor &x = c->Executor();
+    const struct {
+        const char *name;
+        std::function<void()> work;
+    } cases[] = {
+        {"a transaction", [&] {
+             x.StartTransaction();
+             x.Execute(QStringLiteral("INSERT INTO parteneri (codpart, den_part) VALUES (60, 'Cade')"));
+             x.Commit();
+         }},
+        {"an autonomous block",
+         [&] {
+             c->ExecuteDirect(QStringLiteral("DECLARE\n PRAGMA AUTONOMOUS_TRANSACTION;\nBEGIN\n "
+                                             "INSERT INTO parteneri (codpart, den_part) VALUES (61, 'Cade'); COMMIT; END;"));
+         }},
+    };
+    for (const auto &test : cases) {
+        traced_.clear();
+        try {
+            test.work();
+            ADD_FAILURE() << test.name << ": a lost COMMIT was reported as done";
+        } catch (const ESqlError &error) {
+            EXPECT_EQ(S(error.SqlState()), "08006") << test.name << ": " << S(error.Message());
+        }
+        EXPECT_EQ(x.TransactionDepth(), 0) << test.name;
+        EXPECT_EQ(S(One(*c, QStringLiteral("SELECT count(*) FROM parteneri WHERE codpart IN (60, 61)"))), "0")
+            << test.name;
+        EXPECT_EQ(S(One(*c, QStringLiteral("SELECT count(*) FROM tmp_selectie"))), "0") << "the new session is set up";
+    }
+}
+
+TEST_F(PgTest, PgFailedSessionSetUpIsClosedAndPreparedAgainOnTheNextConnect) {
+    ASSERT_TRUE(db_->Exec(QStringLiteral("DROP SCHEMA IF EXISTS s9 CASCADE; CREATE SCHEMA s9"))) << S(db_->LastError());
+    TQuorSQLConnection c;
+    c.SetAdmin(QStringLiteral("S9"));
+    c.Params() = Params();
+    try {
+        c.SetConnected(true);  // the schema has no CREATE_QR_TEMPS yet
+        FAIL() << "a session without its set-up was kept";
+    } catch (const ESqlError &error) {
+        EXPECT_TRUE(error.Message().contains(QStringLiteral("create_qr_temps"), Qt::CaseInsensitive)) << S(error.Message());
+    }
+    EXPECT_FALSE(c.Connected());
+
+    ASSERT_TRUE(db_->Exec(QStringLiteral(
+        "CREATE PROCEDURE s9.create_qr_temps() LANGUAGE plpgsql AS $$ "
+        "BEGIN CREATE TEMP TABLE IF NOT EXISTS tmp_s9 (cod bigint); END $$")))
+        << S(db_->LastError());
+    c.SetConnected(true);
+    ASSERT_TRUE(c.Connected());
+    EXPECT_EQ(S(One(c, QStringLiteral("SELECT count(*) FROM tmp_s9"))), "0");
+    EXPECT_EQ(S(One(c, QStringLiteral("SHOW search_path"))), "public, s9, quoradmin");
+    EXPECT_EQ(S(One(c, QStringLiteral("SHOW DateStyle"))), "German, DMY");
+
+    // A dropped session whose set-up fails again is not used unprepared: every statement
+    // tries the set-up first, until it succeeds.
+    ASSERT_TRUE(db_->Exec(QStringLiteral("ALTER PROCEDURE s9.create_qr_temps() RENAME TO create_qr_temps_x")))
+        << S(db_->LastError());
+    std::vector<QStringList> rows;
+    ASSERT_TRUE(db_->Query(QStringLiteral("SELECT pg_terminate_backend($1::int, 10000)"),
+                           {QString::number(static_cast<TPgExecutor &>(c.Executor()).BackendPid())}, rows))
+        << S(db_->LastError());
+    for (int k = 0; k < 2; ++k)
+        EXPECT_THROW(c.Query(QStringLiteral("SELECT 1")), ESqlError) << k;
+    ASSERT_TRUE(db_->Exec(QStringLiteral("ALTER PROCEDURE s9.create_qr_temps_x() RENAME TO create_qr_temps")))
+        << S(db_->LastError());
+    EXPECT_EQ(S(One(c, QStringLiteral("SELECT count(*) FROM tmp_s9"))), "0");
+    c.SetConnected(false);
+    db_->Exec(QStringLiteral("DROP SCHEMA s9 CASCADE"));
 }
 
 TEST_F(PgTest, PgPoolGivesDocumentsSessionsOfTheirOwn) {
@@ -352,12 +441,40 @@ TEST_F(PgTest, PgPoolGivesDocumentsSessionsOfTheirOwn) {
     ASSERT_TRUE(doc->Connected());
     EXPECT_EQ(CurrentConnection(), doc);
     EXPECT_EQ(S(One(*doc, QStringLiteral("SHOW search_path"))), "public, s1, quoradmin");
+    EXPECT_EQ(doc->Executor().TransactionDepth(), 0) << "a document's connection holds no transaction open";
     doc->ExecuteDirect(QStringLiteral("INSERT INTO parteneri (codpart, den_part) VALUES (40, 'Document')"));
-    EXPECT_EQ(S(One(*c, QStringLiteral("SELECT count(*) FROM parteneri WHERE codpart = 40"))), "0");
-    doc->Executor().Commit();
     EXPECT_EQ(S(One(*c, QStringLiteral("SELECT count(*) FROM parteneri WHERE codpart = 40"))), "1");
     pool.ReleaseConection(doc);
     EXPECT_TRUE(pool.IsEmpty());
+    EXPECT_EQ(S(One(*c, QStringLiteral("SELECT count(*) FROM parteneri WHERE codpart = 40"))), "1");
+}
+
+TEST_F(PgTest, PgPooledConnectionThatCannotConnectIsNotKept) {
+    auto c = Connect();
+    CurrentConnection() = c.get();
+    TConnectionList pool;
+    TConnectionInstance *first = pool.GetaFreeConnection(true);
+    ASSERT_EQ(S(first->objectName()), "QuorConn_1");
+    const struct {
+        const char *name;
+        std::function<void(TConnectionInstance *)> spoil;
+    } cases[] = {
+        {"no such database", [](TConnectionInstance *i) { i->Params().Database = QStringLiteral("nu_exista"); }},
+        {"a set-up that fails", [](TConnectionInstance *i) { i->SetAdmin(QStringLiteral("S8")); }},
+    };
+    for (const auto &test : cases) {
+        CurrentConnection() = first;
+        pool.OnNewConnectioAdded = test.spoil;
+        EXPECT_THROW(pool.GetaFreeConnection(true), ESqlError) << test.name;
+        EXPECT_EQ(pool.Count(), 1) << test.name;
+        EXPECT_EQ(CurrentConnection(), first) << test.name;
+    }
+    pool.OnNewConnectioAdded = {};
+    TConnectionInstance *second = pool.GetaFreeConnection(true);
+    EXPECT_EQ(S(second->objectName()), "QuorConn_2") << "a failed connect leaves the numbering as it was";
+    EXPECT_EQ(second->QR_ConnectionIndex, 1);
+    EXPECT_EQ(CurrentConnection(), second);
+    pool.Emptylist();
 }
 
 TEST_F(PgTest, PgAuditRowsLeaveTheLogOnlyAfterTheServerTookThem) {

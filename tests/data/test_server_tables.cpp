@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -224,6 +225,106 @@ TEST_F(PgServerTableTest, PgNewDocumentSavesLinesBeforeTheHeader) {
     doc.master.Close();
     EXPECT_EQ(doc.master.NetState(), TQuorDBNetState::dsNetInactive);
     EXPECT_FALSE(doc.lines.Active());
+}
+
+TEST_F(PgServerTableTest, PgDocumentConnectionCommitsEveryStepAndClosingLosesNothing) {
+    auto main = Connect();
+    TConnectionList pool;
+    const struct {
+        const char *name;
+        std::function<void(TConnectionInstance *)> end;
+    } ends[] = {
+        {"closed", [](TConnectionInstance *c) { c->Busy = false; }},  // as the search form frees it
+        {"released", [&](TConnectionInstance *c) { pool.ReleaseConection(c); }},
+        {"pool emptied", [&](TConnectionInstance *) { pool.Emptylist(); }},
+    };
+    auto editors = [&](int code) {
+        return S(One(QStringLiteral("SELECT count(*) FROM s1.doc_editat WHERE cod = %1").arg(code)));
+    };
+    for (const auto &end : ends) {
+        const QString obs = QStringLiteral("salvat, ") + QString::fromLatin1(end.name);
+        CurrentConnection() = main.get();
+        TConnectionInstance *connection = pool.GetaFreeConnection(true);
+        ASSERT_TRUE(connection->Connected()) << end.name;
+        int id = 0;
+        {
+            TDocument doc(*connection);
+            doc.master.Open();
+            doc.master.NetEdit();
+            EXPECT_EQ(editors(1), "1") << end.name << ": the lock is seen by the other sessions";
+            doc.master.FieldByName(QStringLiteral("obs"))->SetAsString(obs);
+            doc.master.NetPost();
+            EXPECT_EQ(editors(1), "0") << end.name;
+            EXPECT_EQ(S(One(QStringLiteral("SELECT obs FROM s1.doc WHERE coddoc = 1"))), S(obs)) << end.name;
+
+            doc.master.NetAppend();
+            doc.master.FieldByName(QStringLiteral("nrdoc"))->SetAsString(QString::fromLatin1(end.name));
+            doc.lines.Append();
+            doc.lines.FieldByName(QStringLiteral("articol"))->SetAsString(obs);
+            doc.lines.Post();
+            doc.master.NetPost();
+            id = doc.master.LastRecordId();
+            EXPECT_EQ(S(One(QStringLiteral("SELECT count(*) FROM s1.docline WHERE coddoc = %1").arg(id))), "1")
+                << end.name;
+            doc.master.NetEdit();
+            EXPECT_EQ(editors(id), "1") << end.name;
+            doc.master.NetCancel();
+            EXPECT_EQ(editors(id), "0") << end.name;
+            doc.master.Close();
+        }
+        end.end(connection);
+        EXPECT_EQ(S(One(QStringLiteral("SELECT obs FROM s1.doc WHERE coddoc = 1"))), S(obs)) << end.name;
+        EXPECT_EQ(S(One(QStringLiteral("SELECT d.nrdoc || '/' || l.articol FROM s1.doc d JOIN s1.docline l "
+                                       "USING (coddoc) WHERE coddoc = %1")
+                            .arg(id))),
+                  S(QString::fromLatin1(end.name) + u'/' + obs));
+        EXPECT_EQ(S(One(QStringLiteral("SELECT count(*) FROM s1.doc_editat"))), "0") << end.name;
+    }
+}
+
+TEST_F(PgServerTableTest, PgSessionLostAtTheCommitOfAStepFailsThatStep) {
+    // Armed on a session, the server ends that session inside the COMMIT of a step that
+    // changed a document or took a lock.
+    ASSERT_TRUE(db_->Exec(QStringLiteral(
+        "CREATE FUNCTION s1.cade_la_commit() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+        "IF current_setting('qrx.cade', true) = 'da' THEN PERFORM pg_terminate_backend(pg_backend_pid()); END IF; "
+        "RETURN NULL; END $$; "
+        "CREATE CONSTRAINT TRIGGER cade_doc AFTER UPDATE OR DELETE ON s1.doc DEFERRABLE INITIALLY DEFERRED "
+        "FOR EACH ROW EXECUTE FUNCTION s1.cade_la_commit(); "
+        "CREATE CONSTRAINT TRIGGER cade_editat AFTER INSERT ON s1.doc_editat DEFERRABLE INITIALLY DEFERRED "
+        "FOR EACH ROW EXECUTE FUNCTION s1.cade_la_commit()")))
+        << S(db_->LastError());
+    auto one = Connect();
+    TDocument doc(*one);
+    doc.master.Open();
+    auto arm = [&] { one->ExecuteDirect(QStringLiteral("SET qrx.cade = 'da'"), true); };
+
+    arm();
+    try {
+        doc.master.NetEdit();
+        FAIL() << "a lock whose commit was lost was reported taken";
+    } catch (const EDatabaseError &e) {
+        EXPECT_TRUE(e.Message().startsWith(QString::fromLatin1(RecordLockedByOtherText))) << S(e.Message());
+    }
+    EXPECT_EQ(doc.master.NetState(), TQuorDBNetState::dsNetBrowse);
+    EXPECT_EQ(S(One(QStringLiteral("SELECT count(*) FROM s1.doc_editat"))), "0");
+
+    arm();
+    EXPECT_THROW(doc.master.NetDelete(), ESqlError) << "a delete whose commit was lost was reported done";
+    EXPECT_EQ(S(One(QStringLiteral("SELECT count(*) FROM s1.doc WHERE coddoc = 1"))), "1");
+
+    doc.master.NetRefresh();  // the record again in the new session's temporary tables
+    doc.master.NetEdit();
+    doc.master.FieldByName(QStringLiteral("obs"))->SetAsString(QStringLiteral("pierdut"));
+    arm();
+    try {
+        doc.master.NetPost();
+        FAIL() << "a save whose commit was lost was reported saved";
+    } catch (const ESqlError &e) {
+        EXPECT_EQ(S(e.SqlState()), "08006") << S(e.Message());
+    }
+    EXPECT_EQ(doc.master.NetState(), TQuorDBNetState::dsNetEdit);
+    EXPECT_EQ(S(One(QStringLiteral("SELECT obs FROM s1.doc WHERE coddoc = 1"))), "prima");
 }
 
 TEST_F(PgServerTableTest, PgSaveAndDropPromptsAskOnlyAboutAChangedDocument) {

@@ -1,7 +1,8 @@
 -- The entity package of one document kind, DOC (header s1.doc, lines s1.docline), as the
 -- server-backed tables call it: load a record into the session's temporary tables, empty
 -- them, lock, delete, start a new record and save the temporary tables back. Locks are
--- session advisory locks, so they end with the session that took them.
+-- session advisory locks, so they end with the session that took them; while one is held the
+-- register s1.doc_editat names it (committed with the lock step), so other sessions see who edits.
 SET client_min_messages = warning;
 
 CREATE SEQUENCE s1.seq_doc START 1000;
@@ -37,17 +38,21 @@ BEGIN
     INSERT INTO tmp_doc (coddoc, datadoc, total) VALUES (0, DATE '2024-04-01', 0);
 END $$;
 
+CREATE TABLE s1.doc_editat (tabela text, cod bigint, utilizator bigint, pid integer);
+
 CREATE FUNCTION s1.lockdoceditat(p_table text, p_field text, p_cod numeric, p_user numeric) RETURNS void
 LANGUAGE plpgsql AS $$
 BEGIN
     IF NOT pg_try_advisory_lock(hashtext(upper(p_table)), p_cod::integer) THEN
         RAISE EXCEPTION 'record % of % is locked', p_cod, p_table USING ERRCODE = '55P03';
     END IF;
+    INSERT INTO s1.doc_editat VALUES (upper(p_table), p_cod, p_user, pg_backend_pid());
 END $$;
 
 CREATE FUNCTION s1.unlockdoceditat(p_table text, p_cod numeric, p_user numeric) RETURNS void LANGUAGE plpgsql AS $$
 BEGIN
     PERFORM pg_advisory_unlock(hashtext(upper(p_table)), p_cod::integer);
+    DELETE FROM s1.doc_editat WHERE tabela = upper(p_table) AND cod = p_cod AND pid = pg_backend_pid();
 END $$;
 
 CREATE FUNCTION s1.pkg_doc_sp_lockrecord(p_cod numeric) RETURNS void LANGUAGE plpgsql AS $$
