@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -174,9 +175,12 @@ public:
     void ShowResponse(const QString &text);
     void ApplyEFacturaResult(TTransmissionClient &client, bool unused);
     void ApplyETransportResult(TTransmissionClient &client, bool deletion);
-    // The status row from "STATUS.FDS" again; an unreadable file leaves the row in memory.
+    // The status row from "STATUS.FDS" again, before an action; an unreadable file leaves the
+    // row in memory. A row an upload could not write goes to the file first: false (told why)
+    // when it still cannot, and the action stops.
     bool ReloadStatus();
-    // Writes the status row to "STATUS.FDS"; false (told) when it could not be written.
+    // Writes what the run changed in the status row over the row "STATUS.FDS" holds now
+    // (SaveStatusTable); false (told) when it could not be written.
     bool SaveStatus();
     // The environment chosen in a status combo, saved at once.
     void EnvironmentChosen(int index);
@@ -296,8 +300,17 @@ private:
     void SetUpActions();
     // Before the pages: their lookup columns switch tables to their key index.
     void RememberWriterIndexes();
-    // After an upload: the status row to disk, then the table files deleted.
+    // After an upload: the status row to disk, then the table files deleted. When the row
+    // cannot be written it is kept (statusRescue_, and the copy in "Err_FDS") and the row
+    // reads "Err.FDS".
     void SaveStatusThenDeleteTables();
+    // Writes a kept row to "STATUS.FDS" and drops the copy; false (told why) when it still
+    // cannot be written: the row then reads "Err.FDS" again.
+    bool TakeBackStatusRescue();
+    // The rescue copy of this filing in "Err_FDS"; empty when its name is unusable.
+    QString StatusRescueCopy() const;
+    // The status row an upload could not write, until it is written.
+    std::optional<TTableData> statusRescue_;
     // The index each working table had when the window was made: the one its writer reads by.
     std::map<TFDMemTable *, QString> writerIndexes_;
     QList<TQuorTabSheet *> tablePages_;

@@ -228,7 +228,8 @@ void TDECLFrm::BExportClick() {
         return;
     }
     if (obj.PrefixNumeNod == QLatin1String("EF_")) {
-        ReloadStatus();
+        if (!ReloadStatus())
+            return;
         RefreshStatus();
         const QString stare = StatusText(QStringLiteral("Stare"));
         if ((TestAsProduction || StatusText(QStringLiteral("TipMediu")) == QLatin1String("2")) &&
@@ -236,6 +237,8 @@ void TDECLFrm::BExportClick() {
             ShowError(M(Ml6->mlFacturaAFostIncarcatanuAiVoieSaGenereziXmlNou));
             return;
         }
+    } else if (!TakeBackStatusRescue()) {
+        return;
     }
     if (UploadDisabled &&
         Ask(QStringLiteral("Generarea XML in timp ce serverul eFactura este in rulare este periculoasa.##"

@@ -121,20 +121,15 @@ QString ReadFile(const QString &fileName, bool &ok) {
 
 bool TDECLFrm::ReloadStatus() {
     if (!CurrentDECL || !CurrentDECL->TblStatus)
-        return false;
-    const QString file = FindFileNoCase(CurrentDECL->DECL_Cale, QStringLiteral("STATUS.FDS"));
-    if (file.isEmpty())
+        return true;
+    if (!TakeBackStatusRescue())
         return false;
     try {
-        // Tried first on the side, so that a file another process holds keeps the row we have.
-        TFDMemTable probe;
-        probe.LoadFromFile(file);
-        CurrentDECL->TblStatus->LoadFromFile(file);
-        CurrentDECL->TblStatus->First();
-        return true;
+        ReloadStatusTable(*CurrentDECL->TblStatus, CurrentDECL->DECL_Cale);
     } catch (const std::exception &) {
-        return false;
+        // A file another process holds keeps the row we have.
     }
+    return true;
 }
 
 bool TDECLFrm::SaveStatus() {
@@ -142,12 +137,48 @@ bool TDECLFrm::SaveStatus() {
         return false;
     try {
         PostStatusEdits();
-        CurrentDECL->TblStatus->SaveToFile(StatusFileName(CurrentDECL->DECL_Cale));
+        SaveStatusTable(*CurrentDECL->TblStatus, CurrentDECL->DECL_Cale);
         return true;
     } catch (const std::exception &e) {
         ShowError(QString::fromUtf8(e.what()));
         return false;
     }
+}
+
+QString TDECLFrm::StatusRescueCopy() const {
+    try {
+        return CurrentDECL ? ErrFDSFileName(CurrentDECL->DECL_File + QStringLiteral(".FDS")) : QString();
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
+// The row an upload could not write is in the window and in the rescue copy: it goes to the
+// file before anything else reads or writes the file, or nothing happens.
+bool TDECLFrm::TakeBackStatusRescue() {
+    if (!statusRescue_ || !CurrentDECL || !CurrentDECL->TblStatus)
+        return true;
+    TFDMemTable &status = *CurrentDECL->TblStatus;
+    const QString copy = StatusRescueCopy();
+    try {
+        PostStatusEdits();
+        status.LoadFromTableData(TTableData(*statusRescue_));
+        status.First();
+        SaveStatusTable(status, CurrentDECL->DECL_Cale);
+    } catch (const std::exception &e) {
+        ChangeStatusRow([] { SetText(QStringLiteral("Stare"), QStringLiteral("Err.FDS")); });
+        RefreshStatus();
+        ShowError(FormatPlaceholders(M(Ml6->mlStareaTransmisieiNuPoateFiScrisaInsscopiaEiEstePastrataIns),
+                                     {Shown(StatusFileName(CurrentDECL->DECL_Cale)), QString::fromUtf8(e.what()),
+                                      copy.isEmpty() || !QFile::exists(copy) ? QStringLiteral("-") : Shown(copy)}));
+        return false;
+    }
+    statusRescue_.reset();
+    if (!copy.isEmpty())
+        QFile::remove(copy);
+    UpdateCurrentStateCode();
+    RefreshStatus();
+    return true;
 }
 
 void TDECLFrm::RefreshStatus() {
@@ -165,9 +196,7 @@ void TDECLFrm::RefreshStatus() {
             BUpload->SetCaption(QStringLiteral("transmisa"));
         ShowResponse(StatusText(QStringLiteral("Mesaje")));
     }
-    // The cancel belongs to e-Factura.
-    const bool eFactura = CurrentDECL && CurrentDECL->DECL_Alias == QLatin1String("EF");
-    PDelXML->setVisible(eFactura && StatusText(QStringLiteral("IDIncarcare")).isEmpty());
+    PDelXML->setVisible(StatusText(QStringLiteral("IDIncarcare")).isEmpty());
 }
 
 void TDECLFrm::ShowResponse(const QString &text) {
@@ -275,8 +304,10 @@ void TDECLFrm::SaveStatusThenDeleteTables() {
         CurrentDECL->DeleteFDSS();
         return;
     }
+    // The window keeps the row until the next action writes it; the copy outlasts the run.
+    statusRescue_ = CurrentDECL->TblStatus->TableData();
     try {
-        SaveErrFDS(*CurrentDECL->TblStatus, CurrentDECL->DECL_File);
+        SaveErrFDS(*CurrentDECL->TblStatus, CurrentDECL->DECL_File + QStringLiteral(".FDS"));
     } catch (const std::exception &e) {
         ShowError(QString::fromUtf8(e.what()));
     }
@@ -329,7 +360,8 @@ void TDECLFrm::BUploadClick() {
     const QString xml = Cale + CurrentDECL->DECL_File + QStringLiteral(".xml");
     PostStatusEdits();
     if (kind != QLatin1String("TR")) {
-        ReloadStatus();
+        if (!ReloadStatus())
+            return;
         UpdateCurrentStateCode();
         RefreshStatus();
         if ((TestAsProduction || StatusText(QStringLiteral("TipMediu")) == QLatin1String("2")) &&
@@ -337,6 +369,8 @@ void TDECLFrm::BUploadClick() {
             ShowError(M(Ml6->mlFacturaAFostIncarcata));
             return;
         }
+    } else if (!TakeBackStatusRescue()) {
+        return;
     } else if (!StatusText(QStringLiteral("UIT")).isEmpty()) {
         if (Ask(M(Ml6->mlFacturaAFostIncarcataincarciDateNoiPentruCorectie), mtWarning) != mrYes)
             return;
@@ -368,7 +402,7 @@ void TDECLFrm::BUploadClick() {
     else
         ApplyEFacturaResult(*client, false);
     // After a successful upload the row is on disk already, before the table files went.
-    if (StatusText(QStringLiteral("Stare")) != QLatin1String("Err.FDS"))
+    if (!statusRescue_)
         SaveStatus();
     RefreshStatus();
     if (!ok)
@@ -378,20 +412,24 @@ void TDECLFrm::BUploadClick() {
 void TDECLFrm::BStareClick() {
     if (!CurrentDECL)
         return;
-    ReloadStatus();
+    if (!ReloadStatus())
+        return;
     UpdateCurrentStateCode();
     RefreshStatus();
+    // A file left in "Err.FDS" (another run's rescue) takes back the rescue copy.
     if (StatusText(QStringLiteral("Stare")) == QLatin1String("Err.FDS")) {
-        const QString copy = ProgramSubfolder(QStringLiteral("Err_FDS")) + CurrentDECL->DECL_File + QStringLiteral(".FDS");
-        if (QFile::exists(copy)) {
+        const QString copy = StatusRescueCopy();
+        if (!copy.isEmpty() && QFile::exists(copy)) {
             try {
-                CurrentDECL->TblStatus->LoadFromFile(copy);
-                CurrentDECL->TblStatus->First();
-                CurrentDECL->TblStatus->SaveToFile(StatusFileName(CurrentDECL->DECL_Cale));
-                QFile::remove(copy);
-            } catch (const std::exception &) {
-                ChangeStatusRow([] { SetText(QStringLiteral("Stare"), QStringLiteral("Err.FDS")); });
+                TFDMemTable rescued;
+                rescued.LoadFromFile(copy);
+                statusRescue_ = rescued.TableData();
+            } catch (const std::exception &e) {
+                ShowError(QString::fromUtf8(e.what()));
+                return;
             }
+            if (!TakeBackStatusRescue())
+                return;
         }
     }
     const QString stare = StatusText(QStringLiteral("Stare"));
@@ -429,7 +467,8 @@ void TDECLFrm::BStareClick() {
 void TDECLFrm::BDownloadClick() {
     if (!CurrentDECL)
         return;
-    ReloadStatus();
+    if (!ReloadStatus())
+        return;
     UpdateCurrentStateCode();
     RefreshStatus();
     const QString idDescarcare = StatusText(QStringLiteral("IDDescarcare"));
@@ -458,6 +497,8 @@ void TDECLFrm::BDownloadClick() {
 
 void TDECLFrm::BStergereClick() {
     if (!CurrentDECL)
+        return;
+    if (!TakeBackStatusRescue())
         return;
     // A UIT typed into its edit is the one withdrawn.
     PostStatusEdits();
@@ -525,7 +566,12 @@ void TDECLFrm::BStergereClick() {
 
 // ---------------------------------------------------------------- local resets
 
+// Both resets and the environment change the row as the file holds it now, and write only
+// what they change (SaveStatus).
 void TDECLFrm::QuorGlassButton1Click() {
+    if (!ReloadStatus())
+        return;
+    RefreshStatus();
     if (QuorMessageDlgCall(
             M(Ml6->mlAtentieaceastaOptiuneNuStergeFacturaDinSpveaTrebuieFolositaDoarInCazuriSpecialeInCareTransmisiaTrebuieReluatafacturaVaFiPregatitaPentruONouaGenerareDeXmlsigurResetezStareaSiIdIncarcare),
             M(Ml6->mlPericolDeDublareTransmisieInSpv), mtConfirmation, mbYes | mbNo, mbNo) != mrYes)
@@ -543,6 +589,12 @@ void TDECLFrm::QuorGlassButton1Click() {
 }
 
 void TDECLFrm::QuorGlassButton2Click() {
+    if (!ReloadStatus())
+        return;
+    RefreshStatus();
+    // Uploaded meanwhile (the automatic sender): nothing left to cancel.
+    if (!StatusText(QStringLiteral("IDIncarcare")).isEmpty())
+        return;
     if (QuorMessageDlgCall(QStringLiteral("Stergi XML eFactura generat?"), QString(), mtConfirmation, mbYes | mbNo,
                            mbNo) != mrYes)
         return;
@@ -557,12 +609,17 @@ void TDECLFrm::QuorGlassButton2Click() {
 }
 
 void TDECLFrm::EnvironmentChosen(int index) {
-    const bool changed = ChangeStatusRow([index] {
-        if (TField *mediu = StatusField(QStringLiteral("TipMediu")))
-            mediu->SetAsInteger(index == 1 ? 2 : 1);
-    });
-    if (changed)
-        SaveStatus();
+    PostStatusEdits();
+    if (!TakeBackStatusRescue()) {
+        index = StatusText(QStringLiteral("TipMediu")) == QLatin1String("2") ? 1 : 0;
+    } else {
+        const bool changed = ChangeStatusRow([index] {
+            if (TField *mediu = StatusField(QStringLiteral("TipMediu")))
+                mediu->SetAsInteger(index == 1 ? 2 : 1);
+        });
+        if (changed)
+            SaveStatus();
+    }
     const QSignalBlocker block1(Testare1);
     const QSignalBlocker block2(Testare2);
     Testare1->setCurrentIndex(index);

@@ -23,7 +23,8 @@ namespace {
 
 const QString kStatusFile = QStringLiteral("STATUS.FDS");
 
-// The first row's values by field name, as LoadStatusTable left them.
+// The first row's values by field name, as the run last read or wrote the file: the fields
+// that differ from it are the ones the run changed.
 std::vector<std::pair<QString, TValue>> &LoadedRow() {
     static std::vector<std::pair<QString, TValue>> row;
     return row;
@@ -266,21 +267,61 @@ bool StatusWrittenAtExit(bool eFactura, bool fileExists, int diskCode, int loade
     return diskCode == loadedCode && currentCode != loadedCode;
 }
 
+namespace {
+
+// The table in the status file `existing` names, or none when there is no file, or when it
+// was damaged and `moveDamaged` allowed moving it aside (`existing` is then cleared).
+std::optional<TTableData> StatusOnDisk(QString &existing, bool moveDamaged) {
+    if (existing.isEmpty())
+        return std::nullopt;
+    Fds::TLoadLog log;  // a value the run cannot read is kept on disk where the run leaves it alone
+    try {
+        return Fds::Load(existing);
+    } catch (const EFdsError &e) {
+        if (!moveDamaged || (e.Problem() != TFdsProblem::Missing && !e.FileDamaged()))
+            throw;
+        if (e.FileDamaged())
+            MoveDamagedStatusAside(existing, e.Message(), nullptr);
+        existing.clear();
+    }
+    return std::nullopt;
+}
+
+// The row the run changed, over the file's row; written unless the file holds it already.
+TTableData WriteChangedFields(TFDMemTable &table, const QString &folder, const QString &existing,
+                              const std::optional<TTableData> &disk) {
+    bool unchanged = false;
+    TTableData merged = MergedWithDisk(table, disk ? &*disk : nullptr, unchanged);
+    if (!unchanged)
+        Fds::Save(existing.isEmpty() ? IncludeTrailingPathDelimiter(folder) + kStatusFile : existing, merged);
+    return merged;
+}
+
+}  // namespace
+
+bool ReloadStatusTable(TFDMemTable &table, const QString &folder) {
+    const QString file = FindFileNoCase(folder, kStatusFile);
+    if (file.isEmpty())
+        return false;
+    TTableData data = Fds::Load(file);
+    table.LoadFromTableData(std::move(data));
+    table.First();
+    RememberLoadedRow(table);
+    return true;
+}
+
+void SaveStatusTable(TFDMemTable &table, const QString &folder) {
+    QString existing = FindFileNoCase(folder, kStatusFile);
+    const std::optional<TTableData> disk = StatusOnDisk(existing, true);
+    TTableData written = WriteChangedFields(table, folder, existing, disk);
+    table.LoadFromTableData(std::move(written));
+    table.First();
+    RememberLoadedRow(table);
+}
+
 void SaveStatusTableAtExit(TFDMemTable &table, const QString &folder, bool eFactura) {
     QString existing = FindFileNoCase(folder, kStatusFile);
-    std::optional<TTableData> disk;
-    if (!existing.isEmpty()) {
-        Fds::TLoadLog log;  // a value the run cannot read is kept on disk where the run leaves it alone
-        try {
-            disk = Fds::Load(existing);
-        } catch (const EFdsError &e) {
-            if (eFactura || (e.Problem() != TFdsProblem::Missing && !e.FileDamaged()))
-                throw;
-            if (e.FileDamaged())
-                MoveDamagedStatusAside(existing, e.Message(), nullptr);
-            existing.clear();
-        }
-    }
+    const std::optional<TTableData> disk = StatusOnDisk(existing, !eFactura);
     int diskCode = 0;
     if (disk && !disk->rows.empty()) {
         const int at = FieldIndex(*disk, QStringLiteral("STARE"));
@@ -289,19 +330,18 @@ void SaveStatusTableAtExit(TFDMemTable &table, const QString &folder, bool eFact
     }
     if (!StatusWrittenAtExit(eFactura, !existing.isEmpty(), diskCode, LoadedStateCode, CurrentStateCode))
         return;
-    bool unchanged = false;
-    const TTableData merged = MergedWithDisk(table, disk ? &*disk : nullptr, unchanged);
-    if (unchanged)
-        return;
-    Fds::Save(existing.isEmpty() ? IncludeTrailingPathDelimiter(folder) + kStatusFile : existing, merged);
+    WriteChangedFields(table, folder, existing, disk);
 }
 
-void SaveErrFDS(TFDMemTable &table, const QString &name) {
+QString ErrFDSFileName(const QString &name) {
     const QString fileName = ExtractFileName(NormalizePathDelimiters(name));
     if (!IsSafePathComponent(fileName))
         throw EUnsafePathComponent(name);
-    table.SaveToFile(ProgramSubfolder(QStringLiteral("Err_FDS")) +
-                     CheckedPathComponent(ChangeFileExt(fileName, QStringLiteral(".FDS"))));
+    return ProgramSubfolder(QStringLiteral("Err_FDS")) + CheckedPathComponent(ChangeFileExt(fileName, QStringLiteral(".FDS")));
+}
+
+void SaveErrFDS(TFDMemTable &table, const QString &name) {
+    Fds::Save(ErrFDSFileName(name), table.TableData(), TFileAccess::OwnerOnly);
 }
 
 bool ExeDirFileExists(const QString &name, bool DeleteIt) { return ProgramFileExists(name, DeleteIt); }

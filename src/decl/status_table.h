@@ -53,18 +53,31 @@ QString MoveDamagedStatusAside(const QString &file, const QString &reason, QStri
 // holds the loaded state and this run changed it.
 bool StatusWrittenAtExit(bool eFactura, bool fileExists, int diskCode, int loadedCode, int currentCode);
 
-// Applies the exit rule to the folder's status file. The accounting suite may have written
-// the file while the program ran: a field this run did not change (the value it had when
-// LoadStatusTable loaded it) keeps the value on disk, and a file that would not change is not
-// written. A damaged file on disk is moved aside first, except for e-Factura, whose rule
-// needs the state on disk (an error then). Errors reading or writing pass on to the caller;
-// a file that is busy or unreadable is neither read nor written.
+// Reads the folder's status file into the table again; false (the table as it was) when
+// there is none. Throws EFdsError when it cannot be read: the table keeps its row. Later
+// writes compare with the row read.
+bool ReloadStatusTable(TFDMemTable &table, const QString &folder);
+
+// Writes the table's row into the folder's status file the way every write does: the file is
+// read first, and a field the run left as it last read or wrote it keeps the file's value, so
+// what the suite's automatic sender wrote meanwhile stays. A file that would not change is not
+// written; a damaged one is moved aside first. The table then holds the row as on disk.
+// Throws EFdsError (a busy or unreadable file is neither read nor written); the file and the
+// table are then as they were.
+void SaveStatusTable(TFDMemTable &table, const QString &folder);
+
+// Applies the exit rule to the folder's status file, writing as SaveStatusTable does. A
+// damaged file on disk is moved aside first, except for e-Factura, whose rule needs the state
+// on disk (an error then). Errors reading or writing pass on to the caller; a file that is
+// busy or unreadable is neither read nor written.
 void SaveStatusTableAtExit(TFDMemTable &table, const QString &folder, bool eFactura);
 
 // A copy of the table in the folder "Err_FDS" beside the program (made when missing), named
-// as the file name part of `name` with the extension ".FDS". Throws EUnsafePathComponent for
-// a name without a usable file name part.
+// as the file name part of `name` with the extension ".FDS"; 0600, since the row holds the
+// access token. Throws EUnsafePathComponent for a name without a usable file name part.
 void SaveErrFDS(TFDMemTable &table, const QString &name);
+// Where SaveErrFDS puts the copy for `name`; throws as SaveErrFDS does.
+QString ErrFDSFileName(const QString &name);
 
 // Whether the file lies in the program's folder; with DeleteIt an existing file is deleted
 // (the answer is still true).

@@ -69,7 +69,7 @@ QString TETransport::ServiceUrl(const QString &path) const {
     return QStringLiteral("https://") + TokenBaseURL() + u'/' + GetTipMediu() + path;
 }
 
-bool TETransport::AddErrors(const nlohmann::json &answer) {
+bool TETransport::AddErrors(const nlohmann::json &answer, const QString &separator) {
     QStringList errors = JsonArrayTexts(answer, "Errors", "errorMessage");
     const QString eroare = JsonText(answer, "eroare");
     if (!eroare.isEmpty())
@@ -77,8 +77,8 @@ bool TETransport::AddErrors(const nlohmann::json &answer) {
     if (errors.isEmpty())
         return false;
     if (!MesajEroare.isEmpty())
-        MesajEroare += u'\n';
-    MesajEroare += errors.join(u'\n');
+        MesajEroare += separator;
+    MesajEroare += errors.join(separator);
     return true;
 }
 
@@ -155,9 +155,11 @@ bool TETransport::ProceseazaRaspuns() {
         MesajEroare = QString::fromStdString(e.what());
         OpSucceded = false;
     }
-    if (AddErrors(*answer))
+    // The upload's errors follow each other as the service gives them.
+    if (AddErrors(*answer, QString()))
         OpSucceded = false;
-    if (OpSucceded && (!IsServiceId(index_incarcare) || !IsUit(UIT))) {
+    // An accepted notice need not bring a UIT (a deletion does not); one that comes must be one.
+    if (OpSucceded && (!IsServiceId(index_incarcare) || (!UIT.isEmpty() && !IsUit(UIT)))) {
         MesajEroare = InvalidId + index_incarcare + u' ' + UIT;
         index_incarcare.clear();
         UIT.clear();

@@ -56,8 +56,8 @@ public:
 private:
     QString ServiceUrl(const QString &path) const;
     // Adds every "errorMessage" of "Errors" and a limit answer's "eroare" to MesajEroare,
-    // one a line; true when there was any.
-    bool AddErrors(const nlohmann::json &answer);
+    // `separator` between them (one a line unless told); true when there was any.
+    bool AddErrors(const nlohmann::json &answer, const QString &separator = QStringLiteral("\n"));
 };
 
 // The message list table GetListaMesaje hands back.

@@ -57,6 +57,12 @@
 #include <libxml/parser.h>
 #include <libxml/xmlschemas.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <memory>
 
 namespace {
@@ -100,6 +106,64 @@ QStringList XsdErrors(const QString &xsd, const QByteArray &xml) {
     xmlSchemaFreeParserCtxt(parser);
     return errors;
 }
+
+// A folder as a full disk or a folder turned read-only leaves it: its files stay readable,
+// nothing can be created or renamed in it. Permission bits do not stop root, so there the
+// folder is made immutable. Writable again when it goes.
+class TUnwritableFolder {
+public:
+    explicit TUnwritableFolder(QString folder) : folder_(std::move(folder)) {}
+    ~TUnwritableFolder() { Unlock(); }
+    // False when this run cannot make the folder unwritable (told in `why`).
+    bool Lock(QString &why) {
+        if (::geteuid() == 0) {
+            if (!SetImmutable(true)) {
+                why = QStringLiteral("the file system does not take the immutable flag");
+                return false;
+            }
+        } else if (!QFile::setPermissions(folder_, QFileDevice::ReadOwner | QFileDevice::ExeOwner)) {
+            why = QStringLiteral("the folder's permissions cannot be changed");
+            return false;
+        }
+        locked_ = true;
+        QFile probe(folder_ + QStringLiteral("/probe"));
+        if (probe.open(QIODevice::WriteOnly)) {
+            probe.close();
+            probe.remove();
+            Unlock();
+            why = QStringLiteral("the folder stays writable");
+            return false;
+        }
+        return true;
+    }
+    void Unlock() {
+        if (!locked_)
+            return;
+        locked_ = false;
+        if (::geteuid() == 0)
+            SetImmutable(false);
+        else
+            QFile::setPermissions(folder_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+private:
+    bool SetImmutable(bool on) {
+        const int fd = ::open(QFile::encodeName(folder_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (ok) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return ok;
+    }
+
+    QString folder_;
+    bool locked_ = false;
+};
 
 // Answers every dialog: Yes where Yes is offered, OK otherwise, or what a text was scripted
 // to get; records the texts.
@@ -152,9 +216,15 @@ protected:
 
     QString Xml() const { return Period() + filing_->DECL_File + QStringLiteral(".XML"); }
 
-    // The status row on disk, with the credentials of the fake service and `fields` over them.
+    // The status row on disk, with the credentials of the fake service and `fields` over them;
+    // written as another program writes it, unknown to the run.
     void WriteStatus(const QList<QPair<QString, QString>> &fields) {
-        auto status = LoadStatusTable(Period());
+        auto status = std::make_unique<TFDMemTable>();
+        if (QFile::exists(StatusFileName(Period())))
+            status->LoadFromFile(StatusFileName(Period()));
+        else
+            DefineStatusTable(*status);
+        status->First();
         status->Edit();
         status->FieldByName("SERIE_CERTIF")->SetAsString(QStringLiteral("/") + Serial);
         status->FieldByName("CIF")->SetAsString(QStringLiteral("12345678"));
@@ -438,6 +508,140 @@ TEST_F(MainWindowActions, UploadKeepsTheTablesWhenTheStatusCannotBeSaved) {
     window_->Shutdown();
 }
 
+// An upload the service accepted while the status file can be read but not written: the row
+// with the upload id waits in the window and in its 0600 rescue copy. Each next action writes
+// it first, or says why it cannot and does nothing; the invoice is never sent twice.
+TEST_F(MainWindowActions, AStatusRowTheUploadCouldNotWriteIsWrittenByTheNextActionOrItSaysWhy) {
+    TDialogAnswers dialogs;
+    const QList<QPair<QString, QString>> production = {{"Stare", "XML"}, {"TipMediu", "2"}};
+    Open(EFactura, production);
+    Click(window_->BExport);
+    ASSERT_TRUE(QFile::exists(Xml()));
+    const QString copy = ProgramDir() + "Err_FDS/" + filing_->DECL_File + ".FDS";
+    TUnwritableFolder period(Period());
+    struct Case {
+        const char *what;
+        TQuorGlassButton *button;
+        QString told;          // after the row is written
+        QString stare;         // on disk afterwards
+        const char *request;   // the one request the action then makes, if any
+    };
+    const Case cases[] = {
+        {"Stare validare ANAF", window_->BStare, {}, "ok", "/FCTEL/rest/stareMesaj"},
+        {"Upload XML", window_->BUpload, "Factura a fost incarcata!", "in prelucrare", nullptr},
+        {"Download ANAF", window_->BDownload, "Nu exista ID descarcare!", "in prelucrare", nullptr},
+        {"Generare XML", window_->BExport, "Factura a fost incarcata!#Nu ai voie sa generezi XML nou!",
+         "in prelucrare", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteStatus(production);
+        QString why;
+        if (!period.Lock(why))
+            GTEST_SKIP() << why.toStdString();
+        const int uploads = RequestsTo("/FCTEL/rest/upload");
+        Click(window_->BUpload);
+        ASSERT_EQ(RequestsTo("/FCTEL/rest/upload"), uploads + 1);
+        EXPECT_EQ(Status("Stare"), "Err.FDS");
+        EXPECT_EQ(Status("IDIncarcare"), "5001");
+        EXPECT_TRUE(QFile::exists(Period() + "EF_HEADER.FDS"));
+        // The copy holds the access token: the owner's alone.
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(copy).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+        // Still unwritable: the action says why and leaves everything as it is.
+        const int requests = service_->Requests().size();
+        dialogs.Take();
+        Click(c.button);
+        const QStringList told = dialogs.Take();
+        ASSERT_EQ(told.size(), 1) << told.join(" | ").toStdString();
+        EXPECT_TRUE(told[0].startsWith("Starea transmisiei nu poate fi scrisa in#" + StatusFileName(Period()) + "##"))
+            << told[0].toStdString();
+        EXPECT_TRUE(told[0].endsWith("##Copia ei este pastrata in#" + copy)) << told[0].toStdString();
+        EXPECT_EQ(service_->Requests().size(), requests);
+        EXPECT_EQ(Status("Stare"), "Err.FDS");
+        EXPECT_EQ(Status("IDIncarcare"), "5001");
+        EXPECT_EQ(DiskStatus("Stare"), "XML");
+        EXPECT_TRUE(QFile::exists(copy));
+
+        // Writable again: the row reaches the file first, then the action runs on it.
+        period.Unlock();
+        Click(c.button);
+        EXPECT_EQ(DiskStatus("IDIncarcare"), "5001");
+        EXPECT_EQ(DiskStatus("Stare"), c.stare);
+        EXPECT_FALSE(QFile::exists(copy));
+        EXPECT_EQ(RequestsTo("/FCTEL/rest/upload"), uploads + 1);
+        if (c.request)
+            EXPECT_EQ(service_->Requests().size(), requests + 1);
+        else
+            EXPECT_EQ(service_->Requests().size(), requests);
+        const QStringList after = dialogs.Take();
+        EXPECT_EQ(after, c.told.isEmpty() ? QStringList() : QStringList{c.told}) << after.join(" | ").toStdString();
+    }
+    window_->Shutdown();
+}
+
+// The suite's automatic sender writes the status file while the window is open: a status
+// write of the window changes only what its action changes.
+TEST_F(MainWindowActions, StatusWritesKeepWhatTheSenderWroteMeanwhile) {
+    TDialogAnswers dialogs;
+    Open(EFactura, {{"Stare", "XML"}, {"TipMediu", "1"}});
+    ASSERT_TRUE(window_->PDelXML->isVisible());
+    // Sent meanwhile: nothing left to cancel, and the window shows it.
+    WriteStatus({{"Stare", "in prelucrare"}, {"IDIncarcare", "7001"}, {"Mesaje", "trimisa de server"}});
+    dialogs.Take();
+    Click(window_->QuorGlassButton2);
+    EXPECT_TRUE(dialogs.Take().isEmpty());
+    EXPECT_EQ(DiskStatus("Stare"), "in prelucrare");
+    EXPECT_EQ(DiskStatus("IDIncarcare"), "7001");
+    EXPECT_FALSE(window_->PDelXML->isVisible());
+
+    // Answered meanwhile; the environment chosen then.
+    WriteStatus({{"Stare", "ok"}, {"IDIncarcare", "7001"}, {"IDDescarcare", "3001"}, {"Mesaje", "raspuns server"}});
+    emit window_->Testare2->activated(1);
+    EXPECT_EQ(DiskStatus("TipMediu"), "2");
+    EXPECT_EQ(DiskStatus("Stare"), "ok");
+    EXPECT_EQ(DiskStatus("IDIncarcare"), "7001");
+    EXPECT_EQ(DiskStatus("IDDescarcare"), "3001");
+    EXPECT_EQ(DiskStatus("Mesaje"), "raspuns server");
+    EXPECT_EQ(Status("IDDescarcare"), "3001");
+    window_->Shutdown();
+    CloseFiling();
+
+    // The emergency reset, after the suite put a new access token into the row.
+    QFile marker(ProgramDir() + "ResetEFact.dat");
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    WriteStatus({{"Stare", "in prelucrare"}, {"IDIncarcare", "7001"}});
+    Load(EFactura);
+    ASSERT_TRUE(window_->PDel->isVisible());
+    const QString token = QStringLiteral("tokennou/") + Serial;
+    WriteStatus({{"Stare", "ok"}, {"IDIncarcare", "7001"}, {"IDDescarcare", "3001"}, {"SERIE_CERTIF", token}});
+    Click(window_->QuorGlassButton1);
+    EXPECT_EQ(DiskStatus("Stare"), "XML");
+    EXPECT_EQ(DiskStatus("IDIncarcare"), "");
+    EXPECT_EQ(DiskStatus("IDDescarcare"), "");
+    EXPECT_EQ(DiskStatus("SERIE_CERTIF"), token);
+    window_->Shutdown();
+}
+
+// The cancel of the generated XML is offered exactly while nothing is uploaded, whatever the kind.
+TEST_F(MainWindowActions, TheXmlCancelShowsExactlyWhileNoUploadIdIsStored) {
+    for (const TSample &sample : {EFactura, Saft, ETransport}) {
+        for (const char *id : {"", "5001"}) {
+            SCOPED_TRACE(std::string(sample.kind) + " with the upload id \"" + id + "\"");
+            ASSERT_TRUE(QDir(Data()).removeRecursively());
+            Open(sample, {{"IDIncarcare", id}});
+            window_->Tab->SetActivePage(window_->Status);
+            QApplication::processEvents();
+            EXPECT_EQ(window_->PDelXML->isVisible(), QString(id).isEmpty());
+            window_->Shutdown();
+            CloseFiling();
+        }
+    }
+}
+
 TEST_F(MainWindowActions, LocalResetsAndTheEnvironmentAreSavedAtOnce) {
     TDialogAnswers dialogs;
     QFile marker(ProgramDir() + "ResetEFact.dat");
@@ -685,6 +889,35 @@ TEST_F(MainWindowActions, TransportNoticeIsSentThenWithdrawnByADeletionNotice) {
     EXPECT_EQ(DiskStatus("UIT"), "");
     EXPECT_EQ(DiskStatus("Mesaje"), "UIT deleted...");
     EXPECT_TRUE(window_->ShutDown());  // the program ends after a deletion
+}
+
+// The service accepts a notice without giving a UIT (a correction, a deletion notice): that is
+// no failure. The upload is recorded as "nok" without a UIT, the deletion ends the run.
+TEST_F(MainWindowActions, TransportAnswersWithoutAUitAreAccepted) {
+    TDialogAnswers dialogs;
+    Open(ETransport);
+    service_->Script(QStringLiteral("/ETRANSPORT/ws/v1/upload/ETRANSP/"),
+                     {200, "application/json",
+                      "{\"dateResponse\":\"202403151230\",\"ExecutionStatus\":0,\"index_incarcare\":6001,"
+                      "\"trace_id\":\"c3d4\"}",
+                      false});
+    Click(window_->BExport);
+    Click(window_->BUpload);
+    EXPECT_EQ(DiskStatus("IDIncarcare"), "6001");
+    EXPECT_EQ(DiskStatus("Stare"), "nok");
+    EXPECT_EQ(DiskStatus("UIT"), "");
+    EXPECT_FALSE(QFile::exists(Period() + "TR_HEADER.FDS"));
+    EXPECT_FALSE(window_->WebBrowser1->toPlainText().contains("nereusit")) << window_->WebBrowser1->toPlainText().toStdString();
+
+    // The UIT of the notice, typed, withdrawn by a notice the service answers without one.
+    QTest::mouseClick(window_->EUIT, Qt::LeftButton, {}, window_->EUIT->rect().center());
+    QTest::keyClicks(window_->EUIT, QStringLiteral("4CDEFHJKLMNPQR12"));
+    dialogs.Take();
+    Click(window_->BStergere);
+    EXPECT_EQ(RequestsTo(QStringLiteral("/upload/ETRANSP/")), 2);
+    EXPECT_EQ(DiskStatus("UIT"), "");
+    EXPECT_EQ(DiskStatus("Mesaje"), "UIT deleted...");
+    EXPECT_TRUE(window_->ShutDown());
 }
 
 // A notice sent by another computer: its UIT is typed into the status page and withdrawn.

@@ -301,6 +301,52 @@ TEST_F(StatusTable, ExitKeepsWhatTheSuiteWroteMeanwhile) {
     }
 }
 
+// Every write during the run reads the file first and puts over it only what the run changed
+// since it last read or wrote the file.
+TEST_F(StatusTable, AWriteChangesOnlyWhatTheRunChangedSinceItLastReadOrWroteTheFile) {
+    scratch.WriteStatus("XML", "", "RO1");
+    auto status = LoadStatusTable(folder);
+    const auto suiteWrites = [&](const char *field, const char *value) {
+        TFDMemTable suite;
+        suite.LoadFromFile(folder + "STATUS.FDS");
+        suite.Edit();
+        suite.FieldByName(field)->SetAsString(value);
+        suite.Post();
+        suite.SaveToFile(folder + "STATUS.FDS");
+    };
+    const auto runWrites = [&](const char *field, const char *value) {
+        status->Edit();
+        status->FieldByName(field)->SetAsString(value);
+        status->Post();
+        SaveStatusTable(*status, folder);
+    };
+    const auto onDisk = [&](const char *field) {
+        TFDMemTable disk;
+        disk.LoadFromFile(folder + "STATUS.FDS");
+        return disk.FieldByName(field)->AsString();
+    };
+    suiteWrites("IDINCARCARE", "7001");
+    runWrites("TIPMEDIU", "2");
+    EXPECT_EQ(onDisk("IDINCARCARE"), "7001");
+    EXPECT_EQ(onDisk("TIPMEDIU"), "2");
+    EXPECT_EQ(status->FieldByName("IDINCARCARE")->AsString(), "7001") << "the run sees the row as written";
+
+    suiteWrites("IDINCARCARE", "7002");
+    runWrites("STARE", "nok");
+    EXPECT_EQ(onDisk("IDINCARCARE"), "7002");
+    EXPECT_EQ(onDisk("STARE"), "nok");
+    EXPECT_EQ(onDisk("TIPMEDIU"), "2");
+
+    suiteWrites("MESAJE", "suite");
+    ASSERT_TRUE(ReloadStatusTable(*status, folder));
+    EXPECT_EQ(status->FieldByName("MESAJE")->AsString(), "suite");
+    suiteWrites("MESAJE", "suite 2");
+    runWrites("CIF", "RO9");
+    EXPECT_EQ(onDisk("MESAJE"), "suite 2");
+    EXPECT_EQ(onDisk("CIF"), "RO9");
+    EXPECT_EQ(onDisk("STARE"), "nok");
+}
+
 TEST_F(StatusTable, AFileThatWouldNotChangeIsNotWritten) {
     scratch.WriteStatus("XML", "5001");
     // A value the program cannot read stays on disk as the suite wrote it.
@@ -433,9 +479,16 @@ TEST_F(StatusTable, RescueCopyAndProgramFiles) {
     scratch.WriteStatus("in prelucrare", "5001");
     auto status = LoadStatusTable(folder);
     SaveErrFDS(*status, "C:\\Date\\FIRMA\\STATUS.TXT");
+    const QString copyFile = scratch.ProgramFolder() + "Err_FDS/STATUS.FDS";
+    EXPECT_EQ(ErrFDSFileName("STATUS.TXT"), copyFile);
     TFDMemTable copy;
-    copy.LoadFromFile(scratch.ProgramFolder() + "Err_FDS/STATUS.FDS");
+    copy.LoadFromFile(copyFile);
     EXPECT_EQ(copy.FieldByName("IDINCARCARE")->AsString(), "5001");
+    // The row holds the access token: the copy is the owner's alone, also when saved again.
+    QFile::setPermissions(copyFile, QFile::permissions(copyFile) | QFileDevice::ReadOther);
+    SaveErrFDS(*status, "STATUS.FDS");
+    EXPECT_EQ(QFile::permissions(copyFile) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
     for (const char *bad : {"", "..", "dir/", "C:\\Date\\.."})
         EXPECT_THROW(SaveErrFDS(*status, bad), EUnsafePathComponent) << bad;

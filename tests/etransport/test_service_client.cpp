@@ -89,9 +89,9 @@ TEST_F(ETransportClient, UploadAnswersThatAreNoSuccess) {
         QString message;
     };
     const Case cases[] = {
-        {"errors, one a line",
+        {"errors, one after the other",
          Json("{\"ExecutionStatus\":1,\"Errors\":[{\"errorMessage\":\"E1\"},{\"errorMessage\":\"E2\"}]}"),
-         QStringLiteral("E1\nE2")},
+         QStringLiteral("E1E2")},
         {"limit with HTTP 200", Json("{\"eroare\":\"Limita de apeluri depasita\"}"),
          QStringLiteral("Limita de apeluri depasita")},
         {"not JSON", TFakeAnswer{200, "text/html", "<html>maintenance</html>", false},

@@ -677,7 +677,7 @@ void KeepPermissions(const QString &fileName, int fd) {
 // so that a run cleaning up leftovers of killed saves leaves it alone.
 class TTemporaryFile {
 public:
-    explicit TTemporaryFile(const QString &fileName);
+    TTemporaryFile(const QString &fileName, TFileAccess access);
     ~TTemporaryFile() {
         if (fd_ >= 0)
             ::close(fd_);
@@ -691,14 +691,17 @@ private:
     int fd_ = -1;
 };
 
-TTemporaryFile::TTemporaryFile(const QString &fileName) {
+TTemporaryFile::TTemporaryFile(const QString &fileName, TFileAccess access) {
+    const bool ownerOnly = access == TFileAccess::OwnerOnly;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString suffix = QString::number(QRandomGenerator::global()->generate64() % 0xFFFFFFu, 16);
         const QString path = fileName + QLatin1String(".tmp-") + suffix.rightJustified(6, QLatin1Char('0'));
-        fd_ = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd_ = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                     ownerOnly ? 0600 : 0666);
         if (fd_ >= 0) {
             ::flock(fd_, LOCK_EX | LOCK_NB);
-            KeepPermissions(fileName, fd_);
+            if (!ownerOnly)
+                KeepPermissions(fileName, fd_);
             path_ = path;
             return;
         }
@@ -767,9 +770,9 @@ TTableData Load(const QString &fileName) {
     return reader.ReadAll();
 }
 
-void Save(const QString &fileName, const TTableData &table) {
+void Save(const QString &fileName, const TTableData &table, TFileAccess access) {
     CheckDefinitions(fileName, table);
-    const TTemporaryFile temporary(fileName);
+    const TTemporaryFile temporary(fileName, access);
     try {
         SaveThroughTemporary(fileName, table, temporary.Path());
     } catch (...) {

@@ -4,6 +4,7 @@
 // failed save leaves the old file whole.
 
 #include "platform/data/table_data.h"
+#include "platform/os/paths.h"
 
 #include <QString>
 #include <QStringList>
@@ -45,8 +46,9 @@ namespace Fds {
 // While a TLoadLog lives on this thread, a value that does not match its column is read as
 // empty and described in the log instead, and the rest of the table is loaded.
 TTableData Load(const QString &fileName);
-// Writes the whole table atomically. Throws EFdsError; the old file is then unchanged.
-void Save(const QString &fileName, const TTableData &table);
+// Writes the whole table atomically. Throws EFdsError; the old file is then unchanged. With
+// OwnerOnly the file is 0600 from its first byte, whatever the old file's permissions were.
+void Save(const QString &fileName, const TTableData &table, TFileAccess access = TFileAccess::Default);
 // True when the file opens as a table file (cheap check of the header table).
 bool IsTableFile(const QString &fileName);
 
