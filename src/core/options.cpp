@@ -128,6 +128,7 @@ TTimeFrmSettings &TimeFrmSettings() {
 TOptObj::TOptObj() {
     // The code names a folder: only two or three letters are taken, anything else is Romanian.
     CurrentLang = LanguageFolderCode(ReadIniString(QStringLiteral("QRX"), QStringLiteral("LANG"), QStringLiteral("RO"), DefaultsIni));
+    StartLang_ = CurrentLang;
     TranslationOn = CurrentLang != QLatin1String("RO");
     LexiconOn = TranslationOn && ProgramFileExists(QStringLiteral("Traducere.dat"));
     if (LexiconOn)
@@ -137,7 +138,10 @@ TOptObj::TOptObj() {
 TOptObj::~TOptObj() {
     if (!TranslationOn)
         CurrentLang = QStringLiteral("RO");
-    WriteIniString(QStringLiteral("QRX"), QStringLiteral("LANG"), CurrentLang, DefaultsIni);
+    // Only a language this run changed is written: the user's own spelling, or a code this
+    // program does not take (and read as Romanian), stays in the file as it was.
+    if (CurrentLang != StartLang_)
+        WriteIniString(QStringLiteral("QRX"), QStringLiteral("LANG"), CurrentLang, DefaultsIni);
     if (!LexiconOn || !LocalLexicon)
         return;
     try {

@@ -3,9 +3,10 @@
 //
 // Making the object reads the language from "Defaults.Ini" beside the program and, for a
 // language other than Romanian with "Traducere.dat" beside the program, opens the local
-// lexicon; freeing it writes the language back and saves the lexicon. Initializare and
-// Salvare load and save the view options in "QROption.ini", one section per user and module
-// kind, together with the trace window's and the clock window's settings.
+// lexicon; freeing it writes the language back when the run changed it and saves the
+// lexicon. Initializare and Salvare load and save the view options in "QROption.ini", one
+// section per user and module kind, together with the trace window's and the clock window's
+// settings.
 
 #include <QString>
 #include <array>
@@ -74,6 +75,9 @@ public:
     std::array<int, 11> vectRecentActionL{};
     std::array<QString, 11> vectRecentActionLH;
     bool Shadows = false;
+
+private:
+    QString StartLang_;  // the language as the run started, to know whether the exit changes it
 };
 
 // The one instance, made by the start-up and freed at exit.

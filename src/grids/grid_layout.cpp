@@ -4,6 +4,7 @@
 #include "controls/dialogs/input_boxes.h"
 #include "controls/forms/control_helpers.h"
 #include "core/ini_helpers.h"
+#include "core/message_call.h"
 #include "core/options.h"
 #include "core/text_modules.h"
 #include "core/trace.h"
@@ -177,13 +178,21 @@ bool TQuorGridLayout::ReadLayout() {
 bool TQuorGridLayout::WriteLayout() {
     if (SaveName.isEmpty())
         return false;
+    bool written = false;
     try {
         TQuorPersistenceConfig::SetPersistencePath(ConfigDir + SaveName);
-        WriteObj(TQuorPersistenceConfig::GetWriter());
-    } catch (const std::exception &) {
+        IQuorWriter *writer = TQuorPersistenceConfig::GetWriter();
+        WriteChildObj(QStringLiteral("Grid"), writer);
+        writer->Flush();
+        written = true;
+    } catch (const std::exception &error) {
+        // The user arranged the columns for nothing unless told.
+        QuorMessageDlgCall(FormatPlaceholders(TextOf(MLCtrl32, &TMLCtrl32::mlConfigurareaGrileiNuAPututFiSalvatas),
+                                              {QString::fromUtf8(error.what())}),
+                           ConfigCaption(), mtWarning, mbOK, mbOK);
     }
     TQuorPersistenceConfig::ReleaseWriter();
-    return true;
+    return written;
 }
 
 void TQuorGridLayout::ReadObj(IQuorReader *Reader) {
@@ -412,8 +421,10 @@ void TQuorGridLayout::BConfigClick() {
     PopupMenu = OldPopup;
     grid_->SetOptions(grid_->Options() & ~TDBGridOptions(dgColumnResize));
     SetTitleControlsActive(false);
-    WriteLayout();
-    ReadLayout();
+    // Read back only what was written: after a failed write the old file would undo the
+    // arrangement on screen.
+    if (WriteLayout())
+        ReadLayout();
     if (grid_->isEnabled() && !grid_->SkipFocus)
         grid_->setFocus();
     grid_->ExpandToGridWidth();

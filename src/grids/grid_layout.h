@@ -68,6 +68,7 @@ public:
 
     // The whole file ConfigDir + SaveName; errors swallowed. False when nothing was done.
     bool ReadLayout();
+    // False when nothing was written; a write that failed is told to the user.
     bool WriteLayout();
 
     // The configuration button stays in the grid's top left corner (the grid may have moved).

@@ -526,15 +526,19 @@ void TQuorDBSearchBaseForm::SaveConfig() {
     const QString path = ConfigDir + SaveName;
     auto attempt = [&] {
         TQuorPersistenceConfig::SetPersistencePath(path);
-        WriteObj(TQuorPersistenceConfig::GetWriter());
+        try {
+            WriteObj(TQuorPersistenceConfig::GetWriter());
+        } catch (...) {
+            TQuorPersistenceConfig::ReleaseWriter();
+            throw;
+        }
         TQuorPersistenceConfig::ReleaseWriter();
     };
+    // One more try; the old file stays: the store replaces it only once a new one is written
+    // whole, and moves a damaged one aside itself.
     try {
         attempt();
     } catch (...) {
-        TQuorPersistenceConfig::ReleaseWriter();
-        if (QFile::exists(path))
-            QFile::remove(path);
         attempt();
     }
 }

@@ -125,6 +125,8 @@ public:
     void SetHasFocus(bool value);
 
     // ---- persistence ----
+    // Writes the form's settings to ConfigDir + SaveName when the view keeps them; tried
+    // twice, the second failure goes to the caller. A failed write leaves the old file whole.
     void SaveConfig();
     void ExportConfig();
     void ReadObj(IQuorReader *Reader);

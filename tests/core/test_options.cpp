@@ -56,17 +56,37 @@ TEST_F(OptionsTest, ForeignLanguageWithoutMarkerOpensNoLexicon) {
         EXPECT_FALSE(LexiconOn);
         EXPECT_EQ(LocalLexicon, nullptr);
     }
-    EXPECT_EQ(Lang(), "EN");
 }
 
-TEST_F(OptionsTest, RomanianRunWritesRomanianBackWhateverWasChosen) {
-    WriteText(Path("Defaults.Ini"), "[QRX]\r\nLANG=RO\r\n");
-    {
-        TOptObj options;
-        EXPECT_FALSE(TranslationOn);
-        CurrentLang = "DE";
+// The exit writes the language only when the run changed it; what the user wrote stays.
+TEST_F(OptionsTest, ExitWritesTheLanguageOnlyWhenTheRunChangedIt) {
+    struct Case {
+        const char *file;    // LANG in Defaults.Ini, null: no file
+        const char *chosen;  // set during the run, null: nothing chosen
+        const char *stored;  // LANG afterwards, "?": no file
+    };
+    const Case cases[] = {
+        {"xx1", nullptr, "xx1"},  // not taken, read as Romanian, not overwritten
+        {"Klingon", "DE", "Klingon"},  // a Romanian run keeps no language chosen in it
+        {"en", nullptr, "en"},
+        {"RO", "DE", "RO"},
+        {"de", "FR", "FR"},  // a translated run keeps the language chosen in it
+        {nullptr, nullptr, "?"},  // no file made
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file ? c.file : "no file");
+        QFile::remove(Path("Defaults.Ini"));
+        if (c.file)
+            WriteText(Path("Defaults.Ini"), QByteArray("[QRX]\r\nLANG=") + c.file + "\r\n");
+        {
+            TOptObj options;
+            if (c.chosen)
+                CurrentLang = c.chosen;
+        }
+        EXPECT_EQ(Lang(), c.stored);
+        CurrentLang = "RO";
+        TranslationOn = false;
     }
-    EXPECT_EQ(Lang(), "RO");
 }
 
 TEST_F(OptionsTest, MissingOrUnreadableDefaultsMeanRomanian) {
@@ -75,11 +95,9 @@ TEST_F(OptionsTest, MissingOrUnreadableDefaultsMeanRomanian) {
         EXPECT_EQ(CurrentLang, "RO");
         EXPECT_FALSE(TranslationOn);
     }
-    EXPECT_EQ(Lang(), "RO");  // written back, the file made
 
     // An unreadable file gives the default, not an empty language that would switch
     // translation on.
-    ASSERT_TRUE(QFile::remove(Path("Defaults.Ini")));
     ASSERT_TRUE(QDir().mkpath(Path("Defaults.Ini")));
     TOptObj options;
     EXPECT_EQ(CurrentLang, "RO");

@@ -9,6 +9,7 @@
 #include "grids/string_grid.h"
 #include "search/sel_col.h"
 #include "platform/data/memtable.h"
+#include "platform/ui/seams.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -223,6 +224,49 @@ TEST_F(GridLayoutRightsTest, ConfigurationModeOffersItsMenuOnlyWithTheRightAndWr
         layout->PopupMenu = nullptr;
         QFile::remove(ConfigDir + layout->SaveName);
     }
+}
+
+// The configuration button ends the mode and the layout cannot be written: the user is told,
+// and the columns stay as arranged instead of the old layout coming back.
+TEST_F(GridLayoutTest, ALayoutThatCannotBeSavedIsToldAndStaysOnScreen) {
+    TQuorGridLayout *layout = OpenGrid();
+    ASSERT_TRUE(layout->WriteLayout());  // the layout saved before, in designed order
+    const QStringList designed = Order();
+
+    grid = nullptr;
+    ShowGrid(&table);
+    grid->CutExpand = true;
+    grid->SetHasRefreshButton(false);
+    layout = GridLayout(grid);
+    layout->InitRunTimeConfig(QStringLiteral("FACT"), QStringLiteral("LIST"), QStringLiteral("?"));
+    ASSERT_TRUE(layout->BConfig);
+    QTest::mouseClick(layout->BConfig, Qt::LeftButton);
+    ASSERT_TRUE(layout->ConfigState);
+    grid->MoveColumnTo(4, 0);
+    grid->GetColumnByFieldName(QStringLiteral("DENUMIRE"))->SetWidth(210);
+    const QStringList arranged = Order();
+    ASSERT_NE(arranged, designed);
+
+    // A folder took the file's name: the store cannot put a file there.
+    const QString file = ConfigDir + layout->SaveName;
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QDir().mkpath(file + QStringLiteral("/x")));
+    TScriptedMessageDlg dialog({mrOk});
+    QTest::mouseClick(layout->BConfig, Qt::LeftButton);
+
+    EXPECT_FALSE(layout->ConfigState);
+    ASSERT_EQ(dialog.Calls().size(), 1);
+    EXPECT_TRUE(dialog.Calls()[0].text.startsWith(QStringLiteral("Configurarea grilei nu a putut fi salvata!#")))
+        << dialog.Calls()[0].text.toStdString();
+    EXPECT_EQ(dialog.Calls()[0].caption, QStringLiteral("Configurare grila"));
+    EXPECT_EQ(dialog.Calls()[0].type, mtWarning);
+    EXPECT_EQ(Order(), arranged);
+    EXPECT_EQ(grid->GetColumnByFieldName(QStringLiteral("DENUMIRE"))->Width(), 210);
+
+    // Configuration mode ended by its window closing: told as well.
+    layout->BConfigClick();
+    layout->StopConfig();
+    EXPECT_EQ(dialog.Calls().size(), 2);
 }
 
 TEST_F(GridLayoutTest, EndingConfigurationFocusesTheGridUnlessItSkipsFocus) {

@@ -98,6 +98,37 @@ TEST_F(Zip, ExtractsPlainFilesAndReplacesOldOnes) {
     EXPECT_EQ(invoice.readAll(), QByteArray("<Invoice/>"));
 }
 
+TEST_F(Zip, AReplacedFileKeepsItsPermissions) {
+    KeepOld();
+    const QString old = Out() + QStringLiteral("/5001.xml");
+    const QFileDevice::Permissions mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(old, mode));
+    ASSERT_TRUE(ExtractZipArchive(Archive({{"5001.xml", "<Invoice/>"}}), Out()).Ok);
+    EXPECT_EQ(QFile::permissions(old) & 0x0FFF, mode);
+}
+
+// The third file cannot go in (a folder holds its name): the first, already in place,
+// gives way to its old file again, the second, new, goes, and nothing else is left.
+TEST_F(Zip, AFileThatCannotGoInPutsEveryOldFileBack) {
+    const QByteArray oldInvoice("<Invoice>vechi</Invoice>\r\n\0\xff", 28);
+    QFile old(Out() + QStringLiteral("/5001.xml"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(oldInvoice);
+    old.close();
+    ASSERT_TRUE(QDir(Out()).mkpath(QStringLiteral("semnatura_5001.xml/sub")));
+
+    const TZipExtractResult result = ExtractZipArchive(
+        Archive({{"5001.xml", "<Invoice>nou</Invoice>"}, {"nou.xml", "<n/>"}, {"semnatura_5001.xml", "<S/>"}}), Out());
+
+    EXPECT_FALSE(result.Ok);
+    EXPECT_TRUE(result.Files.isEmpty());
+    EXPECT_TRUE(result.ErrorText.contains(QStringLiteral("semnatura_5001.xml"))) << result.ErrorText.toStdString();
+    EXPECT_EQ(Written(), QStringList({QStringLiteral("5001.xml"), QStringLiteral("semnatura_5001.xml")}));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), oldInvoice);
+    EXPECT_TRUE(QFileInfo(Out() + QStringLiteral("/semnatura_5001.xml/sub")).isDir());
+}
+
 TEST_F(Zip, RefusesWholeArchiveForAnyNameLeavingTheFolderOrTwice) {
     KeepOld();
     const QByteArray names[] = {"../evil.xml", "/tmp/evil.xml", "sub/evil.xml", "sub\\evil.xml", "..", "C:evil.xml", " ",

@@ -605,6 +605,68 @@ TEST_F(SearchConfigUiTest, ColumnChooserFromASearchFormsMenuSavesTheFormsLayout)
     }
 }
 
+// A store writer whose next `failures` flushes fail, as a full disk would fail them.
+class TFailingWriter : public TQuorXMLControlWriter {
+public:
+    static inline int failures = 0;
+    void Flush() override {
+        if (failures > 0) {
+            --failures;
+            throw std::runtime_error("disc plin");
+        }
+        TQuorXMLControlWriter::Flush();
+    }
+};
+
+QByteArray FileBytes(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A save that fails once is tried again; one that fails twice goes to the caller and leaves
+// the layout saved before it whole.
+TEST_F(SearchConfigUiTest, AFailedLayoutSaveKeepsTheOldFile) {
+    TPlainSearchForm form;
+    TQuorDBModule module(nullptr, nullptr);
+    auto *info = new TQuorDBDataViewInfo(&module);
+    info->PersistanceEnabled = true;
+    auto *props = new TQuorDBDataViewProps(&table);
+    props->SetInfo(info);
+    form.SaveName = QStringLiteral("Frm_Esuat_");
+    form.SetView(props);
+    const QString file = ConfigDir + form.SaveName;
+    struct TRestore {
+        ~TRestore() {
+            TFailingWriter::failures = 0;
+            TQuorPersistenceConfig::SetWriterClass(&QuorWriterClass<TQuorXMLControlWriter>);
+        }
+    } restore;
+    for (const int failures : {1, 2}) {
+        SCOPED_TRACE(failures);
+        QFile::remove(file);
+        TQuorPersistenceConfig::SetWriterClass(&QuorWriterClass<TQuorXMLControlWriter>);
+        form.resize(300, 200);
+        form.SaveConfig();
+        const QByteArray old = FileBytes(file);
+        ASSERT_FALSE(old.isEmpty());
+
+        TQuorPersistenceConfig::SetWriterClass(&QuorWriterClass<TFailingWriter>);
+        TFailingWriter::failures = failures;
+        form.resize(500, 400);
+        if (failures == 1) {
+            EXPECT_NO_THROW(form.SaveConfig());
+            TQuorPersistenceConfig::SetPersistencePath(file);
+            QString width;
+            TQuorPersistenceConfig::GetReader()->ReadProperty(QStringLiteral("Form@Frm_Esuat_"), QStringLiteral("Width"), width);
+            TQuorPersistenceConfig::ReleaseReader();
+            EXPECT_EQ(width, QStringLiteral("500"));
+        } else {
+            EXPECT_ANY_THROW(form.SaveConfig());
+            EXPECT_EQ(FileBytes(file), old);
+        }
+    }
+}
+
 // ---- The designer's layout ----------------------------------------------------------------
 
 TEST_F(SearchConfigUiTest, DesignerLayoutWithAMalformedNumberKeepsTheDefault) {

@@ -70,13 +70,23 @@ QString MatchEntry(const QString &folder, const QString &name, TEntryKind kind) 
     return {};
 }
 
-struct TTempFile {
-    int fd = -1;
-    QByteArray name;
-};
+bool WriteAll(int fd, const QByteArray &bytes) {
+    const char *data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        left -= written;
+    }
+    return true;
+}
 
-// Created with `mode` so that the umask applies as to any new file, and a secret file is
-// 0600 from its first byte.
+}  // namespace
+
 TTempFile CreateTempBeside(const QString &target, mode_t mode) {
     const QFileInfo info(target);
     const QString stem = QDir(info.absolutePath()).filePath(u'.' + info.fileName().left(40));
@@ -93,21 +103,6 @@ TTempFile CreateTempBeside(const QString &target, mode_t mode) {
                                  .arg(ErrnoText(errno)));
 }
 
-bool WriteAll(int fd, const QByteArray &bytes) {
-    const char *data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, size_t(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        left -= written;
-    }
-    return true;
-}
-
 void SyncFolder(const QString &folder) {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -115,8 +110,6 @@ void SyncFolder(const QString &folder) {
     ::fsync(fd);  // best effort: the rename itself is already atomic
     ::close(fd);
 }
-
-}  // namespace
 
 EFileError::EFileError(const QString &fileName, const QString &message)
     : std::runtime_error(QStringLiteral("%1: %2").arg(fileName, message).toStdString()),

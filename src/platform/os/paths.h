@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <stdexcept>
+#include <sys/types.h>
 
 // A file operation that failed; names the file and the reason.
 class EFileError : public std::runtime_error {
@@ -63,6 +64,17 @@ enum class TFileAccess {
 // renames it over `fileName`. Throws EFileError; the old file is then unchanged.
 void AtomicWriteFile(const QString &fileName, const QByteArray &bytes,
                      TFileAccess access = TFileAccess::Default);
+
+// A new empty file beside `target`, hidden and named after it (".<name>.<random>.tmp"),
+// created with `mode` so that the umask applies as to any new file, and a secret file is 0600
+// from its first byte. The caller owns the open descriptor. Throws EFileError.
+struct TTempFile {
+    int fd = -1;
+    QByteArray name;
+};
+TTempFile CreateTempBeside(const QString &target, mode_t mode);
+// Flushes a folder's entries (renames) to disk; best effort.
+void SyncFolder(const QString &folder);
 
 // False for an empty name, a name made only of dots ("." and ".." included), and a name
 // holding "/", "\" or NUL.

@@ -3,12 +3,15 @@
 #include "platform/os/paths.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 #include <QSet>
 
 #include <zip.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -37,12 +40,17 @@ struct TEntry {
 };
 
 // The extraction of one archive: checks first, then each entry streamed to its temporary
-// file, then all renamed. The temporary files of an extraction that stops are discarded
-// when it goes out of scope.
+// file, then all renamed, the old files kept aside until the last is in. The temporary
+// files of an extraction that stops are removed when it goes out of scope.
 class TExtraction {
 public:
     TExtraction(const QString &zipFile, const QString &folder, const TZipLimits &limits)
         : zipFile_(zipFile), target_(IncludeTrailingPathDelimiter(NormalizePathDelimiters(folder))), limits_(limits) {}
+    ~TExtraction() {
+        for (const TStaged &staged : staged_)
+            if (!staged.temp.isEmpty())
+                QFile::remove(staged.temp);
+    }
 
     TZipExtractResult Run() {
         TZipExtractResult result;
@@ -124,9 +132,19 @@ private:
             std::unique_ptr<zip_file_t, TZipFileClose> in(zip_fopen_index(archive_.get(), entry.index, 0));
             if (!in)
                 return Fail(entry.name + QStringLiteral(": ") + ZipError(archive_.get()));
-            auto out = std::make_unique<QSaveFile>(target_ + entry.name);
-            if (!out->open(QIODevice::WriteOnly))
-                return Fail(entry.name + QStringLiteral(": ") + out->errorString());
+            TStaged &staged = staged_.emplace_back();
+            staged.target = target_ + entry.name;
+            QFile out;
+            try {
+                const TTempFile temp = CreateTempBeside(staged.target, 0666);
+                staged.temp = QFile::decodeName(temp.name);
+                if (!out.open(temp.fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+                    ::close(temp.fd);
+                    return Fail(entry.name + QStringLiteral(": ") + out.errorString());
+                }
+            } catch (const EFileError &error) {
+                return Fail(entry.name + QStringLiteral(": ") + error.Message());
+            }
             qint64 written = 0;
             char buffer[65536];
             for (;;) {
@@ -139,29 +157,92 @@ private:
                 total += read;
                 if (!WithinLimits(entry, written, total))
                     return false;
-                if (out->write(buffer, read) != read)
-                    return Fail(entry.name + QStringLiteral(": ") + out->errorString());
+                if (out.write(buffer, read) != read)
+                    return Fail(entry.name + QStringLiteral(": ") + out.errorString());
             }
-            outputs_.push_back(std::move(out));
+            if (!out.flush() || ::fsync(out.handle()) != 0)
+                return Fail(entry.name + QStringLiteral(": ") + ErrnoText());
+            // A file replaced keeps its permissions, as any file the program rewrites.
+            const QFileInfo old(staged.target);
+            if (old.isFile() && !old.isSymLink())
+                out.setPermissions(old.permissions());
         }
         return true;
     }
 
+    // Every old file is put aside before its new one goes in, and stays there until all the
+    // new ones are in; a failure on the way puts the old ones back: the folder never holds a
+    // mix of old and new files.
     bool Commit(QStringList &files) {
-        for (const std::unique_ptr<QSaveFile> &out : outputs_) {
-            if (!out->commit())
-                return Fail(out->fileName() + QStringLiteral(": ") + out->errorString());
-            files << out->fileName();
+        for (TStaged &staged : staged_) {
+            const QByteArray target = QFile::encodeName(staged.target);
+            const QFileInfo old(staged.target);
+            if (old.isFile() || old.isSymLink()) {
+                try {
+                    const TTempFile aside = CreateTempBeside(staged.target, 0600);
+                    ::close(aside.fd);
+                    staged.aside = QFile::decodeName(aside.name);
+                } catch (const EFileError &error) {
+                    return Undo(Fail(staged.target + QStringLiteral(": ") + error.Message()));
+                }
+                if (::rename(target.constData(), QFile::encodeName(staged.aside).constData()) != 0) {
+                    const QString why = ErrnoText();
+                    QFile::remove(staged.aside);
+                    staged.aside.clear();
+                    return Undo(Fail(staged.target + QStringLiteral(": ") + why));
+                }
+            }
+            if (::rename(QFile::encodeName(staged.temp).constData(), target.constData()) != 0)
+                return Undo(Fail(staged.target + QStringLiteral(": ") + ErrnoText()));
+            staged.temp.clear();
+            staged.placed = true;
+        }
+        SyncFolder(target_);
+        for (TStaged &staged : staged_) {
+            if (!staged.aside.isEmpty())
+                QFile::remove(staged.aside);
+            staged.aside.clear();
+            files << staged.target;
         }
         return true;
     }
+
+    // Back to the folder as it was: each old file over its new one, a new file without an old
+    // one removed. An old file that cannot go back is named in the error, not lost.
+    bool Undo(bool result) {
+        for (auto it = staged_.rbegin(); it != staged_.rend(); ++it) {
+            const QByteArray target = QFile::encodeName(it->target);
+            if (!it->aside.isEmpty()) {
+                if (::rename(QFile::encodeName(it->aside).constData(), target.constData()) == 0)
+                    it->aside.clear();
+                else
+                    error_ += QStringLiteral(" Fisierul vechi %1 a ramas in %2.").arg(it->target, it->aside);
+            } else if (it->placed) {
+                ::unlink(target.constData());
+            }
+            it->placed = false;
+        }
+        SyncFolder(target_);
+        return result;
+    }
+
+    static QString ErrnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+    // One entry on its way: written to `temp`, then renamed to `target`; an old file of that
+    // name waits under `aside` until every entry is in.
+    struct TStaged {
+        QString target;
+        QString temp;
+        QString aside;
+        bool placed = false;
+    };
 
     QString zipFile_;
     QString target_;
     TZipLimits limits_;
     std::unique_ptr<zip_t, TZipClose> archive_;
     std::vector<TEntry> entries_;
-    std::vector<std::unique_ptr<QSaveFile>> outputs_;  // uncommitted ones are discarded
+    std::vector<TStaged> staged_;  // temporary files not renamed are removed at the end
     QString error_;
 };
 

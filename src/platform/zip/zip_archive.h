@@ -28,6 +28,7 @@ struct TZipExtractResult {
 
 // Extracts every file of the archive into `folder` (which must exist). Each entry goes to
 // a temporary file beside its final name; only when every entry passed are they renamed,
-// replacing files of the same name. On any failure the temporary files are removed and the
+// replacing files of the same name. The replaced files wait aside until every new one is in
+// place. On any failure the temporary files are removed, the old files put back, and the
 // folder is as it was.
 TZipExtractResult ExtractZipArchive(const QString &zipFile, const QString &folder, const TZipLimits &limits = {});
