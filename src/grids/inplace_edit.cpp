@@ -41,10 +41,10 @@ TQuorDBColumnButtonStyle TQuorDBGridInplaceEdit::Style() const {
     return column ? column->QuorButtonStyle() : TQuorDBColumnButtonStyle::cbsNone;
 }
 
-TColor TQuorDBGridInplaceEdit::CellColor(const TQuorDBColumn &column) const {
+QColor TQuorDBGridInplaceEdit::CellColor(const TQuorDBColumn &column) const {
     if (column.FieldForColor) {
         try {
-            return LightenColor(static_cast<TColor>(column.FieldForColor->AsInteger()), 20);
+            return ToQColor(LightenColor(static_cast<TColor>(column.FieldForColor->AsInteger()), 20));
         } catch (const std::exception &) {
         }
     }
@@ -117,11 +117,11 @@ void TQuorDBGridInplaceEdit::UpdateContents() {
     // Typed cells with a button keep the edit's own painting (caret and selection), in the
     // buttoned cells' look: their background, and their text after one blank (BoundsChanged).
     if (TypedButtonCell()) {
-        const TColor background = CellColor(*column);
-        SetColor(ToQColor(background));
+        const QColor background = CellColor(*column);
+        SetColor(background);
         if (TextHidden(*column)) {
             QPalette colors = palette();
-            colors.setColor(QPalette::Text, ToQColor(background));
+            colors.setColor(QPalette::Text, background);
             setPalette(colors);
         }
         BoundsChanged();
@@ -165,7 +165,7 @@ void TQuorDBGridInplaceEdit::PaintWindow(QPaintEvent *event) {
         if (button)
             textRect.Right -= ButtonWidth();
         canvas.Font = column->Font();
-        canvas.Brush.Color = ToQColor(CellColor(*column));
+        canvas.Brush.Color = CellColor(*column);
         if (invisible)
             canvas.Font.Color = canvas.Brush.Color;
         const bool leadingBlank = style != TQuorDBColumnButtonStyle::cbsNone;

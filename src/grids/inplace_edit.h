@@ -42,7 +42,7 @@ private:
     TQuorDBColumn *Column() const;
     TQuorDBColumnButtonStyle Style() const;
     // The cell's background: the column's colour, or its FieldForColor value lightened.
-    TColor CellColor(const TQuorDBColumn &column) const;
+    QColor CellColor(const TQuorDBColumn &column) const;
     // The cell's text is hidden (ForceSameColor, or the column's font in its own colour).
     bool TextHidden(const TQuorDBColumn &column) const;
     // A combo-edit or lookup-edit cell: typed into, painted as the buttoned cells are.

@@ -214,6 +214,7 @@ TEST(NavigatorPanel, LoweredEdgeAndTheColourOfWhatHoldsIt) {
     EXPECT_EQ(nav->Color(), 0x00336699);
     form.show();
     const QImage picture = nav->grab().toImage();
+    Save(picture.scaled(picture.size() * 3), QStringLiteral("navigator_lowered_edge.png"));
     const QPoint last(picture.width() - 1, picture.height() - 1);
     EXPECT_EQ(picture.pixelColor(0, picture.height() / 2), ToQColor(clBtnShadow)) << "left edge dark";
     EXPECT_EQ(picture.pixelColor(picture.width() / 2, 0), ToQColor(clBtnShadow)) << "top edge dark";

@@ -5,6 +5,7 @@
 
 #include "core/shared_records.h"
 #include "grids/inplace_edit.h"
+#include "support/gallery.h"
 
 #include <QImage>
 #include <QTest>
@@ -272,6 +273,8 @@ TEST_F(GridTest, TypedButtonCellsShowTheirColourAndLeadingBlank) {
     for (TQuorDBColumnButtonStyle style : {TQuorDBColumnButtonStyle::cbsComboEdit, TQuorDBColumnButtonStyle::cbsLookupEdit}) {
         SCOPED_TRACE(static_cast<int>(style));
         const auto [start, picture] = openCell(style, forColor);
+        Save(picture.scaled(picture.size() * 3),
+             QStringLiteral("grid_typed_cell_%1.png").arg(static_cast<int>(style)));
         EXPECT_EQ(start, plainStart + blank) << "the text follows one blank";
         EXPECT_EQ(picture.pixelColor(picture.width() / 3, 2), ToQColor(LightenColor(0x0000C0, 20)));
     }
@@ -283,7 +286,7 @@ TEST_F(GridTest, TypedButtonCellsShowTheirColourAndLeadingBlank) {
     Key(Qt::Key_End);
     Type(QStringLiteral("X"));
     EXPECT_EQ(EditorText(), QStringLiteral("WWWX")) << "still typed into";
-    EXPECT_EQ(grid->QuorEditor()->palette().color(QPalette::Base), ToQColor(column->Color()));
+    EXPECT_EQ(grid->QuorEditor()->palette().color(QPalette::Base), column->Color());
 }
 
 TEST_F(GridTest, StateDataSourceOpensEditingOnlyWhileItsDataSetEdits) {

@@ -7,6 +7,7 @@
 #include "controls/edits/label.h"
 #include "controls/themes/image_source.h"
 #include "core/shared_records.h"
+#include "support/gallery.h"
 
 #include <QImage>
 #include <QLabel>
@@ -170,6 +171,7 @@ TEST(Toolbar, ColorButtonBarRecoloursFrameworkLabels) {
     const TColor red = 0x000000FF;
     ColorButtonBar(&bar, 0x00404040, 0x00A0A0A0, red, -1, -1);
     const QImage picture = bar.grab().toImage();
+    Save(picture, QStringLiteral("toolbar_framework_labels.png"));
     for (const auto &[name, label] : labels) {
         EXPECT_EQ(label->FontColor(), red) << name;
         int redPixels = 0;

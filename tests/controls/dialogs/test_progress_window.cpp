@@ -9,6 +9,7 @@
 #include "core/trace.h"
 #include "platform/ui/seams.h"
 #include "platform/widgets/program_switches.h"
+#include "support/gallery.h"
 
 #include <QImage>
 #include <QPushButton>
@@ -147,6 +148,7 @@ TEST_F(ProgressRoutines, CancelButtonIs24High) {
     EXPECT_EQ(cancel.height(), 24);
     EXPECT_EQ(window->QuorNiceButton1->height(), 34) << "only the cancel button is lowered";
     const QImage picture = window->PBack->grab().toImage();
+    Save(picture, QStringLiteral("progress_cancel_24.png"));
     const QColor panel = ToQColor(window->PBack->Color());
     const int x = cancel.center().x();
     EXPECT_NE(picture.pixelColor(x, cancel.top() + 12), panel);

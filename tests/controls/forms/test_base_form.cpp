@@ -460,9 +460,9 @@ TEST(BaseForm, EnteringTheFormBringsItToTheFront) {
     auto *above = new TQuorForm(&host, Qt::Widget);
     for (TQuorForm *form : {below, above})
         form->setGeometry(20, 20, 200, 150);
+    new QLineEdit(above);  // first in the focus chain: the window opens with the focus there
     auto *belowEdit = new QLineEdit(below);
     belowEdit->setGeometry(150, 120, 40, 20);
-    new QLineEdit(above);
     ActivateShown(host);
     auto formAt = [&host](QPoint point) {
         for (QWidget *widget = host.childAt(point); widget; widget = widget->parentWidget())

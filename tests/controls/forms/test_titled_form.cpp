@@ -12,6 +12,7 @@
 #include "platform/os/paths.h"
 #include "platform/ui/framework_events.h"
 #include "platform/widgets/program_switches.h"
+#include "support/gallery.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -380,6 +381,7 @@ TEST(MessageForm, FontDialogChoosesTheColourToo) {
                              QStringLiteral("Design.ini")),
               clRed);
     const QImage picture = form.CaptPanel->grab().toImage();
+    Save(picture, QStringLiteral("message_form_font_colour.png"));
     int red = 0;
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
