@@ -1,8 +1,10 @@
 #include "controls/framework.h"
 
 #include "controls/themes/image_source.h"
+#include "core/persistence.h"
 #include "core/shared_records.h"
 #include "core/text_modules.h"
+#include "core/translation.h"
 
 void StartFramework(int scale) {
     CreateFrameworkTextModules();
@@ -12,6 +14,9 @@ void StartFramework(int scale) {
 
 void StopFramework() {
     FinalizeSharedRecords();
+    // The layout store's and the translation store's reader and writer, unflushed, and paths.
+    TQuorPersistenceConfig::Finalize();
     FreeImageSource();
+    TQuorPersistenceTrad::Finalize();
     FreeFrameworkTextModules();
 }

@@ -8,5 +8,6 @@
 // `scale` 1 or 2 fixes the pictures' scale; 0 takes it from the primary screen. A second
 // call keeps what exists.
 void StartFramework(int scale = 0);
-// Frees what StartFramework made, in the reverse order.
+// Frees what StartFramework made, in the reverse order, and what the layout store and the
+// translation store hold (reader, writer, path).
 void StopFramework();

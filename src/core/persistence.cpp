@@ -1,13 +1,13 @@
 #include "core/persistence.h"
 
 #include "core/trace.h"
+#include "core/utilities.h"
 #include "platform/data/memtable.h"
 #include "platform/os/paths.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
-#include <QVariant>
 
 QString ConfigDir;
 
@@ -128,8 +128,7 @@ TQuorXMLControlWriter::~TQuorXMLControlWriter() = default;
 void TQuorXMLControlWriter::WriteProperty(const QString &, int, const QString &) {}
 
 void TQuorXMLControlWriter::WriteProperty(const QString &Key, QObject *Obj, const QString &Prop) {
-    const QVariant value = Obj ? Obj->property(Prop.toUtf8().constData()) : QVariant();
-    WriteProperty(Key, Prop, value.toString());
+    WriteProperty(Key, Prop, GetPropertyText(Obj, Prop));
 }
 
 void TQuorXMLControlWriter::WriteProperty(const QString &Key, const QString &Prop, const QString &Value) {

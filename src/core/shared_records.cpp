@@ -90,8 +90,7 @@ QString TCstParsingTokens::GetItemValue(const QString &AItem) const {
 void TCstParsingTokens::SetItemValue(const QString &AItem, const QString &AValue) {
     const qsizetype at = IndexOfName(AItem);
     if (at < 0) {
-        if (!AValue.isEmpty())
-            FItems.append(AItem + QLatin1Char('=') + AValue);
+        FItems.append(AItem + QLatin1Char('=') + AValue);
         return;
     }
     if (AValue.isEmpty())

@@ -71,8 +71,8 @@ public:
 
     // Empty when the name is missing.
     QString GetItemValue(const QString &AItem) const;
-    // Appends the line when the name is missing, else replaces its value; an empty value
-    // deletes an existing line.
+    // Appends the line when the name is missing (also with an empty value, "AItem="), else
+    // replaces its value; an empty value deletes an existing line.
     void SetItemValue(const QString &AItem, const QString &AValue);
     // The name part of the line; empty for an index outside the list.
     QString GetItems(int Index) const;

@@ -1,6 +1,8 @@
 #include "core/utilities.h"
 
 #include <QApplication>
+#include <QMetaEnum>
+#include <QMetaProperty>
 #include <QWidget>
 #include <stdexcept>
 
@@ -163,3 +165,23 @@ TProcProfiler *ProcProfiler2 = nullptr;
 void ProcTimerStart2(TProcProfiler *Profiler, const QString &Name) { ProcTimerStart(Profiler, Name); }
 
 void ProcTimerStop2(TProcProfiler *Profiler, const QString &Name) { ProcTimerStop(Profiler, Name); }
+
+QString GetPropertyText(const QObject *Obj, const QString &PropName) {
+    if (!Obj)
+        return {};
+    const QMetaObject *meta = Obj->metaObject();
+    const int index = meta->indexOfProperty(PropName.toLatin1().constData());
+    if (index < 0)
+        return {};
+    const QMetaProperty property = meta->property(index);
+    const QVariant value = property.read(Obj);
+    if (property.isEnumType()) {
+        const QMetaEnum enumerator = property.enumerator();
+        const int number = value.toInt();
+        return QString::fromLatin1(enumerator.isFlag() ? enumerator.valueToKeys(number)
+                                                       : QByteArray(enumerator.valueToKey(number)));
+    }
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    return value.toString();
+}

@@ -9,6 +9,8 @@
 #include <array>
 #include <cstdint>
 
+class QObject;
+
 // Romanian month names, index 1 to 12; index 0 is "??".
 // The second profiler of the data layer's components (queries, stored procedures, editable
 // and search tables, data views, the connection); none is made in this program.
@@ -72,3 +74,7 @@ bool IsLeapYearOf(std::uint16_t year);
 // leading "0", and a time typed after the date (characters 11 to 16) is kept. Blanks and
 // separators only give an empty text; a text that begins with the separator stays as it is.
 void CompleteDateText(QString &text, std::uint16_t year, std::uint16_t month);
+
+// The value of the published (Q_PROPERTY) property as text: Booleans "True" or "False",
+// enumerations by name; empty when there is none.
+QString GetPropertyText(const QObject *Obj, const QString &PropName);

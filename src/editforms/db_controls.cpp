@@ -25,6 +25,12 @@ namespace {
 
 bool Designing() { return ProgramSwitches().DesignerOpen; }
 
+// The on-screen pads fill a field while its data set edits, inserts or sets a search key.
+bool TakesPadEntry(const TDataSet &dataSet) {
+    const TDataSetState state = dataSet.State();
+    return state == TDataSetState::dsEdit || state == TDataSetState::dsInsert || state == TDataSetState::dsSetKey;
+}
+
 bool IsDateType(const TField *field) {
     if (!field)
         return false;
@@ -316,8 +322,7 @@ bool TQuorDBActiveEdit::OpenKeys(bool forceTouch) {
         return false;
     if (!ProgramSwitches().TouchScreenMode && !forceTouch)
         return false;
-    const TDataSetState state = dataSet->State();
-    if (state != TDataSetState::dsEdit && state != TDataSetState::dsInsert && state != TDataSetState::dsSetKey)
+    if (!TakesPadEntry(*dataSet))
         return false;
     QPointer<TQuorDBActiveEdit> self(this);
     const TColor oldColor = Color();
@@ -475,8 +480,7 @@ void TQuorDBActiveMemo::focusOutEvent(QFocusEvent *event) {
 void TQuorDBActiveMemo::Click() {
     TField *field = Field();
     TDataSet *dataSet = FDataLink->DataSet();
-    const bool editing = dataSet && (dataSet->State() == TDataSetState::dsEdit ||
-                                     dataSet->State() == TDataSetState::dsInsert);
+    const bool editing = dataSet && TakesPadEntry(*dataSet);
     if (!Designing() && field && editing && ProgramSwitches().TouchScreenMode && isEnabled() &&
         FDataLink->CanModify()) {
         QPointer<TQuorDBActiveMemo> self(this);

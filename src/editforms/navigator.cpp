@@ -1,6 +1,7 @@
 #include "editforms/navigator.h"
 
 #include "controls/dialogs/message_dlg.h"
+#include "controls/forms/control_helpers.h"
 #include "controls/themes/image_source.h"
 #include "core/text_modules.h"
 #include "data/customizers.h"
@@ -431,6 +432,7 @@ TQuorDBDefNavigatorToolbar::TQuorDBDefNavigatorToolbar(QWidget *parent) : TQuorD
     SetColor(cl3);
     setFrameShape(QFrame::NoFrame);
     setLineWidth(0);
+    SetBevelOuter(bvLowered);
     QFont bold = font();
     bold.setBold(true);
     setFont(bold);
@@ -490,10 +492,10 @@ void TQuorDBDefNavigatorToolbar::Loaded() {
     QWidget *parent = parentWidget();
     if (!parent)
         return;
-    if (auto *bar = qobject_cast<TQuorToolbar *>(parent))
-        SetColor(bar->Color());
-    else
-        SetColor(FromQColor(parent->palette().color(QPalette::Window)));
+    // A panel holding the bar follows its own parent, and the bar follows the panel.
+    if (IsPanel(parent) && parent->parentWidget())
+        SetControlColor(parent, ControlColor(parent->parentWidget()));
+    SetColor(ControlColor(parent));
 }
 
 void TQuorDBDefNavigatorToolbar::ArrangeButtons() {

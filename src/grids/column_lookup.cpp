@@ -272,7 +272,7 @@ void TQuorDBColumn::InitAutoComplete() {
     props.SetHeight(10);
     props.SetShowHint(true);
     props.SetActive(true);
-    OnTitleButtonClick = [this](TQuorDBColumn *) { AutoCompleteColls(nullptr); };
+    OnTitleButtonClick = [this](QObject *) { AutoCompleteColls(nullptr); };
 }
 
 QString TQuorDBColumn::ShownAutoCompleteText() {

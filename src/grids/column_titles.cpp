@@ -183,7 +183,7 @@ void TQuorDBColumnTitleCtrl::MakeControl() {
 
 void TQuorDBColumnTitleCtrl::ControlClicked() {
     if (column_ && column_->OnTitleButtonClick)
-        column_->OnTitleButtonClick(column_);
+        column_->OnTitleButtonClick(control_.data());
 }
 
 bool TQuorDBColumnTitleCtrl::Visible() const { return (!column_ || column_->Visible()) && visible_; }

@@ -185,7 +185,8 @@ public:
     bool ButtonNotReadOnly = false;
     bool NotTouchMode = false;
     TField *FieldForColor = nullptr;
-    std::function<void(TQuorDBColumn *Sender)> OnTitleButtonClick;
+    // Sender: the title button (or check box) clicked.
+    std::function<void(QObject *Sender)> OnTitleButtonClick;
 
 protected:
     TColumnTitle *CreateTitle() override;

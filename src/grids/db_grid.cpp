@@ -432,7 +432,7 @@ void TQuorDBCustomGrid::InitSelector() {
     column->Title()->SetCaption(QString());
     column->InvisibleWidth = 14;
     column->SetWidth(14);
-    column->OnTitleButtonClick = [this](TQuorDBColumn *) { ShowHideSecundaryColls(); };
+    column->OnTitleButtonClick = [this](QObject *) { ShowHideSecundaryColls(); };
     InitSeparatorHint();
 }
 

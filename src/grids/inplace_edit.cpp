@@ -41,6 +41,26 @@ TQuorDBColumnButtonStyle TQuorDBGridInplaceEdit::Style() const {
     return column ? column->QuorButtonStyle() : TQuorDBColumnButtonStyle::cbsNone;
 }
 
+QColor TQuorDBGridInplaceEdit::CellColor(const TQuorDBColumn &column) const {
+    if (column.FieldForColor) {
+        try {
+            return ToQColor(LightenColor(static_cast<TColor>(column.FieldForColor->AsInteger()), 20));
+        } catch (const std::exception &) {
+        }
+    }
+    return column.Color();
+}
+
+bool TQuorDBGridInplaceEdit::TextHidden(const TQuorDBColumn &column) const {
+    return grid_->ForceSameColor || column.Color() == column.Font().Color;
+}
+
+bool TQuorDBGridInplaceEdit::TypedButtonCell() const {
+    const TQuorDBColumnButtonStyle style = Style();
+    return Column() &&
+           (style == TQuorDBColumnButtonStyle::cbsComboEdit || style == TQuorDBColumnButtonStyle::cbsLookupEdit);
+}
+
 bool TQuorDBGridInplaceEdit::ControlsDisabled() const {
     const TDataSet *dataSet = grid_->GridDataSet();
     return dataSet && dataSet->ControlsDisabled();
@@ -94,6 +114,18 @@ void TQuorDBGridInplaceEdit::UpdateContents() {
         SetButtonWidth(SystemScrollBarWidth());
         break;
     }
+    // Typed cells with a button keep the edit's own painting (caret and selection), in the
+    // buttoned cells' look: their background, and their text after one blank (BoundsChanged).
+    if (TypedButtonCell()) {
+        const QColor background = CellColor(*column);
+        SetColor(background);
+        if (TextHidden(*column)) {
+            QPalette colors = palette();
+            colors.setColor(QPalette::Text, background);
+            setPalette(colors);
+        }
+        BoundsChanged();
+    }
 }
 
 void TQuorDBGridInplaceEdit::PaintWindow(QPaintEvent *event) {
@@ -107,7 +139,7 @@ void TQuorDBGridInplaceEdit::PaintWindow(QPaintEvent *event) {
     } else {
         QPainter painter(this);
         TCanvas canvas(&painter);
-        const bool invisible = grid_->ForceSameColor || column->Color() == column->Font().Color;
+        const bool invisible = TextHidden(*column);
         TField *field = column->Field();
         QString text;
         if (field) {
@@ -133,12 +165,7 @@ void TQuorDBGridInplaceEdit::PaintWindow(QPaintEvent *event) {
         if (button)
             textRect.Right -= ButtonWidth();
         canvas.Font = column->Font();
-        if (column->FieldForColor) {
-            try {
-                canvas.Brush.Color = ToQColor(LightenColor(static_cast<TColor>(column->FieldForColor->AsInteger()), 20));
-            } catch (const std::exception &) {
-            }
-        }
+        canvas.Brush.Color = CellColor(*column);
         if (invisible)
             canvas.Font.Color = canvas.Brush.Color;
         const bool leadingBlank = style != TQuorDBColumnButtonStyle::cbsNone;
@@ -160,7 +187,8 @@ void TQuorDBGridInplaceEdit::BoundsChanged() {
         return;
     }
     const int button = EditStyle() == TEditStyle::esSimple ? 0 : ButtonWidth();
-    setTextMargins(2, 0, 2 + button, 0);
+    const int blank = TypedButtonCell() ? fontMetrics().horizontalAdvance(QLatin1Char(' ')) : 0;
+    setTextMargins(2 + blank, 0, 2 + button, 0);
 }
 
 void TQuorDBGridInplaceEdit::SetSel(int Start, int Length) {

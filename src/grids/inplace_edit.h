@@ -41,6 +41,12 @@ protected:
 private:
     TQuorDBColumn *Column() const;
     TQuorDBColumnButtonStyle Style() const;
+    // The cell's background: the column's colour, or its FieldForColor value lightened.
+    QColor CellColor(const TQuorDBColumn &column) const;
+    // The cell's text is hidden (ForceSameColor, or the column's font in its own colour).
+    bool TextHidden(const TQuorDBColumn &column) const;
+    // A combo-edit or lookup-edit cell: typed into, painted as the buttoned cells are.
+    bool TypedButtonCell() const;
     bool ControlsDisabled() const;
     // The column's field when the column is a number column of that kind.
     bool IsFloatOrBcd(const TField *field) const;

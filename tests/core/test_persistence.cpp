@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -176,16 +177,27 @@ TEST_F(PersistenceTest, FlushLeavesNoTemporaryFiles) {
     EXPECT_EQ(QDir(ConfigDir).entryList(QDir::Files), QStringList{"t"});
 }
 
+// A property is stored as its text: Booleans "True"/"False", enumerations by name.
 TEST_F(PersistenceTest, ObjectPropertiesAreStoredAsText) {
     QWidget widget;
     widget.setObjectName("Panel3");
     widget.resize(120, 45);
+    widget.setEnabled(false);
+    widget.setFocusPolicy(Qt::StrongFocus);
     Store::SetPersistencePath(File("o"));
     IQuorWriter *writer = Store::GetWriter();
-    writer->WriteProperty("Form@x", &widget, "objectName");
+    const std::pair<const char *, const char *> cases[] = {
+        {"objectName", "Panel3"}, {"width", "120"},          {"enabled", "False"},
+        {"visible", "False"},     {"focusPolicy", "StrongFocus"},
+    };
+    for (const auto &[prop, text] : cases)
+        writer->WriteProperty("Form@x", &widget, prop);
+    writer->WriteProperty("Form@x", &widget, "NoSuchProperty");  // empty: nothing stored
     writer->WriteProperty("Form@x", 7, "ignored");
     FlushAndRelease();
-    EXPECT_EQ(Read("Form@x", "objectName"), "Panel3");
+    for (const auto &[prop, text] : cases)
+        EXPECT_EQ(Read("Form@x", prop), text) << prop;
+    EXPECT_EQ(Read("Form@x", "NoSuchProperty"), "");
     EXPECT_EQ(Store::GetReader()->ReadValue("Form@x", 7, "dflt"), "dflt");
 }
 

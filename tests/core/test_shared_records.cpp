@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <utility>
 
 #include <memory>
 #include <vector>
@@ -89,9 +90,17 @@ TEST(ParsingTokens, SetItemValueAppendsReplacesAndDeletes) {
     EXPECT_EQ(tokens.GetItemValue("an"), "2025");
     tokens.SetItemValue("an", "");  // empty value deletes
     EXPECT_EQ(tokens.Count(), 1);
-    tokens.SetItemValue("Gol", "");  // and adds nothing
-    EXPECT_EQ(tokens.Count(), 1);
+    tokens.SetItemValue("Gol", "");  // a missing name is added, empty: "Gol="
+    EXPECT_EQ(tokens.Count(), 2);
+    EXPECT_EQ(tokens.GetItems(1), "Gol");
     EXPECT_EQ(tokens.GetItemValue("Gol"), "");
+    QString target = QStringLiteral("[Gol]Luna");
+    TCstParsingTokens *const programWide = std::exchange(ParsingTokens, &tokens);
+    TCstParsingTokens::ReplaceTokens(target);  // the empty token takes its name out
+    ParsingTokens = programWide;
+    EXPECT_EQ(target, "[]03");
+    tokens.SetItemValue("Gol", "");  // now present: the empty value deletes it
+    EXPECT_EQ(tokens.Count(), 1);
     tokens.Add("Expr", "a=b");  // the value may hold "="
     EXPECT_EQ(tokens.GetItemValue("Expr"), "a=b");
     tokens.Clear();

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -249,6 +250,47 @@ TEST_F(DBEditTest, TouchModeClickOpensTheFieldKeysAndStoresTheirText) {
     name->isAlphaEditor = true;
     QTest::mouseClick(name, Qt::LeftButton);
     EXPECT_EQ(calls.size(), 1);
+    SetOnScreenKeysHook({});
+}
+
+// In touch mode a click opens the pad on the edit and on the memo alike: while the table
+// edits, inserts or takes a search key, not while it browses.
+TEST_F(DBEditTest, TouchModePadOpensInTheSameStatesOnEditAndMemo) {
+    FillOneRow();
+    auto *edit = MakeEdit(QStringLiteral("NUME"));
+    auto *memo = new TQuorDBActiveMemo(window.get());
+    memo->setGeometry(10, 100, 200, 60);
+    memo->SetDataSource(source.get());
+    memo->SetDataField(QStringLiteral("NOTE"));
+    Show();
+    QList<QWidget *> targets;
+    SetOnScreenKeysHook([&](const TOnScreenKeysCall &call) {
+        targets.append(call.Target);
+        return false;
+    });
+    ProgramSwitches().TouchScreenMode = true;
+    struct TCase {
+        const char *name;
+        std::function<void()> enter;
+        bool opens;
+    };
+    const TCase cases[] = {
+        {"browsing", [] {}, false},
+        {"editing", [this] { table.Edit(); }, true},
+        {"inserting", [this] { table.Insert(); }, true},
+        {"setting a key", [this] { table.SetKey(); }, true},
+    };
+    for (const TCase &c : cases) {
+        c.enter();
+        for (QWidget *control : {static_cast<QWidget *>(edit), static_cast<QWidget *>(memo)}) {
+            targets.clear();
+            QTest::mouseClick(control == memo ? memo->viewport() : control, Qt::LeftButton);
+            EXPECT_EQ(targets.size(), c.opens ? 1 : 0) << c.name << " " << control->metaObject()->className();
+            if (!targets.isEmpty())
+                EXPECT_EQ(targets.first(), control) << c.name;
+        }
+        table.Cancel();
+    }
     SetOnScreenKeysHook({});
 }
 

@@ -2,6 +2,8 @@
 // the table's state, the list's operations and the options; browse, edit, save, append and
 // cancel by mouse clicks; a blocked record never offered for editing, also after scrolling
 // onto it; a record deleted meanwhile; restricted mode; and the panel's picture.
+#include "controls/forms/control_helpers.h"
+#include "controls/forms/panel.h"
 #include "editforms/navigator.h"
 #include "record_fixture.h"
 #include "support/gallery.h"
@@ -194,6 +196,35 @@ TEST_F(PgNavigatorTest, PgGalleryBrowsingAndEditing) {
     Save(Row({browsing.scaled(browsing.size() * 2), editing.scaled(editing.size() * 2),
               blocked.scaled(blocked.size() * 2)}),
          QStringLiteral("navigator_browse_edit_blocked.png"));
+}
+
+// The bar sits sunk in its place: a lowered edge, and on loading the panel holding it takes the
+// form's colour, and the bar the panel's.
+TEST(NavigatorPanel, LoweredEdgeAndTheColourOfWhatHoldsIt) {
+    QWidget form;
+    form.resize(400, 200);
+    SetControlColor(&form, 0x00336699);
+    auto *panel = new TPanel(&form);
+    panel->SetColor(0x00112233);
+    panel->setGeometry(0, 0, 400, 120);
+    auto *nav = new TQuorDBDefNavigatorToolbar(panel);
+    nav->Loaded();
+    EXPECT_EQ(nav->BevelOuter(), bvLowered);
+    EXPECT_EQ(panel->Color(), 0x00336699);
+    EXPECT_EQ(nav->Color(), 0x00336699);
+    form.show();
+    const QImage picture = nav->grab().toImage();
+    Save(picture.scaled(picture.size() * 3), QStringLiteral("navigator_lowered_edge.png"));
+    const QPoint last(picture.width() - 1, picture.height() - 1);
+    EXPECT_EQ(picture.pixelColor(0, picture.height() / 2), ToQColor(clBtnShadow)) << "left edge dark";
+    EXPECT_EQ(picture.pixelColor(picture.width() / 2, 0), ToQColor(clBtnShadow)) << "top edge dark";
+    EXPECT_EQ(picture.pixelColor(last.x(), picture.height() / 2), ToQColor(clBtnHighlight)) << "right edge light";
+    EXPECT_EQ(picture.pixelColor(picture.width() / 2, last.y()), ToQColor(clBtnHighlight)) << "bottom edge light";
+
+    // Straight on a form, the bar takes the form's colour.
+    auto *onForm = new TQuorDBDefNavigatorToolbar(&form);
+    onForm->Loaded();
+    EXPECT_EQ(onForm->Color(), 0x00336699);
 }
 
 }  // namespace

@@ -349,7 +349,7 @@ TEST_F(AutoCompleteTest, AColumnAssignedAsAutoCompleteIsPreparedWhenTheGridLoads
     EXPECT_EQ(button.CtrlType(), ctctButton);
     ASSERT_TRUE(name->OnTitleButtonClick);
     dialogs.Answer(mrNo);
-    name->OnTitleButtonClick(name);
+    name->OnTitleButtonClick(nullptr);
     ASSERT_EQ(dialogs.Calls().size(), 1) << "the title button asks before it fills the rows";
     EXPECT_TRUE(dialogs.Calls().first().text.contains(QStringLiteral("Completez automat")));
 }

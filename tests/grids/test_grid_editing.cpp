@@ -5,7 +5,9 @@
 
 #include "core/shared_records.h"
 #include "grids/inplace_edit.h"
+#include "support/gallery.h"
 
+#include <QImage>
 #include <QTest>
 
 namespace {
@@ -230,6 +232,61 @@ TEST_F(GridTest, PickListChoiceWritesTheValueOfItsLine) {
     QTest::keyClick(editor->PickList(), Qt::Key_Return);
     EXPECT_FALSE(editor->ListVisible());
     EXPECT_EQ(FieldText(QStringLiteral("DENUMIRE")), QStringLiteral("G"));
+}
+
+// A combo-edit or lookup-edit cell opens in the buttoned cells' look: the background of its
+// FieldForColor, the text after one blank; it is still typed into.
+TEST_F(GridTest, TypedButtonCellsShowTheirColourAndLeadingBlank) {
+    FillInvoices();
+    ShowGrid(&table);
+    table.Edit();
+    table.FieldByName(QStringLiteral("DENUMIRE"))->SetAsString(QStringLiteral("WWW"));
+    table.FieldByName(QStringLiteral("VALOARE"))->SetAsFloat(0x0000C0);
+    table.Post();
+    TQuorDBColumn *column = grid->QuorColumn(ColName - 1);
+    column->SetPickList({QStringLiteral("WWW"), QStringLiteral("B")});
+    // The first column of the cell's picture that the text darkens, and the picture.
+    auto openCell = [&](TQuorDBColumnButtonStyle style, TField *forColor) {
+        column->SetQuorButtonStyle(style);
+        column->FieldForColor = forColor;
+        Click(ColCod, 1);
+        Click(ColName, 1);
+        Key(Qt::Key_F2);
+        auto *editor = grid->QuorEditor();
+        EXPECT_TRUE(EditorVisible());
+        editor->deselect();
+        const QImage picture = editor->grab().toImage();
+        int first = -1;
+        for (int x = 0; x < picture.width() / 2 && first < 0; ++x)
+            for (int y = 3; y < picture.height() - 3; ++y)
+                if (qGray(picture.pixel(x, y)) < 60) {
+                    first = x;
+                    break;
+                }
+        Key(Qt::Key_Escape);
+        return std::make_pair(first, picture);
+    };
+    const int plainStart = openCell(TQuorDBColumnButtonStyle::cbsNone, nullptr).first;
+    ASSERT_GT(plainStart, 0);
+    const int blank = grid->QuorEditor()->fontMetrics().horizontalAdvance(QLatin1Char(' '));
+    TField *forColor = table.FieldByName(QStringLiteral("VALOARE"));
+    for (TQuorDBColumnButtonStyle style : {TQuorDBColumnButtonStyle::cbsComboEdit, TQuorDBColumnButtonStyle::cbsLookupEdit}) {
+        SCOPED_TRACE(static_cast<int>(style));
+        const auto [start, picture] = openCell(style, forColor);
+        Save(picture.scaled(picture.size() * 3),
+             QStringLiteral("grid_typed_cell_%1.png").arg(static_cast<int>(style)));
+        EXPECT_EQ(start, plainStart + blank) << "the text follows one blank";
+        EXPECT_EQ(picture.pixelColor(picture.width() / 3, 2), ToQColor(LightenColor(0x0000C0, 20)));
+    }
+    column->SetQuorButtonStyle(TQuorDBColumnButtonStyle::cbsComboEdit);
+    column->FieldForColor = nullptr;
+    Click(ColCod, 1);
+    Click(ColName, 1);
+    Key(Qt::Key_F2);
+    Key(Qt::Key_End);
+    Type(QStringLiteral("X"));
+    EXPECT_EQ(EditorText(), QStringLiteral("WWWX")) << "still typed into";
+    EXPECT_EQ(grid->QuorEditor()->palette().color(QPalette::Base), column->Color());
 }
 
 TEST_F(GridTest, StateDataSourceOpensEditingOnlyWhileItsDataSetEdits) {

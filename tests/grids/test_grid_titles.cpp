@@ -127,10 +127,33 @@ TEST_F(GridTitlesTest, AutoCompleteButtonClickedWithTheMouse) {
         EXPECT_EQ(table.FieldByName(QStringLiteral("DENUMIRE"))->AsString(), QStringLiteral("Popescu"));
 }
 
+// The column's click event names the title control that was clicked as its sender.
+TEST_F(GridTitlesTest, TheClickedControlIsTheSender) {
+    ShowTitles();
+    for (TQuorDBColumnTitleCtrlType type : {ctctButton, ctctCheckbox}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        QList<QObject *> senders;
+        name->OnTitleButtonClick = [&](QObject *Sender) { senders << Sender; };
+        TQuorDBColumnTitleCtrlProps &props = name->QuorTitle()->ButtonProps();
+        props.SetCtrlType(type);
+        props.SetAlign(alLeft);
+        props.SetWidth(16);
+        props.SetActive(true);
+        Paint();
+        QAbstractButton *control = Control(name);
+        ASSERT_NE(control, nullptr);
+        ClickControl(name);
+        EXPECT_EQ(senders, QList<QObject *>{control});
+        props.SetActive(false);
+        Paint();
+    }
+    name->OnTitleButtonClick = nullptr;
+}
+
 TEST_F(GridTitlesTest, CheckBoxTicksIntoTheTitleSettings) {
     ShowTitles();
     int clicks = 0;
-    name->OnTitleButtonClick = [&](TQuorDBColumn *) { ++clicks; };
+    name->OnTitleButtonClick = [&](QObject *) { ++clicks; };
     TQuorDBColumnTitleCtrlProps &props = name->QuorTitle()->ButtonProps();
     props.SetCtrlType(ctctCheckbox);
     props.SetAlign(alLeft);

@@ -2,6 +2,7 @@
 
 #include "controls/buttons/older_buttons.h"
 #include "controls/buttons/touch_buttons.h"
+#include "controls/edits/label.h"
 #include "controls/forms/control_helpers.h"
 #include "controls/themes/image_source.h"
 #include "core/shared_records.h"
@@ -50,9 +51,16 @@ void TQuorToolbar::changeEvent(QEvent *event) {
             child->setEnabled(enabled);
 }
 
+void TQuorToolbar::SetBevelOuter(TBevelCut bevel) {
+    bevelOuter_ = bevel;
+    update();
+}
+
 void TQuorToolbar::paintEvent(QPaintEvent *event) {
     QPainter painter(this);
     painter.fillRect(rect(), ToQColor(color_));
+    QRect edge = rect();
+    DrawBevel(painter, edge, bevelOuter_, 1);
     QFrame::paintEvent(event);
 }
 
@@ -159,7 +167,8 @@ void ColorButtonBar(QWidget *Control, TColor BarColor, TColor ButtonColor, TColo
             if (touch->TipBulina() >= 0)
                 touch->SetTipBulina(Bulina);
             SetControlFontColor(touch, FontColor);
-        } else if (qobject_cast<QLabel *>(child) || qobject_cast<TQuorNiceSpeedButton *>(child)) {
+        } else if (qobject_cast<TLabel *>(child) || qobject_cast<QLabel *>(child) ||
+                   qobject_cast<TQuorNiceSpeedButton *>(child)) {
             SetControlFontColor(child, FontColor);
         } else if (auto *edit = qobject_cast<QLineEdit *>(child)) {
             SetControlColor(edit, LightenColor(BarColor, 20));

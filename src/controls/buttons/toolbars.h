@@ -4,6 +4,7 @@
 // mark a button by kind and hand all its buttons to the form's button list.
 
 #include "controls/buttons/button_catalogue.h"
+#include "controls/forms/panel.h"  // TBevelCut
 #include "core/colors.h"
 
 #include <QFrame>
@@ -20,6 +21,9 @@ public:
 
     TColor Color() const { return color_; }
     void SetColor(TColor color);
+    // The outer bevel drawn at the bar's edge (none by default).
+    TBevelCut BevelOuter() const { return bevelOuter_; }
+    void SetBevelOuter(TBevelCut bevel);
 
     // A framework button on the bar was clicked; `kind` is the button's kind.
     virtual void ClickMe(int kind) {}
@@ -30,6 +34,7 @@ protected:
 
 private:
     TColor color_ = clBtnFace;
+    TBevelCut bevelOuter_ = bvNone;
 };
 
 class TQuorBtnToolbar : public TQuorToolbar {

@@ -517,13 +517,10 @@ void ShowTimeMessage(int Ticks, TButtonControl *Button, const QPoint &Point, int
 
 TModalResult TimedMessageDlg(const QString &Msg, const QString &Caption, TMsgDlgType DlgType, int HelpCtx,
                              TMsgDlgBtn DefaultButton, TMsgDlgButtons Buttons) {
-    struct TRestore {
-        bool autoClose = MsgAutoClose();
-        int autoCloseTime = MsgAutoCloseTime();
-        ~TRestore() {
-            MsgAutoClose() = autoClose;
-            MsgAutoCloseTime() = autoCloseTime;
-        }
+    // Only the period is this message's own; self-closing stays armed for the rest of the run.
+    struct TRestoreTime {
+        int time = MsgAutoCloseTime();
+        ~TRestoreTime() { MsgAutoCloseTime() = time; }
     } restore;
     MsgAutoCloseTime() = 5;
     MsgAutoClose() = true;

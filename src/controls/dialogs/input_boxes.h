@@ -49,8 +49,9 @@ TModalResult InputTextDlg(const QString &Prompt, QWidget *Anchor, QString &Text,
 void ShowTimeMessage(int Ticks, TButtonControl *Button, const QPoint &Point, int Width, int Height,
                      TQuorFacesKindType Face);
 
-// QuorMessageDlg that closes itself after one second when it has one button. Self-closing is
-// armed for this dialog only: MsgAutoClose and MsgAutoCloseTime are put back afterwards.
+// QuorMessageDlg that closes itself after one second when it has one button. MsgAutoCloseTime
+// is put back afterwards, MsgAutoClose stays on: from then on every one-button message closes
+// itself after two of the usual periods.
 TModalResult TimedMessageDlg(const QString &Msg, const QString &Caption, TMsgDlgType DlgType, int HelpCtx,
                              TMsgDlgBtn DefaultButton, TMsgDlgButtons Buttons);
 

@@ -15,6 +15,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTextBlock>
@@ -39,8 +40,10 @@ TPictureOpenHook &OpenHookSlot() {
 QImage CaptureScreen() {
     if (const TScreenCaptureHook &hook = CaptureHookSlot())
         return hook();
-    QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->grabWindow(0).toImage() : QImage();
+    QList<TScreenShot> shots;
+    for (QScreen *screen : QGuiApplication::screens())
+        shots.append({screen->geometry(), screen->grabWindow(0).toImage()});
+    return DesktopPicture(shots);
 }
 
 QString ChoosePictureFile() {
@@ -73,6 +76,20 @@ QString ColorLine(TColor color) {
 }
 
 }  // namespace
+
+QImage DesktopPicture(const QList<TScreenShot> &Shots) {
+    QRect desktop;
+    for (const TScreenShot &shot : Shots)
+        desktop |= shot.Geometry;
+    if (desktop.isEmpty())
+        return {};
+    QImage picture(desktop.size(), QImage::Format_RGB32);
+    picture.fill(Qt::black);  // what no screen covers
+    QPainter painter(&picture);
+    for (const TScreenShot &shot : Shots)
+        painter.drawImage(QRect(shot.Geometry.topLeft() - desktop.topLeft(), shot.Geometry.size()), shot.Picture);
+    return picture;
+}
 
 TScreenCaptureHook SetScreenCaptureHook(TScreenCaptureHook hook) { return std::exchange(CaptureHookSlot(), std::move(hook)); }
 
@@ -269,7 +286,7 @@ void TFrmPoza::OfferColorsToClipboard() {
     const QString colors = MsgMemo->toPlainText();
     if (colors.isEmpty() || colors == QApplication::clipboard()->text())
         return;
-    if (QuorMessageDlg(QStringLiteral("Copy colors to clipboard?"), QString(), mtConfirmation, 0, mbYes,
+    if (QuorMessageDlg(TextOf(MLCtrl32, &TMLCtrl32::mlCopyColorsToClipboard), QString(), mtConfirmation, 0, mbYes,
                        TMsgDlgButtons(mbYes) | mbNo) == mrYes)
         BCopyClick();
 }

@@ -10,6 +10,8 @@
 #include "core/colors.h"
 
 #include <QImage>
+#include <QList>
+#include <QRect>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -20,9 +22,17 @@ class TPanel;
 class TQuorActiveMemo;
 class TQuorGlassButton;
 
-// The whole desktop as a picture; the default grabs the primary screen.
+// The whole desktop as a picture; the default grabs every screen (DesktopPicture).
 using TScreenCaptureHook = std::function<QImage()>;
 TScreenCaptureHook SetScreenCaptureHook(TScreenCaptureHook hook);
+// One screen's picture and its place on the desktop.
+struct TScreenShot {
+    QRect Geometry;
+    QImage Picture;
+};
+// The desktop that the screens span, each screen's picture at its place (scaled to its
+// geometry); black where no screen lies. Null without screens.
+QImage DesktopPicture(const QList<TScreenShot> &Shots);
 // The picture file the user chose, empty when cancelled; the default is the platform's dialog.
 using TPictureOpenHook = std::function<QString()>;
 TPictureOpenHook SetPictureOpenHook(TPictureOpenHook hook);

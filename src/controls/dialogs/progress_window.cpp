@@ -24,6 +24,7 @@ constexpr int FormWidth = 380;
 constexpr int Margin = 14;
 constexpr TColor WindowColor = clGray;
 constexpr TColor BackColor = 0xD4D4D4;
+constexpr int CancelButtonHeight = 24;
 
 QPointer<TQuorProgres> &WindowRef() {
     static QPointer<TQuorProgres> window;
@@ -158,6 +159,11 @@ void TQuorProgres::ShowModel() {
     Mesaj->SetCaption(Model.Text);
     gauge->SetRange(Model.GaugeMin, Model.GaugeMax);
     gauge->SetProgress(Model.GaugePos);
+}
+
+void TQuorProgres::DoShow() {
+    TQuorTitleForm::DoShow();
+    oBtCancel->resize(oBtCancel->width(), CancelButtonHeight);
 }
 
 void TQuorProgres::CancelClick() { CancelPressed = true; }

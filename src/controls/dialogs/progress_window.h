@@ -74,6 +74,10 @@ public:
     bool CancelPressed = false;
     std::array<bool, 3> OldEnabled{};
     std::array<QPointer<QWidget>, 3> Ctrl;
+
+protected:
+    // The cancel button is 24 pixels high once shown.
+    void DoShow() override;
 };
 
 // Opens the window (nothing while one is open) and blocks C1..C3 (any may be nullptr).

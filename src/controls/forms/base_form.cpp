@@ -21,10 +21,12 @@
 #include <QHash>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QShowEvent>
+#include <QWindow>
 
 namespace {
 
@@ -157,8 +159,27 @@ public:
         qApp->installEventFilter(filter);
     }
 
+    // The window a background press handed the mouse capture to, until the button is released.
+    static QPointer<QWidget> &HandedCapture() {
+        static QPointer<QWidget> window;
+        return window;
+    }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::MouseButtonRelease && HandedCapture()) {
+            if (QWidget::mouseGrabber() == HandedCapture())
+                HandedCapture()->releaseMouse();
+            HandedCapture().clear();
+            return false;
+        }
+        if (event->type() == QEvent::KeyPress && watched->isWidgetType() && IsSystemMenuKey(event)) {
+            if (TQuorForm *form = FormOf(static_cast<QWidget *>(watched)); form && form->SystemMenu()) {
+                form->ShowSystemMenu();
+                return true;
+            }
+            return false;
+        }
         if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType())
             return false;
         auto *mouse = static_cast<QMouseEvent *>(event);
@@ -178,6 +199,17 @@ protected:
 
 private:
     using QObject::QObject;
+    static bool IsSystemMenuKey(QEvent *event) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        return key->key() == Qt::Key_Space && key->modifiers() == Qt::AltModifier;
+    }
+    // The innermost framework form holding the widget (a docked form before its window).
+    static TQuorForm *FormOf(QWidget *widget) {
+        for (; widget; widget = widget->parentWidget())
+            if (auto *form = qobject_cast<TQuorForm *>(widget))
+                return form;
+        return nullptr;
+    }
     quint64 lastTimestamp_ = 0;
     QPointF lastPosition_;
     Qt::MouseButton lastButton_ = Qt::NoButton;
@@ -205,6 +237,15 @@ TQuorForm::TQuorForm(QWidget *owner, Qt::WindowFlags flags) : TForm(owner, flags
     InitDesignTables();
     Botoane = std::make_unique<TQuorButtonList>();
     panelHook_ = new TPanelTranslationHook(this);
+    if (qApp) {
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+            const auto inside = [this](const QWidget *widget) {
+                return widget && (widget == this || isAncestorOf(widget));
+            };
+            if (inside(now) && !inside(old))
+                FocusEntered();
+        });
+    }
 }
 
 TQuorForm::~TQuorForm() = default;
@@ -561,6 +602,62 @@ QList<TSystemMenuCaption> TQuorForm::SystemMenuCaptions() const {
             {QStringLiteral("close"), QStringLiteral("&Inchide    ALT+F4"), false}};
 }
 
+QMenu *TQuorForm::SystemMenu() {
+    const QList<TSystemMenuCaption> captions = SystemMenuCaptions();
+    if (captions.isEmpty()) {
+        systemMenu_.reset();
+        return nullptr;
+    }
+    if (systemMenu_)
+        return systemMenu_.get();
+    systemMenu_ = std::make_unique<QMenu>();
+    const QHash<QString, std::function<void()>> commands{
+        {QStringLiteral("restore"), [this] { showNormal(); }},
+        {QStringLiteral("move"),
+         [this] {
+             if (windowHandle())
+                 windowHandle()->startSystemMove();
+         }},
+        {QStringLiteral("size"),
+         [this] {
+             if (windowHandle())
+                 windowHandle()->startSystemResize(Qt::BottomEdge | Qt::RightEdge);
+         }},
+        {QStringLiteral("minimize"), [this] { showMinimized(); }},
+        {QStringLiteral("maximize"), [this] { showMaximized(); }},
+        {QStringLiteral("close"), [this] { close(); }},
+    };
+    for (const TSystemMenuCaption &caption : captions) {
+        QAction *action = systemMenu_->addAction(caption.Caption, commands.value(caption.Command));
+        action->setObjectName(caption.Command);
+        action->setEnabled(caption.Enabled);
+    }
+    return systemMenu_.get();
+}
+
+void TQuorForm::ShowSystemMenu() {
+    QMenu *menu = SystemMenu();
+    if (!menu)
+        return;
+    // The commands that fit the window's state, as the platform's menu offers them.
+    const Qt::WindowStates state = windowState();
+    const bool normal = !(state & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+    for (QAction *action : menu->actions()) {
+        const QString command = action->objectName();
+        if (command == QLatin1String("restore"))
+            action->setEnabled(!normal);
+        else if (command == QLatin1String("move") || command == QLatin1String("size"))
+            action->setEnabled(normal);
+        else if (command == QLatin1String("maximize"))
+            action->setEnabled(!(state & Qt::WindowMaximized));
+        else if (command == QLatin1String("minimize"))
+            action->setEnabled(!(state & Qt::WindowMinimized));
+    }
+    menu->popup(mapToGlobal(QPoint(0, 0)));
+}
+
+void TQuorForm::FocusEntered() { raise(); }
+
 void TQuorForm::DoShow() {
     GetButtons();
     ShowStart = Now().time();
@@ -597,7 +694,12 @@ void TQuorForm::BackgroundPress(const QPoint &screenPoint) {
     const qintptr lParam = (screenPoint.x() & 0xFFFF) | ((screenPoint.y() & 0xFFFF) << 16);
     if (NCHitTest(screenPoint) == HTCAPTION)
         PostFrameworkMessage(QApplication::activeWindow(), TFrameworkMessage::FormRightPress, nullptr, 0, lParam);
+    // The active window takes the mouse until the button is released; the former holder is kept.
     FForegroundHandle = QWidget::mouseGrabber();
+    if (QWidget *active = QApplication::activeWindow()) {
+        active->grabMouse();
+        TQuorFormFilter::HandedCapture() = active;
+    }
 }
 
 void TQuorForm::InputBlockedChange(bool blocked) {

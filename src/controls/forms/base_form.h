@@ -28,6 +28,7 @@
 #include <memory>
 
 class QComboBox;
+class QMenu;
 class QImage;
 class QMouseEvent;
 class QPainter;
@@ -199,6 +200,10 @@ public:
     virtual int RightPressKey() const { return 0; }
     // The captions the system menu takes; empty for a form without border or system menu.
     QList<TSystemMenuCaption> SystemMenuCaptions() const;
+    // The window's system menu with those captions (Alt+Space opens it); nullptr for a form
+    // without border or system menu.
+    QMenu *SystemMenu();
+    void ShowSystemMenu();
     // The width of the frame the form paints itself around its client area (0: none).
     virtual int NonClientWidth() const { return 0; }
 
@@ -267,6 +272,8 @@ private:
                      QObject *parent);
     void PostRightPress(const QPoint &screenPoint);
     void BackgroundPress(const QPoint &screenPoint);
+    // Focus came into the form from outside it.
+    void FocusEntered();
     void SaveButtons();
     void RestoreButtons();
     void OpenTranslationReader();
@@ -280,6 +287,7 @@ private:
     bool FTransparentMode = false;
     bool loaded_ = false;
     QObject *panelHook_ = nullptr;
+    std::unique_ptr<QMenu> systemMenu_;  // no component of the form
 };
 
 // The 8 x 8 pattern of the painted form: black where x + y is even, white elsewhere.

@@ -337,26 +337,6 @@ void DefaultCursor() {
     hourglassShown = false;
 }
 
-QString GetPropertyText(const QObject *Obj, const QString &PropName) {
-    if (!Obj)
-        return {};
-    const QMetaObject *meta = Obj->metaObject();
-    const int index = meta->indexOfProperty(PropName.toLatin1().constData());
-    if (index < 0)
-        return {};
-    const QMetaProperty property = meta->property(index);
-    const QVariant value = property.read(Obj);
-    if (property.isEnumType()) {
-        const QMetaEnum enumerator = property.enumerator();
-        const int number = value.toInt();
-        return QString::fromLatin1(enumerator.isFlag() ? enumerator.valueToKeys(number)
-                                                       : QByteArray(enumerator.valueToKey(number)));
-    }
-    if (value.typeId() == QMetaType::Bool)
-        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    return value.toString();
-}
-
 bool SetConnectionProperty(QObject *Component, const QString &PropName, QObject *Connection) {
     if (!Component)
         return true;

@@ -4,6 +4,7 @@
 // time), short message boxes, the hourglass cursor and published properties by name.
 
 #include "core/colors.h"
+#include "core/utilities.h"  // GetPropertyText
 
 #include <QEvent>
 #include <QPointer>
@@ -169,8 +170,6 @@ void HideStatusText();
 void HourglassCursor();
 void DefaultCursor();
 
-// The value of the published (Q_PROPERTY) property as text; empty when there is none.
-QString GetPropertyText(const QObject *Obj, const QString &PropName);
 // Sets the property when the component has it: true when set (or when there is no such
 // property, which changes nothing), false when the value was refused.
 bool SetConnectionProperty(QObject *Component, const QString &PropName, QObject *Connection);

@@ -15,12 +15,21 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFontDialog>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QPixmap>
+#include <QVBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QWindow>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -54,6 +63,56 @@ constexpr QLatin1String DesignSection("QRX_DESIGN");
 
 QString FontKey(const char *prefix, int type, int font) {
     return QStringLiteral("%1%2_%3").arg(QLatin1String(prefix)).arg(type).arg(font + 1);
+}
+
+// The colours the font dialog offers, as the platform's font dialog lists them.
+constexpr std::array<TColor, 16> FontDialogColors{clBlack, clMaroon, clGreen, clOlive, clNavy,   clPurple,
+                                                  clTeal,  clGray,   clSilver, clRed,  clLime,   clYellow,
+                                                  clBlue,  clFuchsia, clAqua,  clWhite};
+
+QString FontColorName(TColor color) {
+    QString name;
+    if (!ColorToIdent(color, name))
+        return ColorToString(color);
+    return name.startsWith(QLatin1String("cl")) ? name.mid(2) : name;
+}
+
+// The font dialog with the font's colour, as the platform's own has it.
+bool ExecuteFontDialog(TFontDialogCall &call, QWidget *parent) {
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("FontDialog"));
+    dialog.setWindowTitle(QStringLiteral("Font"));
+    auto *fonts = new QFontDialog(call.Font, &dialog);
+    fonts->setObjectName(QStringLiteral("Fonts"));
+    fonts->setWindowFlags(Qt::Widget);
+    fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+    auto *colors = new QComboBox(&dialog);
+    colors->setObjectName(QStringLiteral("Culoare"));
+    auto addColor = [colors](TColor color) {
+        QPixmap swatch(16, 12);
+        swatch.fill(ToQColor(color));
+        colors->addItem(QIcon(swatch), FontColorName(color), static_cast<int>(color));
+    };
+    for (TColor color : FontDialogColors)
+        addColor(color);
+    if (colors->findData(static_cast<int>(call.Color)) < 0)
+        addColor(call.Color);
+    colors->setCurrentIndex(colors->findData(static_cast<int>(call.Color)));
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto *colorRow = new QHBoxLayout;
+    colorRow->addWidget(new QLabel(QStringLiteral("Culoare:"), &dialog));
+    colorRow->addWidget(colors, 1);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(fonts);
+    layout->addLayout(colorRow);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    call.Font = fonts->currentFont();
+    call.Color = static_cast<TColor>(colors->currentData().toInt());
+    return true;
 }
 
 }  // namespace
@@ -293,6 +352,25 @@ void TQuorTitleForm::resizeEvent(QResizeEvent *event) {
     PlaceLabelInfo();
 }
 
+QRect TQuorTitleForm::MaximizedGeometry() const {
+    const QWidget *main = MainForm();
+    if (main && main != this)
+        return QRect(QPoint(0, 0), main->size());
+    // The main form itself: its own size would keep it as it is.
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    return QRect(QPoint(0, 0), screen ? screen->availableGeometry().size() : size());
+}
+
+void TQuorTitleForm::changeEvent(QEvent *event) {
+    TQuorPaintedForm::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    const auto *change = static_cast<QWindowStateChangeEvent *>(event);
+    const Qt::WindowStates now = windowState();
+    if ((now & Qt::WindowMaximized) && !(now & Qt::WindowMinimized) && !(change->oldState() & Qt::WindowMaximized))
+        setGeometry(MaximizedGeometry());
+}
+
 void TQuorTitleForm::mousePressEvent(QMouseEvent *event) {
     if (event->button() == Qt::LeftButton && NCHitTest(event->globalPosition().toPoint()) == HTCAPTION) {
         StartMove(event->globalPosition().toPoint());
@@ -414,11 +492,7 @@ void TQuorMessageForm::EditFont(TPanel *panel, int index) {
     call.Font.setPointSize(DlgFSize[Tip][index]);
     call.Font.setBold(DlgFStyle[Tip][index] == 1);
     call.Color = DlgFColor[Tip][index];
-    bool confirmed = false;
-    if (FontDialogHook())
-        confirmed = FontDialogHook()(call);
-    else
-        call.Font = QFontDialog::getFont(&confirmed, call.Font, this);
+    const bool confirmed = FontDialogHook() ? FontDialogHook()(call) : ExecuteFontDialog(call, this);
     if (!confirmed)
         return;
     panel->setFont(call.Font);

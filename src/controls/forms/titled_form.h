@@ -129,6 +129,9 @@ public:
     // current one made 100 pixels smaller first (a window that already had the area's size).
     void RememberAndCover(const QRect &area);
     void RestoreRemembered();
+    // Where the window goes when maximized: at (0, 0), as large as the main form, or as the
+    // screen's work area for the main form itself and while there is none.
+    QRect MaximizedGeometry() const;
 
     // Fields.
     QPointer<QWidget> ParavanFrm;
@@ -152,6 +155,8 @@ protected:
     bool event(QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // Maximized: MaximizedGeometry.
+    void changeEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -230,7 +235,7 @@ private:
 };
 
 // The font dialog the message form opens, edited in place; false when cancelled. Without a
-// hook the platform's font dialog runs (it has no colour: the colour stays).
+// hook the font dialog runs with its colour list ("Culoare").
 struct TFontDialogCall {
     QFont Font;
     TColor Color = clBlack;

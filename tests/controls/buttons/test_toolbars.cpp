@@ -3,9 +3,13 @@
 #include "controls/buttons/older_buttons.h"
 #include "controls/buttons/toolbars.h"
 #include "controls/buttons/touch_buttons.h"
+#include "controls/edits/fmt_labels.h"
+#include "controls/edits/label.h"
 #include "controls/themes/image_source.h"
 #include "core/shared_records.h"
+#include "support/gallery.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -141,6 +145,42 @@ TEST(Toolbar, ColorButtonBarPaintsTheBarAndWhatIsOnIt) {
     EXPECT_EQ(glass.TipBulina(), 6);  // a negative Bulina leaves glass buttons alone
     EXPECT_EQ(touch.TipBulina(), -1);  // touch buttons take it when theirs is 0 or more
     EXPECT_EQ(ControlFontColor(&label), clWhite);
+}
+
+// The framework's own labels on a bar take the bar's font colour too, and are drawn in it.
+TEST(Toolbar, ColorButtonBarRecoloursFrameworkLabels) {
+    TQuorToolbar bar;
+    bar.resize(300, 90);
+    auto *plain = new TLabel(&bar);
+    auto *active = new TQuorActiveLabel(&bar);
+    auto *formatted = new TQuorFmtLabel(&bar);
+    const std::pair<const char *, TLabel *> labels[] = {{"TLabel", plain}, {"TQuorActiveLabel", active},
+                                                       {"TQuorFmtLabel", formatted}};
+    int top = 4;
+    for (const auto &[name, label] : labels) {
+        label->SetTransparent(true);
+        QFont font = label->font();
+        font.setPixelSize(20);
+        font.setBold(true);
+        label->setFont(font);
+        label->SetCaption(QStringLiteral("MMMM"));
+        label->move(4, top);
+        label->SetFontColor(clBlack);
+        top += 28;
+    }
+    const TColor red = 0x000000FF;
+    ColorButtonBar(&bar, 0x00404040, 0x00A0A0A0, red, -1, -1);
+    const QImage picture = bar.grab().toImage();
+    Save(picture, QStringLiteral("toolbar_framework_labels.png"));
+    for (const auto &[name, label] : labels) {
+        EXPECT_EQ(label->FontColor(), red) << name;
+        int redPixels = 0;
+        const QRect area = label->geometry();
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                redPixels += picture.pixelColor(x, y) == QColor(255, 0, 0) ? 1 : 0;
+        EXPECT_GT(redPixels, 20) << name << " is drawn in the bar's font colour";
+    }
 }
 
 TEST(Toolbar, GlassButtonsFollowTheBarsColour) {

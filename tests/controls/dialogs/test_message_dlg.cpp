@@ -258,18 +258,26 @@ TEST_F(MessageDlg, SelfClosingEndsOnlyOneButtonDialogs) {
               mrYes);
 }
 
-// A timed message arms the self-closing for itself only: a later error waits for the user.
-TEST_F(MessageDlg, TimedMessageLeavesLaterDialogsOpen) {
+// A timed message keeps its quick period to itself, but leaves the self-closing armed: a later
+// one-button message closes itself after two of the usual periods; a question still waits.
+TEST_F(MessageDlg, TimedMessageLeavesSelfClosingOn) {
     WhenShown<TMessageForm>([](TMessageForm *form) { EXPECT_EQ(AutoClosingDialog(), form); });
     EXPECT_EQ(TimedMessageDlg(QStringLiteral("Salvat."), QString(), mtInformation, 0, mbOK, mbOK), mrCancel);
-    EXPECT_FALSE(MsgAutoClose());
+    EXPECT_TRUE(MsgAutoClose());
     EXPECT_EQ(MsgAutoCloseTime(), 100);
+
+    MsgAutoCloseTime() = 1;  // the usual period, shortened for the test
+    WhenShown<TMessageForm>([](TMessageForm *form) { EXPECT_EQ(AutoClosingDialog(), form); });
+    EXPECT_EQ(QuorMessageDlg(QStringLiteral("Eroare la export"), QString(), mtError, 0, mbOK, mbOK), mrCancel);
+    EXPECT_EQ(MsgAutoCloseTime(), 1);
 
     WhenShown<TMessageForm>([](TMessageForm *form) {
         EXPECT_EQ(AutoClosingDialog(), nullptr);
-        form->BtnOk->Click();
+        form->BtnNu->Click();
     });
-    EXPECT_EQ(QuorMessageDlg(QStringLiteral("Eroare la export"), QString(), mtError, 0, mbOK, mbOK), mrOk);
+    EXPECT_EQ(QuorMessageDlg(QStringLiteral("Continui?"), QString(), mtConfirmation, 0, mbYes,
+                             TMsgDlgButtons(mbYes) | mbNo),
+              mrNo);
 }
 
 TEST_F(MessageDlg, ErrorEndsTheWizardOfTheActiveTitledForm) {

@@ -6,6 +6,7 @@
 #include "controls/edits/active_edits.h"
 #include "controls/modal_answer.h"
 #include "controls/themes/image_source.h"
+#include "core/text_modules.h"
 #include "platform/widgets/program_switches.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
@@ -168,6 +170,71 @@ TEST_F(PictureViewerTest, ClosingOffersTheColoursOnlyWhenNotCopiedYet) {
         }
         EXPECT_EQ(QApplication::clipboard()->text() == QStringLiteral("$0000FF"), c.copied) << c.name;
     }
+}
+
+// The capture spans every screen, each at its place on the desktop.
+TEST(DesktopPicture, EveryScreenAtItsPlace) {
+    auto filled = [](QSize size, QColor color) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(color);
+        return image;
+    };
+    const QImage left = filled({100, 50}, Qt::red);
+    const QImage right = filled({80, 60}, Qt::blue);
+    const QImage above = filled({40, 30}, Qt::green);
+    struct TCase {
+        const char *name;
+        QList<TScreenShot> shots;
+        QSize size;
+        QList<std::pair<QPoint, QColor>> pixels;
+    };
+    const TCase cases[] = {
+        {"one screen", {{QRect(0, 0, 100, 50), left}}, {100, 50}, {{{99, 49}, Qt::red}}},
+        {"side by side, the gap black",
+         {{QRect(0, 0, 100, 50), left}, {QRect(100, 0, 80, 60), right}},
+         {180, 60},
+         {{{0, 0}, Qt::red}, {{100, 0}, Qt::blue}, {{179, 59}, Qt::blue}, {{50, 55}, Qt::black}}},
+        {"a screen left of and above the primary one",
+         {{QRect(0, 0, 100, 50), left}, {QRect(-40, -30, 40, 30), above}},
+         {140, 80},
+         {{{0, 0}, Qt::green}, {{40, 30}, Qt::red}, {{139, 79}, Qt::red}, {{100, 0}, Qt::black}}},
+    };
+    for (const TCase &c : cases) {
+        const QImage desktop = DesktopPicture(c.shots);
+        EXPECT_EQ(desktop.size(), c.size) << c.name;
+        for (const auto &[point, color] : c.pixels)
+            EXPECT_EQ(desktop.pixelColor(point), color) << c.name << " at " << point.x() << "," << point.y();
+    }
+    EXPECT_TRUE(DesktopPicture({}).isNull());
+}
+
+// Without a hook the capture is the desktop of all screens.
+TEST(DesktopPicture, CaptureCoversTheVirtualDesktop) {
+    TFrmPoza viewer;
+    viewer.BPickClick();
+    QRect desktop;
+    for (QScreen *screen : QGuiApplication::screens())
+        desktop |= screen->geometry();
+    EXPECT_EQ(viewer.Picture().size(), desktop.size());
+}
+
+// The closing question is the framework's text, so a translation reaches it.
+TEST_F(PictureViewerTest, ClosingQuestionIsTheFrameworkText) {
+    CreateFrameworkTextModules();
+    const QString builtIn = MLCtrl32->mlCopyColorsToClipboard->Text();
+    EXPECT_EQ(builtIn, QStringLiteral("Copy colors to clipboard?"));
+    MLCtrl32->mlCopyColorsToClipboard->SetText(QStringLiteral("Copiez culorile?"));
+    TScriptedMessageDlg dialogs({mrNo});
+    {
+        TFrmPoza viewer;
+        viewer.show();
+        Open(viewer, png);
+        QTest::mouseClick(viewer.Poza, Qt::LeftButton, Qt::ControlModifier, QPoint(10, 10));
+        viewer.close();
+    }
+    MLCtrl32->mlCopyColorsToClipboard->SetText(builtIn);
+    ASSERT_EQ(dialogs.Calls().size(), 1);
+    EXPECT_EQ(dialogs.Calls()[0].text, QStringLiteral("Copiez culorile?"));
 }
 
 TEST_F(PictureViewerTest, PickScreenColorShowsTheCaptureToPickFrom) {

@@ -9,7 +9,9 @@
 #include "core/trace.h"
 #include "platform/ui/seams.h"
 #include "platform/widgets/program_switches.h"
+#include "support/gallery.h"
 
+#include <QImage>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -135,6 +137,22 @@ TEST_F(ProgressRoutines, CancelledRunKeepsItsControlsBlockedUntilDone) {
     EXPECT_TRUE(start->isEnabled());
     EXPECT_FALSE(wasOff->isEnabled());
     EXPECT_FALSE(StepProgress(QStringLiteral("dupa")));
+}
+
+// Once shown, the cancel button is 24 pixels high: below that the panel shows through.
+TEST_F(ProgressRoutines, CancelButtonIs24High) {
+    InitProgress(nullptr, nullptr, nullptr, QStringLiteral("Export"), true);
+    TQuorProgres *window = ProgressWindow();
+    ASSERT_NE(window, nullptr);
+    const QRect cancel = window->oBtCancel->geometry();
+    EXPECT_EQ(cancel.height(), 24);
+    EXPECT_EQ(window->QuorNiceButton1->height(), 34) << "only the cancel button is lowered";
+    const QImage picture = window->PBack->grab().toImage();
+    Save(picture, QStringLiteral("progress_cancel_24.png"));
+    const QColor panel = ToQColor(window->PBack->Color());
+    const int x = cancel.center().x();
+    EXPECT_NE(picture.pixelColor(x, cancel.top() + 12), panel);
+    EXPECT_EQ(picture.pixelColor(x, cancel.top() + 27), panel);
 }
 
 TEST_F(ProgressRoutines, CancelCaptionIsTheFrameworkText) {

@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHash>
+#include <QLineEdit>
+#include <QMenu>
 #include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -395,6 +397,82 @@ TEST(BaseForm, SystemMenuCaptions) {
     form.SetBorderIcons(biSystemMenu);
     form.SetBorderStyle(bsNone);
     EXPECT_TRUE(form.SystemMenuCaptions().isEmpty());
+}
+
+// Alt+Space opens the window's menu with the Romanian captions; closing is greyed, and so is
+// restoring a window in its normal state.
+TEST(BaseForm, SystemMenuTakesTheCaptions) {
+    TQuorForm form;
+    form.setGeometry(50, 60, 300, 200);
+    auto *edit = new QLineEdit(&form);
+    ActivateShown(form);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Space, Qt::AltModifier);
+    QMenu *menu = form.SystemMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isVisible());
+    QStringList texts;
+    QList<bool> enabled;
+    for (QAction *action : menu->actions()) {
+        texts << action->text();
+        enabled << action->isEnabled();
+    }
+    EXPECT_EQ(texts, (QStringList{"&Restaureaza", "&Muta", "&Dimensioneaza", "Mi&nimizeaza", "Ma&ximizeaza",
+                                  "&Inchide    ALT+F4"}));
+    EXPECT_EQ(enabled, (QList<bool>{false, true, true, true, true, false}));
+    EXPECT_EQ(edit->text(), QString()) << "the key opens the menu, it types nothing";
+    menu->hide();
+
+    TQuorForm bare;
+    bare.SetBorderStyle(bsNone);
+    auto *bareEdit = new QLineEdit(&bare);
+    ActivateShown(bare);
+    bareEdit->setFocus();
+    QTest::keyClick(bareEdit, Qt::Key_Space, Qt::AltModifier);
+    EXPECT_EQ(bare.SystemMenu(), nullptr);
+}
+
+// With BackgroundMoveEnabled a left press gives the mouse to the active window until the button
+// is released, keeping the window that held it before.
+TEST(BaseForm, BackgroundPressHandsTheMouseToTheActiveWindow) {
+    TQuorForm form;
+    form.setGeometry(50, 60, 300, 200);
+    form.SetBackgroundMoveEnabled(true);
+    ActivateShown(form);
+    ASSERT_EQ(QWidget::mouseGrabber(), nullptr);
+    QTest::mousePress(&form, Qt::LeftButton, {}, QPoint(150, 100));
+    EXPECT_EQ(QWidget::mouseGrabber(), &form);
+    EXPECT_EQ(form.FForegroundHandle.data(), nullptr);
+    QTest::mouseRelease(&form, Qt::LeftButton, {}, QPoint(150, 100));
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+
+    form.SetBackgroundMoveEnabled(false);
+    QTest::mousePress(&form, Qt::LeftButton, {}, QPoint(150, 100));
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    QTest::mouseRelease(&form, Qt::LeftButton, {}, QPoint(150, 100));
+}
+
+// Focus coming into a form brings it in front of the forms beside it.
+TEST(BaseForm, EnteringTheFormBringsItToTheFront) {
+    QWidget host;
+    host.resize(400, 300);
+    auto *below = new TQuorForm(&host, Qt::Widget);
+    auto *above = new TQuorForm(&host, Qt::Widget);
+    for (TQuorForm *form : {below, above})
+        form->setGeometry(20, 20, 200, 150);
+    new QLineEdit(above);  // first in the focus chain: the window opens with the focus there
+    auto *belowEdit = new QLineEdit(below);
+    belowEdit->setGeometry(150, 120, 40, 20);
+    ActivateShown(host);
+    auto formAt = [&host](QPoint point) {
+        for (QWidget *widget = host.childAt(point); widget; widget = widget->parentWidget())
+            if (auto *form = qobject_cast<TQuorForm *>(widget))
+                return form;
+        return static_cast<TQuorForm *>(nullptr);
+    };
+    ASSERT_EQ(formAt(QPoint(100, 100)), above);
+    belowEdit->setFocus();
+    EXPECT_EQ(formAt(QPoint(100, 100)), below);
 }
 
 TEST(BaseForm, PanelsOpenTheTranslationEditorOnRightRelease) {

@@ -7,13 +7,21 @@
 #include "controls/forms/control_helpers.h"
 #include "controls/forms/panel.h"
 #include "controls/forms/titled_form.h"
+#include "controls/modal_answer.h"
 #include "core/ini_helpers.h"
 #include "platform/os/paths.h"
 #include "platform/ui/framework_events.h"
 #include "platform/widgets/program_switches.h"
+#include "support/gallery.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QImage>
+#include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -158,6 +166,42 @@ TEST(TitledForm, CaptionDoubleClickMaximizesAndRestores) {
     EXPECT_TRUE(form.windowState() & Qt::WindowMaximized);
     QTest::mouseDClick(form.TitleBar(), Qt::LeftButton, {}, QPoint(100, 10));
     EXPECT_FALSE(form.windowState() & Qt::WindowMaximized);
+}
+
+// Maximized, a titled form stands at (0, 0) with the main form's size; the main form itself
+// (or any form while there is none) takes the screen's work area.
+TEST(TitledForm, MaximizedAtOriginWithTheMainFormsSize) {
+    QWidget main;
+    main.setGeometry(50, 60, 500, 400);
+    const QSize workArea = QGuiApplication::primaryScreen()->availableGeometry().size();
+    struct TCase {
+        const char *name;
+        bool withMain;
+        bool isMain;
+        bool byCaption;
+        QSize size;
+    };
+    const TCase cases[] = {
+        {"under a main form", true, false, false, {500, 400}},
+        {"under a main form, caption double-click", true, false, true, {500, 400}},
+        {"no main form", false, false, false, workArea},
+        {"the main form itself", false, true, false, workArea},
+    };
+    for (const TCase &c : cases) {
+        TQuorTitleForm form;
+        SetMainForm(c.withMain ? &main : c.isMain ? &form : nullptr);
+        form.setGeometry(100, 100, 300, 200);
+        ActivateShown(form);
+        if (c.byCaption)
+            QTest::mouseDClick(form.TitleBar(), Qt::LeftButton, {}, QPoint(100, 10));
+        else
+            form.showMaximized();
+        EXPECT_TRUE(form.windowState() & Qt::WindowMaximized) << c.name;
+        EXPECT_EQ(form.geometry(), QRect(QPoint(0, 0), c.size)) << c.name;
+        form.showNormal();
+        EXPECT_EQ(form.size(), QSize(300, 200)) << c.name << ": restored";
+        SetMainForm(nullptr);
+    }
 }
 
 TEST(TitledForm, FramePaintedUnlessExcluded) {
@@ -308,6 +352,41 @@ TEST(MessageForm, DoubleClicksChangeColourAndFonts) {
     EXPECT_EQ(ReadIniInteger(QStringLiteral("QRX_DESIGN"), QStringLiteral("MSG_FSIZE_2_2"), 0,
                              QStringLiteral("Design.ini")),
               12);
+    ClearProgramDirOverride();
+}
+
+// The font dialog itself offers the font's colour: the caption strip is then drawn in it.
+TEST(MessageForm, FontDialogChoosesTheColourToo) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    SetProgramDirOverride(dir.path());
+    TMessageFixture fixture(1);
+    TQuorMessageForm &form = fixture.form;
+    form.InitMsgColors(mtWarning);
+    form.CaptPanel->setGeometry(0, 0, 300, 25);
+    form.CaptPanel->SetCaption(QStringLiteral("MMMMMMMM"));
+    form.show();
+    QString offered;
+    WhenShown<QDialog>([&offered](QDialog *dialog) {
+        auto *colors = dialog->findChild<QComboBox *>(QStringLiteral("Culoare"));
+        ASSERT_NE(colors, nullptr);
+        offered = colors->currentText();  // font 1 starts white
+        colors->setCurrentIndex(colors->findText(QStringLiteral("Red")));
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    QTest::mouseDClick(form.CaptPanel, Qt::LeftButton);
+    EXPECT_EQ(offered, QStringLiteral("White"));
+    EXPECT_EQ(form.DlgFColor[mtWarning][0], clRed);
+    EXPECT_EQ(ReadIniInteger(QStringLiteral("QRX_DESIGN"), QStringLiteral("MSG_FCOLOR_0_1"), 0,
+                             QStringLiteral("Design.ini")),
+              clRed);
+    const QImage picture = form.CaptPanel->grab().toImage();
+    Save(picture, QStringLiteral("message_form_font_colour.png"));
+    int red = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            red += picture.pixelColor(x, y) == QColor(255, 0, 0) ? 1 : 0;
+    EXPECT_GT(red, 20) << "the caption is drawn in the chosen colour";
     ClearProgramDirOverride();
 }
 
