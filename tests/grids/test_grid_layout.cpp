@@ -242,7 +242,7 @@ TEST_F(GridLayoutTest, ALayoutThatCannotBeSavedIsToldAndStaysOnScreen) {
     ASSERT_TRUE(layout->BConfig);
     QTest::mouseClick(layout->BConfig, Qt::LeftButton);
     ASSERT_TRUE(layout->ConfigState);
-    grid->MoveColumnTo(4, 0);
+    grid->MoveColumnTo(5, 1);  // grid coordinates: DATA first
     grid->GetColumnByFieldName(QStringLiteral("DENUMIRE"))->SetWidth(210);
     const QStringList arranged = Order();
     ASSERT_NE(arranged, designed);

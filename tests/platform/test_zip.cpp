@@ -104,7 +104,7 @@ TEST_F(Zip, AReplacedFileKeepsItsPermissions) {
     const QFileDevice::Permissions mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
     ASSERT_TRUE(QFile::setPermissions(old, mode));
     ASSERT_TRUE(ExtractZipArchive(Archive({{"5001.xml", "<Invoice/>"}}), Out()).Ok);
-    EXPECT_EQ(QFile::permissions(old) & 0x0FFF, mode);
+    EXPECT_EQ(QFile::permissions(old) & 0x7077, mode);  // owner, group, others
 }
 
 // The third file cannot go in (a folder holds its name): the first, already in place,

@@ -626,7 +626,10 @@ QByteArray FileBytes(const QString &path) {
 // A save that fails once is tried again; one that fails twice goes to the caller and leaves
 // the layout saved before it whole.
 TEST_F(SearchConfigUiTest, AFailedLayoutSaveKeepsTheOldFile) {
-    TPlainSearchForm form;
+    auto owned = std::make_unique<TPlainSearchForm>();
+    TPlainSearchForm &form = *owned;
+    window = std::move(owned);
+    ShowGrid();
     TQuorDBModule module(nullptr, nullptr);
     auto *info = new TQuorDBDataViewInfo(&module);
     info->PersistanceEnabled = true;
