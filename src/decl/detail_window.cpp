@@ -534,30 +534,7 @@ void TDECLDetFrm::PopupNullPopup() {
     }
 }
 
-void TDECLDetFrm::BTotalClick() {
-    TDataSet *dataSet = Grid && Grid->DataSource() ? Grid->DataSource()->DataSet() : nullptr;
-    TField *field = Grid ? Grid->SelectedField() : nullptr;
-    if (!dataSet || !field) {
-        BTotal->SetCaption(QStringLiteral("?"));
-        return;
-    }
-    double sum = 0;
-    dataSet->DisableControls();
-    try {
-        for (dataSet->First(); !dataSet->Eof(); dataSet->Next()) {
-            TValue number;
-            if (!field->IsNull() && TryConvertValue(field->Value(), TFieldType::ftFloat, number) &&
-                number.Is<double>())
-                sum += number.Get<double>();
-        }
-        dataSet->First();
-    } catch (...) {
-        dataSet->EnableControls();
-        throw;
-    }
-    dataSet->EnableControls();
-    BTotal->SetCaption(FormatFloat(QStringLiteral("#,##0.##"), sum, FormatSettings()));
-}
+void TDECLDetFrm::BTotalClick() { BTotal->SetCaption(ColumnTotalText(Grid)); }
 
 // ---------------------------------------------------------------- window events
 

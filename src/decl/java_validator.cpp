@@ -59,12 +59,14 @@ TDUKQRX::~TDUKQRX() {
 }
 
 void TDUKQRX::LoadJavaSettings() {
-    caleJava = WithDelimiter(ReadIniString(Declaratii, QStringLiteral("caleJava"), {}, IniName));
+    JavaIniValue = ReadIniString(Declaratii, QStringLiteral("caleJava"), {}, IniName);
+    caleJava = WithDelimiter(JavaIniValue);
     const QString version = ReadIniString(Declaratii, QStringLiteral("verJava"), QStringLiteral("1.8"), IniName);
     JavaVer = version.size() == 3 ? version.at(2) : QChar(u'8');
     if (!HoldsJava(caleJava))
         caleJava = FindJavaHome(JavaVer);
-    caleJar = WithDelimiter(ReadIniString(Declaratii, QStringLiteral("caleJar") + DECL_Alias, _CaleFirma, IniName));
+    JarIniValue = ReadIniString(Declaratii, QStringLiteral("caleJar") + DECL_Alias, {}, IniName);
+    caleJar = WithDelimiter(JarIniValue.isEmpty() ? _CaleFirma : JarIniValue);
     if (!HoldsJar(caleJar))
         caleJar = HoldsJar(_CaleFirma) ? _CaleFirma : QString();
 }
@@ -102,6 +104,24 @@ QString FindJavaHome(QChar &) {
         return WithDelimiter(home) + QStringLiteral("bin/");
     const QString onPath = FindExecutableOnPath(JavaName);
     return onPath.isEmpty() ? QString() : ExtractFilePath(onPath);
+}
+
+QString DukSearchedText(int code, const TDUK &settings) {
+    const QString ini = settings._CaleFirma + IniName;
+    const auto named = [](const QString &value) { return value.isEmpty() ? QStringLiteral("nesetat") : value; };
+    if (code == dukJarMissing) {
+        const QString key = QStringLiteral("caleJar") + settings.DECL_Alias;
+        return QStringLiteral("Cautat in: %1 [DECLARATII] %2 = %3; folderul programului %4.\n"
+                              "Puneti DUKIntegrator.jar in folderul programului sau scrieti folderul lui in %1, "
+                              "sectiunea [DECLARATII], cheia %2.")
+            .arg(ini, key, named(settings.JarIniValue), settings._CaleFirma);
+    }
+    if (code == dukJavaMissing)
+        return QStringLiteral("Cautat java in: %1 [DECLARATII] caleJava = %2; JAVA_HOME = %3; PATH.\n"
+                              "Scrieti in %1, sectiunea [DECLARATII], cheia caleJava, folderul care contine java, "
+                              "sau setati JAVA_HOME, sau puneti java in PATH.")
+            .arg(ini, named(settings.JavaIniValue), named(qEnvironmentVariable("JAVA_HOME")));
+    return {};
 }
 
 // ---- running ----------------------------------------------------------------------------------

@@ -47,6 +47,10 @@ public:
     QChar tipGenerare;
     QString DECL_Alias;
     int TimeoutMs = 30 * 60 * 1000;  // a waited run that takes longer fails (code 3)
+    // The folders "Defaults.Ini" named when the settings were read (empty: none), kept to
+    // tell the user where the program looked when it found nothing there.
+    QString JavaIniValue;
+    QString JarIniValue;
 };
 
 class TDUKQRX : public TDUK {
@@ -72,6 +76,10 @@ enum : int {
     dukRunFailed = 3,    // did not start, failed, timed out, or reported errors
     dukError = 4         // anything else went wrong
 };
+
+// For a run that found no jar (dukJarMissing) or no Java (dukJavaMissing): where the program
+// looked and what the user sets, as lines of text; empty for the other codes.
+QString DukSearchedText(int code, const TDUK &settings);
 
 // Uses `settings`, or a TDUKQRX of the kind made and freed for this run.
 int ExecDUK(const QString &fileBase, bool DoShow, const QString &option, TDUK *settings, const QString &kind,

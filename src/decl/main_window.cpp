@@ -1103,9 +1103,16 @@ void TDECLFrm::resizeEvent(QResizeEvent *event) {
 // ---------------------------------------------------------------- saving and closing
 
 void TDECLFrm::PostPendingEdits() {
-    for (const auto &entry : DECLItems)
-        if (entry.second->TBL)
-            PostIfEditing(entry.second->TBL);
+    for (const auto &entry : DECLItems) {
+        TDECLObj &page = *entry.second;
+        if (!page.TBL)
+            continue;
+        // A new row nothing was typed into goes, as its grid drops it when the row is left.
+        if (page.Grid && page.Grid->UntouchedNewRecord())
+            page.TBL->Cancel();
+        else
+            PostIfEditing(page.TBL);
+    }
 }
 
 void TDECLFrm::PostStatusEdits() {
@@ -1327,30 +1334,5 @@ void TDECLFrm::PopupNullPopup() {
 
 void TDECLFrm::BTotalClick() {
     TQuorTabSheet *page = Tab->ActivePage();
-    TQuorDBGrid *grid = page ? page->findChild<TQuorDBGrid *>() : nullptr;
-    TDataSet *dataSet = grid && grid->DataSource() ? grid->DataSource()->DataSet() : nullptr;
-    TField *field = grid ? grid->SelectedField() : nullptr;
-    if (!dataSet || !field) {
-        BTotal->SetCaption(QStringLiteral("?"));
-        return;
-    }
-    double sum = 0;
-    dataSet->DisableControls();
-    try {
-        dataSet->First();
-        while (!dataSet->Eof()) {
-            if (!field->IsNull()) {
-                TValue number;
-                if (TryConvertValue(field->Value(), TFieldType::ftFloat, number) && number.Is<double>())
-                    sum += number.Get<double>();
-            }
-            dataSet->Next();
-        }
-        dataSet->First();
-    } catch (...) {
-        dataSet->EnableControls();
-        throw;
-    }
-    dataSet->EnableControls();
-    BTotal->SetCaption(FormatFloat(QStringLiteral("#,##0.##"), sum, FormatSettings()));
+    BTotal->SetCaption(ColumnTotalText(page ? page->findChild<TQuorDBGrid *>() : nullptr));
 }

@@ -290,6 +290,7 @@ private:
     // Page of a tag among pages 1 to TabPageCount.
     TQuorTabSheet *PageForNode(int tag) const;
     void SetNodeEnabled(QTreeWidgetItem *node, bool enabled);
+    // Posts every page's pending edit; a new row nothing was typed into is dropped instead.
     void PostPendingEdits();
     // Posts what is typed into the status page's edits into the status row.
     void PostStatusEdits();

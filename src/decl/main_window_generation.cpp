@@ -399,7 +399,7 @@ QString TDECLFrm::ValidateIntoErrors() {
     const QString result = base + QStringLiteral(".xml.err.txt");
     QString error;
     bool validated = false;
-    // The validator may take its time (about ten seconds when there is none to run).
+    // The validator may take its time (about ten seconds when it writes no results file).
     Errors->setPlainText(M(Ml6->mlValidareXmlInCursAsteptVerdictulValidatorului));
     const TBusyWindow busy(this);
     if (FileExistsNoCase(base + QStringLiteral(".XML"))) {
@@ -422,7 +422,8 @@ QString TDECLFrm::ValidateIntoErrors() {
     }
     QString text;
     if (!error.isEmpty()) {
-        text = error + QStringLiteral("\nXML-ul nu a putut fi validat.  \n") + error + u'\n';
+        // The reason once, then what it means for the file.
+        text = error + u'\n' + M(Ml6->mlXmlulNuAPututFiValidat) + u'\n';
         if (validated && FileExistsNoCase(result)) {
             // A validator that failed on the file's contents says why in its results file.
             QStringList lines;

@@ -7,6 +7,8 @@
 #include "grids/grid_layout.h"
 #include "grids/string_grid.h"
 #include "platform/data/field.h"
+#include "platform/data/value_convert.h"
+#include "platform/rtl/format_float.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/widgets/align_layout.h"
 
@@ -181,6 +183,61 @@ QString GridColumnTitle(const QString &fieldName, const QString &alias) {
     if (!title.isEmpty())
         title[0] = title[0].toUpper();
     return title;
+}
+
+QString ColumnTotalText(TQuorDBGrid *grid) {
+    const QString unknown = QStringLiteral("?");
+    TDataSet *dataSet = grid && grid->DataSource() ? grid->DataSource()->DataSet() : nullptr;
+    TQuorDBColumn *column = dataSet ? grid->QuorColumn(grid->SelectedIndex()) : nullptr;
+    TField *field = column ? column->Field() : nullptr;
+    if (!field)
+        return unknown;
+    // A lookup cell shows the row it finds, not the code the table holds.
+    const bool lookup = column->IsLookupBtn();
+    TField *shown = lookup ? column->LookupShownField() : field;
+    if (!shown)
+        return unknown;
+    const TValueKind kind = ValueKindOf(shown->DataType());
+    if (kind != TValueKind::Integer && kind != TValueKind::Float && kind != TValueKind::Bcd)
+        return unknown;
+    // The walked table and the tables a lookup moves through keep their controls still.
+    QList<TDataSet *> walked{dataSet};
+    if (lookup) {
+        walked << column->ExternalMemTable;
+        if (shown->DataSet() != column->ExternalMemTable)
+            walked << shown->DataSet();
+    }
+    for (TDataSet *table : walked)
+        table->DisableControls();
+    const auto enable = [&] {
+        for (TDataSet *table : walked)
+            table->EnableControls();
+    };
+    double sum = 0;
+    try {
+        // A value that cannot be read as a number (a code or an amount stored as some text) is
+        // left out.
+        const auto number = [](const TField *of, double &value) {
+            TValue converted;
+            if (of->IsNull() || !TryConvertValue(of->Value(), TFieldType::ftFloat, converted) || !converted.Is<double>())
+                return false;
+            value = converted.Get<double>();
+            return true;
+        };
+        for (dataSet->First(); !dataSet->Eof(); dataSet->Next()) {
+            double value = 0;
+            if (lookup && (!number(field, value) || !column->PositionOnLookupRow(static_cast<qint64>(value))))
+                continue;
+            if (number(shown, value))
+                sum += value;
+        }
+        dataSet->First();
+    } catch (...) {
+        enable();
+        throw;
+    }
+    enable();
+    return FormatFloat(QStringLiteral("#,##0.##"), sum, FormatSettings());
 }
 
 QString LookupTableName(const QString &fieldName, const QString &alias) {
@@ -377,14 +434,26 @@ TDECLObj::TDECLObj(TDECLFrm *aFRM, TQuorTabSheet *aPag, TFDMemTable *aTbl, const
         if (field && TBL)
             TBL->SetTag(-1);
     });
-    // A state change sounds the system's beep.
-    DS->SetOnStateChange([](TDataSource *) { QApplication::beep(); });
+    // A state change sounds the system's beep. The new-row handler's own values mark the
+    // table too, so a new row remembers the mark it found: dropped, it puts that back.
+    DS->SetOnStateChange([this](TDataSource *source) {
+        QApplication::beep();
+        if (TBL && source->State() == TDataSetState::dsInsert)
+            markBeforeNewRow_ = TBL->Tag();
+    });
+    if (TBL)
+        TBL->BeforeCancel = [this](TDataSet *) {
+            if (TBL->State() == TDataSetState::dsInsert)
+                TBL->SetTag(markBeforeNewRow_);
+        };
     if (FRM && Pag)
         Grid = FRM->CreateGrid(FRM->PopupNull, Rec.Element, FRM, Pag, DS.get(),
                                [this](TQuorDBGrid *grid) { MyEditButtonClick(grid); }, QString());
 }
 
 TDECLObj::~TDECLObj() {
+    if (TBL)
+        TBL->BeforeCancel = nullptr;
     delete Grid.data();
     DS.reset();
 }

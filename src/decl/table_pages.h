@@ -1,7 +1,8 @@
 #pragma once
 // TDECLObj: one table page of the main window (or of the detail window): the node's working
 // table behind a data source and a data grid built by TDECLFrm::CreateGrid. A changed value
-// marks the table modified (Tag -1); the grid's lookup buttons open the detail window.
+// marks the table modified (Tag -1), and a new row that is dropped leaves the mark as it was
+// before the row began; the grid's lookup buttons open the detail window.
 //
 // Working-table conventions the grid factory reads: field 0 is the row key; "COD" + alias +
 // "_MASTER" links a row to its master; "COD" + alias + "_" + element refers to a row of that
@@ -38,7 +39,16 @@ public:
     QString Cale;
     TDECLRec Rec;
     TDECLFrm *FRM = nullptr;
+
+private:
+    int markBeforeNewRow_ = 0;  // the table's Tag when its new row began
 };
+
+// "Total coloana curenta": the sum over every row of what the grid's current column shows (the
+// looked-up value for a lookup column), in the run's number format; "?" without a column or
+// when the column shows no numbers. The rows are walked with the controls disabled and the
+// cursor ends on the first row.
+QString ColumnTotalText(TQuorDBGrid *grid);
 
 // The column title of a field: "CODEF_PARTY" gives "Party", "A_SCHEMEID" gives "A_schemeid".
 QString GridColumnTitle(const QString &fieldName, const QString &alias);

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -26,6 +27,25 @@ QString DukMessage(int code) {
     default:
         return QStringLiteral("Eroare necunoscuta...");
     }
+}
+
+// Runs the Java validator with the kind's settings; ErrMess gets the verdict code's message,
+// and a missing jar or Java also where the program looked and what to set. True when the
+// validator ran, so that a results file may come.
+bool RunJavaValidator(const TDECL_FDSObj &Obj, const QString &base, bool DoShow, QString &ErrMess) {
+    std::unique_ptr<TDUKQRX> settings;
+    try {
+        settings = std::make_unique<TDUKQRX>(Obj.DECL_Alias);
+    } catch (...) {
+        ErrMess = DukMessage(dukError);
+        return false;
+    }
+    const int code = ExecDUK(base, DoShow, QStringLiteral("v"), settings.get(), Obj.DECL_Alias, Obj.DECL_Number);
+    ErrMess = DukMessage(code);
+    const QString searched = DukSearchedText(code, *settings);
+    if (!searched.isEmpty())
+        ErrMess += u'\n' + searched;
+    return code == dukOk || code == dukRunFailed;
 }
 
 QString WithSingleDelimiters(QString path) {
@@ -65,9 +85,9 @@ void CopyResultsFile(const QString &from, const QString &to) {
 
 // The Java validator's road for SAF-T and e-Transport.
 void ValidateWithJava(TDECL_FDSObj &Obj, const QString &Base, bool DoShow, QString &ErrMess) {
-    ErrMess = DukMessage(ExecDUK(Base, DoShow, QStringLiteral("v"), nullptr, Obj.DECL_Alias, Obj.DECL_Number));
+    // Without a jar or Java nothing runs, so no results file is awaited.
     const QString results = Base + QStringLiteral(".xml.err.txt");
-    if (TryFileExists(results))
+    if (RunJavaValidator(Obj, Base, DoShow, ErrMess) && TryFileExists(results))
         NormalizeResultsFile(ResolveExistingFileNoCase(results));
 }
 
@@ -87,7 +107,7 @@ void ValidateEFactura(TDECL_FDSObj &Obj, const QString &Base, const QString &xml
     const QString pdf = Base + QStringLiteral(".PDF");
     if (ValidareApi <= 1) {
         StartProcTiming(QStringLiteral("ValidareXML DUK"));
-        ErrMess = DukMessage(ExecDUK(workBase, DoShow, QStringLiteral("v"), nullptr, Obj.DECL_Alias, Obj.DECL_Number));
+        const bool ran = RunJavaValidator(Obj, workBase, DoShow, ErrMess);
         StopProcTiming(QStringLiteral("ValidareXML DUK"));
         if (ErrMess.isEmpty()) {
             StartProcTiming(QStringLiteral("XML_TO_PDF"));
@@ -95,7 +115,7 @@ void ValidateEFactura(TDECL_FDSObj &Obj, const QString &Base, const QString &xml
                                false);
             StopProcTiming(QStringLiteral("XML_TO_PDF"));
         }
-        if (TryFileExists(workBase + QStringLiteral(".xml.err.txt")))
+        if (ran && TryFileExists(workBase + QStringLiteral(".xml.err.txt")))
             CopyResultsFile(workBase + QStringLiteral(".xml.err.txt"), Base + QStringLiteral(".xml.err.txt"));
         return;
     }

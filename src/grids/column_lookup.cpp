@@ -135,6 +135,31 @@ QString TQuorDBColumn::GetLookupText(qint64 aKeyValue) {
     return QStringLiteral("?");
 }
 
+TField *TQuorDBColumn::LookupShownField() const {
+    if (!IsLookupBtn() || !ExternalMemTable)
+        return nullptr;
+    TDataSet *shown = ExternalMemDetail ? static_cast<TDataSet *>(ExternalMemDetail) : ExternalMemTable;
+    const QString display = ExternalMemDetail ? LookupDisplayDetail.toUpper() : lookupDisplay_;
+    const QString first = display.section(QLatin1Char(';'), 0, 0).trimmed();
+    return first.isEmpty() || !shown->Active() ? nullptr : shown->FindField(first);
+}
+
+bool TQuorDBColumn::PositionOnLookupRow(qint64 aKeyValue) {
+    if (!ExternalMemTable || !ExternalMemTable->Active())
+        return false;
+    try {
+        if (!PositionOnKey(ExternalMemTable, lookupField_, aKeyValue))
+            return false;
+        if (!ExternalMemDetail)
+            return true;
+        TField *link = ExternalMemTable->FieldByName(LookupFieldDetail);
+        const qint64 detailKey = link->IsNull() ? 0 : link->AsLargeInt();
+        return ExternalMemDetail->Active() && PositionOnKey(ExternalMemDetail, LookupFieldDetail, detailKey);
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
 void TQuorDBColumn::ClearLookupCache() { lookupCache_.clear(); }
 
 qint64 TQuorDBColumn::FieldCode(TField *field) const {

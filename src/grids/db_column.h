@@ -162,6 +162,13 @@ public:
     // The description of a code: "Cod inexistent: <code>" for a missing one, "?" without a
     // lookup data set, "???" when a detail table fails.
     QString GetLookupText(qint64 aKeyValue);
+    // The field whose value a lookup cell shows first: the first display field of the table
+    // looked up (of the detail table for a lookup that goes one level further); nullptr
+    // for a column that looks up no table.
+    TField *LookupShownField() const;
+    // Positions the looked-up table (and the detail table) on the row shown for the code;
+    // false when the code is not there.
+    bool PositionOnLookupRow(qint64 aKeyValue);
     void ClearLookupCache();
     const std::vector<TQuorDBCachedKey> &LookupCache() const { return lookupCache_; }
     // The code of the current row; writing recomputes LookupText for a lookup column.

@@ -167,6 +167,21 @@ protected:
         return Shown(program, QStringLiteral("Grid_ACCOUNT"), kMain);
     }
 
+    // The page of "05.UM" (the units of measure, under "FISIERE MASTER") chosen in the tree.
+    TMappedWidget OpenUnits(const TDrivenProgram &program) {
+        OpenAccounts(program);
+        for (int node = 0; node < 4; ++node)
+            EXPECT_TRUE(program.Key(QStringLiteral("Down")));
+        return Shown(program, QStringLiteral("Grid_UOMTABLEENTRY"), kMain);
+    }
+
+    // "+" and "Da" to "Adaug inregistrare noua?": a new row under the last one.
+    void AddRow(const TDrivenProgram &program) {
+        ASSERT_TRUE(program.Click(Shown(program, QStringLiteral("bAdd"), kMain)));
+        ASSERT_TRUE(program.Click(Shown(program, QStringLiteral("BtnDa"), kMessage)));
+        ASSERT_TRUE(program.WaitForGone(kMessage));
+    }
+
     // The grid's editor once it stands right of `from` (a move with the keys lands there); of
     // two windows of one name, the editor of either that stands there.
     std::optional<TMappedWidget> EditorRightOf(const TDrivenProgram &program, const QString &editor,
@@ -345,6 +360,164 @@ TEST_F(AsRunEditing, LettersTypedIntoAnAmountAreRefusedAndNeverStoredAsZero) {
     after.remove(QStringLiteral("SAF_ACCOUNT.FDS"));
     others.remove(QStringLiteral("SAF_ACCOUNT.FDS"));
     EXPECT_EQ(after, others);
+}
+
+// A cell the grid paints as holding nothing (no value at all).
+bool NullCellPixel(const QColor &c) { return c.red() == 0xBE && c.green() == 0xC3 && c.blue() == 0xBE; }
+
+// "+" on the units of measure and "Da": the new row shows, empty. Left as it is, the exit
+// "Esc" drops it and ends the run without asking, no table file changed. With a unit typed
+// into it (still in the cell's editor), the exit asks, and "Da" saves the row with the unit.
+TEST_F(AsRunEditing, ANewRowLeftEmptyIsDroppedByTheExitATypedOneIsSaved) {
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "a unit typed" : "nothing typed");
+        std::unique_ptr<TDrivenProgram> program = StartSaft();
+        ASSERT_TRUE(program);
+        const QMap<QString, QByteArray> before = PeriodTables(program->DataDir());
+        const QString units = program->DataDir() + QStringLiteral("/FIRMA/2024_03/SAF_UOMTABLEENTRY.FDS");
+        ASSERT_EQ(FdsRowCount(units), 3);
+        const TMappedWidget grid = OpenUnits(*program);
+        const QImage shown = program->ScreenshotWhen(QStringLiteral("new-row-before"), [&](const QImage &screen) {
+            return CountPixels(screen, grid.Rect, DarkPixel) > 100;
+        });
+        const int nullsBefore = CountPixels(shown, grid.Rect, NullCellPixel);
+
+        AddRow(*program);
+        // The fourth row: its two text cells painted empty.
+        const QImage added = program->ScreenshotWhen(QStringLiteral("new-row-added"), [&](const QImage &screen) {
+            return CountPixels(screen, grid.Rect, NullCellPixel) > nullsBefore + 200;
+        });
+        EXPECT_GT(CountPixels(added, grid.Rect, NullCellPixel), nullsBefore + 200) << "no empty new row shows";
+
+        if (typed) {
+            // The new row's key cell, then Right: the unit's cell.
+            const int rowTop = 26 + 3 * 17;
+            ASSERT_TRUE(program->ClickAt(grid.Rect.topLeft() + QPoint(50, rowTop)));
+            ASSERT_TRUE(program->Key(QStringLiteral("Right")));
+            const std::optional<TMappedWidget> editor =
+                EditorRightOf(*program, QStringLiteral("Inplace_Grid_UOMTABLEENTRY"), kMain, grid.Rect.left() + 60);
+            ASSERT_TRUE(editor);
+            TypeText(*program, QStringLiteral("LTR"));
+            program->ScreenshotWhen(QStringLiteral("new-row-typed"), [&](const QImage &screen) {
+                return CountPixels(screen, editor->Rect, DarkPixel) > 20;
+            });
+        }
+        ASSERT_TRUE(program->Click(Shown(*program, QStringLiteral("BClose"), kMain)));
+        // The exit asks only about a row with something in it.
+        std::optional<TMappedWidget> yes;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                yes = program->WaitForWidget(QStringLiteral("BtnDa"), 0, kMessage);
+                return yes || !program->Running();
+            },
+            20000));
+        if (yes) {
+            const TMappedWidget text = Shown(*program, QStringLiteral("MsgLAbel"), kMessage);
+            program->ScreenshotWhen(QString::fromLatin1(typed ? "new-row-typed-question" : "new-row-empty-question"),
+                                    [&](const QImage &screen) { return CountPixels(screen, text.Rect, DarkPixel) > 100; });
+            EXPECT_TRUE(typed) << "the exit asks about saving a row nothing was typed into";
+            ASSERT_TRUE(program->Click(*yes));
+            if (const auto done = program->WaitForWidget(QStringLiteral("BtnOk"), 20000, kMessage))
+                program->Click(*done);
+        } else {
+            EXPECT_FALSE(typed) << "the exit did not ask about a row with a unit typed into it";
+        }
+        EXPECT_EQ(program->WaitForExit(), std::optional<int>(0)) << program->Output().toStdString();
+        if (typed) {
+            EXPECT_EQ(FdsRowCount(units), 4);
+            EXPECT_EQ(StoredValue(units, "UNITOFMEASURE", "CODSAF_UOMTABLEENTRY", -1001), QStringLiteral("LTR"));
+        } else {
+            EXPECT_EQ(PeriodTables(program->DataDir()), before);
+        }
+    }
+}
+
+// "Total coloana curenta" in the lines window of the first transaction totals what the
+// column shows: on "Debitamount" the amounts looked up (10.000 and 1.900, the third line has
+// none), not their keys; on the value date, which is no number, "?" as before any total.
+TEST_F(AsRunEditing, TheColumnTotalSumsTheAmountsShownAndNoDates) {
+    std::unique_ptr<TDrivenProgram> program = StartSaft();
+    ASSERT_TRUE(program);
+    const TMappedWidget tree = Shown(*program, QStringLiteral("Tree"), kMain);
+    ASSERT_TRUE(program->ClickAt(tree.Rect.topLeft() + QPoint(60, 9)));
+    for (int node = 0; node < 3; ++node)
+        ASSERT_TRUE(program->Key(QStringLiteral("Down")));
+    const TMappedWidget ledger = Shown(*program, QStringLiteral("Grid_GENERALLEDGERENTRIES"), kMain);
+    // Ledger "det_journal", journals' "det_transaction", transactions' "det_transactionline".
+    std::optional<TMappedWidget> lookup =
+        EditFirstRowAfter(*program, ledger, QStringLiteral("Inplace_Grid_GENERALLEDGERENTRIES"), kMain, 4);
+    TMappedWidget grid;
+    for (int level = 0; level < 3; ++level) {
+        ASSERT_TRUE(lookup) << level;
+        ASSERT_TRUE(program->Click(*lookup));
+        ASSERT_TRUE(WaitUntil([&] { return program->WindowCount(kDetail) == level + 1; }, 20000));
+        QList<TMappedWidget> grids;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                grids.clear();
+                for (const TMappedWidget &widget : program->Widgets())
+                    if (widget.Name == QLatin1String("Grid") && widget.Window == kDetail)
+                        grids << widget;
+                return grids.size() == level + 1;
+            },
+            20000));
+        grid = grids.last();
+        if (level == 0) {
+            lookup = EditFirstRowAfter(*program, grid, QStringLiteral("Inplace_Grid"), kDetail, 5);
+        } else if (level == 1) {
+            ASSERT_TRUE(program->ClickAt(grid.Rect.topLeft() + QPoint(50, 26)));
+            ASSERT_TRUE(program->Key(QStringLiteral("End")));
+            lookup = EditorRightOf(*program, QStringLiteral("Inplace_Grid"), kDetail, grid.Rect.center().x());
+        }
+    }
+    // The lines window's own "Total" button: the newest window's, the last of its name.
+    TMappedWidget total;
+    for (const TMappedWidget &widget : program->Widgets())
+        if (widget.Name == QLatin1String("BTotal") && widget.Window == kDetail)
+            total = widget;
+    ASSERT_FALSE(total.Rect.isEmpty());
+    const QRect caption = total.Rect.adjusted(4, 4, -4, -4);
+    const QPoint away = grid.Rect.topLeft() - QPoint(0, 40);
+    ASSERT_TRUE(program->MoveTo(away));
+    const QImage unknown = program->ScreenshotWhen(QStringLiteral("total-before"), [&](const QImage &screen) {
+        return CountPixels(screen, caption, DarkPixel) > 5;
+    });
+
+    // The ink of the caption from its first dark column to its last.
+    const auto inkWidth = [&](const QImage &screen) {
+        int first = -1, last = -1;
+        for (int x = caption.left(); x <= caption.right(); ++x)
+            for (int y = caption.top(); y <= caption.bottom(); ++y)
+                if (DarkPixel(screen.pixel(x, y))) {
+                    first = first < 0 ? x : first;
+                    last = x;
+                    break;
+                }
+        return first < 0 ? 0 : last - first + 1;
+    };
+    // The column `steps` right of "Code" on the first line, then the button.
+    const auto totalOf = [&](int steps, const QString &shot, const std::function<bool(const QImage &)> &shows) {
+        EXPECT_TRUE(EditFirstRowAfter(*program, grid, QStringLiteral("Inplace_Grid"), kDetail, steps));
+        EXPECT_TRUE(program->Click(total));
+        EXPECT_TRUE(program->MoveTo(away));
+        return program->ScreenshotWhen(shot, shows);
+    };
+    // "11.900" spans many digits; the sum of the keys ("5") one.
+    const QImage amounts = totalOf(10, QStringLiteral("total-debit-amounts"), [&](const QImage &screen) {
+        return inkWidth(screen) > 3 * inkWidth(unknown);
+    });
+    EXPECT_GT(inkWidth(amounts), 3 * inkWidth(unknown)) << inkWidth(amounts) << " " << inkWidth(unknown);
+    // The value date: "?" again, drawn as before any total.
+    const QImage dates = totalOf(5, QStringLiteral("total-value-dates"), [&](const QImage &screen) {
+        return screen.copy(caption) == unknown.copy(caption);
+    });
+    EXPECT_EQ(dates.copy(caption), unknown.copy(caption));
+    for (int level = 3; level > 0; --level) {
+        ASSERT_TRUE(program->Key(QStringLiteral("Escape")));
+        ASSERT_TRUE(WaitUntil([&] { return program->WindowCount(kDetail) == level - 1; }, 20000));
+    }
+    ASSERT_TRUE(program->Key(QStringLiteral("Escape")));
+    EXPECT_EQ(program->WaitForExit(), std::optional<int>(0)) << program->Output().toStdString();
 }
 
 // Wrong-type values in the transaction lines: the "Eroare !" dialog stays on the screen, its

@@ -175,13 +175,14 @@ TEST_F(AsRunServices, NetworkErrorsSpeakTheProgramsWordsFirst) {
     EXPECT_EQ(Quit(*program), std::optional<int>(0)) << program->Output().toStdString();
 }
 
-// "Validare XML" after a generation waits for the validator (about ten seconds when there is
-// none): meanwhile the pointer over the window is the wait cursor, the errors memo says what
-// is awaited, and a click on "Descriere structura" is dropped instead of opening the viewer
-// once the wait is over.
+// "Validare XML" after a generation waits for the validator (about ten seconds when it writes
+// no verdict, as a jar that is no validator): meanwhile the pointer over the window is the
+// wait cursor, the errors memo says what is awaited, and a click on "Descriere structura" is
+// dropped instead of opening the viewer once the wait is over.
 TEST_F(AsRunServices, AValidationWaitLooksBusyAndDropsTheClicksMadeMeanwhile) {
     std::unique_ptr<TDrivenProgram> program = Launch(kSaft);
     ASSERT_TRUE(program);
+    ASSERT_TRUE(program->WriteBesideProgram(QStringLiteral("DUKIntegrator.jar"), "no validator"));
     const TMappedWidget memo = Widget(*program, "Errors", QStringLiteral("DECLFrm"));
     const TMappedWidget config = Widget(*program, "BConfig", QStringLiteral("DECLFrm"));
 
@@ -242,20 +243,27 @@ TEST_F(AsRunServices, TheJoinedSaftFileEndsItsLinesAsTheSegmentsDo) {
     EXPECT_EQ(Quit(*program), std::optional<int>(0)) << program->Output().toStdString();
 }
 
-// Validated without the authority's jar: the reason is kept beside the XML as the memo shows
-// it, and "Err" shows it again at once instead of asking "Nu gasesc ... Mai caut?".
-TEST_F(AsRunServices, WithoutTheValidatorTheReasonIsKeptBesideTheXml) {
+// Validated without the authority's jar: nothing is awaited, the reason is told once, naming
+// where the program looked and the key to set, and kept beside the XML as the memo shows it;
+// "Err" shows it again at once instead of asking "Nu gasesc ... Mai caut?". "Validare XML"
+// then tells the same reason in a dialog.
+TEST_F(AsRunServices, WithoutTheValidatorTheReasonIsToldOnceAndKeptBesideTheXml) {
     std::unique_ptr<TDrivenProgram> program = Launch(kSaft);
     ASSERT_TRUE(program);
     GenerateByMouse(*program);
     const QString kept = VerdictFile(*program);
-    EXPECT_TRUE(kept.contains(QStringLiteral("Nu gasesc DUKIntegrator.jar..."))) << kept.toStdString();
-    EXPECT_TRUE(kept.contains(QStringLiteral("XML-ul nu a putut fi validat."))) << kept.toStdString();
+    EXPECT_EQ(kept.count(QStringLiteral("Nu gasesc DUKIntegrator.jar...")), 1) << kept.toStdString();
+    EXPECT_EQ(kept.count(QStringLiteral("XML-ul nu a putut fi validat.")), 1) << kept.toStdString();
+    EXPECT_TRUE(kept.contains(QStringLiteral("[DECLARATII] caleJarSAF = "))) << kept.toStdString();
+    EXPECT_TRUE(kept.contains(QStringLiteral("folderul programului /"))) << kept.toStdString();
+    EXPECT_EQ(kept.count(QStringLiteral("cheia caleJarSAF")), 1) << kept.toStdString();
 
     const TMappedWidget memo = Widget(*program, "Errors", QStringLiteral("DECLFrm"));
     const auto written = [&](const QImage &screen) { return CountPixels(screen, MemoText(memo), Dark) > 30; };
     const QImage before = program->ScreenshotWhen(QStringLiteral("reason-after-generation"), written);
     Keep(*program, QStringLiteral("reason-after-generation"));
+    EXPECT_GT(CountPixels(before, MemoText(memo), Dark), 300) << "the memo does not tell the reason";
+    // "Err" reads the kept file: the same picture shows the memo holds what the file holds.
     ASSERT_TRUE(program->Click(Widget(*program, "BErrors", QStringLiteral("DECLFrm"))));
     const auto same = [&](const QImage &screen) {
         return written(screen) && screen.copy(MemoText(memo)) == before.copy(MemoText(memo));
@@ -264,6 +272,20 @@ TEST_F(AsRunServices, WithoutTheValidatorTheReasonIsKeptBesideTheXml) {
     Keep(*program, QStringLiteral("reason-after-err"));
     EXPECT_TRUE(same(after)) << "\"Err\" shows another text than the memo did";
     EXPECT_EQ(program->WindowCount(QStringLiteral("MessageForm")), 0);
+
+    // "Validare XML": the reason in a dialog, the memo as before.
+    ASSERT_TRUE(AwaitIdle(*program));
+    ASSERT_TRUE(program->Click(Widget(*program, "BValid", QStringLiteral("DECLFrm"))));
+    const TMappedWidget text = Widget(*program, "MsgLAbel", QStringLiteral("MessageForm"));
+    const QImage told = program->ScreenshotWhen(QStringLiteral("reason-dialog"), [&](const QImage &screen) {
+        return CountPixels(screen, text.Rect, Dark) > 300;
+    });
+    Keep(*program, QStringLiteral("reason-dialog"));
+    EXPECT_GT(CountPixels(told, text.Rect, Dark), 300) << "the dialog does not tell the reason";
+    EXPECT_GT(text.Rect.height(), 40) << "the dialog holds less than the reason's lines";
+    ASSERT_TRUE(program->Click(Widget(*program, "BtnOk", QStringLiteral("MessageForm"))));
+    ASSERT_TRUE(program->WaitForGone(QStringLiteral("MessageForm")));
+    EXPECT_EQ(VerdictFile(*program), kept);
     EXPECT_EQ(Quit(*program), std::optional<int>(0)) << program->Output().toStdString();
 }
 

@@ -269,6 +269,73 @@ TEST_F(MainWindow, NewRowsTakeKeysBelowEveryKeyInUse) {
     window_->Shutdown();
 }
 
+// "+" on the units of measure, then the row left as the new-row handler filled it: "Salveaza"
+// and the exit drop it as the grid's Esc does, and ask nothing; a row with a unit typed into
+// it (still in the cell's editor) is asked about and saved.
+TEST_F(MainWindow, AnUntouchedNewRowIsDroppedBySaveAndExitATypedOneIsKept) {
+    enum class Leave { Save, Exit, GridEscThenExit };
+    struct Case {
+        const char *what;
+        Leave leave;
+        bool typed;
+    };
+    const Case cases[] = {
+        {"save, nothing typed", Leave::Save, false},   {"exit, nothing typed", Leave::Exit, false},
+        {"grid Esc, then exit", Leave::GridEscThenExit, false}, {"save, a unit typed", Leave::Save, true},
+        {"exit, a unit typed", Leave::Exit, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TScriptedMessageDlg dialogs;
+        Open(Saft);
+        TDECLObj *page = ShowPage("UOMTABLEENTRY");
+        ASSERT_NE(page, nullptr);
+        const QString file = Period() + "SAF_UOMTABLEENTRY.FDS";
+        const int rows = page->TBL->RecordCount();
+        const int tag = page->TBL->Tag();
+
+        dialogs.Answer(mrYes);
+        QTest::mouseClick(window_->bAdd, Qt::LeftButton, {}, window_->bAdd->rect().center());
+        ASSERT_EQ(page->TBL->State(), TDataSetState::dsInsert);
+        EXPECT_TRUE(page->Grid->UntouchedNewRecord());
+        if (c.typed) {
+            ClickCell(page->Grid, "UNITOFMEASURE", rows + 1);
+            ASSERT_EQ(page->TBL->State(), TDataSetState::dsInsert);
+            Type("LTR");
+            EXPECT_FALSE(page->Grid->UntouchedNewRecord());
+            dialogs.Answer(mrYes);  // "Tabele modificate: ... Salvez modificarile?"
+            dialogs.Answer(mrOk);   // "TABLE Done..."
+        }
+        if (c.leave == Leave::GridEscThenExit) {
+            QTest::keyClick(Keys(page->Grid), Qt::Key_Escape);
+            EXPECT_EQ(page->TBL->State(), TDataSetState::dsBrowse);
+        }
+        if (c.leave == Leave::Save)
+            QTest::mouseClick(window_->BSave, Qt::LeftButton, {}, window_->BSave->rect().center());
+        else
+            window_->BClose->Click();
+        EXPECT_EQ(window_->ShutDown(), c.leave != Leave::Save);
+        if (c.typed) {
+            ASSERT_EQ(dialogs.Calls().size(), 3);
+            EXPECT_TRUE(dialogs.Calls()[1].text.startsWith("Tabele modificate:#") &&
+                        dialogs.Calls()[1].text.contains("SAF_UOMTABLEENTRY"))
+                << dialogs.Calls()[1].text.toStdString();
+        } else {
+            // Only "Adaug inregistrare noua?": nothing is left to save.
+            EXPECT_EQ(dialogs.Calls().size(), 1) << dialogs.Texts().join(u'|').toStdString();
+            EXPECT_EQ(page->TBL->RecordCount(), rows);
+            EXPECT_EQ(page->TBL->Tag(), tag);
+        }
+        TFDMemTable saved;
+        saved.LoadFromFile(file);
+        EXPECT_EQ(saved.RecordCount(), rows + (c.typed ? 1 : 0));
+        EXPECT_EQ(saved.Locate("UNITOFMEASURE", TValue(QStringLiteral("LTR"))), c.typed);
+        window_->Shutdown();
+        CloseFiling();
+        QDir(Data()).removeRecursively();
+    }
+}
+
 TEST_F(MainWindow, NullPopupEmptiesAZeroAndTotalSumsTheColumn) {
     TScriptedMessageDlg dialogs;
     Open(EFactura);
@@ -301,6 +368,44 @@ TEST_F(MainWindow, NullPopupEmptiesAZeroAndTotalSumsTheColumn) {
         if (table->State() == TDataSetState::dsEdit)
             table->Post();
     }
+    window_->Shutdown();
+}
+
+// The lines of the first SAF-T transaction: the total of a lookup column sums the amounts the
+// cells show (10.000 and 1.900; the third line's debit key finds no amount), a counter column
+// its counts; a column of dates or of looked-up texts shows no numbers and totals "?".
+TEST_F(MainWindow, TotalSumsWhatTheColumnShows) {
+    TScriptedMessageDlg dialogs;
+    Open(Saft);
+    TDECLObj *ledger = PageObject("GENERALLEDGERENTRIES");
+    ASSERT_NE(ledger, nullptr);
+    TFDMemTable *transactions = Table("SAF_TRANSACTION");
+    ASSERT_TRUE(transactions->Locate("CODSAF_TRANSACTION", TValue(1LL)));
+    std::unique_ptr<TDECLDetFrm> lines = OpenDetail(4, ledger->Pag, transactions, "DETSAF_TRANSACTIONLINE");
+    ASSERT_NE(lines, nullptr);
+    ASSERT_EQ(lines->TBL->RecordCount(), 3);
+    const struct {
+        const char *field;
+        QString total;
+    } cases[] = {
+        {"CODDEBITAMOUNTSAF_AMOUNT", FormatFloat("#,##0.##", 11900.0, FormatSettings())},
+        {"CODCREDITAMOUNTSAF_AMOUNT", FormatFloat("#,##0.##", 11900.0, FormatSettings())},
+        {"DETSAF_TAXINFORMATION", "3"},
+        {"VALUEDATE", "?"},
+        {"CODSAF_ANALYSIS", "?"},
+        {"DESCRIPTION", "?"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field);
+        lines->BTotal->SetCaption("-");
+        ClickCell(lines->Grid, c.field, 1);
+        ASSERT_EQ(lines->Grid->SelectedField()->FieldName(), c.field);
+        QTest::mouseClick(lines->BTotal, Qt::LeftButton, {}, lines->BTotal->rect().center());
+        EXPECT_EQ(lines->BTotal->Caption(), c.total);
+        EXPECT_EQ(lines->TBL->RecNo(), 1);
+    }
+    lines->close();
+    EXPECT_EQ(dialogs.Unexpected(), 0) << dialogs.Texts().join(u'|').toStdString();
     window_->Shutdown();
 }
 

@@ -277,7 +277,8 @@ protected:
 
     // The "Validare XML" button clicked on the generated filing with the validator missing,
     // without Java, failing on the file, and passing it: the memo heads with the verdict or
-    // the reason, and only a failure is also told in a dialog.
+    // the reason, told once, and only a failure is also told in a dialog. A missing jar or
+    // Java is told at once, naming what to set.
     void CheckValidationButton(TDialogAnswers &dialogs) {
         const QString jar = ProgramDir() + QStringLiteral("DUKIntegrator.jar");
         const QString noJava = scratch_.filePath(QStringLiteral("nojava"));
@@ -291,7 +292,7 @@ protected:
             QString memoHas;
         };
         const Case cases[] = {
-            {"no validator jar", [&] { QFile::remove(jar); }, "Nu gasesc DUKIntegrator.jar...", {}},
+            {"no validator jar", [&] { QFile::remove(jar); }, "Nu gasesc DUKIntegrator.jar...", "cheia caleJar"},
             {"no java",
              [&] {
                  WriteIniString(QStringLiteral("DECLARATII"), QStringLiteral("caleJava"), noJava,
@@ -299,7 +300,7 @@ protected:
                  qputenv("PATH", noJava.toLocal8Bit());
                  qunsetenv("JAVA_HOME");
              },
-             "Nu gasesc JAVA ...", {}},
+             "Nu gasesc JAVA ...", "cheia caleJava"},
             {"validator rejects the file",
              [&] {
                  java_->SetExitCode(1);
@@ -320,7 +321,11 @@ protected:
             c.arrange();
             window_->Errors->setPlainText(QStringLiteral("verdictul de dinainte"));
             dialogs.Take();
+            const qint64 slept = clock_.SleptMs();
             Click(window_->BValid);
+            // No wait: the fake validator leaves its verdict as it ends, and a missing jar or
+            // Java leaves nothing to wait for.
+            EXPECT_EQ(clock_.SleptMs(), slept);
             qputenv("PATH", path);
             if (!javaHome.isEmpty())
                 qputenv("JAVA_HOME", javaHome);
@@ -330,7 +335,12 @@ protected:
             EXPECT_TRUE(memo.contains(c.memoHas)) << memo.toStdString();
             const bool failed = c.memoStart != QStringLiteral("Validare ok!");
             EXPECT_EQ(memo.contains("XML-ul nu a putut fi validat."), failed) << memo.toStdString();
-            EXPECT_EQ(dialogs.Take(), failed ? QStringList{c.memoStart} : QStringList()) << memo.toStdString();
+            EXPECT_EQ(memo.count(c.memoStart), 1) << memo.toStdString();
+            const QStringList told = dialogs.Take();
+            ASSERT_EQ(told.size(), failed ? 1 : 0) << memo.toStdString();
+            if (failed) {
+                EXPECT_TRUE(told.first().startsWith(c.memoStart)) << told.first().toStdString();
+            }
         }
     }
 

@@ -101,15 +101,38 @@ TEST_F(Validation, SafTGoesToTheJavaValidator) {
     EXPECT_EQ(ReadAll(results), QByteArray("E1\nE2\n"));
     EXPECT_TRUE(slept_.isEmpty());
 
+    // Without a jar or Java nothing runs: the reason names where the program looked and what
+    // to set, at once; a validator that ran and wrote nothing is awaited.
+    const QString noJava = dir_.path() + QStringLiteral("/nojava");
+    QDir().mkpath(noJava);
+    const QByteArray path = qgetenv("PATH");
+    const QByteArray javaHome = qgetenv("JAVA_HOME");
+    const QString ini = ProgramDir() + QStringLiteral("Defaults.Ini");
     struct Case {
         const char *what;
         std::function<void()> arrange;
         QString message;
+        QStringList names;  // what the reason's lines name
+        QList<int> sleeps;
     };
     const Case cases[] = {
-        {"validator fails", [this] { java_->SetExitCode(2); }, QStringLiteral("Eroare necunoscuta...")},
+        {"validator fails", [this] { java_->SetExitCode(2); }, QStringLiteral("Eroare necunoscuta..."), {},
+         QList<int>(10, 1000)},
         {"no jar", [] { QFile::remove(ProgramDir() + QStringLiteral("DUKIntegrator.jar")); },
-         QStringLiteral("Nu gasesc DUKIntegrator.jar...")},
+         QStringLiteral("Nu gasesc DUKIntegrator.jar..."),
+         {ini + QStringLiteral(" [DECLARATII] caleJarSAF = ") + ProgramDir(), QStringLiteral("folderul programului ") + ProgramDir(),
+          QStringLiteral("cheia caleJarSAF")},
+         {}},
+        {"no java",
+         [&] {
+             WriteIniString(QStringLiteral("DECLARATII"), QStringLiteral("caleJava"), noJava, QStringLiteral("Defaults.Ini"));
+             qputenv("PATH", noJava.toLocal8Bit());
+             qputenv("JAVA_HOME", noJava.toLocal8Bit());
+         },
+         QStringLiteral("Nu gasesc JAVA ..."),
+         {ini + QStringLiteral(" [DECLARATII] caleJava = ") + noJava, QStringLiteral("JAVA_HOME = ") + noJava,
+          QStringLiteral("PATH"), QStringLiteral("cheia caleJava")},
+         {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -117,8 +140,17 @@ TEST_F(Validation, SafTGoesToTheJavaValidator) {
         slept_.clear();
         c.arrange();
         ValidareXML(*filing, false, ErrMess, 0, 0, 0, {}, {});
-        EXPECT_EQ(ErrMess, c.message);
-        EXPECT_EQ(slept_, QList<int>(10, 1000));  // no results file: ten checks a second apart
+        qputenv("PATH", path);
+        if (javaHome.isEmpty())
+            qunsetenv("JAVA_HOME");
+        else
+            qputenv("JAVA_HOME", javaHome);
+        const QStringList lines = ErrMess.split(u'\n');
+        EXPECT_EQ(lines.first(), c.message);
+        EXPECT_EQ(lines.size(), c.names.isEmpty() ? 1 : 3) << ErrMess.toStdString();
+        for (const QString &name : c.names)
+            EXPECT_TRUE(ErrMess.contains(name)) << name.toStdString() << " in " << ErrMess.toStdString();
+        EXPECT_EQ(slept_, c.sleeps);
     }
 }
 

@@ -1022,10 +1022,15 @@ TEditStyle TCustomDBGrid::GetEditStyle(int ACol, int) {
 
 // ---------------------------------------------------------------- keys and mouse
 
+bool TCustomDBGrid::UntouchedNewRecord() const {
+    const TDataSet *dataSet = dataLink_ && dataLink_->Active() ? dataLink_->DataSet() : nullptr;
+    return dataSet && dataSet->State() == TDataSetState::dsInsert && !dataSet->Modified() && !dataLink_->IsModified();
+}
+
 void TCustomDBGrid::NextRecordOrAppend() {
     TDataSet *dataSet = dataLink_->DataSet();
     // An untouched new record stays the last one.
-    if (dataSet->State() == TDataSetState::dsInsert && !dataSet->Modified() && !dataLink_->IsModified())
+    if (UntouchedNewRecord())
         return;
     const int moved = dataSet->MoveBy(1);
     if (moved == 0 && dataSet->Eof() && (dbOptions_ & dgEditing) && CanModifyData())
@@ -1053,7 +1058,7 @@ void TCustomDBGrid::KeyDown(int &Key, TShiftState Shift) {
     const bool rowSelect = dbOptions_ & dgRowSelect;
     switch (Key) {
     case VK_UP:
-        if (dataSet->State() == TDataSetState::dsInsert && !dataSet->Modified() && !dataLink_->IsModified())
+        if (UntouchedNewRecord())
             dataSet->Cancel();
         else
             dataSet->MoveBy(-1);
@@ -1218,11 +1223,8 @@ bool TCustomDBGrid::DoMouseWheelUp(TShiftState, const QPoint &) {
 }
 
 void TCustomDBGrid::DoExit() {
-    if ((dbOptions_ & dgCancelOnExit) && dataLink_ && dataLink_->Active()) {
-        TDataSet *dataSet = dataLink_->DataSet();
-        if (dataSet->State() == TDataSetState::dsInsert && !dataSet->Modified() && !dataLink_->IsModified())
-            dataSet->Cancel();
-    }
+    if ((dbOptions_ & dgCancelOnExit) && UntouchedNewRecord())
+        dataLink_->DataSet()->Cancel();
     TCustomGrid::DoExit();
 }
 

@@ -307,6 +307,11 @@ public:
     // The text the editor handed over last (written by UpdateData).
     QString EditText() const { return editText_; }
 
+    // The data set holds a new record the user put nothing into: no field changed since its
+    // new-record handler ran and nothing is typed in the open cell. Such a record is dropped,
+    // not posted, when it is left.
+    bool UntouchedNewRecord() const;
+
     // The cell painting of the platform, for OnDrawColumnCell handlers and subclasses.
     void DefaultDrawColumnCell(const TRect &Rect, int DataCol, TColumn *Column, TGridDrawState State);
     void DefaultDrawDataCell(const TRect &Rect, TField *Field, TGridDrawState State);
