@@ -504,6 +504,8 @@ void TDECLFrm::BuildTop() {
     Tree->SetShowButtons(true);
     Tree->SetExpandButtonSize(4);
     Tree->SetLeftMargin(Tree->Indent());
+    // Each node opens its page: the wheel scrolls the tree and leaves the node chosen.
+    Tree->WheelMovesSelection = false;
     SetAlign(Tree, alClient);
     connect(Tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *node) { TreeChange(node); });
     connect(Tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *node) {

@@ -372,6 +372,12 @@ TQuorDBGrid *TDECLFrm::CreateGrid(QMenu *aPopupMenu, const QString &ItemName, QO
     selector->Separator = QStringLiteral(";");
     selector->SetIsSelector(true);
     PlainFrameColumn(selector);
+    // Its title button switches the column groups, as F3 does.
+    TQuorDBColumnTitleCtrlProps &button = selector->QuorTitle()->ButtonProps();
+    button.SetFont(TahomaFont(true));
+    button.SetChecked(false);
+    button.SetHint(QStringLiteral("Coloane#SECUNDARE#<F3>"));
+    MakeSelectorTitleButton(button);
 
     grid->SetDataSource(DS);
     grid->InitForLoaded();

@@ -400,15 +400,7 @@ void TDesignTool::CreateGridColums(QWidget *control) {
     auto *title = static_cast<TQuorDBColumnTitle *>(selector->Title());
     title->SetAlignment(TAlignment::taCenter);
     TQuorDBColumnTitleCtrlProps &button = title->ButtonProps();
-    button.SetActive(true);
-    button.SetAlign(alRight);
-    button.SetLeft(0);
-    button.SetTop(0);
-    button.SetWidth(14);
-    button.SetHeight(10);
-    button.SetAlignment(taRightJustify);
-    button.SetCtrlType(ctctButton);
-    button.SetShowHint(true);
+    MakeSelectorTitleButton(button);
     button.SetHint(QStringLiteral("Coloane#SECUNDARE#<F3>"));
     button.SetEnabled(true);
     selector->SetWidth(14);

@@ -96,6 +96,22 @@ static void SetTitleDefaults(TQuorDBColumnTitleCtrlProps &props) {
     props.SetEnabled(true);
 }
 
+void MakeSelectorTitleButton(TQuorDBColumnTitleCtrlProps &button) {
+    button.SetCtrlType(ctctButton);
+    button.SetAlign(alRight);
+    QFont font = button.Font();
+    font.setBold(true);
+    button.SetFont(font);
+    button.SetAlignment(taRightJustify);
+    button.SetCaption(QString());
+    button.SetLeft(0);
+    button.SetTop(0);
+    button.SetWidth(14);
+    button.SetHeight(10);
+    button.SetShowHint(true);
+    button.SetActive(true);
+}
+
 // ---------------------------------------------------------------- the title
 
 TQuorDBColumnTitle::TQuorDBColumnTitle(TColumn *column)
@@ -218,7 +234,8 @@ TRect TQuorDBColumnTitleCtrl::AlignRect() const {
 }
 
 void TQuorDBColumnTitleCtrl::PlaceAndLabel(QAbstractButton *control, bool setBounds) {
-    control->setToolTip(ShowHint || props_->ShowHint() ? props_->Hint() : QString());
+    // "#" breaks the hint's line.
+    control->setToolTip(ShowHint || props_->ShowHint() ? QString(props_->Hint()).replace(u'#', u'\n') : QString());
     const TRect r = AlignRect();
     control->setEnabled(props_->Enabled());
     if (setBounds)

@@ -101,6 +101,10 @@ private:
     bool enabled_ = false;
 };
 
+// The selector column's title button, which switches the column groups: active, on the
+// right, 14 by 10, its caption empty (bold, right-aligned), showing its hint.
+void MakeSelectorTitleButton(TQuorDBColumnTitleCtrlProps &button);
+
 class TQuorDBColumnTitle : public TColumnTitle {
 public:
     // Title font 11 pixels high; the settings start inactive, 10 by 10, on the right.

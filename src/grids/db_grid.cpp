@@ -430,6 +430,7 @@ void TQuorDBCustomGrid::InitSelector() {
     column->SetReadOnly(true);
     column->Title()->SetAlignment(TAlignment::taCenter);
     column->Title()->SetCaption(QString());
+    MakeSelectorTitleButton(column->QuorTitle()->ButtonProps());
     column->InvisibleWidth = 14;
     column->SetWidth(14);
     column->OnTitleButtonClick = [this](QObject *) { ShowHideSecundaryColls(); };
@@ -449,7 +450,7 @@ void TQuorDBCustomGrid::InitSeparatorHint() {
         hint.clear();
     else
         hint = QStringLiteral("Coloane#PRINCIPALE#<F3>");
-    column->SetObservatii(hint);
+    column->QuorTitle()->ButtonProps().SetHint(hint);
 }
 
 void TQuorDBCustomGrid::ShowHideSecundaryColls() {
@@ -672,6 +673,9 @@ void TQuorDBCustomGrid::DataChanged() {
 void TQuorDBCustomGrid::EditingChanged() { InvalidateIndicator(); }
 
 void TQuorDBCustomGrid::Scroll(int Distance) {
+    // Another record under the cell: its hint would show the former one's text.
+    if (Distance != 0)
+        DropCellHint(true);
     SetRowHeights();
     TCustomDBGrid::Scroll(Distance);
 }
@@ -679,6 +683,8 @@ void TQuorDBCustomGrid::Scroll(int Distance) {
 void TQuorDBCustomGrid::TopLeftChanged() {
     if (LeftCol() < FixedCols())
         SetLeftCol(FixedCols());
+    // The cells moved from under the panel.
+    DropCellHint(false);
     TCustomDBGrid::TopLeftChanged();
     FilterRowFollowsLeftCol();
 }

@@ -512,6 +512,9 @@ private:
     void StopDragScrolling();
     // Right presses that open the record behind a cell (here and in the cell editor).
     bool InConfigState() const;
+    // The hint panel goes with its cell: hidden (without running pending events) when that
+    // cell is left, scrolled or edited; with dataCellOnly a title's notes stay.
+    void DropCellHint(bool dataCellOnly);
     // Keeps the grid's menu closed for the press being handled.
     void SuppressPopupForPress();
     // Through ObjectsModule, when a host set it, the object of the current record's code.

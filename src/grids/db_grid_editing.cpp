@@ -86,6 +86,8 @@ void TQuorDBCustomGrid::SetEditText(int ACol, int ARow, const QString &Value) {
 }
 
 bool TQuorDBCustomGrid::CanEditModify() {
+    // What is typed replaces the text the hint shows.
+    DropCellHint(true);
     const bool result = TCustomDBGrid::CanEditModify();
     if (result)
         QuorDataLink()->Modified();

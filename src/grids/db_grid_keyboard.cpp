@@ -569,6 +569,9 @@ bool TQuorDBCustomGrid::SelectCell(int ACol, int ARow) {
     bool can = column && column->CanSelect();
     if (column && OnSelectCell)
         OnSelectCell(this, dataCol, ARow, can);
+    // The hint shows the current cell's text: leaving that cell takes it away.
+    if (can && (ACol != mouse_.hintCol || ARow != mouse_.hintRow))
+        DropCellHint(true);
     if (can && searchMode_ && dataCol != searchColumn_) {
         const int former = searchColumn_;
         SetSearchMode(false);

@@ -71,9 +71,17 @@ void TQuorDBCustomGrid::HideCellHint(int KeepOnRow, int ARow) {
         return;
     if (KeepOnRow != 0 && ARow == mouse_.hintRow)
         return;
+    DropCellHint(false);
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TQuorDBCustomGrid::DropCellHint(bool dataCellOnly) {
+    if (!hintPanel_ || !hintPanel_->isVisible())
+        return;
+    if (dataCellOnly && mouse_.hintRow < TitleOffset())
+        return;
     hintLabel_->setWordWrap(false);
     hintPanel_->hide();
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TQuorDBCustomGrid::ShowHintPanel(int ACol, int ARow, const TRect &Rect, const QString &Text) {

@@ -386,7 +386,8 @@ void TQuorTreeView::wheelEvent(QWheelEvent *event) {
     else
         emit OnMouseWheelUp();
     QTreeWidget::wheelEvent(event);
-    SelectNeighbour(down);
+    if (WheelMovesSelection)
+        SelectNeighbour(down);
 }
 
 void TQuorTreeView::changeEvent(QEvent *event) {

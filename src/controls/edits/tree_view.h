@@ -67,6 +67,9 @@ public:
     // The recorder line of the keys typed since the last one; empties KeysBuffer.
     virtual void AddWiz();
 
+    // The wheel moves the selection to the next or previous visible node; off, it only
+    // scrolls the tree (a tree whose selection opens a page keeps it).
+    bool WheelMovesSelection = true;
     // The horizontal scroll offset the drawing subtracts.
     int Ox = 0;
     // Typed while recording: characters as they are, other keys as "{Down}", "{Ctrl+F}".
