@@ -13,7 +13,7 @@ namespace {
 class OlderButtonTest : public ::testing::Test {};
 
 // A panel: a frame with its own colour.
-class TPanel : public QFrame {
+class TColouredFrame : public QFrame {
     Q_OBJECT
     Q_PROPERTY(int Color READ Color WRITE SetColor)
 public:
@@ -79,7 +79,7 @@ TEST_F(OlderButtonTest, CreationTakesCaptionAndWidthFromTheKind) {
 }
 
 TEST_F(OlderButtonTest, ColourZeroMeansThePanelsColour) {
-    TPanel panel;
+    TColouredFrame panel;
     TQuorButton inside(&panel);
     inside.SetColor(0);
     EXPECT_EQ(inside.Color(), 0x00406080);
@@ -90,7 +90,7 @@ TEST_F(OlderButtonTest, ColourZeroMeansThePanelsColour) {
 }
 
 TEST_F(OlderButtonTest, AddKindShowsOnlyItsPictureOnThePanelsColour) {
-    TPanel panel;
+    TColouredFrame panel;
     TQuorButton add(&panel, mkAdd);
     add.SetLightButton(false);
     const QImage image = Paint(add, {false, true});
