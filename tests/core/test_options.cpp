@@ -83,7 +83,7 @@ TEST_F(OptionsTest, ExitWritesTheLanguageOnlyWhenTheRunChangedIt) {
             if (c.chosen)
                 CurrentLang = c.chosen;
         }
-        EXPECT_EQ(Lang(), c.stored);
+        EXPECT_EQ(Lang().toStdString(), c.stored);
         CurrentLang = "RO";
         TranslationOn = false;
     }
