@@ -514,8 +514,10 @@ void TQuorDBTable::NetUpdateRecord() {
         if (errors > 0)
             throw EDatabaseError(QStringLiteral("NetUpdateRecord error"));
         if (pg) {
-            CommitUpdates();
+            // The cache is forgotten only once the server has kept it: a COMMIT that fails
+            // leaves every change pending for the next post.
             executor.Commit();
+            CommitUpdates();
         } else if (QuorDBTableSwitches().OldCommitUpdate) {
             CommitUpdates();
         }

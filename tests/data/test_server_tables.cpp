@@ -363,7 +363,7 @@ TEST_F(PgServerTableTest, PgSaveAndDropPromptsAskOnlyAboutAChangedDocument) {
     SetMessageDlgHook(previous);
 }
 
-TEST_F(PgServerTableTest, PgFastApplyWritesManyRowsInBatchesAndStopsAtAFailedPhase) {
+TEST_F(PgServerTableTest, PgApplyWritesManyRowsInBatchesAndARefusedRowKeepsEveryChangePending) {
     auto one = Connect();
     one->Executor().Execute(QStringLiteral("INSERT INTO tmp_docline SELECT g, 1, g, 'A' || g, g, 1 "
                                            "FROM generate_series(1, 2500) g"));
@@ -399,37 +399,129 @@ TEST_F(PgServerTableTest, PgFastApplyWritesManyRowsInBatchesAndStopsAtAFailedPha
     EXPECT_EQ(check.rows[0][2], TValue(Hostile));
     EXPECT_FALSE(table.UpdatesPending());
 
-    // A refused insert ends the apply: the modified rows are not written and nothing stays.
+    // A refused row fails the whole apply, by arrays or (without key fields) row by row: the
+    // server keeps none of it, every change stays pending, and once the user mends the
+    // refused row the next post sends them all.
     one->Executor().Execute(QStringLiteral("ALTER TABLE tmp_docline ADD CONSTRAINT nu_refuzat CHECK (articol <> 'refuzat')"));
-    table.Edit();
-    table.FieldByName(QStringLiteral("cant"))->SetAsInteger(-7);
-    table.Post();
-    table.Append();
-    table.FieldByName(QStringLiteral("codline"))->SetAsInteger(5001);
-    table.FieldByName(QStringLiteral("articol"))->SetAsString(QStringLiteral("refuzat"));
-    table.Post();
-    try {
-        table.NetUpdateRecord();
-        FAIL() << "the refused batch was not reported";
-    } catch (const EDatabaseError &e) {
-        EXPECT_EQ(S(e.Message()), "NetUpdateRecord error");
-    }
-    EXPECT_EQ(one->Query(QStringLiteral("SELECT count(*) FROM tmp_docline WHERE cant = -7 OR codline = 5001")).rows[0][0],
-              TValue(0LL));
-    EXPECT_TRUE(table.UpdatesPending()) << "the changes stay for the next try";
-
-    // Without key fields the rows go one by one; the refused one is named to the user.
-    table.KeyFields.clear();
     QStringList shown;
     const TMessageDlgHook previous = SetMessageDlgHook([&](const TMessageDlgCall &call) {
         shown << call.text;
         return mrOk;
     });
-    EXPECT_THROW(table.NetUpdateRecord(), EDatabaseError);
+    for (const long long key : {5001LL, 5002LL}) {
+        const bool fast = key == 5001;
+        SCOPED_TRACE(fast ? "by arrays" : "row by row");
+        table.KeyFields = fast ? QStringLiteral("codline") : QString();
+        const QString inServer = QStringLiteral("SELECT count(*) FROM tmp_docline WHERE cant = -%1 OR codline = %1").arg(key);
+        ASSERT_TRUE(table.Locate(QStringLiteral("codline"), TValue(key - 4900)));  // sent before the refused row
+        table.Edit();
+        table.FieldByName(QStringLiteral("cant"))->SetAsLargeInt(-key);
+        table.Post();
+        table.Append();
+        table.FieldByName(QStringLiteral("codline"))->SetAsLargeInt(key);
+        table.FieldByName(QStringLiteral("articol"))->SetAsString(QStringLiteral("refuzat"));
+        table.Post();
+        shown.clear();
+        try {
+            table.NetUpdateRecord();
+            FAIL() << "the refused row was not reported";
+        } catch (const EDatabaseError &e) {
+            EXPECT_EQ(S(e.Message()), "NetUpdateRecord error");
+        }
+        if (fast) {
+            EXPECT_TRUE(shown.isEmpty());
+        } else {
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Eroare ApplyUpdates ## codline : %1 ... ").arg(key))) << S(shown[0]);
+        }
+        EXPECT_EQ(one->Query(inServer).rows[0][0], TValue(0LL));
+        EXPECT_EQ(table.ChangeCount(), 2) << "the edit sent before the refused row stays pending too";
+
+        ASSERT_TRUE(table.Locate(QStringLiteral("codline"), TValue(key)));
+        table.Edit();
+        table.FieldByName(QStringLiteral("articol"))->SetAsString(QStringLiteral("indreptat"));
+        table.Post();
+        table.NetUpdateRecord();
+        EXPECT_EQ(one->Query(inServer).rows[0][0], TValue(2LL)) << "the second post sends every row";
+        EXPECT_FALSE(table.UpdatesPending());
+    }
     SetMessageDlgHook(previous);
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Eroare ApplyUpdates ## codline : 5001 ... "))) << S(shown[0]);
-    EXPECT_EQ(one->Query(QStringLiteral("SELECT count(*) FROM tmp_docline WHERE cant = -7")).rows[0][0], TValue(0LL));
+}
+
+// Ordinary editing: a line is edited, then deleted, and another line deleted; the document
+// is then cancelled (both lines back) or saved (both gone from the server).
+TEST_F(PgServerTableTest, PgEditedThenDeletedLinesCancelAndSaveCleanly) {
+    auto one = Connect();
+    TDocument doc(*one);
+    doc.master.Open();
+    const auto editAndDeleteBoth = [&] {
+        doc.master.NetEdit();
+        ASSERT_TRUE(doc.lines.Locate(QStringLiteral("codline"), TValue(11LL)));
+        doc.lines.Edit();
+        doc.lines.FieldByName(QStringLiteral("cant"))->SetAsInteger(77);
+        doc.lines.Post();
+        doc.lines.Delete();
+        ASSERT_TRUE(doc.lines.Locate(QStringLiteral("codline"), TValue(12LL)));
+        doc.lines.Delete();
+        ASSERT_EQ(doc.lines.ChangeCount(), 2);
+        // Checked first: a log that lost its parked rows never ends cancelling.
+        doc.lines.SetFilterChanges(rtDeleted);
+        QStringList shown;
+        for (doc.lines.First(); !doc.lines.Eof(); doc.lines.Next())
+            shown << doc.lines.FieldByName(QStringLiteral("codline"))->AsString();
+        doc.lines.SetFilterChanges(kDefaultFilterChanges);
+        ASSERT_EQ(shown, (QStringList{QStringLiteral("11"), QStringLiteral("12")}));
+    };
+
+    ASSERT_NO_FATAL_FAILURE(editAndDeleteBoth());
+    doc.master.NetCancel();
+    EXPECT_FALSE(doc.lines.UpdatesPending());
+    EXPECT_EQ(doc.lines.RecordCount(), 2);
+    ASSERT_TRUE(doc.lines.Locate(QStringLiteral("codline"), TValue(11LL)));
+    EXPECT_EQ(doc.lines.FieldByName(QStringLiteral("cant"))->AsInteger(), 10);
+
+    ASSERT_NO_FATAL_FAILURE(editAndDeleteBoth());
+    doc.master.NetPost();
+    EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM s1.docline WHERE coddoc = 1")), QStringLiteral("0"));
+    EXPECT_EQ(doc.lines.RecordCount(), 0);
+    EXPECT_FALSE(doc.lines.UpdatesPending());
+}
+
+// The session dies inside the COMMIT of the cache: a deferred trigger of the session's
+// temporary table ends its own server process. The post fails and keeps every change; the
+// next post, on a new session, sends them.
+TEST_F(PgServerTableTest, PgASessionKilledAtTheCommitOfTheCacheKeepsTheChangesPending) {
+    auto one = Connect();
+    one->Executor().Execute(QStringLiteral("INSERT INTO tmp_docline VALUES (1, 1, 1, 'A', 1, 1), (2, 1, 2, 'B', 2, 1)"));
+    one->Executor().Execute(QStringLiteral(
+        "CREATE FUNCTION s1.taie_sesiunea() RETURNS trigger LANGUAGE plpgsql AS $$ "
+        "BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NULL; END $$"));
+    one->Executor().Execute(QStringLiteral(
+        "CREATE CONSTRAINT TRIGGER taie_la_commit AFTER INSERT OR UPDATE OR DELETE ON tmp_docline "
+        "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION s1.taie_sesiunea()"));
+    TQuorDBDetailTable table;
+    table.SetConnection(one.get());
+    table.SetTableName(QStringLiteral("TMP_DOCLINE"));
+    table.KeyFields = QStringLiteral("codline");
+    table.Open();
+    ASSERT_EQ(table.RecordCount(), 2);
+    table.Edit();
+    table.FieldByName(QStringLiteral("cant"))->SetAsInteger(9);
+    table.Post();
+    table.Append();
+    table.FieldByName(QStringLiteral("codline"))->SetAsInteger(3);
+    table.FieldByName(QStringLiteral("articol"))->SetAsString(QStringLiteral("C"));
+    table.Post();
+
+    EXPECT_ANY_THROW(table.NetUpdateRecord()) << "a COMMIT that never happened is reported";
+    EXPECT_EQ(table.ChangeCount(), 2) << "nothing the server did not keep is forgotten";
+
+    // The new session has fresh temporary tables, without the trigger.
+    table.NetUpdateRecord();
+    EXPECT_FALSE(table.UpdatesPending());
+    EXPECT_EQ(one->Query(QStringLiteral("SELECT string_agg(codline || ':' || articol, ',' ORDER BY codline) FROM tmp_docline"))
+                  .rows[0][0],
+              TValue(QStringLiteral("3:C")));
 }
 
 TEST_F(PgServerTableTest, PgLinesAreRenumberedAndClonesSurviveAReload) {

@@ -17,6 +17,14 @@ namespace {
 
 using enum TFieldType;
 
+// Walks the table from the first record and collects one column as text.
+QStringList Column(TDataSet &ds, const QString &field) {
+    QStringList out;
+    for (ds.First(); !ds.Eof(); ds.Next())
+        out << ds.FieldByName(field)->AsString();
+    return out;
+}
+
 class MemTableTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -29,14 +37,6 @@ protected:
 
     void Add(int id, const QString &name, const char *amount = "0") {
         t.AppendRecord({id, name, TBcd::Parse(amount)});
-    }
-
-    // Walks the table from the first record and collects one column as text.
-    static QStringList Column(TDataSet &ds, const QString &field) {
-        QStringList out;
-        for (ds.First(); !ds.Eof(); ds.Next())
-            out << ds.FieldByName(field)->AsString();
-        return out;
     }
 
     TFDMemTable t;
@@ -402,29 +402,34 @@ TEST_F(MemTableTest, CachedUpdatesLogChangesUntilAppliedOrCancelled) {
     t.Delete();
     Add(5, "e");
     EXPECT_EQ(t.ApplyUpdates(), 0);
+    EXPECT_TRUE(t.UpdatesPending()) << "sent, but kept until the caller commits";
+    t.CommitUpdates();
     EXPECT_FALSE(t.UpdatesPending());
     EXPECT_EQ(t.UpdateStatus(), TUpdateStatus::usUnmodified);
     EXPECT_EQ(Column(t, "NAME"), (QStringList{"a", "b", "e"}));
 }
 
-// A table whose "server" refuses new records.
-class RefusingTable : public TFDMemTable {
+// A table whose "server" records what it is sent and refuses the rows named `refused`.
+class RecordingTable : public TFDMemTable {
 public:
+    RecordingTable() {
+        FieldDefs().Add("ID", ftInteger);
+        FieldDefs().Add("NAME", ftString, 10);
+        CreateDataSet();
+    }
     QStringList seen;
+    QString refused = QStringLiteral("?");
 
 protected:
     bool ApplyChange(const TChangeEntry &change) override {
         const auto text = [](const TRow *row) { return row ? (*row)[1].Get<QString>() : QStringLiteral("-"); };
         seen << QStringLiteral("%1 %2>%3").arg(int(change.status)).arg(text(change.original), text(change.current));
-        return change.status != TUpdateStatus::usInserted;
+        return text(change.current) != refused;
     }
 };
 
-TEST(MemTableUpdates, ApplyUpdatesKeepsWhatFailed) {
-    RefusingTable t;
-    t.FieldDefs().Add("ID", ftInteger);
-    t.FieldDefs().Add("NAME", ftString, 10);
-    t.CreateDataSet();
+TEST(MemTableUpdates, ARefusedChangeLeavesTheWholeLogForTheNextApply) {
+    RecordingTable t;
     t.AppendRecord({1, "a"});
     t.AppendRecord({2, "b"});
     t.SetCachedUpdates(true);
@@ -436,15 +441,92 @@ TEST(MemTableUpdates, ApplyUpdatesKeepsWhatFailed) {
     t.Locate("ID", TValue(2));
     t.Delete();
 
+    t.refused = QStringLiteral("c");
     EXPECT_EQ(t.ApplyUpdates(), 1);
     EXPECT_EQ(t.seen, (QStringList{"1 a>a2", "2 ->c", "3 b>-"}));
-    EXPECT_TRUE(t.UpdatesPending());
-    t.SetFilterChanges(rtInserted);
-    EXPECT_EQ(t.RecordCount(), 1) << "only the refused insertion is left";
+    for (const unsigned kind : {rtModified, rtInserted, rtDeleted}) {
+        t.SetFilterChanges(kind);
+        EXPECT_EQ(t.RecordCount(), 1) << "kind " << kind << ": the changes sent before the refused one stay too";
+    }
     t.SetFilterChanges(kDefaultFilterChanges);
-    t.CancelUpdates();
-    EXPECT_EQ(t.RecordCount(), 1) << "applied changes are no longer undone";
-    EXPECT_EQ(t.FieldByName("NAME")->AsString(), "a2");
+
+    t.Locate("ID", TValue(3));
+    t.Edit();
+    t.FieldByName("NAME")->SetAsString("c2");
+    t.Post();
+    t.seen.clear();
+    EXPECT_EQ(t.ApplyUpdates(), 0);
+    EXPECT_EQ(t.seen, (QStringList{"1 a>a2", "2 ->c2", "3 b>-"})) << "the second apply sends every change";
+    t.CommitUpdates();
+    EXPECT_FALSE(t.UpdatesPending());
+    EXPECT_EQ(Column(t, "NAME"), (QStringList{"a2", "c2"}));
+}
+
+// Edits, inserts and deletes in any order, deleting edited rows above all (also when that
+// edit is the only change): cancelling brings the first rows back, applying sends only the
+// net changes.
+TEST(MemTableUpdates, EditInsertDeleteOrdersKeepTheLogWhole) {
+    struct Case {
+        const char *steps;  // eN: NAME gets a "'", dN: delete, i4: append 4 "d"; by ID
+        QStringList sent;   // sorted
+        QStringList deletedIds;
+        QStringList kept;
+    } cases[] = {
+        {"e1 d1", {"3 a>-"}, {"1"}, {"b", "c"}},
+        {"e1 d1 d2", {"3 a>-", "3 b>-"}, {"1", "2"}, {"c"}},
+        {"e1 d1 d2 d3", {"3 a>-", "3 b>-", "3 c>-"}, {"1", "2", "3"}, {}},
+        {"d2 e1 d1", {"3 a>-", "3 b>-"}, {"1", "2"}, {"c"}},
+        {"i4 e1 d1", {"2 ->d", "3 a>-"}, {"1"}, {"b", "c", "d"}},
+        {"i4 d4 e1 d1 d2", {"3 a>-", "3 b>-"}, {"1", "2"}, {"c"}},
+        {"e1 e1 d1 e2 d3", {"1 b>b'", "3 a>-", "3 c>-"}, {"1", "3"}, {"b'"}},
+        {"e1 d1 i4 e4 e2", {"1 b>b'", "2 ->d'", "3 a>-"}, {"1"}, {"b'", "c", "d'"}},
+    };
+    const auto build = [](RecordingTable &t, const char *steps) {
+        t.AppendRecord({1, "a"});
+        t.AppendRecord({2, "b"});
+        t.AppendRecord({3, "c"});
+        t.SetCachedUpdates(true);
+        for (const QString &step : QString::fromLatin1(steps).split(u' ')) {
+            const int id = step.mid(1).toInt();
+            if (step[0] == u'i') {
+                t.AppendRecord({id, "d"});
+                continue;
+            }
+            ASSERT_TRUE(t.Locate("ID", TValue(id))) << step.toStdString();
+            if (step[0] == u'd') {
+                t.Delete();
+            } else {
+                t.Edit();
+                t.FieldByName("NAME")->SetAsString(t.FieldByName("NAME")->AsString() + u'\'');
+                t.Post();
+            }
+        }
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.steps);
+        RecordingTable cancelled;
+        ASSERT_NO_FATAL_FAILURE(build(cancelled, c.steps));
+        cancelled.SetFilterChanges(rtDeleted);
+        QStringList deleted = Column(cancelled, "ID");
+        deleted.sort();
+        // Checked before cancelling: a log that lost its parked rows never ends reverting.
+        ASSERT_EQ(deleted, c.deletedIds);
+        cancelled.SetFilterChanges(kDefaultFilterChanges);
+        cancelled.CancelUpdates();
+        EXPECT_FALSE(cancelled.UpdatesPending());
+        EXPECT_EQ(Column(cancelled, "NAME"), (QStringList{"a", "b", "c"}));
+
+        RecordingTable applied;
+        ASSERT_NO_FATAL_FAILURE(build(applied, c.steps));
+        EXPECT_EQ(applied.ApplyUpdates(), 0);
+        applied.seen.sort();
+        EXPECT_EQ(applied.seen, c.sent);
+        applied.CommitUpdates();
+        EXPECT_FALSE(applied.UpdatesPending());
+        QStringList kept = Column(applied, "NAME");
+        kept.sort();
+        EXPECT_EQ(kept, c.kept);
+    }
 }
 
 TEST_F(MemTableTest, LocateAndLookup) {

@@ -25,6 +25,8 @@ TUpdateStatus TDataSet::UpdateStatus() const {
 }
 
 int TDataSet::ApplyUpdates(int maxErrors) {
+    // The log is left whole: what was sent may still be rolled back with the caller's
+    // transaction, so only CommitUpdates, once that is committed, forgets it.
     CheckBrowseMode();
     int errors = 0;
     for (const TChangeEntry &change : Source()->Changes()) {
@@ -40,9 +42,7 @@ int TDataSet::ApplyUpdates(int maxErrors) {
             ++errors;
             if (maxErrors >= 0 && errors > maxErrors)
                 break;
-            continue;
         }
-        Source()->Commit(change.serial);
     }
     Resync(TResyncMode::rmKeep);
     return errors;

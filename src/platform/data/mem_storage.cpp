@@ -305,15 +305,17 @@ void TMemStorage::Remove(TRecordId id, bool logged) {
         Touch();
         return;
     }
-    // Keep the row aside so that the deletion can be reverted.
-    const auto parkedId = static_cast<TRecordId>(parked_.size()) | kParkedBit;
-    parked_.push_back(data_.rows[id]);
-    parkedSeq_.push_back(seq_[id]);
+    // The row's own entry goes first: forgetting the last entry empties the parked rows,
+    // and the slot taken below must still be there.
     TLogEntry moved;
     if (entry) {
         moved = std::move(*entry);
         Forget(id);
     }
+    // Keep the row aside so that the deletion can be reverted.
+    const auto parkedId = static_cast<TRecordId>(parked_.size()) | kParkedBit;
+    parked_.push_back(data_.rows[id]);
+    parkedSeq_.push_back(seq_[id]);
     moved.status = TUpdateStatus::usDeleted;
     moved.id = parkedId;
     Drop(id);
