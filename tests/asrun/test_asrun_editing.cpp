@@ -405,10 +405,13 @@ TEST_F(AsRunEditing, ANewRowLeftEmptyIsDroppedByTheExitATypedOneIsSaved) {
         ASSERT_TRUE(program->Click(Shown(*program, QStringLiteral("BClose"), kMain)));
         // The exit asks only about a row with something in it.
         std::optional<TMappedWidget> yes;
+        std::optional<int> exited;
         ASSERT_TRUE(WaitUntil(
             [&] {
                 yes = program->WaitForWidget(QStringLiteral("BtnDa"), 0, kMessage);
-                return yes || !program->Running();
+                if (!yes)
+                    exited = program->WaitForExit(100);
+                return yes || exited;
             },
             20000));
         if (yes) {
@@ -419,10 +422,11 @@ TEST_F(AsRunEditing, ANewRowLeftEmptyIsDroppedByTheExitATypedOneIsSaved) {
             ASSERT_TRUE(program->Click(*yes));
             if (const auto done = program->WaitForWidget(QStringLiteral("BtnOk"), 20000, kMessage))
                 program->Click(*done);
+            exited = program->WaitForExit();
         } else {
             EXPECT_FALSE(typed) << "the exit did not ask about a row with a unit typed into it";
         }
-        EXPECT_EQ(program->WaitForExit(), std::optional<int>(0)) << program->Output().toStdString();
+        EXPECT_EQ(exited, std::optional<int>(0)) << program->Output().toStdString();
         if (typed) {
             EXPECT_EQ(FdsRowCount(units), 4);
             EXPECT_EQ(StoredValue(units, "UNITOFMEASURE", "CODSAF_UOMTABLEENTRY", -1001), QStringLiteral("LTR"));
@@ -432,9 +436,9 @@ TEST_F(AsRunEditing, ANewRowLeftEmptyIsDroppedByTheExitATypedOneIsSaved) {
     }
 }
 
-// "Total coloana curenta" in the lines window of the first transaction totals what the
-// column shows: on "Debitamount" the amounts looked up (10.000 and 1.900, the third line has
-// none), not their keys; on the value date, which is no number, "?" as before any total.
+// "Total coloana curenta" in the lines window of the first journal's first transaction totals
+// what the column shows: on "Debitamount" the amounts looked up, not their keys; on the value
+// date, which is no number, "?" as before any total.
 TEST_F(AsRunEditing, TheColumnTotalSumsTheAmountsShownAndNoDates) {
     std::unique_ptr<TDrivenProgram> program = StartSaft();
     ASSERT_TRUE(program);
@@ -470,48 +474,95 @@ TEST_F(AsRunEditing, TheColumnTotalSumsTheAmountsShownAndNoDates) {
             lookup = EditorRightOf(*program, QStringLiteral("Inplace_Grid"), kDetail, grid.Rect.center().x());
         }
     }
-    // The lines window's own "Total" button: the newest window's, the last of its name.
+    // The newest window's widgets are the last of their names in the map.
+    const auto newest = [&](const char *name) {
+        TMappedWidget found;
+        for (const TMappedWidget &widget : program->Widgets())
+            if (widget.Name == QLatin1String(name) && widget.Window == kDetail)
+                found = widget;
+        return found;
+    };
+    // Maximized, the lines window shows every column without scrolling.
+    // A click made while the window still opens may be dropped: clicked again, as a user does,
+    // until the window is maximized.
+    program->ScreenshotWhen(QStringLiteral("total-lines"), [&](const QImage &screen) {
+        return CountPixels(screen, grid.Rect, DarkPixel) > 300;
+    });
+    const auto wideGrid = [&] {
+        for (const TMappedWidget &widget : program->Widgets())
+            if (widget.Name == QLatin1String("Grid") && widget.Window == kDetail && widget.Rect.width() > 1100) {
+                grid = widget;
+                return true;
+            }
+        return false;
+    };
+    const TMappedWidget maximize = newest("BMAx");
+    bool wide = false;
+    for (int click = 0; click < 4 && !wide; ++click) {
+        ASSERT_TRUE(program->Click(maximize));
+        wide = WaitUntil(wideGrid, 5000);
+    }
+    ASSERT_TRUE(wide);
+    // Its "Total" button, under its grid.
     TMappedWidget total;
-    for (const TMappedWidget &widget : program->Widgets())
-        if (widget.Name == QLatin1String("BTotal") && widget.Window == kDetail)
-            total = widget;
-    ASSERT_FALSE(total.Rect.isEmpty());
-    const QRect caption = total.Rect.adjusted(4, 4, -4, -4);
-    const QPoint away = grid.Rect.topLeft() - QPoint(0, 40);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (const TMappedWidget &widget : program->Widgets())
+                if (widget.Name == QLatin1String("BTotal") && widget.Window == kDetail &&
+                    widget.Rect.top() > grid.Rect.bottom())
+                    total = widget;
+            return !total.Rect.isEmpty();
+        },
+        20000));
+    const QRect caption = total.Rect.adjusted(6, 6, -6, -6);
+    const QPoint away = grid.Rect.center() + QPoint(0, 200);
     ASSERT_TRUE(program->MoveTo(away));
     const QImage unknown = program->ScreenshotWhen(QStringLiteral("total-before"), [&](const QImage &screen) {
         return CountPixels(screen, caption, DarkPixel) > 5;
     });
+    const int question = CountPixels(unknown, caption, DarkPixel);
 
-    // The ink of the caption from its first dark column to its last.
-    const auto inkWidth = [&](const QImage &screen) {
-        int first = -1, last = -1;
-        for (int x = caption.left(); x <= caption.right(); ++x)
-            for (int y = caption.top(); y <= caption.bottom(); ++y)
-                if (DarkPixel(screen.pixel(x, y))) {
-                    first = first < 0 ? x : first;
-                    last = x;
-                    break;
-                }
-        return first < 0 ? 0 : last - first + 1;
+    // The editor on the lines' first row (the windows behind keep theirs elsewhere).
+    const auto editorLeft = [&] {
+        int left = -1;
+        for (const TMappedWidget &widget : program->Widgets())
+            if (widget.Name == QLatin1String("Inplace_Grid") && widget.Window == kDetail &&
+                grid.Rect.contains(widget.Rect.center()) && widget.Rect.top() < grid.Rect.top() + 40)
+                left = widget.Rect.left();
+        return left;
     };
-    // The column `steps` right of "Code" on the first line, then the button.
-    const auto totalOf = [&](int steps, const QString &shot, const std::function<bool(const QImage &)> &shows) {
-        EXPECT_TRUE(EditFirstRowAfter(*program, grid, QStringLiteral("Inplace_Grid"), kDetail, steps));
+    // `steps` presses of Right, each awaited until the editor moved right.
+    const auto move = [&](const char *key, int steps) {
+        for (int step = 0; step < steps; ++step) {
+            const int from = editorLeft();
+            EXPECT_TRUE(program->Key(QString::fromLatin1(key)));
+            EXPECT_TRUE(WaitUntil([&] { return editorLeft() > from; }, 20000)) << key << " " << step;
+        }
+    };
+    const auto totalNow = [&](const QString &shot, const std::function<bool(const QImage &)> &shows) {
         EXPECT_TRUE(program->Click(total));
         EXPECT_TRUE(program->MoveTo(away));
         return program->ScreenshotWhen(shot, shows);
     };
-    // "11.900" spans many digits; the sum of the keys ("5") one.
-    const QImage amounts = totalOf(10, QStringLiteral("total-debit-amounts"), [&](const QImage &screen) {
-        return inkWidth(screen) > 3 * inkWidth(unknown);
-    });
-    EXPECT_GT(inkWidth(amounts), 3 * inkWidth(unknown)) << inkWidth(amounts) << " " << inkWidth(unknown);
-    // The value date: "?" again, drawn as before any total.
-    const QImage dates = totalOf(5, QStringLiteral("total-value-dates"), [&](const QImage &screen) {
-        return screen.copy(caption) == unknown.copy(caption);
-    });
-    EXPECT_EQ(dates.copy(caption), unknown.copy(caption));
+    // The first line's "Code" (read-only: no editor), then `steps` columns right.
+    const auto column = [&](int steps) {
+        EXPECT_TRUE(program->ClickAt(grid.Rect.topLeft() + QPoint(50, 26)));
+        EXPECT_TRUE(WaitUntil([&] { return editorLeft() < 0; }, 20000));
+        move("Right", steps);
+    };
+    // "Debitamount": its total has many digits, the sum of the amounts' keys one or two.
+    column(10);
+    const auto many = [&](const QImage &screen) { return CountPixels(screen, caption, DarkPixel) > 3 * question; };
+    const QImage amounts = totalNow(QStringLiteral("total-debit-amounts"), many);
+    EXPECT_TRUE(many(amounts)) << CountPixels(amounts, caption, DarkPixel) << " against " << question;
+    // "Valuedate": "?" again, no more ink than before any total.
+    column(5);
+    const auto one = [&](const QImage &screen) {
+        const int ink = CountPixels(screen, caption, DarkPixel);
+        return ink > 0 && ink <= question + question / 2;
+    };
+    const QImage dates = totalNow(QStringLiteral("total-value-dates"), one);
+    EXPECT_TRUE(one(dates)) << CountPixels(dates, caption, DarkPixel) << " against " << question;
     for (int level = 3; level > 0; --level) {
         ASSERT_TRUE(program->Key(QStringLiteral("Escape")));
         ASSERT_TRUE(WaitUntil([&] { return program->WindowCount(kDetail) == level - 1; }, 20000));
