@@ -174,8 +174,8 @@ public:
     // ---- cached updates ----
     bool CachedUpdates() const { return cachedUpdates_; }
     void SetCachedUpdates(bool value);
-    // Applies the logged changes through ApplyChange and forgets those that succeeded.
-    // Returns the number that failed.
+    // Sends the logged changes through ApplyChange and returns the number that failed. The
+    // log stays whole: CommitUpdates forgets it once the caller's server kept what was sent.
     int ApplyUpdates(int maxErrors = -1);
     void CancelUpdates();
     void CommitUpdates();

@@ -25,8 +25,7 @@ TUpdateStatus TDataSet::UpdateStatus() const {
 }
 
 int TDataSet::ApplyUpdates(int maxErrors) {
-    // The log is left whole: what was sent may still be rolled back with the caller's
-    // transaction, so only CommitUpdates, once that is committed, forgets it.
+    // What was sent may still be rolled back with the caller's transaction.
     CheckBrowseMode();
     int errors = 0;
     for (const TChangeEntry &change : Source()->Changes()) {
