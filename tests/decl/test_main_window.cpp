@@ -309,6 +309,8 @@ TEST_F(MainWindow, AnUntouchedNewRowIsDroppedBySaveAndExitATypedOneIsKept) {
         if (c.leave == Leave::GridEscThenExit) {
             QTest::keyClick(Keys(page->Grid), Qt::Key_Escape);
             EXPECT_EQ(page->TBL->State(), TDataSetState::dsBrowse);
+            EXPECT_EQ(page->TBL->RecordCount(), rows);
+            EXPECT_EQ(page->TBL->Tag(), tag);  // the new-row handler's values no longer count
         }
         if (c.leave == Leave::Save)
             QTest::mouseClick(window_->BSave, Qt::LeftButton, {}, window_->BSave->rect().center());
@@ -323,8 +325,11 @@ TEST_F(MainWindow, AnUntouchedNewRowIsDroppedBySaveAndExitATypedOneIsKept) {
         } else {
             // Only "Adaug inregistrare noua?": nothing is left to save.
             EXPECT_EQ(dialogs.Calls().size(), 1) << dialogs.Texts().join(u'|').toStdString();
-            EXPECT_EQ(page->TBL->RecordCount(), rows);
-            EXPECT_EQ(page->TBL->Tag(), tag);
+            // The exit frees the pages and the tables; "Salveaza" leaves them to look at.
+            if (c.leave == Leave::Save) {
+                EXPECT_EQ(page->TBL->RecordCount(), rows);
+                EXPECT_EQ(page->TBL->Tag(), tag);
+            }
         }
         TFDMemTable saved;
         saved.LoadFromFile(file);
