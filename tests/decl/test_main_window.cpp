@@ -156,6 +156,14 @@ TEST_F(MainWindow, GridFactoryTurnsTheTableIntoTitledLookupAndNumberColumns) {
     EXPECT_TRUE(columns->QuorItems(1)->ReadOnly());
     EXPECT_TRUE(columns->QuorItems(columns->Count() - 1)->IsSelector());
     EXPECT_EQ(grid->SeparatorColumn(), columns->Count() - 1);
+    // Its title button switches the column groups.
+    const TQuorDBColumnTitleCtrlProps &button = columns->QuorItems(columns->Count() - 1)->QuorTitle()->ButtonProps();
+    EXPECT_TRUE(button.Active());
+    EXPECT_EQ(button.Align(), alRight);
+    EXPECT_EQ(button.Width(), 14);
+    EXPECT_EQ(button.Height(), 10);
+    EXPECT_TRUE(button.ShowHint());
+    EXPECT_TRUE(columns->QuorItems(columns->Count() - 1)->OnTitleButtonClick);
 
     TQuorDBColumn *item = grid->GetColumnByFieldName("CODEF_ITEM");
     EXPECT_EQ(item->QuorButtonStyle(), TQuorDBColumnButtonStyle::cbsLookupOnly);

@@ -685,13 +685,16 @@ TEST(DesignFactoryTest, ParentsTabSheetsAndGridColumns) {
     EXPECT_FALSE(data.FieldByName(QStringLiteral("Valoare"))->ValidChars().contains(u'e')) << "digits and signs only";
     EXPECT_EQ(data.FieldByName(QStringLiteral("Cantitate"))->DisplayFormat(), QStringLiteral("###0"));
     EXPECT_EQ(data.FieldByName(QStringLiteral("Data"))->EditMask(), QStringLiteral("99.99.9999"));
-    // The selector parts the principal columns; its title button shows the next group.
+    // The selector parts the principal columns; its title button shows the next group, and
+    // its hint names that group: none yet, as every column is principal.
     EXPECT_TRUE(grid->QuorColumn(5)->IsSelector());
     EXPECT_EQ(grid->SeparatorColumn(), 5);
     EXPECT_EQ(grid->SeparatorMode, smsPrincipale);
     const auto &button = static_cast<TQuorDBColumnTitle *>(grid->QuorColumn(5)->Title())->ButtonProps();
     EXPECT_TRUE(button.Active());
-    EXPECT_EQ(button.Hint(), QStringLiteral("Coloane#SECUNDARE#<F3>"));
+    EXPECT_EQ(button.Width(), 14);
+    EXPECT_TRUE(button.ShowHint());
+    EXPECT_EQ(button.Hint(), QString());
     // Its layout is kept under the form's save name.
     EXPECT_EQ(GridLayout(grid)->SaveName, QStringLiteral("FrmClient_1_QRX_DBGrid1_"));
     EXPECT_EQ(grid->StateDataSource(), form.MainSource());

@@ -1,7 +1,8 @@
 // The data grid's pointer paths with real mouse events: the hint panel under a cell whose text
-// does not fit, the notes zone of a title against the sort step, the corner cell's colour
-// choice, drag scrolling driven through its timer, double clicks into the calculator, and the
-// filter row that scrolls with the grid and takes the condition editor's text on Alt+F1.
+// does not fit and how it goes with its cell, the notes zone of a title against the sort step,
+// the selector's title button, the corner cell's colour choice, drag scrolling driven through
+// its timer, double clicks into the calculator, and the filter row that scrolls with the grid
+// and takes the condition editor's text on Alt+F1.
 
 #include "grid_fixture.h"
 
@@ -10,11 +11,13 @@
 #include "controls/forms/calculator.h"
 #include "controls/edits/active_edits.h"
 #include "controls/forms/panels.h"
+#include "grids/column_titles.h"
 #include "grids/string_grid.h"
 #include "platform/os/paths.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/widgets/timer.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QFrame>
@@ -22,6 +25,9 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
+
+#include <functional>
 
 namespace {
 
@@ -362,4 +368,112 @@ TEST_F(GridMouseTest, RightClickOnALookupCodeOpensItsRecord) {
     Click(3, 2, Qt::NoModifier, Qt::RightButton);
     EXPECT_EQ(opened.size(), 1);
     SetGridShowRecordHook(former);
+}
+
+// The hint shows the current cell's text and goes with that cell: leaving it with a key,
+// rows or columns scrolling under it and typing into it take the panel away, so it never
+// stands over another row nor shows the value being replaced.
+TEST_F(GridMouseTest, HintPanelGoesWithItsCell) {
+    FillInvoices();
+    for (table.First(); !table.Eof(); table.Next()) {
+        table.Edit();
+        table.FieldByName(QStringLiteral("DENUMIRE"))
+            ->SetAsString(table.FieldByName(QStringLiteral("DENUMIRE"))->AsString() +
+                          QStringLiteral(" si Asociatii Consultanta SRL"));
+        table.Post();
+    }
+    table.First();
+    ShowGrid(&table);
+    grid->SetOptions(grid->Options() | dgEditing | dgAlwaysShowEditor);
+    grid->resize(260, 100);
+    QApplication::processEvents();
+    const int lastRow = grid->VisibleRowCount();
+    ASSERT_LT(lastRow, 5) << "rows left below to scroll to";
+    const auto wheelDown = [&] {
+        const QPoint at = CellCenter(2, lastRow);
+        QWheelEvent wheel(at, grid->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(grid->viewport(), &wheel);
+    };
+    const struct {
+        const char *what;
+        int row;
+        std::function<void()> act;
+    } cases[] = {
+        {"Tab to the next column", 1, [&] { Key(Qt::Key_Tab); }},
+        {"Down to the next row", 1, [&] { Key(Qt::Key_Down); }},
+        {"the wheel scrolls the rows under the cell", lastRow, wheelDown},
+        {"the columns scroll", 1, [&] { grid->SetLeftCol(4); }},
+        {"a letter typed into the cell", 1, [&] { Type(QStringLiteral("x")); }},
+    };
+    for (const auto &c : cases) {
+        table.First();
+        grid->SetLeftCol(1);
+        QApplication::processEvents();
+        Click(2, c.row);
+        ASSERT_TRUE(HintShown()) << c.what;
+        ASSERT_EQ(grid->HintRow(), c.row) << c.what;
+        c.act();
+        EXPECT_FALSE(HintShown()) << c.what;
+        if (c.row == lastRow)
+            EXPECT_EQ(grid->Row(), lastRow) << "the rows moved, not the current row";
+        if (table.State() == TDataSetState::dsEdit)
+            table.Cancel();
+    }
+}
+
+// The selector column's title carries the button that switches the column groups, as F3
+// does; its hint names the group that a click shows next.
+TEST_F(GridMouseTest, SelectorTitleButtonSwitchesTheColumnGroups) {
+    FillInvoices();
+    ShowGrid(&table);
+    // COD | selector | DENUMIRE | SUMA, VALOARE (secondary) | DATA
+    TMyDBGridColumns *columns = grid->QuorColumns();
+    TQuorDBColumn *selector = columns->Add();
+    selector->SetFieldName(QStringLiteral("SEL"));
+    selector->SetIsSelector(true);
+    selector->SetIndex(1);
+    columns->QuorItems(3)->SetIsSecondary(true);
+    columns->QuorItems(4)->SetIsSecondary(true);
+    grid->InitForLoaded();
+    grid->ShowSecundary = true;
+    grid->InitSeparatorHint();
+    grid->viewport()->repaint();
+    QApplication::processEvents();
+
+    const TQuorDBColumnTitleCtrlProps &props = selector->QuorTitle()->ButtonProps();
+    EXPECT_TRUE(props.Active());
+    EXPECT_EQ(props.Align(), alRight);
+    EXPECT_EQ(props.Width(), 14);
+    EXPECT_EQ(props.Height(), 10);
+    EXPECT_TRUE(props.Caption().isEmpty());
+    EXPECT_TRUE(props.Font().bold());
+    EXPECT_TRUE(props.ShowHint());
+    EXPECT_TRUE(selector->Observatii().isEmpty()) << "the hint is the button's, not the column's notes";
+    auto *button = grid->viewport()->findChild<QAbstractButton *>(QStringLiteral("B_GridFacturi_SEL"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible());
+    EXPECT_TRUE(grid->CellRect(2, 0).ToQRect().contains(button->geometry().center()))
+        << "inside the selector's title";
+
+    TQuorDBColumn *name = grid->GetColumnByFieldName(QStringLiteral("DENUMIRE"));
+    TQuorDBColumn *amount = grid->GetColumnByFieldName(QStringLiteral("SUMA"));
+    const struct {
+        TSeparatorModeStyle mode;
+        bool nameShown, amountShown;
+        const char *hintBefore;
+    } clicks[] = {
+        {smsSecundare, false, true, "Coloane\nSECUNDARE\n<F3>"},
+        {smsPrincipale, true, false, "Coloane\nPRINCIPALE\n<F3>"},
+    };
+    for (const auto &c : clicks) {
+        EXPECT_EQ(button->toolTip(), QString::fromLatin1(c.hintBefore));
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+        QApplication::processEvents();
+        EXPECT_EQ(grid->SeparatorMode, c.mode) << c.hintBefore;
+        EXPECT_EQ(name->Visible(), c.nameShown) << c.hintBefore;
+        EXPECT_EQ(amount->Visible(), c.amountShown) << c.hintBefore;
+        grid->viewport()->repaint();
+        QApplication::processEvents();
+    }
 }

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QScrollBar>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -104,6 +105,17 @@ TEST_F(TreeViewTest, WheelMovesTheSelection) {
     EXPECT_EQ(tree->currentItem(), Node("Banca"));
     EXPECT_TRUE(Node("Banca")->isSelected());
     EXPECT_EQ(downs, 2);
+
+    // A tree whose nodes open pages only scrolls: the chosen node stays.
+    tree->WheelMovesSelection = false;
+    for (int i = 0; i < 40; ++i)
+        new QTreeWidgetItem(tree, {QStringLiteral("Cont %1").arg(i)});
+    tree->setCurrentItem(Node("Vanzari"));
+    const int top = tree->verticalScrollBar()->value();
+    Wheel(-120);
+    EXPECT_EQ(tree->currentItem(), Node("Vanzari"));
+    EXPECT_GT(tree->verticalScrollBar()->value(), top) << "scrolled down";
+    EXPECT_EQ(downs, 3);
 }
 
 TEST_F(TreeViewTest, FindKeysGoToTheFindDialog) {
