@@ -190,6 +190,7 @@ TEST(ParserExchangeSettingTest, TheFrameworkSettingPointsTheTranslatorToAnotherF
     OraToPGServerPath() = folder + u'/';
     const TSleepHook previousSleep = SetSleepHook([](int) {});
     {
+        TScriptedMessageDlg dialogs;
         TOracleToPostGre translator;
         const auto *exchange = dynamic_cast<TSocketParserExchange *>(&translator.ParserExchange());
         ASSERT_NE(exchange, nullptr);
@@ -203,6 +204,7 @@ TEST(ParserExchangeSettingTest, TheFrameworkSettingPointsTheTranslatorToAnotherF
         EXPECT_TRUE(agent.RequestFiles().first().startsWith(folder + u'/')) << agent.RequestFiles().first().toStdString();
         EXPECT_TRUE(translator.XmlToPostgres());
         EXPECT_EQ(translator.FPGOutput, QStringList {QStringLiteral("SELECT 1;")});
+        EXPECT_TRUE(dialogs.Calls().isEmpty());
     }
     SetSleepHook(previousSleep);
     OraToPGServerPath().clear();

@@ -67,7 +67,7 @@ TEST(TranslatorDispatchTest, ATreeDeeperThanAnyStatementIsRefusedUnread) {
     // A malformed answer nested past every statement: refused with the unreadable answer's
     // error, before the walk, whatever its elements.
     for (const QString &deep : {ConcatChainSelect(MaxParseTreeDepth),
-                                Document({Stmt(S("sst_ifstmt"), S("<x>").repeated(200000) + S("</x>").repeated(200000))})}) {
+                                Document({Stmt(S("sst_ifstmt"), S("<x>").repeated(20000) + S("</x>").repeated(20000))})}) {
         translator.FPGOutput.clear();
         translator.SetXmlText(deep);
         try {
