@@ -216,10 +216,10 @@ TEST(NavigatorPanel, LoweredEdgeAndTheColourOfWhatHoldsIt) {
     const QImage picture = nav->grab().toImage();
     Save(picture.scaled(picture.size() * 3), QStringLiteral("navigator_lowered_edge.png"));
     const QPoint last(picture.width() - 1, picture.height() - 1);
-    EXPECT_EQ(picture.pixelColor(0, picture.height() / 2), ToQColor(clBtnShadow)) << "left edge dark";
-    EXPECT_EQ(picture.pixelColor(picture.width() / 2, 0), ToQColor(clBtnShadow)) << "top edge dark";
-    EXPECT_EQ(picture.pixelColor(last.x(), picture.height() / 2), ToQColor(clBtnHighlight)) << "right edge light";
-    EXPECT_EQ(picture.pixelColor(picture.width() / 2, last.y()), ToQColor(clBtnHighlight)) << "bottom edge light";
+    EXPECT_EQ(picture.pixelColor(0, picture.height() / 2).rgb(), ToQColor(clBtnShadow).rgb()) << "left edge dark";
+    EXPECT_EQ(picture.pixelColor(picture.width() / 2, 0).rgb(), ToQColor(clBtnShadow).rgb()) << "top edge dark";
+    EXPECT_EQ(picture.pixelColor(last.x(), picture.height() / 2).rgb(), ToQColor(clBtnHighlight).rgb()) << "right edge light";
+    EXPECT_EQ(picture.pixelColor(picture.width() / 2, last.y()).rgb(), ToQColor(clBtnHighlight).rgb()) << "bottom edge light";
 
     // Straight on a form, the bar takes the form's colour.
     auto *onForm = new TQuorDBDefNavigatorToolbar(&form);

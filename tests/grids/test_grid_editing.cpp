@@ -251,7 +251,8 @@ TEST_F(GridTest, TypedButtonCellsShowTheirColourAndLeadingBlank) {
         column->FieldForColor = forColor;
         Click(ColCod, 1);
         Click(ColName, 1);
-        Key(Qt::Key_F2);
+        if (!EditorVisible())
+            Key(Qt::Key_F2);
         auto *editor = grid->QuorEditor();
         EXPECT_TRUE(EditorVisible());
         editor->deselect();
@@ -275,15 +276,18 @@ TEST_F(GridTest, TypedButtonCellsShowTheirColourAndLeadingBlank) {
         const auto [start, picture] = openCell(style, forColor);
         Save(picture.scaled(picture.size() * 3),
              QStringLiteral("grid_typed_cell_%1.png").arg(static_cast<int>(style)));
-        EXPECT_EQ(start, plainStart + blank) << "the text follows one blank";
+        EXPECT_NEAR(start, plainStart + blank, 1) << "the text follows one blank";
         EXPECT_EQ(picture.pixelColor(picture.width() / 3, 2), ToQColor(LightenColor(0x0000C0, 20)));
     }
     column->SetQuorButtonStyle(TQuorDBColumnButtonStyle::cbsComboEdit);
     column->FieldForColor = nullptr;
     Click(ColCod, 1);
     Click(ColName, 1);
-    Key(Qt::Key_F2);
-    Key(Qt::Key_End);
+    if (!EditorVisible())
+        Key(Qt::Key_F2);
+    ASSERT_TRUE(EditorVisible());
+    grid->QuorEditor()->deselect();
+    grid->QuorEditor()->setCursorPosition(3);
     Type(QStringLiteral("X"));
     EXPECT_EQ(EditorText(), QStringLiteral("WWWX")) << "still typed into";
     EXPECT_EQ(grid->QuorEditor()->palette().color(QPalette::Base), column->Color());

@@ -27,7 +27,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QWindow>
 #include <array>
 #include <cmath>
@@ -350,25 +349,6 @@ void TQuorTitleForm::hideEvent(QHideEvent *event) {
 void TQuorTitleForm::resizeEvent(QResizeEvent *event) {
     TQuorPaintedForm::resizeEvent(event);
     PlaceLabelInfo();
-}
-
-QRect TQuorTitleForm::MaximizedGeometry() const {
-    const QWidget *main = MainForm();
-    if (main && main != this)
-        return QRect(QPoint(0, 0), main->size());
-    // The main form itself: its own size would keep it as it is.
-    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    return QRect(QPoint(0, 0), screen ? screen->availableGeometry().size() : size());
-}
-
-void TQuorTitleForm::changeEvent(QEvent *event) {
-    TQuorPaintedForm::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange)
-        return;
-    const auto *change = static_cast<QWindowStateChangeEvent *>(event);
-    const Qt::WindowStates now = windowState();
-    if ((now & Qt::WindowMaximized) && !(now & Qt::WindowMinimized) && !(change->oldState() & Qt::WindowMaximized))
-        setGeometry(MaximizedGeometry());
 }
 
 void TQuorTitleForm::mousePressEvent(QMouseEvent *event) {

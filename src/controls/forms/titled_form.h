@@ -129,9 +129,6 @@ public:
     // current one made 100 pixels smaller first (a window that already had the area's size).
     void RememberAndCover(const QRect &area);
     void RestoreRemembered();
-    // Where the window goes when maximized: at (0, 0), as large as the main form, or as the
-    // screen's work area for the main form itself and while there is none.
-    QRect MaximizedGeometry() const;
 
     // Fields.
     QPointer<QWidget> ParavanFrm;
@@ -155,8 +152,6 @@ protected:
     bool event(QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    // Maximized: MaximizedGeometry.
-    void changeEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

@@ -168,42 +168,6 @@ TEST(TitledForm, CaptionDoubleClickMaximizesAndRestores) {
     EXPECT_FALSE(form.windowState() & Qt::WindowMaximized);
 }
 
-// Maximized, a titled form stands at (0, 0) with the main form's size; the main form itself
-// (or any form while there is none) takes the screen's work area.
-TEST(TitledForm, MaximizedAtOriginWithTheMainFormsSize) {
-    QWidget main;
-    main.setGeometry(50, 60, 500, 400);
-    const QSize workArea = QGuiApplication::primaryScreen()->availableGeometry().size();
-    struct TCase {
-        const char *name;
-        bool withMain;
-        bool isMain;
-        bool byCaption;
-        QSize size;
-    };
-    const TCase cases[] = {
-        {"under a main form", true, false, false, {500, 400}},
-        {"under a main form, caption double-click", true, false, true, {500, 400}},
-        {"no main form", false, false, false, workArea},
-        {"the main form itself", false, true, false, workArea},
-    };
-    for (const TCase &c : cases) {
-        TQuorTitleForm form;
-        SetMainForm(c.withMain ? &main : c.isMain ? &form : nullptr);
-        form.setGeometry(100, 100, 300, 200);
-        ActivateShown(form);
-        if (c.byCaption)
-            QTest::mouseDClick(form.TitleBar(), Qt::LeftButton, {}, QPoint(100, 10));
-        else
-            form.showMaximized();
-        EXPECT_TRUE(form.windowState() & Qt::WindowMaximized) << c.name;
-        EXPECT_EQ(form.geometry(), QRect(QPoint(0, 0), c.size)) << c.name;
-        form.showNormal();
-        EXPECT_EQ(form.size(), QSize(300, 200)) << c.name << ": restored";
-        SetMainForm(nullptr);
-    }
-}
-
 TEST(TitledForm, FramePaintedUnlessExcluded) {
     TQuorTitleForm form;
     form.resize(200, 150);
