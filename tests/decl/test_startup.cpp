@@ -406,7 +406,8 @@ TEST_F(Startup, RegisteredKindRunsToItsEnd) {
     EXPECT_TRUE(QFileInfo::exists(period + "STATUS.FDS"));
     EXPECT_EQ(CurrentDECL, nullptr);
     EXPECT_EQ(OptObj, nullptr);
-    EXPECT_TRUE(QFileInfo::exists(InProgramDir("Defaults.Ini")));
+    // The run changed no setting, so the exit writes no Defaults.Ini of its own.
+    EXPECT_FALSE(QFileInfo::exists(InProgramDir("Defaults.Ini")));
     EXPECT_NE(Ml, nullptr);
     EXPECT_NE(Ml0, nullptr);
     EXPECT_EQ(Ml->parent(), QCoreApplication::instance());
