@@ -330,6 +330,8 @@ TModalResult TQuorSFormExt::ShowForm(QWidget *Control, int NewWidth, int NewHeig
     CurrentSearchFormExt = this;
     FModalShow = false;
     setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
+    if (FormState() & Qt::WindowMaximized)
+        RestoreForm();
     SetVisibleTitleBar(true);
     TQuorDBDataViewInfo *info = GetViewInfo();
     if (info) {

@@ -2,6 +2,7 @@
 // typed into an amount, a long error list, the filter row over a scrolled grid, the heights
 // of the bottom panels. Each run is driven through the X server's mouse and keys.
 
+#include "asrun/drill_down.h"
 #include "asrun/driven_program.h"
 
 #include <QCryptographicHash>
@@ -20,8 +21,6 @@ namespace {
 
 const QStringList kSaftArguments{QStringLiteral("3"), QStringLiteral("2024"), QStringLiteral("QRX_FIRMA"),
                                  QStringLiteral("SAF")};
-const QString kMain = QStringLiteral("DECLFrm");
-const QString kDetail = QStringLiteral("DECLDetFrm");
 const QString kMessage = QStringLiteral("MessageForm");
 
 bool DarkPixel(const QColor &c) { return c.red() < 110 && c.green() < 110 && c.blue() < 110; }
@@ -180,39 +179,6 @@ protected:
         ASSERT_TRUE(program.Click(Shown(program, QStringLiteral("bAdd"), kMain)));
         ASSERT_TRUE(program.Click(Shown(program, QStringLiteral("BtnDa"), kMessage)));
         ASSERT_TRUE(program.WaitForGone(kMessage));
-    }
-
-    // The grid's editor once it stands right of `from` (a move with the keys lands there); of
-    // two windows of one name, the editor of either that stands there.
-    std::optional<TMappedWidget> EditorRightOf(const TDrivenProgram &program, const QString &editor,
-                                               const QString &window, int from) {
-        std::optional<TMappedWidget> found;
-        WaitUntil(
-            [&] {
-                for (const TMappedWidget &widget : program.Widgets())
-                    if (widget.Name == editor && widget.Window == window && widget.Rect.left() > from)
-                        found = widget;
-                return found.has_value();
-            },
-            20000);
-        return found;
-    }
-
-    // The first row's key cell (read-only: no editor) clicked, then Right column by column
-    // until the editor stands `steps` columns right of it.
-    std::optional<TMappedWidget> EditFirstRowAfter(const TDrivenProgram &program, const TMappedWidget &grid,
-                                                   const QString &editor, const QString &window, int steps) {
-        EXPECT_TRUE(program.ClickAt(grid.Rect.topLeft() + QPoint(50, 26)));
-        std::optional<TMappedWidget> found;
-        int from = grid.Rect.left();
-        for (int step = 0; step < steps; ++step) {
-            EXPECT_TRUE(program.Key(QStringLiteral("Right")));
-            found = EditorRightOf(program, editor, window, from);
-            if (!found)
-                return std::nullopt;
-            from = found->Rect.left();
-        }
-        return found;
     }
 };
 
@@ -442,38 +408,9 @@ TEST_F(AsRunEditing, ANewRowLeftEmptyIsDroppedByTheExitATypedOneIsSaved) {
 TEST_F(AsRunEditing, TheColumnTotalSumsTheAmountsShownAndNoDates) {
     std::unique_ptr<TDrivenProgram> program = StartSaft();
     ASSERT_TRUE(program);
-    const TMappedWidget tree = Shown(*program, QStringLiteral("Tree"), kMain);
-    ASSERT_TRUE(program->ClickAt(tree.Rect.topLeft() + QPoint(60, 9)));
-    for (int node = 0; node < 3; ++node)
-        ASSERT_TRUE(program->Key(QStringLiteral("Down")));
-    const TMappedWidget ledger = Shown(*program, QStringLiteral("Grid_GENERALLEDGERENTRIES"), kMain);
-    // Ledger "det_journal", journals' "det_transaction", transactions' "det_transactionline".
-    std::optional<TMappedWidget> lookup =
-        EditFirstRowAfter(*program, ledger, QStringLiteral("Inplace_Grid_GENERALLEDGERENTRIES"), kMain, 4);
-    TMappedWidget grid;
-    for (int level = 0; level < 3; ++level) {
-        ASSERT_TRUE(lookup) << level;
-        ASSERT_TRUE(program->Click(*lookup));
-        ASSERT_TRUE(WaitUntil([&] { return program->WindowCount(kDetail) == level + 1; }, 20000));
-        QList<TMappedWidget> grids;
-        ASSERT_TRUE(WaitUntil(
-            [&] {
-                grids.clear();
-                for (const TMappedWidget &widget : program->Widgets())
-                    if (widget.Name == QLatin1String("Grid") && widget.Window == kDetail)
-                        grids << widget;
-                return grids.size() == level + 1;
-            },
-            20000));
-        grid = grids.last();
-        if (level == 0) {
-            lookup = EditFirstRowAfter(*program, grid, QStringLiteral("Inplace_Grid"), kDetail, 5);
-        } else if (level == 1) {
-            ASSERT_TRUE(program->ClickAt(grid.Rect.topLeft() + QPoint(50, 26)));
-            ASSERT_TRUE(program->Key(QStringLiteral("End")));
-            lookup = EditorRightOf(*program, QStringLiteral("Inplace_Grid"), kDetail, grid.Rect.center().x());
-        }
-    }
+    const QList<TMappedWidget> levels = DrillDownToFirstLines(*program, Shown(*program, QStringLiteral("Tree"), kMain));
+    ASSERT_EQ(levels.size(), 3);
+    TMappedWidget grid = levels.last();
     // The newest window's widgets are the last of their names in the map.
     const auto newest = [&](const char *name) {
         TMappedWidget found;
@@ -621,48 +558,19 @@ TEST_F(AsRunEditing, AListOfBadValuesFitsTheScreenAndScrolls) {
 TEST_F(AsRunEditing, TheFilterRowStaysOnItsColumnsWhenTheGridScrolls) {
     std::unique_ptr<TDrivenProgram> program = StartSaft();
     ASSERT_TRUE(program);
-    const TMappedWidget tree = Shown(*program, QStringLiteral("Tree"), kMain);
-    ASSERT_TRUE(program->ClickAt(tree.Rect.topLeft() + QPoint(60, 9)));
-    for (int node = 0; node < 3; ++node)
-        ASSERT_TRUE(program->Key(QStringLiteral("Down")));
-    const TMappedWidget ledger = Shown(*program, QStringLiteral("Grid_GENERALLEDGERENTRIES"), kMain);
-
-    // Ledger "det_journal" (4 right of "Code"), journals' "det_transaction" (5), transactions'
-    // "det_transactionline" (their last column): each opens the next level over the one before.
+    // The ledger's journals, their transactions, the first transaction's lines: each opens the
+    // next level over the one before.
     const char *const names[] = {"journals", "transactions", "lines"};
     struct Opened {
         TMappedWidget grid, filter;
     };
+    const QList<TMappedWidget> grids = DrillDownToFirstLines(*program, Shown(*program, QStringLiteral("Tree"), kMain));
+    ASSERT_EQ(grids.size(), 3);
     QList<Opened> opened;
-    std::optional<TMappedWidget> lookup =
-        EditFirstRowAfter(*program, ledger, QStringLiteral("Inplace_Grid_GENERALLEDGERENTRIES"), kMain, 4);
     for (int level = 0; level < 3; ++level) {
-        ASSERT_TRUE(lookup) << names[level];
-        ASSERT_TRUE(program->Click(*lookup));
-        ASSERT_TRUE(WaitUntil([&] { return program->WindowCount(kDetail) == level + 1; }, 20000));
-        // The newest window's grid and filter row are the last of their names in the map.
-        const auto newest = [&](const QString &name) {
-            QList<TMappedWidget> found;
-            WaitUntil(
-                [&] {
-                    found.clear();
-                    for (const TMappedWidget &widget : program->Widgets())
-                        if (widget.Name == name && widget.Window == kDetail)
-                            found << widget;
-                    return found.size() == level + 1;
-                },
-                20000);
-            return found.value(level);
-        };
-        opened << Opened{newest(QStringLiteral("Grid")), newest(QStringLiteral("GFilter"))};
-        const TMappedWidget &grid = opened.last().grid;
-        if (level == 0) {
-            lookup = EditFirstRowAfter(*program, grid, QStringLiteral("Inplace_Grid"), kDetail, 5);
-        } else if (level == 1) {
-            ASSERT_TRUE(program->ClickAt(grid.Rect.topLeft() + QPoint(50, 26)));
-            ASSERT_TRUE(program->Key(QStringLiteral("End")));
-            lookup = EditorRightOf(*program, QStringLiteral("Inplace_Grid"), kDetail, grid.Rect.center().x());
-        }
+        const std::optional<TMappedWidget> filter = InDetail(*program, QStringLiteral("GFilter"), level, 3);
+        ASSERT_TRUE(filter) << names[level];
+        opened << Opened{grids[level], *filter};
     }
 
     for (int level = 2; level >= 0; --level) {

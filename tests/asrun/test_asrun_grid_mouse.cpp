@@ -4,6 +4,7 @@
 // mouse and keys and looked at in screenshots.
 
 #include "asrun/asrun_fixture.h"
+#include "asrun/drill_down.h"
 
 #include "core/persistence.h"
 
@@ -14,8 +15,6 @@
 
 namespace {
 
-const QString kMain = QStringLiteral("DECLFrm");
-const QString kDetail = QStringLiteral("DECLDetFrm");
 
 // Pixels that differ between two screenshots inside `rect`.
 int Differences(const QImage &a, const QImage &b, const QRect &rect) {
@@ -81,83 +80,6 @@ protected:
             EXPECT_TRUE(program.Key(QString::fromLatin1(key)));
         return Widget(program, "Grid_ACCOUNT", kMain);
     }
-
-    // The grid's editor once it stands right of `from` (a move with the keys lands there).
-    std::optional<TMappedWidget> EditorRightOf(const TDrivenProgram &program, const QString &editor,
-                                               const QString &window, int from) {
-        std::optional<TMappedWidget> found;
-        WaitUntil(
-            [&] {
-                for (const TMappedWidget &widget : program.Widgets())
-                    if (widget.Name == editor && widget.Window == window && widget.Rect.left() > from)
-                        found = widget;
-                return found.has_value();
-            },
-            20000);
-        return found;
-    }
-
-    // The first row's key cell clicked, then Right column by column until the editor stands
-    // `steps` columns right of it.
-    std::optional<TMappedWidget> EditFirstRowAfter(const TDrivenProgram &program, const TMappedWidget &grid,
-                                                   const QString &editor, const QString &window, int steps) {
-        EXPECT_TRUE(program.ClickAt(grid.Rect.topLeft() + QPoint(50, 26)));
-        std::optional<TMappedWidget> found;
-        int from = grid.Rect.left();
-        for (int step = 0; step < steps; ++step) {
-            EXPECT_TRUE(program.Key(QStringLiteral("Right")));
-            found = EditorRightOf(program, editor, window, from);
-            if (!found)
-                return std::nullopt;
-            from = found->Rect.left();
-        }
-        return found;
-    }
-
-    // The widget of that name in the newest of `count` drill-down windows.
-    TMappedWidget Newest(const TDrivenProgram &program, const QString &name, int count) {
-        QList<TMappedWidget> found;
-        WaitUntil(
-            [&] {
-                found.clear();
-                for (const TMappedWidget &widget : program.Widgets())
-                    if (widget.Name == name && widget.Window == kDetail)
-                        found << widget;
-                return found.size() == count;
-            },
-            20000);
-        EXPECT_EQ(found.size(), count) << name.toStdString();
-        return found.value(count - 1);
-    }
-
-    // The transaction lines of the first transaction: the ledger's "det_journal", the
-    // journal's "det_transaction", the transaction's "det_transactionline", each a drill-down
-    // over the one before. Answers the lines' grid.
-    std::optional<TMappedWidget> OpenLines(const TDrivenProgram &program) {
-        const TMappedWidget tree = Widget(program, "Tree", kMain);
-        EXPECT_TRUE(program.ClickAt(tree.Rect.topLeft() + QPoint(60, 9)));
-        for (int node = 0; node < 3; ++node)
-            EXPECT_TRUE(program.Key(QStringLiteral("Down")));
-        const TMappedWidget ledger = Widget(program, "Grid_GENERALLEDGERENTRIES", kMain);
-        std::optional<TMappedWidget> lookup =
-            EditFirstRowAfter(program, ledger, QStringLiteral("Inplace_Grid_GENERALLEDGERENTRIES"), kMain, 4);
-        for (int level = 1; level <= 3; ++level) {
-            if (!lookup || !program.Click(*lookup) ||
-                !WaitUntil([&] { return program.WindowCount(kDetail) == level; }, 20000))
-                return std::nullopt;
-            const TMappedWidget grid = Newest(program, QStringLiteral("Grid"), level);
-            if (level == 1) {
-                lookup = EditFirstRowAfter(program, grid, QStringLiteral("Inplace_Grid"), kDetail, 5);
-            } else if (level == 2) {
-                EXPECT_TRUE(program.ClickAt(grid.Rect.topLeft() + QPoint(50, 26)));
-                EXPECT_TRUE(program.Key(QStringLiteral("End")));
-                lookup = EditorRightOf(program, QStringLiteral("Inplace_Grid"), kDetail, grid.Rect.center().x());
-            } else {
-                return grid;
-            }
-        }
-        return std::nullopt;
-    }
 };
 
 }  // namespace
@@ -219,8 +141,9 @@ TEST_F(AsRunGridMouse, TheSelectorsTitleSwitchesTheColumnGroups) {
 TEST_F(AsRunGridMouse, TheHintOfATruncatedCellGoesWithItsCell) {
     std::unique_ptr<TDrivenProgram> program = Launch(kSaft);
     ASSERT_TRUE(program);
-    const std::optional<TMappedWidget> lines = OpenLines(*program);
-    ASSERT_TRUE(lines);
+    const QList<TMappedWidget> levels = DrillDownToFirstLines(*program, Widget(*program, "Tree", kMain));
+    ASSERT_EQ(levels.size(), 3);
+    const std::optional<TMappedWidget> lines = levels.last();
     // The lines' cell editor: the other drill-downs keep theirs where they stand, so the
     // lines' one is the editor found at a place where none stood before the last key.
     const QString editor = QStringLiteral("Inplace_Grid");

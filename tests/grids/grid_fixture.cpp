@@ -120,3 +120,15 @@ bool GridTest::EditorVisible() const {
 }
 
 QString GridTest::FieldText(const QString &field) const { return table.FieldByName(field)->Text(); }
+
+TQuorDBColumn *GridTest::AddSelectorAfterCode() {
+    TMyDBGridColumns *columns = grid->QuorColumns();
+    TQuorDBColumn *selector = columns->Add();
+    selector->SetFieldName(QStringLiteral("SEL"));
+    selector->SetIsSelector(true);
+    selector->SetIndex(1);
+    columns->QuorItems(3)->SetIsSecondary(true);
+    columns->QuorItems(4)->SetIsSecondary(true);
+    grid->InitForLoaded();
+    return selector;
+}

@@ -41,6 +41,9 @@ protected:
     void ShowGrid(TDataSet *dataSet);
     // The table with five invoices: codes 1..5 (Popescu, Ionescu, Alfa Beta, Zeta, Pop).
     void FillInvoices();
+    // The columns as COD | selector "SEL" | DENUMIRE | SUMA, VALOARE (secondary) | DATA, laid
+    // out; answers the selector.
+    TQuorDBColumn *AddSelectorAfterCode();
 
     // Real input: keys go to the widget that has the focus.
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);

@@ -328,15 +328,7 @@ TEST_F(GridLayoutTest, GroupsComeBackAndAMovedColumnJoinsTheGroupShown) {
     auto open = [&] {
         ShowGrid(&table);
         grid->CutExpand = true;
-        // COD | selector | DENUMIRE | SUMA, VALOARE (secondary) | DATA
-        TMyDBGridColumns *columns = grid->QuorColumns();
-        selector = columns->Add();
-        selector->SetFieldName(QStringLiteral("SEL"));
-        selector->SetIsSelector(true);
-        selector->SetIndex(1);
-        columns->QuorItems(3)->SetIsSecondary(true);
-        columns->QuorItems(4)->SetIsSecondary(true);
-        grid->InitForLoaded();
+        selector = AddSelectorAfterCode();
         TQuorGridLayout *layout = GridLayout(grid);
         layout->InitRunTimeConfig(QStringLiteral("FACT"), QStringLiteral("LIST"), QStringLiteral("?"));
         return layout;
@@ -523,15 +515,7 @@ TEST_F(GridLayoutTest, AColumnDraggedByItsTitleEmptiesEveryFilterCell) {
 
 TEST_F(GridLayoutTest, TheColumnChooserEmptiesTheFilterCellsFromTheSelectorOn) {
     ShowGrid(&table);
-    // COD | selector | DENUMIRE | SUMA, VALOARE (secondary) | DATA
-    TMyDBGridColumns *columns = grid->QuorColumns();
-    TQuorDBColumn *selector = columns->Add();
-    selector->SetFieldName(QStringLiteral("SEL"));
-    selector->SetIsSelector(true);
-    selector->SetIndex(1);
-    columns->QuorItems(3)->SetIsSecondary(true);
-    columns->QuorItems(4)->SetIsSecondary(true);
-    grid->InitForLoaded();
+    TQuorDBColumn *selector = AddSelectorAfterCode();
     TQuorStringGrid *row = AddFilterRow(grid, window.get());
     TQuorGridLayout *layout = GridLayout(grid);
     layout->InitRunTimeConfig(QStringLiteral("FACT"), QStringLiteral("LIST"), QStringLiteral("?"));

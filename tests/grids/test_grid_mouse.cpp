@@ -427,15 +427,7 @@ TEST_F(GridMouseTest, HintPanelGoesWithItsCell) {
 TEST_F(GridMouseTest, SelectorTitleButtonSwitchesTheColumnGroups) {
     FillInvoices();
     ShowGrid(&table);
-    // COD | selector | DENUMIRE | SUMA, VALOARE (secondary) | DATA
-    TMyDBGridColumns *columns = grid->QuorColumns();
-    TQuorDBColumn *selector = columns->Add();
-    selector->SetFieldName(QStringLiteral("SEL"));
-    selector->SetIsSelector(true);
-    selector->SetIndex(1);
-    columns->QuorItems(3)->SetIsSecondary(true);
-    columns->QuorItems(4)->SetIsSecondary(true);
-    grid->InitForLoaded();
+    TQuorDBColumn *selector = AddSelectorAfterCode();
     grid->ShowSecundary = true;
     grid->InitSeparatorHint();
     grid->viewport()->repaint();

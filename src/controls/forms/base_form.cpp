@@ -612,7 +612,7 @@ QMenu *TQuorForm::SystemMenu() {
         return systemMenu_.get();
     systemMenu_ = std::make_unique<QMenu>();
     const QHash<QString, std::function<void()>> commands{
-        {QStringLiteral("restore"), [this] { showNormal(); }},
+        {QStringLiteral("restore"), [this] { RestoreForm(); }},
         {QStringLiteral("move"),
          [this] {
              if (windowHandle())
@@ -624,7 +624,7 @@ QMenu *TQuorForm::SystemMenu() {
                  windowHandle()->startSystemResize(Qt::BottomEdge | Qt::RightEdge);
          }},
         {QStringLiteral("minimize"), [this] { showMinimized(); }},
-        {QStringLiteral("maximize"), [this] { showMaximized(); }},
+        {QStringLiteral("maximize"), [this] { MaximizeForm(); }},
         {QStringLiteral("close"), [this] { close(); }},
     };
     for (const TSystemMenuCaption &caption : captions) {
@@ -640,7 +640,7 @@ void TQuorForm::ShowSystemMenu() {
     if (!menu)
         return;
     // The commands that fit the window's state, as the platform's menu offers them.
-    const Qt::WindowStates state = windowState();
+    const Qt::WindowStates state = FormState();
     const bool normal = !(state & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
     for (QAction *action : menu->actions()) {
         const QString command = action->objectName();

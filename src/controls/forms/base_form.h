@@ -204,6 +204,11 @@ public:
     // without border or system menu.
     QMenu *SystemMenu();
     void ShowSystemMenu();
+    // Maximize and restore as the caption double-click and the system menu ask them; the titled
+    // form places a maximized window itself.
+    virtual void MaximizeForm() { showMaximized(); }
+    virtual void RestoreForm() { showNormal(); }
+    virtual Qt::WindowStates FormState() const { return windowState(); }
     // The width of the frame the form paints itself around its client area (0: none).
     virtual int NonClientWidth() const { return 0; }
 

@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QWindow>
 #include <array>
 #include <cmath>
@@ -363,6 +364,8 @@ void TQuorTitleForm::mousePressEvent(QMouseEvent *event) {
 }
 
 void TQuorTitleForm::StartMove(const QPoint &globalPos) {
+    if (maximized_)
+        return;  // a maximized window stays where it is
     if (windowHandle() && windowHandle()->startSystemMove())
         return;
     moving_ = true;
@@ -391,10 +394,53 @@ void TQuorTitleForm::mouseDoubleClickEvent(QMouseEvent *event) {
         TQuorPaintedForm::mouseDoubleClickEvent(event);
         return;
     }
-    if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
-        showNormal();
+    if (FormState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
+        RestoreForm();
     else
-        showMaximized();
+        MaximizeForm();
+}
+
+QRect TQuorTitleForm::MaximizedGeometry() const {
+    const QWidget *main = MainForm();
+    if (main && main != this)
+        return QRect(QPoint(0, 0), main->size());
+    // The main form itself: its own size would keep it as it is.
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    return QRect(QPoint(0, 0), screen ? screen->availableGeometry().size() : size());
+}
+
+void TQuorTitleForm::MaximizeForm() {
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowFullScreen))
+        showNormal();
+    if (!maximized_)
+        normalGeometry_ = geometry();
+    maximized_ = true;
+    setGeometry(MaximizedGeometry());
+    if (!isVisible())
+        show();
+}
+
+void TQuorTitleForm::RestoreForm() {
+    if (windowState() & Qt::WindowMinimized) {
+        // Back from the task bar to what it was, maximized included.
+        showNormal();
+        if (maximized_)
+            setGeometry(MaximizedGeometry());
+        return;
+    }
+    if (windowState() != Qt::WindowNoState)
+        showNormal();
+    if (maximized_) {
+        maximized_ = false;
+        setGeometry(normalGeometry_);
+    }
+}
+
+Qt::WindowStates TQuorTitleForm::FormState() const {
+    Qt::WindowStates state = windowState();
+    if (maximized_ && !(state & Qt::WindowMinimized))
+        state |= Qt::WindowMaximized;
+    return state;
 }
 
 // --- TQuorMessageForm.

@@ -129,6 +129,14 @@ public:
     // current one made 100 pixels smaller first (a window that already had the area's size).
     void RememberAndCover(const QRect &area);
     void RestoreRemembered();
+    // Where the window goes when maximized: at (0, 0), as large as the main form, or as the
+    // screen's work area for the main form itself and while there is none.
+    QRect MaximizedGeometry() const;
+    // The window system would keep its own maximized geometry, so the form places itself there
+    // and keeps the state: a frameless window has no frame the window system would draw anyway.
+    void MaximizeForm() override;
+    void RestoreForm() override;
+    Qt::WindowStates FormState() const override;
 
     // Fields.
     QPointer<QWidget> ParavanFrm;
@@ -170,6 +178,8 @@ private:
     QPointer<TQuorFmtLabel> FLabelInfo;
     TQuorCustomizers FCustomizers;
     bool moving_ = false;
+    bool maximized_ = false;
+    QRect normalGeometry_;
     QPoint moveStartMouse_;
     QPoint moveStartPos_;
 };

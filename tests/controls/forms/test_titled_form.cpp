@@ -20,6 +20,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QImage>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -158,14 +159,63 @@ TEST(TitledForm, DraggingTheTitleBarMovesTheForm) {
     ProgramSwitches().TouchScreenMode = false;
 }
 
-TEST(TitledForm, CaptionDoubleClickMaximizesAndRestores) {
-    TQuorTitleForm form;
-    form.setGeometry(100, 100, 400, 300);
-    ActivateShown(form);
-    QTest::mouseDClick(form.TitleBar(), Qt::LeftButton, {}, QPoint(100, 10));
-    EXPECT_TRUE(form.windowState() & Qt::WindowMaximized);
-    QTest::mouseDClick(form.TitleBar(), Qt::LeftButton, {}, QPoint(100, 10));
-    EXPECT_FALSE(form.windowState() & Qt::WindowMaximized);
+// Maximized, a titled form stands at (0, 0) with the main form's size; the main form itself
+// (or any form while there is none) takes the screen's work area. The caption double-click and
+// the system menu maximize alike, and restoring gives back the size and place it had.
+TEST(TitledForm, MaximizedAtOriginWithTheMainFormsSizeAndRestored) {
+    QWidget main;
+    main.setGeometry(50, 60, 500, 400);
+    const QSize workArea = QGuiApplication::primaryScreen()->availableGeometry().size();
+    enum TWay { ByCaption, BySystemMenu };
+    struct TCase {
+        const char *name;
+        bool withMain;
+        bool isMain;
+        TWay way;
+        QSize size;
+    };
+    const TCase cases[] = {
+        {"under a main form, caption double-click", true, false, ByCaption, {500, 400}},
+        {"under a main form, system menu", true, false, BySystemMenu, {500, 400}},
+        {"no main form", false, false, ByCaption, workArea},
+        {"the main form itself", false, true, BySystemMenu, workArea},
+    };
+    const auto menuCommand = [](TQuorTitleForm &form, const char *command) {
+        QAction *action = form.SystemMenu()->findChild<QAction *>(QLatin1String(command));
+        ASSERT_NE(action, nullptr);
+        form.ShowSystemMenu();  // enables the commands that fit the state
+        ASSERT_TRUE(action->isEnabled()) << command;
+        action->trigger();
+        form.SystemMenu()->hide();
+    };
+    const auto act = [&](TQuorTitleForm &form, TWay way, const char *command) {
+        if (way == ByCaption)
+            QTest::mouseDClick(form.TitleBar(), Qt::LeftButton, {}, QPoint(100, 10));
+        else
+            menuCommand(form, command);
+        QCoreApplication::processEvents();
+    };
+    for (const TCase &c : cases) {
+        TQuorTitleForm form;
+        SetMainForm(c.withMain ? &main : c.isMain ? &form : nullptr);
+        const QRect normal(100, 100, 300, 200);
+        form.setGeometry(normal);
+        ActivateShown(form);
+        act(form, c.way, "maximize");
+        EXPECT_TRUE(form.FormState() & Qt::WindowMaximized) << c.name;
+        EXPECT_EQ(form.geometry(), QRect(QPoint(0, 0), c.size)) << c.name;
+
+        // A maximized window is not dragged by its title bar.
+        QTest::mousePress(form.TitleBar(), Qt::LeftButton, {}, QPoint(100, 10));
+        QTest::mouseMove(form.TitleBar(), QPoint(150, 40));
+        QTest::mouseRelease(form.TitleBar(), Qt::LeftButton, {}, QPoint(150, 40));
+        EXPECT_EQ(form.pos(), QPoint(0, 0)) << c.name;
+
+        act(form, c.way, "restore");
+        EXPECT_FALSE(form.FormState() & Qt::WindowMaximized) << c.name;
+        EXPECT_EQ(form.geometry(), normal) << c.name << ": restored";
+        SetMainForm(nullptr);
+    }
 }
 
 TEST(TitledForm, FramePaintedUnlessExcluded) {
