@@ -322,16 +322,18 @@ TQuorDBColumnTitleButton::TQuorDBColumnTitleButton(QWidget *parent, TQuorDBColum
     f.setPixelSize(11);
     setFont(f);
     SetTipBulina(1);
-    connect(this, &QAbstractButton::clicked, this, [this] { ClickTitle(); });
+    connect(this, &TButtonControl::OnClick, this, [this] {
+        if (manager_)
+            manager_->ControlClicked();
+    });
 }
 
-void TQuorDBColumnTitleButton::ClickTitle() {
+void TQuorDBColumnTitleButton::Click() {
     TQuorDBColumn *column = manager_ ? manager_->ParentColumn() : nullptr;
     TQuorDBCustomGrid *grid = column ? column->QuorGrid() : nullptr;
     if (grid && grid->DataSource() && grid->DataSource()->DataSet() && grid->DataSource()->DataSet()->ControlsDisabled())
         return;
-    if (manager_)
-        manager_->ControlClicked();
+    TQuorGlassButton::Click();
 }
 
 void TQuorDBColumnTitleButton::paintEvent(QPaintEvent *event) {

@@ -185,8 +185,9 @@ public:
     // Font 11 pixels high, face 1.
     explicit TQuorDBColumnTitleButton(QWidget *parent, TQuorDBColumnTitleCtrl *manager);
     TQuorDBColumnTitleCtrl *Manager() const { return manager_; }
-    // Ignored while the grid's data set has its controls disabled.
-    void ClickTitle();
+    // The whole click (recorder line, trace, handler) is ignored while the grid's data set
+    // has its controls disabled.
+    void Click() override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -144,6 +144,17 @@ TEST_F(GridTitlesTest, TheClickedControlIsTheSender) {
         ASSERT_NE(control, nullptr);
         ClickControl(name);
         EXPECT_EQ(senders, QList<QObject *>{control});
+        if (auto *button = qobject_cast<TQuorDBColumnTitleButton *>(control)) {
+            // The button's click, with the mouse or in code, is nobody's while the data set's
+            // controls are disabled; in code it is the same click as the mouse's.
+            table.DisableControls();
+            ClickControl(name);
+            button->Click();
+            EXPECT_EQ(senders.size(), 1);
+            table.EnableControls();
+            button->Click();
+            EXPECT_EQ(senders, (QList<QObject *>{control, control}));
+        }
         props.SetActive(false);
         Paint();
     }
