@@ -361,7 +361,8 @@ TFrmObjInspector::TFrmObjInspector() : TQuorDBEditForm(nullptr) {
     Grid = new TQuorDBGrid(pObj);
     Grid->setObjectName(QStringLiteral("Grid"));
     Grid->SetReadOnly(true);
-    Grid->SetOptions(dgTitles | dgColLines | dgRowLines | dgRowSelect | dgAlwaysShowSelection);
+    // The indicator column stands over the filter row's fixed cell.
+    Grid->SetOptions(dgTitles | dgIndicator | dgColLines | dgRowLines | dgRowSelect | dgAlwaysShowSelection);
     const struct {
         const char *field;
         const char *title;
@@ -377,6 +378,9 @@ TFrmObjInspector::TFrmObjInspector() : TQuorDBEditForm(nullptr) {
     }
     Grid->UseFilter = true;
     Grid->SetFilterGrid(GFilter);
+    // The row's fixed cell as wide as the indicator, so that each cell stands over its column
+    // (its one pixel of grid line included).
+    GFilter->SetColWidths(0, IndicatorWidth + 1);
     Grid->OnCellClick = [this](TColumn *column) {
         if (column)
             OnGridClicked(column->FieldName());

@@ -392,7 +392,7 @@ struct TShownList {
 };
 
 // Notes the next pick list, then presses `key` on it (Return takes the row it opened on).
-void NoteList(TShownList &shown, int key, bool picture = false) {
+void NoteList(TShownList &shown, Qt::Key key, bool picture = false) {
     WhenShown<TQuorListDialogFrm>([&shown, key, picture](TQuorListDialogFrm *form) {
         TQuorListDlg *list = form->Dlg;
         shown.caption = list->Caption();
