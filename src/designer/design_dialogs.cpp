@@ -187,9 +187,8 @@ TEditMemo::TEditMemo(QWidget *owner) : TQuorDBEditForm(owner) {
     SetColor(MemoFormColor);
     SetVisibleLabelInfo(false);
     setMinimumSize(250, 300);
-    QMargins frame = contentsMargins();
-    frame += QMargins(5, 5, 5, 5);
-    setContentsMargins(frame);
+    SetBorderWidth(5);
+    const QMargins frame = contentsMargins();
     const int titleHeight = TitleBar() ? TitleBar()->height() : 0;
     resize(MemoClientWidth + frame.left() + frame.right(), MemoClientHeight + titleHeight + frame.top() + frame.bottom());
     const QRect client(frame.left(), frame.top() + titleHeight, MemoClientWidth, MemoClientHeight);

@@ -96,6 +96,7 @@ void TDesignTool::CommonSetUp(QWidget *X, int kind, QWidget *R, const QString &p
     X->setObjectName(UniqueName(prefix));
     X->setGeometry(bounds);
     SetAlign(X, alNone);
+    SetAlignWithMargins(X, false);
     X->setProperty("HelpKeyword", QStringLiteral("New"));
     SetComponentTag(X, kind);
     X->setToolTip(QString());
@@ -103,18 +104,46 @@ void TDesignTool::CommonSetUp(QWidget *X, int kind, QWidget *R, const QString &p
     X->setVisible(true);
 }
 
+namespace {
+
+// The inherited colour and font of most added controls.
+void TakeParentLook(QWidget *w) {
+    if (auto *panel = qobject_cast<TPanel *>(w))
+        panel->SetParentColor(true);
+    else
+        w->setProperty("ParentColor", true);
+    SetParentFont(w, true);
+}
+
+// The touch family's face: glyph left, no border colour, badge 1, a down arrow, no result.
+void TouchButtonLook(TQuorTouchButton *touch) {
+    touch->SetMargin(-1);
+    touch->SetSpacing(-1);
+    touch->SetButtonLayout(blGlyphLeft);
+    touch->SetCaptionVisible(true);
+    touch->SetUseBorderColor(false);
+    touch->SetUsedBorderColor(clBlack);
+    touch->SetTipBulina(1);
+    touch->SetCaptionOver(false);
+    touch->SetCentered(false);
+    touch->SetModalResult(mrNone);
+    touch->SetKind(mkSagDown);
+    touch->FaceStatus = 0;
+}
+
+}  // namespace
+
 QWidget *TDesignTool::NewControl(int kind, QWidget *R) {
     QWidget *X = nullptr;
     const QRect small(10, 10, 100, 17), button(10, 10, 100, 35), box(10, 10, 100, 50), wide(10, 10, 400, 100);
-    auto parentColour = [](QWidget *w) { w->setProperty("ParentColor", true); };
     switch (kind) {
     case dkPaintedPanel: {
         auto *panel = new TQuorPaintedPanel;
         CommonSetUp(panel, kind, R, PrefixOf(panel), QRect(10, 10, 100, 50));
         panel->SetCaption(panel->objectName());
         panel->SetParentBackground(false);
-        panel->SetBevelInner(TBevelCut::bvNone);
-        panel->SetBevelOuter(TBevelCut::bvNone);
+        SetCtl3D(panel, false);
+        SetControlBevels(panel, bvNone, bvNone, bkNone);
         panel->SetBorderWidth(1);
         panel->SetParentColor(false);
         X = panel;
@@ -124,7 +153,8 @@ QWidget *TDesignTool::NewControl(int kind, QWidget *R) {
         auto *label = new TQuorActiveLabel;
         CommonSetUp(label, kind, R, PrefixOf(label), small);
         label->SetCaption(label->objectName());
-        parentColour(label);
+        label->SetAlignment(Qt::AlignLeft);
+        TakeParentLook(label);
         X = label;
         break;
     }
@@ -136,7 +166,9 @@ QWidget *TDesignTool::NewControl(int kind, QWidget *R) {
             edit->setText(edit->objectName());
         else
             static_cast<TQuorDBActiveEdit *>(edit)->SetDefaultMonthYear(true);
-        parentColour(edit);
+        SetControlBevels(edit, bvNone, bvNone, bkNone);
+        edit->SetBorderStyle(TBorderStyle::bsSingle);
+        TakeParentLook(edit);
         X = edit;
         break;
     }
@@ -149,16 +181,10 @@ QWidget *TDesignTool::NewControl(int kind, QWidget *R) {
                                   : kind == dkDBGlassButton ? static_cast<TQuorTouchButton *>(new TQuorDBGlassButton)
                                                             : new TQuorDBTouchButton;
         CommonSetUp(touch, kind, R, PrefixOf(touch), button);
-        touch->SetMargin(-1);
-        touch->SetSpacing(-1);
-        touch->SetCaptionVisible(true);
-        touch->SetUseBorderColor(false);
-        touch->SetUsedBorderColor(clBlack);
-        touch->SetTipBulina(1);
-        touch->SetCaptionOver(false);
-        touch->SetCentered(false);
-        touch->SetModalResult(mrNone);
-        touch->SetKind(mkSagDown);
+        SetParentFont(touch, true);
+        TouchButtonLook(touch);
+        if (kind == dkDBGlassButton || kind == dkDBTouchButton)
+            touch->setProperty("InvertDSState", false);
         touch->SetCaption(touch->objectName());
         X = touch;
         break;
@@ -166,6 +192,7 @@ QWidget *TDesignTool::NewControl(int kind, QWidget *R) {
     case dkNiceButton: {
         auto *nice = new TQuorNiceButton;
         CommonSetUp(nice, kind, R, PrefixOf(nice), button);
+        SetParentFont(nice, true);
         nice->SetCaption(nice->objectName());
         nice->SetCaptionVisible(true);
         nice->SetKind(mkCustom);
@@ -176,10 +203,14 @@ QWidget *TDesignTool::NewControl(int kind, QWidget *R) {
     case dkDBButton: {
         auto *plain = kind == dkButton ? new TQuorButton : new TQuorDBButton;
         CommonSetUp(plain, kind, R, PrefixOf(plain), button);
+        SetParentFont(plain, true);
         plain->SetCaption(plain->objectName());
         plain->SetMargin(-1);
         plain->SetSpacing(-1);
+        plain->SetButtonLayout(blGlyphLeft);
         plain->SetCaptionVisible(true);
+        if (kind == dkDBButton)
+            plain->setProperty("InvertDSState", false);
         X = plain;
         break;
     }
@@ -193,22 +224,22 @@ QWidget *TDesignTool::NewControl(int kind, QWidget *R) {
         DesignFormOnMouseDown = mouse;
         if (select)
             new TPressRelay(group, [select](QWidget *w, QMouseEvent *) { select(w); }, QEvent::MouseButtonRelease);
+        TakeParentLook(group);
         group->SetColumns(1);
-        parentColour(group);
         X = group;
         break;
     }
     case dkActiveCheckBox:
     case dkDBActiveCheckBox: {
+        // No caption: the designer's "Caption" row names it when the user wants one.
         auto *check = kind == dkActiveCheckBox ? static_cast<TQuorCustomCheckBox *>(new TQuorActiveCheckBox)
                                                : new TQuorDBActiveCheckBox;
         CommonSetUp(check, kind, R, PrefixOf(check), QRect(10, 10, 100, 18));
-        check->SetCaption(check->objectName());
+        TakeParentLook(check);
         if (auto *db = qobject_cast<TQuorDBActiveCheckBox *>(check)) {
             db->SetValueUnchecked(QStringLiteral("0"));
             db->SetValueChecked(QStringLiteral("1"));
         }
-        parentColour(check);
         X = check;
         break;
     }
@@ -223,12 +254,13 @@ QWidget *TDesignTool::NewControl(int kind, QWidget *R) {
             new TPressRelay(combo, [select](QWidget *w, QMouseEvent *) { select(w); }, QEvent::MouseButtonRelease);
         }
         combo->SkipDrop = true;
+        SetControlBevels(combo, bvNone, bvNone, bkNone);
+        TakeParentLook(combo);
         combo->clear();
         if (auto *db = qobject_cast<TQuorDBActiveCombo *>(combo)) {
             db->setEditable(false);
             db->SetTranslateValue(true);
         }
-        parentColour(combo);
         X = combo;
         break;
     }
@@ -236,9 +268,10 @@ QWidget *TDesignTool::NewControl(int kind, QWidget *R) {
     case dkDBActiveMemo: {
         auto *memo = kind == dkActiveMemo ? new TQuorActiveMemo : new TQuorDBActiveMemo;
         CommonSetUp(memo, kind, R, PrefixOf(memo), QRect(10, 10, 100, 100));
-        if (kind == dkActiveMemo)
-            memo->SetText(memo->objectName());
-        parentColour(memo);
+        memo->SetText(memo->objectName());
+        SetControlBevels(memo, bvNone, bvNone, bkFlat);
+        memo->SetBorderStyle(TBorderStyle::bsSingle);
+        TakeParentLook(memo);
         X = memo;
         break;
     }
@@ -253,10 +286,11 @@ QWidget *TDesignTool::NewControl(int kind, QWidget *R) {
     case dkDBGrid: {
         auto *grid = new TQuorDBGrid;
         CommonSetUp(grid, kind, R, PrefixOf(grid), wide);
+        TakeParentLook(grid);
         grid->UseFilter = false;
         grid->SetHasRefreshButton(false);
+        grid->GridWorkingMods = {};
         grid->SetReadOnly(true);
-        parentColour(grid);
         X = grid;
         break;
     }
@@ -265,6 +299,7 @@ QWidget *TDesignTool::NewControl(int kind, QWidget *R) {
         CommonSetUp(lookup, kind, R, PrefixOf(lookup), QRect(10, 10, 100, 42));
         lookup->SetCaption(lookup->objectName());
         lookup->SetEditMode(0);
+        SetAlignWithMargins(lookup, true);
         lookup->SetLookupShowOptions(lsoShowCaption | lsoShowText | lsoUsePicture | lsoTextOnButton);
         lookup->SetSeparator(QStringLiteral(";"));
         lookup->SetText(QStringLiteral("?"));
@@ -287,12 +322,15 @@ QWidget *TDesignTool::NewControl(int kind, QWidget *R) {
 QWidget *TDesignTool::NewLabel(QWidget *R) {
     auto *memo = new TQuorActiveMemo;
     CommonSetUp(memo, dkActiveLabel, R, QStringLiteral("QRX_Label"), QRect(10, 10, 100, 17));
-    memo->setFrameShape(QFrame::NoFrame);
+    SetCtl3D(memo, false);
+    SetControlBevels(memo, bvNone, bvNone, bkNone);
+    memo->SetBorderStyle(TBorderStyle::bsNone);
     memo->setReadOnly(true);
     memo->SetText(memo->objectName());
     memo->setProperty("ParentColor", true);
     if (R && (qobject_cast<TPanel *>(R) || R->isWindow() || qobject_cast<TQuorTabSheet *>(R)))
         memo->SetColor(ControlColor(R));
+    SetParentFont(memo, true);
     if (DesignFrmAddNewControl)
         DesignFrmAddNewControl(memo);
     return memo;

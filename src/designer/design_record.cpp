@@ -181,6 +181,14 @@ const std::array<TStandardLookup, 15> &StandardLookups() {
     return rows;
 }
 
+int StandardLookupIndex(const QString &name) {
+    const auto &rows = StandardLookups();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].Connection.compare(name, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
 TDesignFileNames DesignFileNames(const QString &configDir, const QString &saveName, const QString &company) {
     const QString base = configDir + saveName;
     QString companyFile;

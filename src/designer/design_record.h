@@ -61,6 +61,8 @@ struct TStandardLookup {
     QString Display;
 };
 const std::array<TStandardLookup, 15> &StandardLookups();
+// The index (0 to 14) of the first standard connection named so without regard to case, or -1.
+int StandardLookupIndex(const QString &name);
 
 // The three design file names of a form. The company short name becomes part of a file
 // name: one holding a path separator or ".." raises EUnsafePathComponent; an empty one gives

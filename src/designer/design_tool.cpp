@@ -528,10 +528,8 @@ TDataSource *TDesignTool::ExtDatasource(int field, const QString &name) {
 }
 
 int TDesignTool::LookupConnectionNumber(const QString &name) {
-    const auto &rows = StandardLookups();
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].Connection.compare(name, Qt::CaseInsensitive) == 0)
-            return static_cast<int>(i) + 1;
+    if (const int index = StandardLookupIndex(name); index >= 0)
+        return index + 1;
     const qsizetype underscore = name.indexOf(u'_');
     bool ok = false;
     const int number = (underscore < 0 ? name : name.mid(underscore + 1)).toInt(&ok);
@@ -540,7 +538,9 @@ int TDesignTool::LookupConnectionNumber(const QString &name) {
 
 QObject *TDesignTool::LookukupDatasource(int field, const QString &name) {
     const int number = LookupConnectionNumber(name);
-    if (number >= 1 && number <= 15 && DestTbl)
+    // Only a standard name is written back, spelt as the list spells it; a document's name
+    // (or a bare number) stays as the record holds it.
+    if (DestTbl && StandardLookupIndex(name) >= 0)
         DestTbl->Fields(field)->SetAsString(StandardLookups()[static_cast<std::size_t>(number - 1)].Connection);
     if (number == 0 || !DesignHooks().LookupConnection)
         return nullptr;

@@ -346,6 +346,7 @@ void TDesignForm::InitDesign(TQuorDBEditForm *F) {
         bar->FontColor = clBlack;
         bar->update();
     }
+    SetBorderWidth(F->BorderWidth());
     SetBorderStyle(bsSizeable);
     SetColor(F->Color());
     resize(F->size());
@@ -463,6 +464,12 @@ void TDesignForm::CopyLook(QWidget *C, QWidget *mirror, int kind) {
     mirror->setProperty("HelpKeyword", C->property("HelpKeyword"));
     mirror->setVisible(ControlVisible(C));
     mirror->setGeometry(C->geometry());
+    // Panels, grids and tab controls keep the source's margins; a fold bar's panel always has
+    // them. The other kinds keep what the factory gave them.
+    if (kind == dkNetscapeToolbar)
+        SetAlignWithMargins(mirror, true);
+    else if (kind == dkPaintedPanel || kind == dkDBDefNavigatorToolbar || kind == dkDBGrid || kind == dkTabCtrl32)
+        SetAlignWithMargins(mirror, AlignWithMarginsOf(C));
     SetAlign(mirror, AlignOf(C));
     if (kind == dkTabCtrl32)
         mirror->setProperty("MiddleColor", C->property("MiddleColor"));
@@ -923,8 +930,10 @@ void TDesignForm::BooleanSelected(QWidget *C) {
                 SetControlColor(C, ControlColor(C->parentWidget()));
         }
     } else if (n == dfVisible) {
-        if (Inspector)
+        if (Inspector) {
+            Inspector->ClearControlFilters();
             Inspector->ResolveInvisible(C, value);
+        }
         if (ControlsTbl && ControlsTbl->Locate(QStringLiteral("ControlName"), TValue(C->objectName()),
                                                loCaseInsensitive)) {
             ControlsTbl->Edit();
@@ -934,53 +943,6 @@ void TDesignForm::BooleanSelected(QWidget *C) {
     } else if (n == dfInvertDSState && (kind == 10 || kind == 11)) {
         C->setProperty("InvertDSState", value);
     }
-}
-
-// --- Pickers ---------------------------------------------------------------------------------
-
-TDataSource *TDesignForm::SetDatasource(const QString &current, QWidget *anchor) {
-    QList<TDataSource *> sources;
-    for (const QPointer<TDataSource> &source : DSDesignList)
-        if (source)
-            sources << source.data();
-    if (sources.isEmpty())
-        return nullptr;
-    if (sources.size() == 1)
-        return sources.first();
-    TQuorListDlg list;
-    list.SetCaption(QStringLiteral("DS"));
-    list.SetVisibleItems(5);
-    list.SetSorted(false);
-    for (int i = 0; i < sources.size(); ++i) {
-        list.Add(sources[i]->objectName());
-        if (sources[i]->objectName().compare(current, Qt::CaseInsensitive) == 0)
-            list.SetSelectedIndex(i);
-    }
-    const int chosen = list.Execute(anchor, 200, 0);
-    return chosen >= 0 && chosen < sources.size() ? sources[chosen] : nullptr;
-}
-
-QString TDesignForm::SetField(const QString &dataSourceName, const QString &current, QWidget *anchor) {
-    TDataSource *source = nullptr;
-    for (const QPointer<TDataSource> &s : DSDesignList)
-        if (s && s->objectName().compare(dataSourceName, Qt::CaseInsensitive) == 0)
-            source = s.data();
-    if (!source || !source->DataSet())
-        return current;
-    TDataSet *data = source->DataSet();
-    TQuorListDlg list;
-    list.SetCaption(QStringLiteral("Fields"));
-    list.SetVisibleItems(15);
-    list.SetSorted(false);
-    QStringList names;
-    for (int i = 1; i < data->FieldCount(); ++i) {
-        names << data->Fields(i)->FieldName();
-        list.Add(names.last());
-        if (names.last().compare(current, Qt::CaseInsensitive) == 0)
-            list.SetSelectedIndex(names.size() - 1);
-    }
-    const int chosen = list.Execute(anchor, 200, 0);
-    return chosen >= 0 && chosen < names.size() ? names[chosen] : current;
 }
 
 // --- Launcher --------------------------------------------------------------------------------

@@ -1,4 +1,6 @@
-// The designer's pickers of a lookup button's connection and fields.
+// The designer's pickers of the property rows: a data source and its fields, a lookup
+// button's connection and its fields. Each is the framework's pick list under the row's
+// anchor, 200 wide, bold entries in the order given, the current value preselected.
 
 #include "controls/dialogs/pick_list.h"
 #include "controls/forms/control_helpers.h"
@@ -27,6 +29,8 @@ void PrepareList(TQuorListDlg &list, const QString &caption, int rows) {
     list.SetCaption(caption);
     list.SetVisibleItems(rows);
     list.SetSorted(false);
+    // The items' own font style shows only in a coloured list; the rows stay white.
+    list.SetUseColors(true);
 }
 
 int AddBold(TQuorListDlg &list, const QString &display, int number) {
@@ -38,6 +42,49 @@ int AddBold(TQuorListDlg &list, const QString &display, int number) {
 }
 
 }  // namespace
+
+TDataSource *TDesignForm::SetDatasource(const QString &current, QWidget *anchor) {
+    QList<TDataSource *> sources;
+    for (const QPointer<TDataSource> &source : DSDesignList)
+        if (source)
+            sources << source.data();
+    if (sources.isEmpty())
+        return nullptr;
+    if (sources.size() == 1)
+        return sources.first();
+    TQuorListDlg list;
+    PrepareList(list, QStringLiteral("DS"), 5);
+    for (TDataSource *source : sources) {
+        const int at = AddBold(list, source->objectName(), 0);
+        if (source->objectName().compare(current, Qt::CaseInsensitive) == 0)
+            list.SetSelectedIndex(at);
+    }
+    const int chosen = list.Execute(anchor, 200, 0);
+    return chosen >= 0 && chosen < sources.size() ? sources[chosen] : nullptr;
+}
+
+QString TDesignForm::SetField(const QString &dataSourceName, const QString &current, QWidget *anchor) {
+    TDataSource *source = nullptr;
+    for (const QPointer<TDataSource> &s : DSDesignList)
+        if (s && !source && s->objectName().compare(dataSourceName, Qt::CaseInsensitive) == 0)
+            source = s.data();
+    if (!source || !source->DataSet())
+        return current;
+    // The record's code (the first field) is never bound to a designed control.
+    TDataSet *data = source->DataSet();
+    QStringList names;
+    for (int i = 1; i < data->FieldCount(); ++i)
+        names << data->Fields(i)->FieldName();
+    TQuorListDlg list;
+    PrepareList(list, QStringLiteral("Fields"), 15);
+    for (const QString &name : names) {
+        const int at = AddBold(list, name, 0);
+        if (name.compare(current, Qt::CaseInsensitive) == 0)
+            list.SetSelectedIndex(at);
+    }
+    const int chosen = list.Execute(anchor, 200, 0);
+    return chosen >= 0 && chosen < names.size() ? names[chosen] : current;
+}
 
 QObject *TDesignForm::SetLookupSource(const QString &current, QWidget *anchor) {
     TQuorListDlg list;
@@ -73,11 +120,7 @@ QObject *TDesignForm::SetLookupSource(const QString &current, QWidget *anchor) {
 
 QString TDesignForm::SetLookupField(const QString &connectionName, const QString &current, QWidget *anchor) {
     QStringList names;
-    const auto &standard = StandardLookups();
-    int number = 0;
-    for (std::size_t i = 0; i < standard.size() && number == 0; ++i)
-        if (standard[i].Connection.compare(connectionName, Qt::CaseInsensitive) == 0)
-            number = static_cast<int>(i) + 1;
+    const int number = StandardLookupIndex(connectionName) + 1;
     QObject *connection = number && DesignHooks().LookupConnection ? DesignHooks().LookupConnection(number) : nullptr;
     auto *source = qobject_cast<TDataSource *>(connection);
     const int tag = anchor ? anchor->property("Tag").toInt() : 0;

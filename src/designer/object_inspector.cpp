@@ -24,6 +24,8 @@
 #include "data/user_rights.h"
 #include "editforms/lookup_button.h"
 #include "grids/db_grid.h"
+#include "grids/string_grid.h"
+#include "platform/ui/seams.h"
 #include "platform/data/database_error.h"
 #include "platform/data/memtable.h"
 #include "platform/data/value_convert.h"
@@ -348,21 +350,42 @@ TFrmObjInspector::TFrmObjInspector() : TQuorDBEditForm(nullptr) {
     pObj->setObjectName(QStringLiteral("PObj"));
     auto *objLayout = new QVBoxLayout(pObj);
     objLayout->setContentsMargins(2, 2, 2, 2);
-    Grid = new QTableWidget(0, 4, pObj);
+    // The controls list and its filter row; both are bound when the designer is given.
+    GFilter = new TQuorStringGrid(pObj);
+    GFilter->setObjectName(QStringLiteral("GFilter"));
+    GFilter->SetFixedRows(0);
+    GFilter->SetRowCount(1);
+    GFilter->SetScrollBars(TScrollStyle::ssNone);
+    GFilter->setFixedHeight(22);
+    objLayout->addWidget(GFilter);
+    Grid = new TQuorDBGrid(pObj);
     Grid->setObjectName(QStringLiteral("Grid"));
-    Grid->setHorizontalHeaderLabels({QStringLiteral("Control"), QStringLiteral("Parent"), QStringLiteral("Visible"),
-                                     QStringLiteral("Custom")});
-    Grid->verticalHeader()->hide();
-    Grid->verticalHeader()->setDefaultSectionSize(18);
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    Grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    Grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    Grid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
-    Grid->horizontalHeader()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
+    Grid->SetReadOnly(true);
+    // The indicator column stands over the filter row's fixed cell.
+    Grid->SetOptions(dgTitles | dgIndicator | dgColLines | dgRowLines | dgRowSelect | dgAlwaysShowSelection);
+    const struct {
+        const char *field;
+        const char *title;
+        int width;
+    } columns[] = {{"ControlName", "Control", 130}, {"ParentName", "Parent", 110}, {"Visible", "Visible", 40},
+                   {"Custom", "Custom", 40}};
+    for (const auto &c : columns) {
+        TColumn *column = Grid->Columns()->Add();
+        column->SetFieldName(QString::fromLatin1(c.field));
+        column->Title()->SetCaption(QString::fromLatin1(c.title));
+        column->SetWidth(c.width);
+        column->SetReadOnly(true);
+    }
+    Grid->UseFilter = true;
+    Grid->SetFilterGrid(GFilter);
+    // The row's fixed cell as wide as the indicator, so that each cell stands over its column
+    // (its one pixel of grid line included).
+    GFilter->SetColWidths(0, IndicatorWidth + 1);
+    Grid->OnCellClick = [this](TColumn *column) {
+        if (column)
+            OnGridClicked(column->FieldName());
+    };
     objLayout->addWidget(Grid, 2);
-    connect(Grid, &QTableWidget::cellClicked, this, &TFrmObjInspector::OnGridClicked);
 
     auto *classRow = new QHBoxLayout;
     classRow->addWidget(new QLabel(QStringLiteral("ClassName:")));
@@ -536,6 +559,9 @@ TFrmObjInspector::TFrmObjInspector() : TQuorDBEditForm(nullptr) {
 }
 
 TFrmObjInspector::~TFrmObjInspector() {
+    // The list lets go of the table (and of the filter it put on it) before its source goes.
+    Grid->ClearFilterList();
+    Grid->SetDataSource(nullptr);
     ProgramSwitches().DesignerSingleSelection = true;
     for (const QPointer<QWidget> &w : SelectedList)
         if (w)
@@ -556,6 +582,10 @@ void TFrmObjInspector::SetDesignFrm(TDesignForm *designer) {
     if (QScreen *screen = QApplication::primaryScreen())
         resize(width(), qMax(minimumHeight(), screen->availableGeometry().bottom() + 1 - y() - 100));
     FillActions();
+    if (!controlsSource_)
+        controlsSource_ = std::make_unique<TDataSource>();
+    controlsSource_->SetDataSet(designer ? designer->ControlsTbl.get() : nullptr);
+    Grid->SetDataSource(controlsSource_.get());
     RefreshControlList();
 }
 
@@ -583,25 +613,16 @@ QList<QWidget *> TFrmObjInspector::Targets() const {
 
 // --- Controls list ---------------------------------------------------------------------------
 
-void TFrmObjInspector::RefreshControlList() {
-    Grid->setRowCount(0);
-    if (!DesignForm || !DesignForm->ControlsTbl)
-        return;
-    TFDMemTable &controls = *DesignForm->ControlsTbl;
-    for (controls.First(); !controls.Eof(); controls.Next()) {
-        const int row = Grid->rowCount();
-        Grid->insertRow(row);
-        Grid->setItem(row, 0, new QTableWidgetItem(controls.FieldByName(QStringLiteral("ControlName"))->AsString()));
-        Grid->setItem(row, 1, new QTableWidgetItem(controls.FieldByName(QStringLiteral("ParentName"))->AsString()));
-        Grid->setItem(row, 2, new QTableWidgetItem(controls.FieldByName(QStringLiteral("Visible"))->AsString()));
-        Grid->setItem(row, 3, new QTableWidgetItem(controls.FieldByName(QStringLiteral("Custom"))->AsString()));
-    }
-    if (CurrentControl) {
-        const auto found = Grid->findItems(CurrentControl->objectName(), Qt::MatchFixedString);
-        for (QTableWidgetItem *item : found)
-            if (item->column() == 0)
-                Grid->selectRow(item->row());
-    }
+bool TFrmObjInspector::RefreshControlList() {
+    if (!DesignForm || !DesignForm->ControlsTbl || !CurrentControl)
+        return false;
+    return DesignForm->ControlsTbl->Locate(QStringLiteral("ControlName"), TValue(CurrentControl->objectName()),
+                                           loCaseInsensitive);
+}
+
+void TFrmObjInspector::ClearControlFilters() {
+    if (Grid->DataSource())
+        Grid->CalcelAllFilters();
 }
 
 namespace {
@@ -619,11 +640,16 @@ QWidget *ControlOfRow(TDesignForm *designer, const QString &name) {
 
 }  // namespace
 
-void TFrmObjInspector::OnGridClicked(int row, int column) {
-    QTableWidgetItem *item = Grid->item(row, 0);
-    QWidget *C = item ? ControlOfRow(DesignForm, item->text()) : nullptr;
-    if (!C || !DesignForm)
+void TFrmObjInspector::OnGridClicked(const QString &fieldName) {
+    TFDMemTable *controls = DesignForm ? DesignForm->ControlsTbl.get() : nullptr;
+    if (!controls || controls->IsEmpty())
         return;
+    QWidget *C = ControlOfRow(DesignForm, controls->FieldByName(QStringLiteral("ControlName"))->AsString());
+    if (!C)
+        return;
+    const int column = QStringList{QStringLiteral("ControlName"), QStringLiteral("ParentName"),
+                                   QStringLiteral("Visible")}
+                           .indexOf(fieldName);
     if (column == 0) {
         // Every page on the way up is brought to the front.
         for (QWidget *w = C->parentWidget(); w && w != DesignForm; w = w->parentWidget())
@@ -634,16 +660,14 @@ void TFrmObjInspector::OnGridClicked(int row, int column) {
         TQuorListDlg list;
         list.SetCaption(QStringLiteral("Change PARENT"));
         list.SetVisibleItems(15);
-        QList<QWidget *> panels;
-        for (TQuorPaintedPanel *panel : DesignForm->findChildren<TQuorPaintedPanel *>()) {
-            if (ComponentTag(panel) != dkPaintedPanel)
-                continue;
-            panels << panel;
-            list.Add(panel->objectName());
-        }
+        // The list sorts its entries: each carries its panel.
+        for (TQuorPaintedPanel *panel : DesignForm->findChildren<TQuorPaintedPanel *>())
+            if (ComponentTag(panel) == dkPaintedPanel)
+                list.Add(panel->objectName(), panel);
         const int chosen = list.Execute(Badd, 200, 0);
-        if (chosen >= 0 && chosen < panels.size())
-            ChangeParent(C, panels[chosen]);
+        if (const TQuorListDlgItem *item = list.Items(chosen))
+            if (auto *panel = qobject_cast<QWidget *>(item->Obj()))
+                ChangeParent(C, panel);
     } else if (column == 2 && C != DesignForm && KindHasField(ComponentTag(C), dfVisible)) {
         ToggleVisibleRow(C);
     }
@@ -652,6 +676,7 @@ void TFrmObjInspector::OnGridClicked(int row, int column) {
 void TFrmObjInspector::ToggleVisibleRow(QWidget *C) {
     if (!DesignForm || !DesignForm->ControlsTbl || C == DesignForm)
         return;
+    ClearControlFilters();
     TFDMemTable &controls = *DesignForm->ControlsTbl;
     if (!controls.Locate(QStringLiteral("ControlName"), TValue(C->objectName()), loCaseInsensitive))
         return;
@@ -716,7 +741,9 @@ void TFrmObjInspector::InspectObj(QWidget *C) {
     const int kind = C == DesignForm ? dkForm : ComponentTag(C);
     Clasa->setText(kind >= 0 && kind < DesignKindCount ? DesignClassNames().value(kind)
                                                        : QString::fromLatin1(C->metaObject()->className()));
-    RefreshControlList();
+    ClearControlFilters();
+    if (!RefreshControlList())
+        Beep();
     FillInspector();
 }
 
@@ -1197,17 +1224,23 @@ void TFrmObjInspector::BaddClick() {
     auto *currentTabs = qobject_cast<TQuorTabCtrl32 *>(CurrentControl.data());
     if (currentTabs)
         entries.append({"TabSheet", dkTabSheet});
-    std::sort(entries.begin(), entries.end(), [](const TEntry &a, const TEntry &b) { return a.Name < b.Name; });
     TQuorListDlg list;
     list.SetCaption(QStringLiteral("New object"));
     list.SetVisibleItems(15);
-    list.SetSorted(false);
-    for (const TEntry &entry : entries)
-        list.Add(entry.Name);
+    list.SetSorted(true);
+    list.SetUseColors(true);
+    for (const TEntry &entry : entries) {
+        auto *item = new TQuorDBListDlgItem(entry.Name);
+        item->FntStyle = fsBold;
+        item->BkColor = clSilver;
+        item->Cod = entry.Kind;
+        list.Add(item);
+    }
     const int chosen = list.Execute(Badd, 200, 0);
-    if (chosen < 0 || chosen >= entries.size())
+    const auto *picked = dynamic_cast<const TQuorDBListDlgItem *>(list.Items(chosen));
+    if (chosen < 0 || !picked)
         return;
-    const int kind = entries[chosen].Kind;
+    const int kind = static_cast<int>(picked->Cod);
     QWidget *R = CurrentControl ? CurrentControl.data() : static_cast<QWidget *>(DesignForm);
     if (currentTabs && currentTabs->ActivePage() && kind != dkTabSheet)
         R = currentTabs->ActivePage();
@@ -1274,6 +1307,7 @@ void TFrmObjInspector::DeleteCurrent() {
     const QString name = target->objectName();
     if (!qobject_cast<TQuorCustomRadioGroup *>(target) && !ChildControls(target).isEmpty())
         QuorMessageDlgCall(u'[' + name + QStringLiteral("]##Not empty!"), QStringLiteral("Warning!"), mtWarning, mbOK);
+    ClearControlFilters();
     if (!qobject_cast<TQuorTabSheet *>(target) &&
         !DesignForm->ControlsTbl->Locate(QStringLiteral("ControlName"), TValue(name), loCaseInsensitive))
         return;
@@ -1476,7 +1510,8 @@ void TFrmObjInspector::EditRow(const QString &row) {
         }
         SetRowValue(row, text);
     } else if (row == QLatin1String("DataSource") && DesignForm) {
-        TDataSource *source = DesignForm->SetDatasource(RowValue(row), ObjectInspector);
+        TDataSource *source = DesignForm->SetDatasource(
+            RowValue(row), BRiveda->isVisible() ? BRiveda : static_cast<QWidget *>(ObjectInspector));
         if (!source)
             return;
         for (QWidget *c : targets) {

@@ -22,8 +22,11 @@ class QTableWidget;
 class QTabWidget;
 class QToolButton;
 class TDesignForm;
+class TDataSource;
 class TFDMemTable;
 class TQuorActiveEdit;
+class TQuorDBGrid;
+class TQuorStringGrid;
 
 // --- The inspector's arithmetic, on its own for the tests.
 
@@ -54,9 +57,13 @@ public:
     // Re-reads Left, Top, Width and Height of the current control.
     void SincronInspect(QWidget *C);
     void ResolveInvisible(QWidget *C, bool visible);
-    // Refills the property grid and the controls list.
+    // Refills the property grid.
     void FillInspector();
-    void RefreshControlList();
+    // Puts the controls list on the current control's row; false (and a beep) without one.
+    bool RefreshControlList();
+    // Empties the controls list's filter row and shows every row again: the designer finds
+    // controls by name in the table the list shows.
+    void ClearControlFilters();
     // The keys the designer and the inspector share; true when taken.
     bool HandleKey(QKeyEvent *event);
 
@@ -116,7 +123,9 @@ public:
     QToolButton *BDesign = nullptr;
     QToolButton *BInvisible = nullptr;
     QTabWidget *Tab = nullptr;
-    QTableWidget *Grid = nullptr;
+    // The controls list over the designer's controls table, with its filter row.
+    TQuorDBGrid *Grid = nullptr;
+    TQuorStringGrid *GFilter = nullptr;
     QTableWidget *ObjectInspector = nullptr;
     TQuorActiveEdit *Clasa = nullptr;
     TQuorActiveEdit *eWidth = nullptr;
@@ -157,11 +166,12 @@ private:
     void SetRowValue(const QString &row, const QString &value);
     void SetGeometryValue(const QString &row, int value);
     void ApplyBooleanRow(const QString &row, bool value);
-    void OnGridClicked(int row, int column);
+    void OnGridClicked(const QString &fieldName);
     void FillActions();
     void AddNewControl(QWidget *control);
     void DropControl(QWidget *W);
     bool RowAllows(int field) const;
+    std::unique_ptr<TDataSource> controlsSource_;
     bool filling_ = false;
     bool actionsFilling_ = false;
 };

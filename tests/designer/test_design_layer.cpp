@@ -10,6 +10,7 @@
 #include "controls/edits/fmt_labels.h"
 #include "controls/dialogs/chooser.h"
 #include "controls/forms/control_helpers.h"
+#include "controls/forms/panel.h"
 #include "controls/modal_answer.h"
 #include "controls/forms/panels.h"
 #include "controls/forms/tab_control.h"
@@ -552,6 +553,37 @@ TEST(DesignRecordTest, LookupNamesAndDisplayFixUps) {
     EXPECT_EQ(DesignClassNames().size(), DesignKindCount);
 }
 
+TEST(DesignRecordTest, OnlyAStandardConnectionNameIsWrittenBackIntoTheRecord) {
+    TFDMemTable dest;
+    MakeTblDesign(dest);
+    TDesignTool tool(nullptr, true, &dest, nullptr, nullptr);
+    QList<int> asked;
+    DesignDataHooks().DataConnection = [&](int number) -> TQuorDBDataConnection * {
+        asked << number;
+        return nullptr;
+    };
+    struct TUnhook {
+        ~TUnhook() { DesignDataHooks() = {}; }
+    } unhook;
+    const struct {
+        const char *name, *kept;
+        int connection;  // asked of the hook, 0 for none
+    } cases[] = {
+        {"dcpers", "DcPers", 3},          {"DCAGENDA", "DcAgenda", 5},  {"dcsubunit", "DcSubunit", 15},
+        {"Doc_1042", "Doc_1042", 1042},   {"7", "7", 7},                {"Doc_7", "Doc_7", 7},
+        {"15", "15", 15},                 {"Nimic", "Nimic", 0},        {"Doc_", "Doc_", 0},
+    };
+    for (const auto &c : cases) {
+        asked.clear();
+        dest.Append();
+        dest.Fields(dfLookupSource)->SetAsString(QString::fromLatin1(c.name));
+        EXPECT_EQ(tool.LookukupDatasource(dfLookupSource, QString::fromLatin1(c.name)), nullptr);
+        EXPECT_EQ(dest.Fields(dfLookupSource)->AsString(), QString::fromLatin1(c.kept)) << c.name;
+        EXPECT_EQ(asked, c.connection ? QList<int>{c.connection} : QList<int>{}) << c.name;
+        dest.Cancel();
+    }
+}
+
 // --- The factory ------------------------------------------------------------------------------
 
 TEST(DesignFactoryTest, EveryDesignedKindIsMadeNamedTaggedAndMarkedAsAdded) {
@@ -610,6 +642,138 @@ TEST(DesignFactoryTest, EveryDesignedKindIsMadeNamedTaggedAndMarkedAsAdded) {
     QWidget *label = tool.NewLabel(&form);
     EXPECT_TRUE(label->inherits("TQuorActiveMemo"));
     EXPECT_EQ(label->objectName(), QStringLiteral("QRX_Label8"));
+}
+
+// A made control's look, read by the name the factory's defaults go by.
+QVariant LookOf(QWidget *w, const QString &name) {
+    if (name == QLatin1String("AlignWithMargins"))
+        return AlignWithMarginsOf(w);
+    if (name == QLatin1String("ParentFont"))
+        return ParentFontOf(w);
+    if (name == QLatin1String("Ctl3D"))
+        return Ctl3DOf(w);
+    if (name == QLatin1String("BevelInner"))
+        return int(ControlBevelInner(w));
+    if (name == QLatin1String("BevelOuter"))
+        return int(ControlBevelOuter(w));
+    if (name == QLatin1String("BevelKind"))
+        return int(ControlBevelKind(w));
+    if (name == QLatin1String("ParentColor"))
+        if (auto *panel = qobject_cast<TPanel *>(w))
+            return panel->ParentColor();
+    if (name == QLatin1String("BorderWidth"))
+        return static_cast<TPanel *>(w)->BorderWidth();
+    if (name == QLatin1String("BorderStyle")) {
+        if (auto *memo = qobject_cast<TQuorActiveMemo *>(w))
+            return int(memo->BorderStyle());
+        return int(static_cast<TMaskEdit *>(w)->BorderStyle());
+    }
+    if (name == QLatin1String("Text")) {
+        if (auto *memo = qobject_cast<TQuorActiveMemo *>(w))
+            return memo->Text();
+        if (auto *edit = qobject_cast<QLineEdit *>(w))
+            return edit->text();
+        if (auto *check = qobject_cast<TQuorCustomCheckBox *>(w))
+            return check->Caption();
+        return static_cast<TQuorDBLookup *>(w)->Text();
+    }
+    if (name == QLatin1String("ButtonLayout")) {
+        if (auto *touch = qobject_cast<TQuorTouchButton *>(w))
+            return int(touch->ButtonLayout());
+        return int(static_cast<TQuorButton *>(w)->ButtonLayout());
+    }
+    if (name == QLatin1String("FaceStatus"))
+        return static_cast<TQuorNiceButton *>(w)->FaceStatus;
+    if (name == QLatin1String("Kind"))
+        return int(static_cast<TQuorNiceButton *>(w)->Kind());
+    if (name == QLatin1String("TipBulina"))
+        return static_cast<TQuorTouchButton *>(w)->TipBulina();
+    if (name == QLatin1String("Columns"))
+        return static_cast<TQuorCustomRadioGroup *>(w)->Columns();
+    if (name == QLatin1String("GridWorkingMods"))
+        return int(static_cast<TQuorDBGrid *>(w)->GridWorkingMods);
+    if (name == QLatin1String("GridReadOnly"))
+        return static_cast<TQuorDBGrid *>(w)->ReadOnly();
+    if (name == QLatin1String("UseFilter"))
+        return static_cast<TQuorDBGrid *>(w)->UseFilter;
+    if (name == QLatin1String("MiddleColor"))
+        return int(static_cast<TQuorTabCtrl32 *>(w)->MiddleColor());
+    if (name == QLatin1String("TranslateValue"))
+        return static_cast<TQuorDBActiveCombo *>(w)->TranslateValue();
+    if (name == QLatin1String("DefaultMonthYear"))
+        return static_cast<TQuorDBActiveEdit *>(w)->DefaultMonthYear();
+    if (name == QLatin1String("TextToRightWidth"))
+        return static_cast<TQuorDBLookup *>(w)->TextToRightWidth();
+    return w->property(name.toLatin1().constData());
+}
+
+TEST(DesignFactoryTest, NewControlsTakeTheirKindsLookDefaults) {
+    TFrmClient form;
+    TDesignTool tool(&form, true, nullptr, nullptr, nullptr);
+    const int none = bvNone, single = int(TBorderStyle::bsSingle), glyphLeft = blGlyphLeft;
+    const struct {
+        int kind;
+        const char *property;
+        QVariant expected;
+    } cases[] = {
+        {dkPaintedPanel, "Ctl3D", false},           {dkPaintedPanel, "BevelInner", none},
+        {dkPaintedPanel, "BevelOuter", none},       {dkPaintedPanel, "BevelKind", int(bkNone)},
+        {dkPaintedPanel, "BorderWidth", 1},         {dkPaintedPanel, "ParentColor", false},
+        {dkPaintedPanel, "AlignWithMargins", false},
+        {dkActiveLabel, "ParentFont", true},        {dkActiveLabel, "ParentColor", true},
+        {dkActiveLabel, "AlignWithMargins", false},
+        {dkDBLookup, "AlignWithMargins", true},     {dkDBLookup, "Text", "?"},
+        {dkDBLookup, "TextToRightWidth", 50},
+        {dkActiveEdit, "Text", "QRX_Edit1"},        {dkActiveEdit, "BevelInner", none},
+        {dkActiveEdit, "BevelOuter", none},         {dkActiveEdit, "BorderStyle", single},
+        {dkActiveEdit, "ParentColor", true},        {dkActiveEdit, "ParentFont", true},
+        {dkDBActiveEdit, "BevelInner", none},       {dkDBActiveEdit, "BorderStyle", single},
+        {dkDBActiveEdit, "ParentFont", true},       {dkDBActiveEdit, "DefaultMonthYear", true},
+        {dkActiveMemo, "Text", "QRX_Memo1"},        {dkActiveMemo, "BevelKind", int(bkFlat)},
+        {dkActiveMemo, "BevelInner", none},         {dkActiveMemo, "BorderStyle", single},
+        {dkDBActiveMemo, "Text", "QRX_DBMemo1"},    {dkDBActiveMemo, "BevelKind", int(bkFlat)},
+        {dkDBActiveMemo, "BevelOuter", none},       {dkDBActiveMemo, "BorderStyle", single},
+        {dkDBActiveMemo, "ParentFont", true},
+        {dkTouchButton, "ButtonLayout", glyphLeft}, {dkTouchButton, "FaceStatus", 0},
+        {dkTouchButton, "Kind", int(mkSagDown)},    {dkTouchButton, "TipBulina", 1},
+        {dkTouchButton, "ParentFont", true},
+        {dkDBGlassButton, "ButtonLayout", glyphLeft}, {dkDBGlassButton, "InvertDSState", false},
+        {dkDBTouchButton, "FaceStatus", 0},         {dkDBTouchButton, "InvertDSState", false},
+        {dkNiceButton, "Kind", int(mkCustom)},      {dkNiceButton, "ParentFont", true},
+        {dkButton, "ButtonLayout", glyphLeft},      {dkButton, "ParentFont", true},
+        {dkDBButton, "ButtonLayout", glyphLeft},    {dkDBButton, "InvertDSState", false},
+        {dkDBActiveRadioGroup, "Columns", 1},       {dkDBActiveRadioGroup, "ParentFont", true},
+        {dkActiveCheckBox, "Text", ""},             {dkDBActiveCheckBox, "Text", ""},
+        {dkDBActiveCheckBox, "ParentFont", true},   {dkDBActiveCheckBox, "AlignWithMargins", false},
+        {dkActiveCombo, "BevelInner", none},        {dkActiveCombo, "ParentFont", true},
+        {dkDBActiveCombo, "BevelOuter", none},      {dkDBActiveCombo, "TranslateValue", true},
+        {dkDBGrid, "GridWorkingMods", 0},           {dkDBGrid, "GridReadOnly", true},
+        {dkDBGrid, "UseFilter", false},             {dkDBGrid, "ParentFont", true},
+        {dkDBGrid, "AlignWithMargins", false},
+        {dkTabCtrl32, "MiddleColor", int(clSilver)}, {dkTabCtrl32, "CustomAdded", true},
+        {dkTabCtrl32, "AlignWithMargins", false},
+    };
+    QHash<int, QWidget *> made;
+    for (const auto &c : cases) {
+        if (!made.contains(c.kind))
+            made[c.kind] = tool.NewControl(c.kind, &form);
+        QWidget *control = made[c.kind];
+        ASSERT_NE(control, nullptr) << c.kind;
+        EXPECT_EQ(LookOf(control, QString::fromLatin1(c.property)).toString(), c.expected.toString())
+            << "kind " << c.kind << ": " << c.property;
+    }
+    // With ParentFont on, a made control shows its form's font.
+    QFont formFont = form.font();
+    formFont.setPointSize(formFont.pointSize() + 3);
+    form.setFont(formFont);
+    EXPECT_EQ(made[dkDBActiveMemo]->font().pointSize(), formFont.pointSize());
+    // The designer's label is a flat, borderless memo in its parent's colour.
+    QWidget *label = tool.NewLabel(form.PDate);
+    EXPECT_FALSE(Ctl3DOf(label));
+    EXPECT_EQ(ControlBevelInner(label), bvNone);
+    EXPECT_EQ(static_cast<TQuorActiveMemo *>(label)->BorderStyle(), TBorderStyle::bsNone);
+    EXPECT_EQ(ControlColor(label), form.PDate->Color());
+    EXPECT_TRUE(ParentFontOf(label));
 }
 
 TEST(DesignFactoryTest, ParentsTabSheetsAndGridColumns) {

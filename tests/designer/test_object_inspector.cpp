@@ -18,6 +18,8 @@
 #include "designer/design_tool.h"
 #include "designer/form_designer.h"
 #include "designer/object_inspector.h"
+#include "grids/db_grid.h"
+#include "grids/string_grid.h"
 #include "editforms/db_controls.h"
 #include "editforms/edit_form.h"
 #include "editforms/lookup_button.h"
@@ -375,6 +377,175 @@ TEST_F(ObjectInspectorTest, TheActionsPageAddsNamesDeletesAndSavesActions) {
     actions.First();
     EXPECT_EQ(actions.FieldByName("NAME")->AsString(), QStringLiteral(".Notificare"));
     EXPECT_EQ(actions.FieldByName("Mesaj")->AsString(), QStringLiteral("Verifica"));
+}
+
+// What a pick list showed when it opened: its set-up, its entries and the row it opened on.
+struct TShownList {
+    QString caption;
+    int rows = 0;
+    bool sorted = true;
+    QStringList entries;
+    bool bold = true;
+    bool silver = true;
+    int openedOn = -1;
+    QImage picture;
+};
+
+// Notes the next pick list, then presses `key` on it (Return takes the row it opened on).
+void NoteList(TShownList &shown, Qt::Key key, bool picture = false) {
+    WhenShown<TQuorListDialogFrm>([&shown, key, picture](TQuorListDialogFrm *form) {
+        TQuorListDlg *list = form->Dlg;
+        shown.caption = list->Caption();
+        shown.rows = list->VisibleItems();
+        shown.sorted = list->Sorted();
+        for (int i = 0; i < list->Count(); ++i) {
+            shown.entries << list->Items(i)->Display;
+            shown.bold = shown.bold && list->UseColors() && (list->Items(i)->FntStyle & fsBold);
+            shown.silver = shown.silver && list->Items(i)->BkColor == clSilver;
+        }
+        shown.openedOn = form->Grid->Row();
+        if (picture)
+            shown.picture = form->grab().toImage();
+        QTest::keyClick(form->Grid, key);
+    });
+}
+
+TEST_F(ObjectInspectorTest, ThePickersListBoldEntriesInTheirOwnOrderWithTheCurrentOneChosen) {
+    TFDMemTable articles;
+    for (const char *field : {"COD", "DENUMIRE", "CANT", "PRET"})
+        articles.FieldDefs().Add(QString::fromLatin1(field), ftString, 20);
+    articles.CreateDataSet();
+    TFDMemTable agenda;
+    for (const char *field : {"CodAgenda", "DenSediu", "IDSediu"})
+        agenda.FieldDefs().Add(QString::fromLatin1(field), ftString, 20);
+    agenda.CreateDataSet();
+    TQuorDBDataSource agendaDS;
+    agendaDS.SetDataSet(&agenda);
+    const auto previous = std::exchange(DesignHooks().LookupConnection,
+                                        [&](int number) -> QObject * { return number == 5 ? &agendaDS : nullptr; });
+    TFrmAgenda form;
+    auto *articlesDS = new TQuorDBDataSource(&form);
+    articlesDS->setObjectName(QStringLiteral("ArticoleDS"));
+    articlesDS->SetDataSet(&articles);
+    form.DSDesignList << articlesDS;
+    form.show();
+    TScriptedMessageDlg dialogs;
+    DesignAndSave(form, [&](TDesignForm *d, TFrmObjInspector *inspector) {
+        QWidget *anchor = inspector->BRiveda;
+        TShownList sources, fields, connections, lookupFields;
+        NoteList(sources, Qt::Key_Return);
+        EXPECT_EQ(d->SetDatasource(QStringLiteral("articoleds"), anchor), articlesDS);
+        NoteList(fields, Qt::Key_Return);
+        EXPECT_EQ(d->SetField(QStringLiteral("ARTICOLEDS"), QStringLiteral("cant"), anchor), QStringLiteral("CANT"));
+        anchor->setProperty("Tag", 0);
+        NoteList(connections, Qt::Key_Return);
+        EXPECT_EQ(d->SetLookupSource(QStringLiteral("dcagenda"), anchor), &agendaDS);
+        EXPECT_EQ(anchor->property("Tag").toInt(), 5) << "the chosen entry's number";
+        NoteList(lookupFields, Qt::Key_Escape);
+        EXPECT_EQ(d->SetLookupField(QStringLiteral("DcAgenda"), QStringLiteral("idsediu"), anchor),
+                  QStringLiteral("idsediu"))
+            << "cancelling keeps the current value";
+
+        const struct {
+            const char *name;
+            const TShownList &shown;
+            const char *caption;
+            int rows;
+            QStringList entries;
+            int openedOn;
+        } cases[] = {
+            {"data source", sources, "DS", 5, {"DataDS", "ArticoleDS"}, 1},
+            {"field", fields, "Fields", 15, {"DENUMIRE", "CANT", "PRET"}, 1},
+            {"connection", connections, "DC", 5, {}, 4},
+            {"lookup field", lookupFields, "Fields", 15, {"CodAgenda", "DenSediu", "IDSediu"}, 2},
+        };
+        for (const auto &c : cases) {
+            EXPECT_EQ(c.shown.caption, QString::fromLatin1(c.caption)) << c.name;
+            EXPECT_EQ(c.shown.rows, c.rows) << c.name;
+            EXPECT_FALSE(c.shown.sorted) << c.name;
+            EXPECT_TRUE(c.shown.bold) << c.name;
+            if (!c.entries.isEmpty())
+                EXPECT_EQ(c.shown.entries, c.entries) << c.name;
+            EXPECT_EQ(c.shown.openedOn, c.openedOn) << c.name;
+        }
+        ASSERT_EQ(connections.entries.size(), 15);
+        EXPECT_EQ(connections.entries.first(), QStringLiteral("DcNArtObj"));
+        EXPECT_EQ(connections.entries.last(), QStringLiteral("DcSubunit"));
+    });
+    form.close();
+    DesignHooks().LookupConnection = previous;
+}
+
+TEST_F(ObjectInspectorTest, TheControlsListHasAFilterRowThatTheInspectorClearsWhereItFindsControls) {
+    TFrmAgenda form;
+    form.show();
+    TScriptedMessageDlg dialogs;
+    int beeps = 0;
+    const TBeepHook previousBeep = SetBeepHook([&beeps] { ++beeps; });
+    DesignAndSave(form, [&](TDesignForm *d, TFrmObjInspector *inspector) {
+        TFDMemTable &controls = *d->ControlsTbl;
+        const int all = controls.RecordCount();
+        ASSERT_GE(all, 3);
+        ASSERT_NE(inspector->GFilter, nullptr);
+        EXPECT_EQ(inspector->Grid->FilterGrid(), inspector->GFilter);
+        EXPECT_EQ(inspector->Grid->DataSource()->DataSet(), &controls) << "the list shows the designer's table";
+        EXPECT_TRUE(inspector->GFilter->isVisible());
+        EXPECT_TRUE(inspector->GFilter->isEnabled());
+        const QRect filter = inspector->GFilter->geometry(), grid = inspector->Grid->geometry();
+        EXPECT_EQ(filter.height(), 22);
+        EXPECT_EQ(filter.width(), grid.width());
+        EXPECT_LE(filter.bottom(), grid.top()) << "the filter row sits over the list";
+        Save(inspector->grab().toImage(), "inspector_controls_filter_row.png");
+
+        // A filter on the names leaves one row; inspecting a control clears it.
+        auto filterOn = [&](const QString &text) {
+            inspector->Grid->SetColFilterValue(QStringLiteral("ControlName"), text);
+            inspector->Grid->DoFiltrate();
+        };
+        filterOn(QStringLiteral("PDATE"));
+        EXPECT_EQ(controls.RecordCount(), 1);
+        d->SetObjSelected(Mirror(d, "BAnuleaza"));
+        EXPECT_EQ(controls.RecordCount(), all);
+        EXPECT_EQ(controls.FieldByName(QStringLiteral("ControlName"))->AsString(), QStringLiteral("BAnuleaza"));
+        for (int col = 0; col < inspector->GFilter->ColCount(); ++col)
+            EXPECT_EQ(inspector->GFilter->Cells(col, 0), QString()) << col;
+        EXPECT_EQ(beeps, 0);
+
+        // The Boolean "Visible" path clears them too.
+        filterOn(QStringLiteral("PDATE"));
+        QWidget *button = Mirror(d, "BAnuleaza");
+        button->setProperty("HelpContext", -dfVisible);
+        d->BooleanSelected(button);
+        EXPECT_EQ(controls.RecordCount(), all);
+        EXPECT_FALSE(button->isVisible());
+
+        // A control without a row in the list beeps.
+        auto *stray = new TQuorPaintedPanel(d);
+        stray->setObjectName(QStringLiteral("Stray"));
+        SetComponentTag(stray, dkPaintedPanel);
+        inspector->InspectObj(stray);
+        EXPECT_EQ(beeps, 1);
+        delete stray;
+        d->SetObjSelected(d);
+
+        // The "New object" list: sorted, bold on silver, fifteen rows.
+        TShownList added;
+        NoteList(added, Qt::Key_Escape, true);
+        inspector->BaddClick();
+        EXPECT_EQ(added.caption, QStringLiteral("New object"));
+        EXPECT_EQ(added.rows, 15);
+        EXPECT_TRUE(added.sorted);
+        EXPECT_TRUE(added.bold);
+        EXPECT_TRUE(added.silver);
+        EXPECT_EQ(added.entries.first(), QStringLiteral("Button"));
+        EXPECT_EQ(added.entries.size(), 11) << "no TabSheet without a tab control";
+        ASSERT_FALSE(added.picture.isNull());
+        Save(added.picture, "inspector_new_object_list.png");
+        const QRgb row = added.picture.pixel(added.picture.width() - 20, added.picture.height() / 2);
+        EXPECT_NE(row, qRgb(255, 255, 255)) << "the rows are silver, not white";
+    });
+    SetBeepHook(previousBeep);
+    form.close();
 }
 
 TEST_F(ObjectInspectorTest, GalleryInspectorPropertiesAndActions) {

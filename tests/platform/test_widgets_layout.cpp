@@ -161,6 +161,29 @@ TEST(AlignWidgets, ContainerResizeRealignsItsChildren) {
     EXPECT_EQ(AnchorsOf(client), DefaultAnchors);
 }
 
+TEST(AlignWidgets, AChildAlignedWithMarginsKeepsThreePixelsFreeInItsStrip) {
+    QWidget container;
+    container.resize(300, 200);
+    auto *top = new QWidget(&container);
+    top->setGeometry(0, 0, 10, 30);
+    auto *client = new QWidget(&container);
+    auto *placed = new QWidget(&container);
+    placed->setGeometry(20, 150, 40, 20);
+    container.show();
+    SetAlignWithMargins(top, true);
+    SetAlignWithMargins(placed, true);
+    SetAlign(top, alTop);
+    SetAlign(client, alClient);
+    EXPECT_TRUE(AlignWithMarginsOf(top));
+    EXPECT_FALSE(AlignWithMarginsOf(client));
+    EXPECT_EQ(top->geometry(), QRect(3, 3, 294, 30));
+    EXPECT_EQ(client->geometry(), QRect(0, 36, 300, 164)) << "the strip holds the margins too";
+    EXPECT_EQ(placed->geometry(), QRect(20, 150, 40, 20)) << "only aligned children keep margins";
+    SetAlignWithMargins(top, false);
+    EXPECT_EQ(top->geometry(), QRect(0, 0, 300, 30));
+    EXPECT_EQ(client->geometry(), QRect(0, 30, 300, 170));
+}
+
 TEST(AlignWidgets, AutoSizedContainerFitsItsChildren) {
     QWidget container;
     container.resize(10, 10);

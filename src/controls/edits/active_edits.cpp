@@ -253,6 +253,12 @@ void TQuorActiveMemo::SetCaption(const QString &caption) {
     setPlainText(caption);
 }
 
+void TQuorActiveMemo::SetBorderStyle(TBorderStyle value) {
+    borderStyle_ = value;
+    setFrameShape(value == TBorderStyle::bsSingle ? QFrame::Box : QFrame::NoFrame);
+    setLineWidth(1);
+}
+
 void TQuorActiveMemo::SetColor(TColor color) {
     color_ = color;
     ApplyBackground(this, color);

@@ -165,6 +165,9 @@ public:
     // Writing stores the caption and sets the memo's text.
     QString Caption() const { return FCaption; }
     void SetCaption(const QString &caption);
+    // None at creation; single draws a one-pixel line around the text.
+    TBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TBorderStyle value);
 
     TQuorActiveLabel *AssocLabel() const { return Link.Label(); }
     void SetAssocLabel(TQuorActiveLabel *label) { Link.SetLabel(this, label); }
@@ -203,6 +206,7 @@ protected:
 
 private:
     QString FCaption;
+    TBorderStyle borderStyle_ = TBorderStyle::bsNone;
     TColor color_ = clWindow;
     bool pressed_ = false;
 };

@@ -260,9 +260,14 @@ void TQuorForm::SetColor(TColor color) {
 
 void TQuorForm::SetBorderStyle(TFormBorderStyle style) {
     borderStyle_ = style;
-    const int width = NonClientWidth();
+    const int width = NonClientWidth() + borderWidth_;
     setContentsMargins(width, width, width, width);
     update();
+}
+
+void TQuorForm::SetBorderWidth(int width) {
+    borderWidth_ = qMax(0, width);
+    SetBorderStyle(borderStyle_);
 }
 
 void TQuorForm::LoadForm() {

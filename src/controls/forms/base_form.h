@@ -146,6 +146,9 @@ public:
     void SetBorderStyle(TFormBorderStyle style);
     int BorderIcons() const { return borderIcons_; }
     void SetBorderIcons(int icons) { borderIcons_ = icons; }
+    // A band of the form's colour between the frame and the client area, on every side.
+    int BorderWidth() const { return borderWidth_; }
+    void SetBorderWidth(int width);
 
     bool TransparentMode() const { return FTransparentMode; }
     void SetTransparentMode(bool value) { FTransparentMode = value; }
@@ -285,6 +288,7 @@ private:
 
     TColor color_ = clBtnFace;
     TFormBorderStyle borderStyle_ = bsSizeable;
+    int borderWidth_ = 0;
     int borderIcons_ = biSystemMenu | biMinimize | biMaximize;
     bool FBackgroundMoveEnabled = false;
     bool FDynamicWidth = false;

@@ -232,6 +232,51 @@ void SetComponentTag(QObject *component, int tag) {
         component->setProperty("Tag", tag);
 }
 
+bool Ctl3DOf(const QWidget *control) {
+    const QVariant value = control->property("Ctl3D");
+    return !value.isValid() || value.toBool();
+}
+
+void SetCtl3D(QWidget *control, bool value) { control->setProperty("Ctl3D", value); }
+
+TBevelCut ControlBevelInner(const QWidget *control) {
+    if (const auto *panel = qobject_cast<const TPanel *>(control))
+        return panel->BevelInner();
+    const QVariant value = control->property("BevelInner");
+    return value.isValid() ? static_cast<TBevelCut>(value.toInt()) : bvRaised;
+}
+
+TBevelCut ControlBevelOuter(const QWidget *control) {
+    if (const auto *panel = qobject_cast<const TPanel *>(control))
+        return panel->BevelOuter();
+    const QVariant value = control->property("BevelOuter");
+    return value.isValid() ? static_cast<TBevelCut>(value.toInt()) : bvLowered;
+}
+
+TBevelKind ControlBevelKind(const QWidget *control) {
+    return static_cast<TBevelKind>(control->property("BevelKind").toInt());
+}
+
+void SetControlBevels(QWidget *control, TBevelCut inner, TBevelCut outer, TBevelKind kind) {
+    if (auto *panel = qobject_cast<TPanel *>(control)) {
+        panel->SetBevelInner(inner);
+        panel->SetBevelOuter(outer);
+    } else {
+        control->setProperty("BevelInner", static_cast<int>(inner));
+        control->setProperty("BevelOuter", static_cast<int>(outer));
+    }
+    control->setProperty("BevelKind", static_cast<int>(kind));
+}
+
+bool ParentFontOf(const QWidget *control) { return control->property("ParentFont").toBool(); }
+
+void SetParentFont(QWidget *control, bool value) {
+    control->setProperty("ParentFont", value);
+    // An empty font resolves nothing of its own: every attribute comes from the parent.
+    if (value)
+        control->setFont(QFont());
+}
+
 TColor ControlColor(const QWidget *control) {
     if (!control)
         return clBtnFace;

@@ -3,6 +3,7 @@
 // control (eight red grab squares while selected, a yellow "!" square while invisible at run
 // time), short message boxes, the hourglass cursor and published properties by name.
 
+#include "controls/forms/panel.h"  // TBevelCut
 #include "core/colors.h"
 #include "core/utilities.h"  // GetPropertyText
 
@@ -155,6 +156,22 @@ void NotifyParentColorChanged(QWidget *container);
 // The button's parent panel takes its own parent's colour, and so does the panel above it when
 // that is a panel too.
 void SetParentPanelsParentColor(QWidget *Button);
+
+// --- Look properties every windowed control carries for the designer.
+//
+// Ctl3D (on unless set) and a control's own bevels (BevelInner raised, BevelOuter lowered,
+// BevelKind none unless set) are kept as the design gives them; while BevelKind is none the
+// bevels draw nothing, which is all the designer ever makes. A panel's bevels are its own,
+// painted ones. With ParentFont on the control shows its parent's font.
+enum TBevelKind { bkNone, bkTile, bkSoft, bkFlat };
+bool Ctl3DOf(const QWidget *control);
+void SetCtl3D(QWidget *control, bool value);
+TBevelCut ControlBevelInner(const QWidget *control);
+TBevelCut ControlBevelOuter(const QWidget *control);
+TBevelKind ControlBevelKind(const QWidget *control);
+void SetControlBevels(QWidget *control, TBevelCut inner, TBevelCut outer, TBevelKind kind);
+bool ParentFontOf(const QWidget *control);
+void SetParentFont(QWidget *control, bool value);
 
 // The message dialog as a confirmation with Yes (the default) and No: true on Yes.
 bool AskYesNo(const QString &Text);

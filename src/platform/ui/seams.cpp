@@ -1,5 +1,6 @@
 #include "platform/ui/seams.h"
 
+#include <QApplication>
 #include <QThread>
 #include <utility>
 
@@ -30,7 +31,21 @@ TSleepHook &SleepHookSlot() {
     return hook;
 }
 
+TBeepHook &BeepHookSlot() {
+    static TBeepHook hook;
+    return hook;
+}
+
 }  // namespace
+
+TBeepHook SetBeepHook(TBeepHook hook) { return std::exchange(BeepHookSlot(), std::move(hook)); }
+
+void Beep() {
+    if (const TBeepHook &hook = BeepHookSlot())
+        hook();
+    else
+        QApplication::beep();
+}
 
 TMessageDlgHook SetMessageDlgHook(TMessageDlgHook hook) { return std::exchange(MessageDlgHookSlot(), std::move(hook)); }
 

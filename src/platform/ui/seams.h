@@ -101,6 +101,11 @@ using TSleepHook = std::function<void(int ms)>;
 TSleepHook SetSleepHook(TSleepHook hook);
 void SleepMs(int ms);
 
+// --- The system's beep: the hook sounds in its place.
+using TBeepHook = std::function<void()>;
+TBeepHook SetBeepHook(TBeepHook hook);
+void Beep();
+
 // --- Test helpers.
 
 // Answers message dialogs from a queue, in order, and records every call. Once the queue is

@@ -114,8 +114,10 @@ QList<QRect> AlignBounds(const QRect &client, const QList<TAlignItem> &items, in
         result.append(item.Bounds);
     TFreeRect free{client.left(), client.top(), client.left() + client.width(), client.top() + client.height()};
     for (TAlign align : {alTop, alBottom, alLeft, alRight, alClient}) {
-        for (int i : AlignOrder(items, align, moving))
-            result[i] = Place(free, items[i].Bounds, align);
+        for (int i : AlignOrder(items, align, moving)) {
+            const QMargins &m = items[i].Margins;
+            result[i] = Place(free, items[i].Bounds.marginsAdded(m), align).marginsRemoved(m);
+        }
     }
     for (int i = 0; i < items.size(); ++i) {
         const TAlignItem &item = items[i];
@@ -144,7 +146,7 @@ QSize AutoSizeExtent(const QList<TAlignItem> &items) {
     for (const TAlignItem &item : items) {
         if (!item.Visible)
             continue;
-        const QRect &r = item.Bounds;
+        const QRect r = item.Align == alNone ? item.Bounds : item.Bounds.marginsAdded(item.Margins);
         switch (item.Align) {
         case alTop:
         case alBottom:
@@ -175,6 +177,8 @@ const char *const kAlignProperty = "qrxAlign";
 const char *const kAnchorsProperty = "qrxAnchors";
 const char *const kAutoSizeProperty = "qrxAutoSize";
 const char *const kControllerProperty = "qrxAlignController";
+// A plain dynamic property, so that it is read and copied by name as the others' properties.
+const char *const kAlignWithMarginsProperty = "AlignWithMargins";
 
 // Watches one container and its children; re-aligns on the events that change the layout.
 class TAlignController : public QObject {
@@ -263,6 +267,8 @@ private:
         item.Anchors = AnchorsOf(child);
         item.Bounds = child->geometry();
         item.Visible = !child->isHidden();
+        if (AlignWithMarginsOf(child))
+            item.Margins = QMargins(DefaultAlignMargin, DefaultAlignMargin, DefaultAlignMargin, DefaultAlignMargin);
         item.Rule = rules_.value(child, TAnchorRule{child->geometry(), container_->contentsRect().size()});
         return item;
     }
@@ -358,4 +364,14 @@ void SetAutoSize(QWidget *container, bool autoSize) {
 
 bool AutoSizeOf(const QWidget *container) {
     return container->property(kAutoSizeProperty).toBool();
+}
+
+bool AlignWithMarginsOf(const QWidget *child) {
+    return child->property(kAlignWithMarginsProperty).toBool();
+}
+
+void SetAlignWithMargins(QWidget *child, bool value) {
+    child->setProperty(kAlignWithMarginsProperty, value);
+    if (child->parentWidget())
+        RealignChildren(child->parentWidget());
 }

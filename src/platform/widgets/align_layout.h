@@ -19,6 +19,7 @@
 
 #include <QFlags>
 #include <QList>
+#include <QMargins>
 #include <QRect>
 #include <QSize>
 
@@ -42,6 +43,8 @@ struct TAlignItem {
     QRect Bounds;
     bool Visible = true;
     TAnchorRule Rule;  // read for alNone children with other anchors than left and top
+    // Kept free around an aligned child inside its strip (AlignWithMargins).
+    QMargins Margins;
 };
 
 // The new bounds of every item (same order) inside `client`; `moving` is the index of the
@@ -61,6 +64,11 @@ TAlign AlignOf(const QWidget *child);
 void SetAlign(QWidget *child, TAlign align);
 TAnchors AnchorsOf(const QWidget *child);
 void SetAnchors(QWidget *child, TAnchors anchors);
+// AlignWithMargins: an aligned child keeps the platform's default margins (3 pixels on every
+// side) free around it inside its strip; a child placed by position is not affected.
+inline constexpr int DefaultAlignMargin = 3;
+bool AlignWithMarginsOf(const QWidget *child);
+void SetAlignWithMargins(QWidget *child, bool value);
 // Lays out the container's children now (done by itself on the events above).
 void RealignChildren(QWidget *container);
 // An auto-sized container takes the size AutoSizeExtent gives, each time it re-aligns.
