@@ -351,6 +351,10 @@ void TDECLDetFrm::NewRow(TDataSet *dataSet, long long key) {
         return;
     }
     dataSet->Fields(0)->SetAsLargeInt(key);
+    if (addingReference_) {
+        addedReference_ = NewReferenceValue(dataSet, key);
+        return;
+    }
     TBL->SetTag(-1);
     try {
         if (!MasterTBL || MasterTBL->IsEmpty())
@@ -361,21 +365,11 @@ void TDECLDetFrm::NewRow(TDataSet *dataSet, long long key) {
                 dataSet->Fields(1)->SetAsLargeInt(KeyOf(MasterTBL));
             EnsureDataSetEdit(MasterTBL);
             masterField->SetAsLargeInt(FieldCode(masterField) + 1);
-        } else if (zeroIsValue_) {
-            // The new row takes the value the master holds (0 when none), so both agree.
-            dataSet->FieldByName(byValueField_)->SetAsLargeInt(code_);
-            EnsureDataSetEdit(MasterTBL);
-            masterField->SetAsLargeInt(code_);
-        } else if (!byValueField_.isEmpty()) {
-            // A detail row found by its master code: the new row's key is that code.
-            dataSet->FieldByName(byValueField_)->SetAsLargeInt(key);
-            EnsureDataSetEdit(MasterTBL);
-            masterField->SetAsLargeInt(key);
-            code_ = key;
         } else {
+            const long long value = NewReferenceValue(dataSet, key);
             EnsureDataSetEdit(MasterTBL);
-            masterField->SetAsLargeInt(key);
-            code_ = key;
+            masterField->SetAsLargeInt(value);
+            code_ = value;
         }
         MarkMaster();
     } catch (const std::exception &) {
@@ -383,21 +377,55 @@ void TDECLDetFrm::NewRow(TDataSet *dataSet, long long key) {
     }
 }
 
+// A reference where 0 is a value: the new row takes the value the master holds (0 when none),
+// so both agree. Otherwise the new key; a detail row found by its master code takes it as
+// that code.
+long long TDECLDetFrm::NewReferenceValue(TDataSet *dataSet, long long key) {
+    const long long value = zeroIsValue_ ? code_ : key;
+    if (!byValueField_.isEmpty())
+        dataSet->FieldByName(byValueField_)->SetAsLargeInt(value);
+    return value;
+}
+
 // ---------------------------------------------------------------- buttons
 
 void TDECLDetFrm::bAddClick() {
     if (!TBL)
         return;
-    try {
-        if (IsDetaliu)
+    if (IsDetaliu) {
+        try {
             PostIfEditing(TBL);
-        TBL->Append();
-        if (!IsDetaliu) {
-            bAdd->setEnabled(false);
-            TBL->Post();
-            ShowReference(byValueField_.isEmpty() ? NewCod : code_);
-            bDel->setEnabled(true);
+            TBL->Append();
+        } catch (const std::exception &) {
+            MasterError();
         }
+        return;
+    }
+    // The master leads to the new row only once the row is posted: a row that cannot be
+    // posted leaves the master and the table as they were.
+    const bool masterBrowsing = MasterTBL && MasterTBL->State() == TDataSetState::dsBrowse;
+    try {
+        if (!MasterTBL || MasterTBL->IsEmpty())
+            throw std::runtime_error("no master row");
+        TField *masterField = MasterTBL->FieldByName(FldName);
+        EnsureDataSetEdit(MasterTBL);
+        addingReference_ = true;
+        try {
+            TBL->Append();
+            TBL->Post();
+        } catch (...) {
+            addingReference_ = false;
+            if (TBL->State() == TDataSetState::dsInsert)
+                TBL->Cancel();
+            if (masterBrowsing && MasterTBL->State() == TDataSetState::dsEdit)
+                MasterTBL->Cancel();
+            throw;
+        }
+        addingReference_ = false;
+        masterField->SetAsLargeInt(addedReference_);
+        MarkMaster();
+        code_ = addedReference_;
+        ShowReference(code_);
     } catch (const std::exception &) {
         MasterError();
     }

@@ -96,6 +96,9 @@ protected:
 
 private:
     void NewRow(TDataSet *dataSet, long long key);
+    // What the master holds for a new referenced row with `key`, put into the row's own field
+    // when the row is found by value.
+    long long NewReferenceValue(TDataSet *dataSet, long long key);
     // Shows the referenced row: the one whose key (or, by value, whose value) is `value`.
     void ShowReference(long long value);
     QString ReferenceFilter(long long value) const;
@@ -116,6 +119,9 @@ private:
     bool postChanges_ = false;
     // While the missing referenced row is made: it keeps the master's code, the master stays.
     bool restoringReference_ = false;
+    // While "btAddRez" adds a referenced row: the master is pointed at it once it is posted.
+    bool addingReference_ = false;
+    long long addedReference_ = 0;
     bool attached_ = false;
     TNewKeyHandlers previousKeys_;
     TDataSet::TDataSetNotify previousBeforePost_, previousAfterPost_, previousAfterDelete_;

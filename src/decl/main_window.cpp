@@ -21,6 +21,7 @@
 #include "decl/filing_object.h"
 #include "decl/startup.h"
 #include "decl/table_pages.h"
+#include "decl/xml_generation.h"
 #include "editforms/db_buttons.h"
 #include "editforms/db_controls.h"
 #include "grids/db_grid.h"
@@ -749,7 +750,9 @@ void TDECLFrm::QuorDBEditFormShow() {
     else
         isApi = 2;
     const int packet = ReadIniInteger(QStringLiteral("All"), QStringLiteral("QRDeclPakage"), 1000, DefaultsIni);
-    eCate->setText(QString::number(std::clamp(packet, 10, 500000)));
+    // Set here as well: a value equal to the text shown changes nothing, and no change is told.
+    JournalPacketSize = std::clamp(packet, 10, 500000);
+    eCate->setText(QString::number(JournalPacketSize));
     packetSizeRead_ = true;
     LUrl->SetCaption(ErrorsDocURL);
     if (CurrentDECL) {
@@ -775,8 +778,6 @@ void TDECLFrm::QuorDBEditFormShow() {
         PInfo1->hide();
         PInfo5->hide();
         BDownload->hide();
-        // The download id is typed here: its box shows, without the download.
-        PDownLoad->show();
         for (TQuorDBActiveEdit *edit : {IDI, DDI, IDD})
             SetStatusEditReadOnly(edit, false);
         LDisable->show();
@@ -1131,8 +1132,19 @@ void TDECLFrm::BSaveClick() {
         return;
     if (Ask(FormatPlaceholders(TextOf(Ml6, &TMl6::mlTabeleModificateSSalvezModificarile), {modified}), mbYes | mbNo) != mrYes)
         return;
-    CurrentDECL->SaveModified();
+    SaveModifiedTables();
+}
+
+// A table that failed stays marked modified: saving again takes it up.
+bool TDECLFrm::SaveModifiedTables() {
+    try {
+        CurrentDECL->SaveModified();
+    } catch (const std::exception &e) {
+        ShowError(QString::fromUtf8(e.what()));
+        return false;
+    }
     ShowInfo(TextOf(Ml6, &TMl6::mlTableDone));
+    return true;
 }
 
 bool TDECLFrm::CloseQuery() {
@@ -1144,11 +1156,9 @@ bool TDECLFrm::CloseQuery() {
         return true;
     const TModalResult answer =
         Ask(FormatPlaceholders(TextOf(Ml6, &TMl6::mlTabeleModificateSSalvezModificarile), {modified}), mbYes | mbNo | mbCancel);
-    if (answer == mrYes) {
-        CurrentDECL->SaveModified();
-        ShowInfo(TextOf(Ml6, &TMl6::mlTableDone));
-        return true;
-    }
+    // A table that could not be saved keeps the window open, its edits with it.
+    if (answer == mrYes)
+        return SaveModifiedTables();
     return answer == mrNo;
 }
 

@@ -113,6 +113,8 @@ public:
     void WriteChild() override {}
     // Answers whether the window may close; asks when tables are modified.
     bool CloseQuery();
+    // Saves the modified tables and says so; false, the error told, when one failed.
+    bool SaveModifiedTables();
     // The end of the run; once. Answers the exit code (4 when the filing's own end failed).
     int Shutdown();
     bool ShutDown() const { return shutdown_; }
@@ -175,10 +177,14 @@ public:
     void ShowResponse(const QString &text);
     void ApplyEFacturaResult(TTransmissionClient &client, bool unused);
     void ApplyETransportResult(TTransmissionClient &client, bool deletion);
-    // The status row from "STATUS.FDS" again, before an action; an unreadable file leaves the
-    // row in memory. A row an upload could not write goes to the file first: false (told why)
-    // when it still cannot, and the action stops.
+    // The status row from "STATUS.FDS" again, before an action; a file that cannot be read, or
+    // is gone since the run read or wrote it, gives false (told why) and the action stops. No
+    // file ever (a new period) leaves the row made at load. A row an upload could not write
+    // goes to the file first: false (told why) when it still cannot.
     bool ReloadStatus();
+    // The local resets: the upload cleared, the state `stare`, written at once; false when
+    // the row could not be changed or written (it is then as it was).
+    bool ResetStatusRow(const QString &stare);
     // Writes what the run changed in the status row over the row "STATUS.FDS" holds now
     // (SaveStatusTable); false (told) when it could not be written.
     bool SaveStatus();

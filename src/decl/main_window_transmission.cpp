@@ -119,6 +119,9 @@ QString ReadFile(const QString &fileName, bool &ok) {
 
 // ---------------------------------------------------------------- the status row
 
+// The suite's automatic sender may have changed the file: an action that goes by the state
+// goes by the file's row, or stops when the file cannot be read. No file yet (a new period)
+// leaves the row made at load.
 bool TDECLFrm::ReloadStatus() {
     if (!CurrentDECL || !CurrentDECL->TblStatus)
         return true;
@@ -126,8 +129,10 @@ bool TDECLFrm::ReloadStatus() {
         return false;
     try {
         ReloadStatusTable(*CurrentDECL->TblStatus, CurrentDECL->DECL_Cale);
-    } catch (const std::exception &) {
-        // A file another process holds keeps the row we have.
+    } catch (const std::exception &e) {
+        ShowError(FormatPlaceholders(M(Ml6->mlStareaTransmisieiNuPoateFiCititaDinsSoperatiaAFostOprita),
+                                     {Shown(StatusFileName(CurrentDECL->DECL_Cale)), QString::fromUtf8(e.what())}));
+        return false;
     }
     return true;
 }
@@ -567,7 +572,26 @@ void TDECLFrm::BStergereClick() {
 // ---------------------------------------------------------------- local resets
 
 // Both resets and the environment change the row as the file holds it now, and write only
-// what they change (SaveStatus).
+// what they change (SaveStatus). A reset lasts: written at once, so no later reload brings the
+// old state back; one that cannot be written leaves the row as it was, so that no later write
+// takes it along.
+bool TDECLFrm::ResetStatusRow(const QString &stare) {
+    const TTableData before = CurrentDECL->TblStatus->TableData();
+    if (!ChangeStatusRow([&stare] {
+            for (const char *name : {"IDIncarcare", "IDDescarcare", "DataIncarcare", "Mesaje"})
+                SetNull(QString::fromLatin1(name));
+            SetText(QStringLiteral("Stare"), stare);
+        }))
+        return false;
+    if (!SaveStatus()) {
+        CurrentDECL->TblStatus->LoadFromTableData(TTableData(before));
+        CurrentDECL->TblStatus->First();
+        return false;
+    }
+    UpdateCurrentStateCode();
+    return true;
+}
+
 void TDECLFrm::QuorGlassButton1Click() {
     if (!ReloadStatus())
         return;
@@ -576,15 +600,9 @@ void TDECLFrm::QuorGlassButton1Click() {
             M(Ml6->mlAtentieaceastaOptiuneNuStergeFacturaDinSpveaTrebuieFolositaDoarInCazuriSpecialeInCareTransmisiaTrebuieReluatafacturaVaFiPregatitaPentruONouaGenerareDeXmlsigurResetezStareaSiIdIncarcare),
             M(Ml6->mlPericolDeDublareTransmisieInSpv), mtConfirmation, mbYes | mbNo, mbNo) != mrYes)
         return;
-    const bool changed = ChangeStatusRow([] {
-        for (const char *name : {"IDIncarcare", "IDDescarcare", "DataIncarcare", "Mesaje"})
-            SetNull(QString::fromLatin1(name));
-        SetText(QStringLiteral("Stare"), QStringLiteral("XML"));
-    });
-    ProgramFileExists(QStringLiteral("ResetEFact.dat"), true);
-    // The reset lasts: written at once, so no later reload brings the old state back.
-    if (changed && SaveStatus())
-        UpdateCurrentStateCode();
+    // The marker goes only with the reset on disk, or the reset could not be tried again.
+    if (ResetStatusRow(QStringLiteral("XML")))
+        ProgramFileExists(QStringLiteral("ResetEFact.dat"), true);
     RefreshStatus();
 }
 
@@ -598,13 +616,7 @@ void TDECLFrm::QuorGlassButton2Click() {
     if (QuorMessageDlgCall(QStringLiteral("Stergi XML eFactura generat?"), QString(), mtConfirmation, mbYes | mbNo,
                            mbNo) != mrYes)
         return;
-    const bool changed = ChangeStatusRow([] {
-        for (const char *name : {"IDIncarcare", "IDDescarcare", "DataIncarcare", "Mesaje"})
-            SetNull(QString::fromLatin1(name));
-        SetText(QStringLiteral("Stare"), QStringLiteral("?"));
-    });
-    if (changed && SaveStatus())
-        UpdateCurrentStateCode();
+    ResetStatusRow(QStringLiteral("?"));
     RefreshStatus();
 }
 

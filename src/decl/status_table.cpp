@@ -30,6 +30,13 @@ std::vector<std::pair<QString, TValue>> &LoadedRow() {
     return row;
 }
 
+// Whether the run read the status file or wrote it: only before that is a missing file a
+// filing whose state nobody wrote yet.
+bool &StatusFileKnown() {
+    static bool known = false;
+    return known;
+}
+
 QString StareOf(const TDataSet &table) {
     const TField *stare = table.FindField(QStringLiteral("STARE"));
     return stare && !table.IsEmpty() ? stare->AsString() : QString();
@@ -258,6 +265,7 @@ std::unique_ptr<TFDMemTable> LoadStatusTable(const QString &folder, QStringList 
     LoadedStateCode = StareToIndex(StareOf(*table));
     CurrentStateCode = LoadedStateCode;
     RememberLoadedRow(*table);
+    StatusFileKnown() = loaded;
     return table;
 }
 
@@ -301,12 +309,19 @@ TTableData WriteChangedFields(TFDMemTable &table, const QString &folder, const Q
 
 bool ReloadStatusTable(TFDMemTable &table, const QString &folder) {
     const QString file = FindFileNoCase(folder, kStatusFile);
-    if (file.isEmpty())
+    if (file.isEmpty()) {
+        // Gone since the run read or wrote it: whatever wrote it last may have changed the
+        // state, and the row in memory is no longer known to be the state.
+        if (StatusFileKnown())
+            throw EFdsError(StatusFileName(folder),
+                            QStringLiteral("Nu gasesc fisierul %1").arg(StatusFileName(folder)), TFdsProblem::Missing);
         return false;
+    }
     TTableData data = Fds::Load(file);
     table.LoadFromTableData(std::move(data));
     table.First();
     RememberLoadedRow(table);
+    StatusFileKnown() = true;
     return true;
 }
 
@@ -317,6 +332,7 @@ void SaveStatusTable(TFDMemTable &table, const QString &folder) {
     table.LoadFromTableData(std::move(written));
     table.First();
     RememberLoadedRow(table);
+    StatusFileKnown() = true;
 }
 
 void SaveStatusTableAtExit(TFDMemTable &table, const QString &folder, bool eFactura) {

@@ -54,8 +54,9 @@ QString MoveDamagedStatusAside(const QString &file, const QString &reason, QStri
 bool StatusWrittenAtExit(bool eFactura, bool fileExists, int diskCode, int loadedCode, int currentCode);
 
 // Reads the folder's status file into the table again; false (the table as it was) when
-// there is none. Throws EFdsError when it cannot be read: the table keeps its row. Later
-// writes compare with the row read.
+// there is none and the run has neither read nor written one: the row made at load is then
+// the state. Throws EFdsError when it cannot be read, or (Missing) when the file the run read
+// or wrote is gone: the table keeps its row. Later writes compare with the row read.
 bool ReloadStatusTable(TFDMemTable &table, const QString &folder);
 
 // Writes the table's row into the folder's status file the way every write does: the file is

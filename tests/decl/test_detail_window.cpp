@@ -186,6 +186,46 @@ TEST_F(DetailWindow, ReferenceWithoutValueOffersANewRowThatTheMasterTakes) {
     EXPECT_EQ(dialogs.Unexpected(), 0);
 }
 
+// A new referenced row that cannot be posted: the master keeps what it held, the table has
+// no row left in insert, and adding is offered again.
+TEST_F(DetailWindow, ANewReferencedRowThatCannotBePostedLeavesTheMasterAsItWas) {
+    TScriptedMessageDlg dialogs;
+    TDECLObj *page = ShowTab("INVOICELINE");
+    ASSERT_NE(page, nullptr);
+    TFDMemTable *master = page->TBL;
+    master->First();
+    ASSERT_TRUE(master->FieldByName("CODEF_ORDERLINEREFERENCE")->IsNull());
+    master->SetTag(0);
+    std::unique_ptr<TDECLDetFrm> window = OpenDetail(2, page->Pag, master, "CODEF_ORDERLINEREFERENCE");
+    ASSERT_NE(window, nullptr);
+    TFDMemTable *references = window->TBL;
+    ASSERT_GT(references->FieldCount(), 1);
+    TField *unfilled = references->Fields(references->FieldCount() - 1);
+    unfilled->SetRequired(true);
+    dialogs.Answer(mrOk);
+    Click(window->bAdd);
+    EXPECT_EQ(dialogs.Texts(), QStringList{"Nu pot actualiza inregistrarea MASTER..."});
+    EXPECT_TRUE(master->FieldByName("CODEF_ORDERLINEREFERENCE")->IsNull());
+    EXPECT_EQ(master->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(master->Tag(), 0);
+    EXPECT_EQ(references->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(references->RecordCount(), 0);
+    EXPECT_TRUE(window->bAdd->isEnabled());
+    EXPECT_FALSE(window->bDel->isEnabled());
+    EXPECT_EQ(window->PTitlu->Caption(), "Detaliu inexistent! Genereaza un detaliu...");
+
+    // Once the row posts, the master takes its key.
+    unfilled->SetRequired(false);
+    Click(window->bAdd);
+    ASSERT_EQ(references->RecordCount(), 1);
+    EXPECT_EQ(master->FieldByName("CODEF_ORDERLINEREFERENCE")->AsLargeInt(), Key(references));
+    EXPECT_LT(master->Tag(), 0);
+    EXPECT_FALSE(window->bAdd->isEnabled());
+    EXPECT_TRUE(window->bDel->isEnabled());
+    window->close();
+    EXPECT_EQ(dialogs.Unexpected(), 0);
+}
+
 TEST_F(DetailWindow, MissingReferencedRowIsMadeUnderTheMastersCodeAndTheMasterStays) {
     TScriptedMessageDlg dialogs;
     TDECLObj *page = ShowTab("INVOICELINE");

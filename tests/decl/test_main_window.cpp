@@ -10,6 +10,7 @@
 #include "controls/forms/panel.h"
 #include "controls/forms/tab_control.h"
 #include "controls/themes/image_source.h"
+#include "core/ini_helpers.h"
 #include "core/persistence.h"
 #include "core/text_modules.h"
 #include "data/data_sources.h"
@@ -22,6 +23,7 @@
 #include "decl/startup.h"
 #include "decl/structure_viewer.h"
 #include "decl/table_pages.h"
+#include "decl/xml_generation.h"
 #include "editforms/db_buttons.h"
 #include "efactura/efactura_filing.h"
 #include "etransport/etransport_filing.h"
@@ -466,6 +468,61 @@ TEST_F(MainWindow, TreeRefusesExpandingAfterUploadAndSpaceSkipsNodesOfATestFilin
     window_->Shutdown();
 }
 
+// The status page's panels of each kind; SAF-T has neither upload, state nor download.
+TEST_F(MainWindow, EachKindShowsTheStatusPanelsOfItsKind) {
+    struct Case {
+        TSample sample;
+        bool upload, state, download, reset, deletion, validate, reporting;
+    };
+    const Case cases[] = {
+        {EFactura, true, true, true, false, false, true, false},
+        {Saft, false, false, false, false, false, true, true},
+        {ETransport, true, false, false, false, true, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sample.kind);
+        TScriptedMessageDlg dialogs;
+        Open(c.sample);
+        QWidget *status = window_->Status;
+        EXPECT_EQ(window_->PInfo1->isVisibleTo(status), c.upload);
+        EXPECT_EQ(window_->PInfo5->isVisibleTo(status), c.state);
+        EXPECT_EQ(window_->PDownLoad->isVisibleTo(status), c.download);
+        EXPECT_EQ(window_->BDownload->isVisibleTo(status), c.download);
+        EXPECT_EQ(window_->PDel->isVisibleTo(status), c.reset);
+        EXPECT_EQ(window_->PStergere->isVisibleTo(status), c.deletion);
+        EXPECT_EQ(window_->BValid->isVisibleTo(window_.get()), c.validate);
+        EXPECT_EQ(window_->LDisable->isVisibleTo(window_.get()), c.reporting);
+        EXPECT_EQ(window_->Panel12->isVisibleTo(window_.get()), c.reporting);
+        window_->Shutdown();
+        CloseFiling();
+        QDir(Data()).removeRecursively();
+    }
+}
+
+// The packet size read on show is the one generation uses, also when it equals what the box
+// showed before.
+TEST_F(MainWindow, ThePacketSizeShownIsTheOneGenerationUses) {
+    const struct {
+        const char *stored;
+        int used;
+    } cases[] = {{"100000", 100000}, {"2500", 2500}, {"5", 10}, {"900000", 500000}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        TScriptedMessageDlg dialogs;
+        WriteIniString(QStringLiteral("All"), QStringLiteral("QRDeclPakage"), QString::fromLatin1(c.stored),
+                       QStringLiteral("Defaults.Ini"));
+        JournalPacketSize = 1000;
+        Open(Saft);
+        EXPECT_EQ(window_->eCate->text(), QString::number(c.used));
+        EXPECT_EQ(JournalPacketSize, c.used);
+        window_->Shutdown();
+        CloseFiling();
+        QDir(Data()).removeRecursively();
+    }
+    JournalPacketSize = 1000;
+}
+
+// ---- closing ----
 // ---- closing ----
 
 TEST_F(MainWindow, EscAsksTheCloseQuestionAndEveryCloseShutsDownOnce) {
@@ -513,6 +570,48 @@ TEST_F(MainWindow, EscAsksTheCloseQuestionAndEveryCloseShutsDownOnce) {
         CloseFiling();
         QDir(Data()).removeRecursively();
     }
+}
+
+// A table that cannot be saved, from "Salveaza modificari" or from the close question's Yes:
+// the error is told, the table stays marked, and the window stays open with its edits.
+TEST_F(MainWindow, ATableThatCannotBeSavedKeepsTheWindowOpenWithItsEdits) {
+    TScriptedMessageDlg dialogs;
+    Open(EFactura);
+    TDECLObj *page = ShowPage("INVOICELINE");
+    ASSERT_NE(page, nullptr);
+    page->TBL->First();
+    page->TBL->Edit();
+    page->TBL->FieldByName("NOTE")->SetAsString("schimbat");
+    page->TBL->Post();
+    // Another program holds the table file's name: it cannot be replaced.
+    const QString file = Period(EFactura) + "EF_INVOICELINE.FDS";
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QDir().mkpath(file + "/busy"));
+    for (const bool closing : {false, true}) {
+        SCOPED_TRACE(closing ? "closing" : "saving");
+        const qsizetype asked = dialogs.Calls().size();
+        dialogs.Answer(mrYes);
+        dialogs.Answer(mrOk);
+        if (closing)
+            EXPECT_NO_THROW(window_->close());
+        else
+            EXPECT_NO_THROW(window_->BSave->Click());
+        QApplication::processEvents();
+        ASSERT_EQ(dialogs.Calls().size(), asked + 2) << dialogs.Texts().join(u'|').toStdString();
+        EXPECT_EQ(dialogs.Calls()[asked + 1].type, mtError);
+        EXPECT_FALSE(window_->ShutDown());
+        EXPECT_TRUE(window_->isVisible());
+        EXPECT_LT(page->TBL->Tag(), 0);
+        EXPECT_EQ(page->TBL->FieldByName("NOTE")->AsString(), "schimbat");
+    }
+    // Free again: the close question's Yes saves and closes.
+    ASSERT_TRUE(QDir(file).removeRecursively());
+    dialogs.Answer(mrYes);
+    dialogs.Answer(mrOk);
+    window_->close();
+    EXPECT_TRUE(window_->ShutDown());
+    EXPECT_EQ(SavedNote(file), "schimbat");
+    EXPECT_EQ(dialogs.Unexpected(), 0);
 }
 
 TEST_F(MainWindow, ClosingWithoutChangesAsksNothing) {

@@ -501,11 +501,15 @@ TEST_F(MainWindowActions, UploadKeepsTheTablesWhenTheStatusCannotBeSaved) {
     Open(EFactura, {{"Stare", "XML"}});
     Click(window_->BExport);
     ASSERT_TRUE(QFile::exists(Xml()));
-    // Another program holds the status file's name: it can be neither read nor replaced.
-    ASSERT_TRUE(QFile::remove(StatusFileName(Period())));
-    QDir().mkpath(Period() + "STATUS.FDS/busy");
+    // Once the upload has read the status file, another program takes its name: the file can
+    // be neither read nor replaced. The first events the upload lets run are its busy window's.
+    QTimer::singleShot(0, [this] {
+        QFile::remove(StatusFileName(Period()));
+        QDir().mkpath(Period() + "STATUS.FDS/busy");
+    });
     dialogs.Take();
-    Click(window_->BUpload);
+    window_->BUploadClick();
+    ASSERT_TRUE(QFileInfo(Period() + "STATUS.FDS").isDir());
     EXPECT_EQ(RequestsTo("/FCTEL/rest/upload"), 1);
     EXPECT_TRUE(QFile::exists(Period() + "EF_HEADER.FDS"));
     EXPECT_EQ(Status("Stare"), "Err.FDS");
@@ -515,6 +519,59 @@ TEST_F(MainWindowActions, UploadKeepsTheTablesWhenTheStatusCannotBeSaved) {
     EXPECT_EQ(rescue.FieldByName("IDIncarcare")->AsString(), "5001");
     EXPECT_EQ(rescue.FieldByName("Stare")->AsString(), "in prelucrare");
     QDir(Period() + "STATUS.FDS").removeRecursively();
+    window_->Shutdown();
+}
+
+// The suite's automatic sender may have sent the invoice meanwhile: an action that goes by the
+// state reads the status file first. One that cannot read it, or finds it gone after the run
+// read it, does nothing and says why; a period whose status file was never written goes on.
+TEST_F(MainWindowActions, AnActionThatCannotReadTheStatusFileStopsAndSaysWhy) {
+    TDialogAnswers dialogs;
+    const QList<QPair<QString, QString>> production = {{"Stare", "XML"}, {"TipMediu", "2"}};
+    Open(EFactura, production);
+    Click(window_->BExport);
+    const QString xml = Xml();
+    ASSERT_TRUE(QFile::exists(xml));
+    const QString status = StatusFileName(Period());
+    const struct {
+        const char *what;
+        bool folder;
+    } files[] = {{"its name taken by a folder", true}, {"gone since the run read it", false}};
+    for (const auto &file : files) {
+        for (TQuorGlassButton *button :
+             {window_->BUpload, window_->BStare, window_->BDownload, window_->BExport, window_->QuorGlassButton2}) {
+            SCOPED_TRACE(std::string(file.what) + ", " + button->objectName().toStdString());
+            ASSERT_TRUE(QFile::remove(status));
+            if (file.folder)
+                ASSERT_TRUE(QDir().mkpath(status + "/busy"));
+            const int requests = service_->Requests().size();
+            dialogs.Take();
+            Click(button);
+            const QStringList told = dialogs.Take();
+            ASSERT_EQ(told.size(), 1) << told.join(" | ").toStdString();
+            EXPECT_TRUE(told[0].startsWith("Starea transmisiei nu poate fi citita din#" + status + "##"))
+                << told[0].toStdString();
+            EXPECT_TRUE(told[0].endsWith("##Operatia a fost oprita.")) << told[0].toStdString();
+            EXPECT_EQ(service_->Requests().size(), requests);
+            EXPECT_EQ(Status("Stare"), "XML");
+            EXPECT_TRUE(QFile::exists(xml));
+            ASSERT_TRUE(QDir(status).removeRecursively() || !file.folder);
+            WriteStatus(production);
+        }
+    }
+    window_->Shutdown();
+    CloseFiling();
+
+    // A new period: no status file yet. Generation goes on, and writes it.
+    ASSERT_TRUE(QFile::remove(status));
+    ASSERT_TRUE(QFile::remove(xml));
+    Load(EFactura);
+    dialogs.Take();
+    dialogs.Script(QStringLiteral("Nu gasesc#"), mrNo);
+    window_->BExportClick();
+    EXPECT_EQ(dialogs.Take().value(0), "Generez fisier XML?");
+    EXPECT_TRUE(QFile::exists(xml));
+    EXPECT_TRUE(QFile::exists(status));
     window_->Shutdown();
 }
 
@@ -663,6 +720,22 @@ TEST_F(MainWindowActions, LocalResetsAndTheEnvironmentAreSavedAtOnce) {
     emit window_->Testare2->activated(1);
     EXPECT_EQ(DiskStatus("TipMediu"), "2");
     EXPECT_EQ(window_->Testare1->currentIndex(), 1);
+
+    // A reset that cannot be written keeps the marker, so that it can be tried again, and
+    // the row as it was, so that no later write takes the reset along.
+    {
+        TUnwritableFolder period(Period());
+        QString why;
+        ASSERT_TRUE(period.Lock(why)) << why.toStdString();
+        Click(window_->QuorGlassButton1);
+        EXPECT_EQ(DiskStatus("Stare"), "in prelucrare");
+        EXPECT_TRUE(QFile::exists(marker.fileName()));
+        EXPECT_EQ(Status("Stare"), "in prelucrare");
+        EXPECT_EQ(Status("IDIncarcare"), "5001");
+        const QStringList told = dialogs.Take();
+        ASSERT_EQ(told.size(), 2) << told.join(" | ").toStdString();
+        EXPECT_TRUE(told[0].startsWith("ATENTIE!#"));
+    }
 
     Click(window_->QuorGlassButton1);
     EXPECT_TRUE(dialogs.Take().first().startsWith("ATENTIE!#Aceasta optiune nu sterge factura din SPV!"));

@@ -249,8 +249,8 @@ TEST_F(MainWindowViewing, AnAnalysisIsFoundByTheMasterCodeItsJournalLineHolds) {
     EXPECT_TRUE(dialogs.Calls().isEmpty()) << dialogs.Texts().join(u'|').toStdString();
 }
 
-// The upload and download ids and the upload date of a SAF-T filing are typed on the status
-// page and kept in "STATUS.FDS" at the exit.
+// The upload id and date of a SAF-T filing are typed on the status page and kept in
+// "STATUS.FDS" at the exit.
 TEST_F(MainWindowViewing, SaftStatusEditsStoreWhatIsTypedAtTheExit) {
     TScriptedMessageDlg dialogs;
     Open(Saft);
@@ -265,7 +265,6 @@ TEST_F(MainWindowViewing, SaftStatusEditsStoreWhatIsTypedAtTheExit) {
     const Typed typed[] = {
         {window_->IDI, "IDINCARCARE", QStringLiteral("5012345")},
         {window_->DDI, "DATAINCARCARE", QStringLiteral("25.04.2024 10:20:30")},
-        {window_->IDD, "IDDESCARCARE", QStringLiteral("7012345")},
     };
     for (const Typed &t : typed) {
         SCOPED_TRACE(t.field);
@@ -275,7 +274,7 @@ TEST_F(MainWindowViewing, SaftStatusEditsStoreWhatIsTypedAtTheExit) {
         QTest::keyClick(t.edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(t.edit, t.text);
     }
-    // The last id is still in its edit, the focus with it, when the window closes.
+    // The date is still in its edit, the focus with it, when the window closes.
     const QString period = Period(Saft);
     Close();
     EXPECT_TRUE(dialogs.Calls().isEmpty()) << dialogs.Texts().join(u'|').toStdString();
@@ -284,7 +283,6 @@ TEST_F(MainWindowViewing, SaftStatusEditsStoreWhatIsTypedAtTheExit) {
     status.LoadFromFile(StatusFileName(period));
     status.First();
     EXPECT_EQ(status.FieldByName("IDINCARCARE")->AsString(), "5012345");
-    EXPECT_EQ(status.FieldByName("IDDESCARCARE")->AsString(), "7012345");
     EXPECT_EQ(status.FieldByName("DATAINCARCARE")->AsDateTime(), QDateTime(QDate(2024, 4, 25), QTime(10, 20, 30)));
 }
 
