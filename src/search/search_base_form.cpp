@@ -409,10 +409,10 @@ qint64 TQuorDBSearchBaseForm::AddNewRecord(int HelpContext) {
             if (info && info->AfterRecordAdded)
                 info->AfterRecordAdded(info);
         }
-    } catch (const EAbort &) {
-        throw;
     } catch (const std::exception &error) {
-        ShowInfoText(QStringLiteral("Cannot edit record!\r\r") + QString::fromUtf8(error.what()));
+        // The silent abort shows nothing; any failure once the add started drops the new record.
+        if (!dynamic_cast<const EAbort *>(&error))
+            ShowInfoText(QStringLiteral("Cannot edit record!\r\r") + QString::fromUtf8(error.what()));
         if (started && FTable && FTable->NetState() == TQuorDBNetState::dsNetInsert)
             FTable->NetCancel();
         throw;
