@@ -144,7 +144,7 @@ TEST_F(PgServerTableTest, PgEditLockPostAndCancelWithTwoSessions) {
     a.master.NetCancel();
 }
 
-TEST_F(PgServerTableTest, PgFailedSaveKeepsTheLockAndReachesTheUser) {
+TEST_F(PgServerTableTest, PgFailedSaveReleasesTheLockAndReachesTheUser) {
     auto one = Connect();
     auto two = Connect();
     TDocument a(*one), b(*two);

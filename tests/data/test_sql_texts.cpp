@@ -288,7 +288,7 @@ TEST(ProcedureOnAThread, EveryFailureOfTheWorkerReachesTheCaller) {
         const char *text;
     } cases[] = {
         {"a server error", [] { throw ESqlError(QStringLiteral("stoc insuficient"), QStringLiteral("P0001")); },
-         "stoc insuficient"},
+         "stoc insuficient [SQLSTATE P0001]"},
         {"an error without text", [] { throw EDatabaseError(QString()); }, "S1.PKG_X.P"},
         {"a standard exception", [] { throw std::runtime_error("memorie"); }, "memorie"},
         {"not a standard exception", [] { throw 42; }, "S1.PKG_X.P"},
