@@ -190,7 +190,7 @@ TQuorSQLConnection::TQuorSQLConnection(QObject *owner, std::unique_ptr<TSqlExecu
     // A dropped session comes back prepared as a new one.
     executor_->OnReconnected = [this] {
         if (!admin_.isEmpty())
-            InitVariabileSesiune();
+            PrepareSession(true);
     };
 }
 
@@ -268,14 +268,20 @@ void TQuorSQLConnection::SetSchemaStatement() {
     }
 }
 
-void TQuorSQLConnection::InitVariabileSesiune() {
+void TQuorSQLConnection::InitVariabileSesiune() { PrepareSession(false); }
+
+void TQuorSQLConnection::PrepareSession(bool keepVariables) {
     SetSchemaStatement();
     if (IsPostgreSQL() && !SkipCreateTemps)
         CreateTemps();
-    if (ProgramSwitches().InteractiveMode && CurrentConnection() && CurrentConnection() != this)
-        CloneVariabileSesiune(CurrentConnection()->VS);
-    else
-        GetDateSkema();
+    // A session that comes back keeps its user, subunit and company as they were; the current
+    // connection cloning from itself keeps them too.
+    if (!keepVariables) {
+        if (ProgramSwitches().InteractiveMode && CurrentConnection())
+            CloneVariabileSesiune(CurrentConnection()->VS);
+        else
+            GetDateSkema();
+    }
     SetSessionSetings();
 }
 

@@ -120,6 +120,9 @@ private:
     // transaction is open.
     bool TrySetting(const QString &sql, const TSqlParams &params);
     void SetSchemaStatement();
+    // Schema, temporary tables and settings of a new session; a dropped session that comes back
+    // keeps its variables.
+    void PrepareSession(bool keepVariables);
     friend class TConnectionList;
 
     std::unique_ptr<TSqlExecutor> executor_;

@@ -56,8 +56,8 @@ void ReopenDataSet(TDataSet *DataSet) {
 }
 
 bool EditLinkedDataSet(TFieldDataLink *Link) {
-    // A data source without an owner has no form to search for "BEdit"; it still edits.
-    if (!Link || !Link->DataSource())
+    // A data source without an owner belongs to no form: its controls do not edit.
+    if (!Link || !Link->DataSource() || !Link->DataSource()->parent())
         return false;
     TButtonControl *button = EditButtonOf(Link->DataSource()->parent());
     bool result = false;

@@ -602,16 +602,23 @@ void TQuorDBTable::NetPost() {
     }
     NetUpdateRecord();
     try {
+        // The lock goes before the save: once the record is saved nothing may fail and leave
+        // the table inserting, or the next post would save it a second time.
+        UnlockRecord();
         PostRecord();
     } catch (...) {
-        // The user corrects and posts again; the record stays locked meanwhile.
+        // Nothing was saved: the user corrects and posts again.
         if (!Editing())
             Edit();
         throw;
     }
-    UnlockRecord();
-    if (view_)
-        view_->RefreshCrtRecord(lastId_, false);
+    try {
+        if (view_)
+            view_->RefreshCrtRecord(lastId_, false);
+    } catch (...) {
+        SetNetState(TQuorDBNetState::dsNetBrowse);
+        throw;
+    }
     SetNetState(TQuorDBNetState::dsNetBrowse);
     NetRefresh();
     if (MasterRecord() != 0)
@@ -1060,16 +1067,14 @@ void TQuorDBDetailTable::NetCancel() {
 void TQuorDBDetailTable::NetRefresh() { RefreshData(); }
 
 void TQuorDBDetailTable::RefreshData() {
+    // Only a read of the temporary table, which keeps the lines for the next save: a failure
+    // is traced and the master's refresh goes on with the other details.
     try {
         TQuorDBTable::RefreshData();
-    } catch (const EAbort &) {
-        throw;
     } catch (const std::exception &e) {
-        // The lines on screen may no longer be the server's: traced and told, and the
-        // master's refresh goes on with the other details.
-        const QString text = objectName() + QStringLiteral(" : ") + ExceptionText(e);
-        TraceMsg(QStringLiteral("Eroare RefreshDetails"), text);
-        QuorMessageDlgCall(text, QStringLiteral("Eroare RefreshDetails"), mtError, mbOK);
+        TraceMsg(QStringLiteral("Eroare RefreshDetails"), objectName() + QStringLiteral(" : ") + ExceptionText(e));
+    } catch (...) {
+        TraceMsg(QStringLiteral("Eroare RefreshDetails"), objectName());
     }
 }
 

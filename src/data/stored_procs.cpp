@@ -130,19 +130,30 @@ void TQuorDBStoredProc::ExecProc() {
 
 void TQuorDBStoredProc::ExecProcOnThread() {
     // The worker touches only this procedure and its connection; the caller waits for it.
+    // Nothing may leave the worker (that would end the program): every failure, whatever its
+    // text, is raised again here.
+    bool failed = false;
     QString error;
-    std::thread worker([this, &error] {
+    std::thread worker([this, &failed, &error]() noexcept {
         try {
-            Run();
-        } catch (const EDatabaseError &e) {
-            error = e.Message();
-        } catch (const std::exception &e) {
-            error = QString::fromUtf8(e.what());
+            try {
+                Run();
+            } catch (const EDatabaseError &e) {
+                failed = true;
+                error = e.Message();
+            } catch (const std::exception &e) {
+                failed = true;
+                error = QString::fromUtf8(e.what());
+            } catch (...) {
+                failed = true;
+            }
+        } catch (...) {
+            failed = true;
         }
     });
     worker.join();
-    if (!error.isEmpty())
-        DatabaseError(error);
+    if (failed)
+        DatabaseError(error.isEmpty() ? procName_ : error);
 }
 
 bool TQuorDBStoredProc::FetchTableData(TTableData &data) {

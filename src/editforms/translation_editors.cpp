@@ -579,7 +579,7 @@ TQuorTradTextFrm::TQuorTradTextFrm(QWidget *owner) : TQuorDBEditForm(owner) {
     CD->AddIndex(QStringLiteral("Name"), QStringLiteral("Name"));
     CD->SetIndexName(QStringLiteral("Name"));
     CD->CreateDataSet();
-    source_ = std::make_unique<TQuorDBDataSource>();
+    source_ = std::make_unique<TQuorDBDataSource>(this);  // the form's: its memo edits through it
     source_->SetDataSet(CD.get());
     source_->SetAutoEdit(true);
     Memo->SetDataSource(source_.get());

@@ -97,6 +97,16 @@ bool IsFieldName(const QString &name) {
     return pattern.match(name).hasMatch();
 }
 
+// A number goes into the SQL as it was typed, with "." for its decimal mark ("0,50" stays
+// 0.50, which a LIKE on the column's text needs). Only a sign, digits and one point are
+// written; anything else the reader took is written from its value.
+QString NumberSqlText(const QString &typed, const TBcd &value) {
+    static const QRegularExpression plain(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)$"));
+    QString text = typed.trimmed();
+    text.replace(u',', u'.');
+    return plain.match(text).hasMatch() ? text : value.Normalized().ToString();
+}
+
 TTermResult TConditionBuilder::NumberTerm(const TFilterTerm &term) const {
     const QString nvl = NvlName(firedac_) + QStringLiteral("(") + field_ + QStringLiteral(",0)");
     TTermSql out;
@@ -104,7 +114,7 @@ TTermResult TConditionBuilder::NumberTerm(const TFilterTerm &term) const {
     if (term.lower.isEmpty()) {
         if (!ReadFilterNumber(term.upper, number))
             return std::nullopt;
-        const QString hi = number.Normalized().ToString();
+        const QString hi = NumberSqlText(term.upper, number);
         out.cond = field_ + QStringLiteral("<=") + hi;
         out.desc = QStringLiteral("<=") + hi;
     } else {
@@ -112,7 +122,7 @@ TTermResult TConditionBuilder::NumberTerm(const TFilterTerm &term) const {
         const QString op = TakeFilterOperator(lower);
         if (!ReadFilterNumber(lower, number))
             return std::nullopt;
-        const QString v = number.Normalized().ToString();
+        const QString v = NumberSqlText(lower, number);
         if (op == QStringLiteral("<>")) {
             out.cond = field_ + QStringLiteral("<>") + v;
             out.desc = QStringLiteral(" <> ") + v;
@@ -130,7 +140,7 @@ TTermResult TConditionBuilder::NumberTerm(const TFilterTerm &term) const {
                 Warn(TextOf(MLCtrl32, &TMLCtrl32::mlEroareInConditie));
                 return std::nullopt;
             }
-            const QString hi = high.Normalized().ToString();
+            const QString hi = NumberSqlText(term.upper, high);
             out.cond = BetweenExpr(dialect_, field_, v, hi);
             out.desc = v + QStringLiteral("..") + hi;
         } else if (term.hasRange) {

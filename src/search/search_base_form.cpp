@@ -394,27 +394,36 @@ qint64 TQuorDBSearchBaseForm::AddNewRecord(int HelpContext) {
             EndRecordWork();
             setFocus(Qt::OtherFocusReason);
         });
-        HourglassCursor();
-        FTable->SetCurrentView(FViewProps);
-        started = true;
-        FTable->OpenForAppend();
-        FTable->NetAppend();
-        DisableButtons();
-        SetEditPos();
-        if (IQuorDBRecordEditForm *form = ObtainEditForm()) {
-            ShowRecordEditForm(*form, HelpContext);
-            // Codes are 64-bit on the server: never narrow them here.
-            if (FTable->Active() && FTable->FieldCount() > 0)
-                code = FTable->Fields(0)->AsLargeInt();
-            if (info && info->AfterRecordAdded)
-                info->AfterRecordAdded(info);
+        try {
+            HourglassCursor();
+            FTable->SetCurrentView(FViewProps);
+            started = true;
+            FTable->OpenForAppend();
+            FTable->NetAppend();
+            DisableButtons();
+            SetEditPos();
+            if (IQuorDBRecordEditForm *form = ObtainEditForm()) {
+                ShowRecordEditForm(*form, HelpContext);
+                // Codes are 64-bit on the server: never narrow them here.
+                if (FTable->Active() && FTable->FieldCount() > 0)
+                    code = FTable->Fields(0)->AsLargeInt();
+                if (info && info->AfterRecordAdded)
+                    info->AfterRecordAdded(info);
+            }
+        } catch (const std::exception &) {
+            // Dropped while the table is still open (the end of the work closes it), the silent
+            // abort included; the first failure is the one that goes on.
+            if (started && FTable && FTable->NetState() == TQuorDBNetState::dsNetInsert) {
+                try {
+                    FTable->NetCancel();
+                } catch (const std::exception &) {
+                }
+            }
+            throw;
         }
-    } catch (const EAbort &) {
-        throw;
     } catch (const std::exception &error) {
-        ShowInfoText(QStringLiteral("Cannot edit record!\r\r") + QString::fromUtf8(error.what()));
-        if (started && FTable && FTable->NetState() == TQuorDBNetState::dsNetInsert)
-            FTable->NetCancel();
+        if (!dynamic_cast<const EAbort *>(&error))
+            ShowInfoText(QStringLiteral("Cannot edit record!\r\r") + QString::fromUtf8(error.what()));
         throw;
     }
     return code;

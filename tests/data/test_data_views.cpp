@@ -659,7 +659,7 @@ TEST_F(PgDataViewTest, PgDataConnectionHoldsAPlainViewAndGivesItBackWithItsModul
     EXPECT_EQ(module_->UseCount(), 2);
 }
 
-TEST_F(PgDataViewTest, PgDetailRefreshThatFailsIsTracedAndShown) {
+TEST_F(PgDataViewTest, PgDetailRefreshThatFailsIsTracedAndSwallowed) {
     TQuorDBDataViewInfo *info = MakeInfo(TQuorDBViewMode::vmQuery, false,
                                          QStringLiteral("SELECT coddoc FROM <owner>.doc ORDER BY coddoc"));
     std::unique_ptr<TDataSet> view(info->GetView(1));
@@ -682,12 +682,10 @@ TEST_F(PgDataViewTest, PgDetailRefreshThatFailsIsTracedAndShown) {
     SetMsgHolderOpen(false);
     RegisterMsgHolder(nullptr);
 
-    ASSERT_EQ(dialogs.Calls().size(), 1) << "the failure reaches the user";
-    EXPECT_EQ(dialogs.Calls()[0].type, mtError);
-    EXPECT_TRUE(dialogs.Calls()[0].text.startsWith(QStringLiteral("TblLines : "))) << S(dialogs.Calls()[0].text);
-    EXPECT_TRUE(dialogs.Calls()[0].text.contains(QStringLiteral("tmp_docline"))) << S(dialogs.Calls()[0].text);
+    EXPECT_TRUE(dialogs.Calls().empty()) << "a failed read of the lines shows nothing";
     EXPECT_TRUE(std::any_of(trace.lines.begin(), trace.lines.end(), [](const QString &line) {
-        return line.contains(QStringLiteral("Eroare RefreshDetails")) && line.contains(QStringLiteral("TblLines"));
+        return line.contains(QStringLiteral("Eroare RefreshDetails")) && line.contains(QStringLiteral("TblLines")) &&
+               line.contains(QStringLiteral("tmp_docline"));
     })) << S(trace.lines.join(u'|'));
     EXPECT_EQ(master_->FieldByName(QStringLiteral("nrdoc"))->AsString(), QStringLiteral("F-1")) << "the master refreshed";
     lines.SetMasterTable(nullptr);

@@ -354,6 +354,49 @@ TEST_F(PgTest, PgDroppedSessionIsReconnectedAndPreparedAgain) {
     EXPECT_EQ(S(One(*c, QStringLiteral("SHOW search_path"))), "public, s1, quoradmin");
 }
 
+TEST_F(PgTest, PgSessionVariablesSurviveAReconnectAndReachADocumentsSession) {
+    ProgramSwitches().InteractiveMode = true;
+    auto main = Connect();  // nothing current yet: the company's data is read
+    ASSERT_EQ(main->VS.g_FirmaCurenta, 7);
+    CurrentConnection() = main.get();
+    main->VS.g_sUser = QStringLiteral("ANA");
+    main->VS.g_Subunitate = 3;
+    main->VS.SysBanca = QStringLiteral("BTRL");
+    auto other = Connect();
+    EXPECT_EQ(S(other->VS.g_sUser), "ANA") << "a new session takes the current one's variables";
+    other->VS.g_sUser = QStringLiteral("ION");
+    other->VS.g_Subunitate = 5;
+
+    const struct {
+        TQuorSQLConnection *connection;
+        const char *user;
+        int subunit;
+    } sessions[] = {{main.get(), "ANA", 3}, {other.get(), "ION", 5}};
+    for (const auto &session : sessions) {
+        SCOPED_TRACE(session.user);
+        auto &executor = static_cast<TPgExecutor &>(session.connection->Executor());
+        const int before = executor.BackendPid();
+        std::vector<QStringList> rows;
+        ASSERT_TRUE(db_->Query(QStringLiteral("SELECT pg_terminate_backend($1::int, 10000)"),
+                               {QString::number(before)}, rows))
+            << S(db_->LastError());
+        EXPECT_EQ(S(One(*session.connection, QStringLiteral("SELECT count(*) FROM tmp_selectie"))), "0");
+        EXPECT_NE(executor.BackendPid(), before);
+        EXPECT_EQ(S(session.connection->VS.g_sUser), session.user);
+        EXPECT_EQ(session.connection->VS.g_Subunitate, session.subunit);
+        EXPECT_EQ(session.connection->VS.g_FirmaCurenta, 7);
+    }
+    EXPECT_EQ(S(main->VS.SysBanca), "BTRL");
+
+    // A document's session is made current before it connects: it keeps what it was given.
+    TConnectionList pool;
+    TConnectionInstance *doc = pool.GetaFreeConnection(true);
+    ASSERT_EQ(CurrentConnection(), doc);
+    EXPECT_EQ(S(doc->VS.g_sUser), "ANA");
+    EXPECT_EQ(doc->VS.g_Subunitate, 3);
+    EXPECT_EQ(S(doc->VS.SysBanca), "BTRL");
+}
+
 TEST_F(PgTest, PgCommitCutOffByALostSessionIsAnErrorAndNeverResent) {
     ASSERT_TRUE(db_->Exec(QStringLiteral(
         "CREATE FUNCTION s1.cade_la_commit() RETURNS trigger LANGUAGE plpgsql AS $$ "

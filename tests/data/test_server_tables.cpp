@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -143,7 +144,7 @@ TEST_F(PgServerTableTest, PgEditLockPostAndCancelWithTwoSessions) {
     a.master.NetCancel();
 }
 
-TEST_F(PgServerTableTest, PgFailedSaveKeepsTheLockAndReachesTheUser) {
+TEST_F(PgServerTableTest, PgFailedSaveReleasesTheLockAndReachesTheUser) {
     auto one = Connect();
     auto two = Connect();
     TDocument a(*one), b(*two);
@@ -154,7 +155,8 @@ TEST_F(PgServerTableTest, PgFailedSaveKeepsTheLockAndReachesTheUser) {
     EXPECT_THROW(a.master.NetPost(), ESqlError);
     EXPECT_EQ(a.master.NetState(), TQuorDBNetState::dsNetEdit);
     EXPECT_TRUE(a.master.State() == TDataSetState::dsEdit || a.master.State() == TDataSetState::dsInsert);
-    EXPECT_THROW(b.master.NetEdit(), EDatabaseError) << "the record must stay locked after a failed save";
+    EXPECT_EQ(S(One(QStringLiteral("SELECT count(*) FROM s1.doc_editat"))), "0")
+        << "the lock is released before the save is tried";
 
     // Moving on saves the pending record first; its failure is not swallowed.
     EXPECT_THROW(a.master.NetNext(), ESqlError);
@@ -168,6 +170,63 @@ TEST_F(PgServerTableTest, PgFailedSaveKeepsTheLockAndReachesTheUser) {
     b.master.NetEdit();
     EXPECT_EQ(b.master.NetState(), TQuorDBNetState::dsNetEdit);
     b.master.NetCancel();
+}
+
+// A list that cannot find the saved record once.
+class TFailingDocView : public TDocView {
+public:
+    using TDocView::TDocView;
+    bool fail = false;
+    void RefreshCrtRecord(qint64 id, bool forceAppend) override {
+        if (std::exchange(fail, false))
+            throw EDatabaseError(QStringLiteral("lista nu s-a putut reciti"));
+        TDocView::RefreshCrtRecord(id, forceAppend);
+    }
+};
+
+TEST_F(PgServerTableTest, PgFailureAroundTheSaveNeverSavesADocumentTwice) {
+    auto one = Connect();
+    TDocument doc(*one);
+    TFailingDocView view(*one);
+    doc.master.SetCurrentView(&view);
+    doc.master.Open();
+    const auto saved = [&](const char *nrdoc) {
+        return S(One(QStringLiteral("SELECT count(*) FROM s1.doc WHERE nrdoc = '%1'").arg(QString::fromLatin1(nrdoc))));
+    };
+
+    // The release of the lock fails: nothing is saved yet, and posting again saves once.
+    ASSERT_TRUE(db_->Exec(QStringLiteral(
+        "ALTER FUNCTION s1.unlockdoceditat(text, numeric, numeric) RENAME TO unlockdoceditat_x; "
+        "CREATE FUNCTION s1.unlockdoceditat(p_table text, p_cod numeric, p_user numeric) RETURNS void "
+        "LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'deblocare refuzata'; END $$")))
+        << S(db_->LastError());
+    doc.master.NetAppend();
+    doc.master.FieldByName(QStringLiteral("nrdoc"))->SetAsString(QStringLiteral("F-UNLOCK"));
+    EXPECT_THROW(doc.master.NetPost(), ESqlError);
+    EXPECT_EQ(doc.master.NetState(), TQuorDBNetState::dsNetInsert);
+    EXPECT_EQ(saved("F-UNLOCK"), "0");
+    ASSERT_TRUE(db_->Exec(QStringLiteral(
+        "DROP FUNCTION s1.unlockdoceditat(text, numeric, numeric); "
+        "ALTER FUNCTION s1.unlockdoceditat_x(text, numeric, numeric) RENAME TO unlockdoceditat")))
+        << S(db_->LastError());
+    doc.master.NetPost();
+    EXPECT_EQ(doc.master.NetState(), TQuorDBNetState::dsNetBrowse);
+    EXPECT_EQ(saved("F-UNLOCK"), "1");
+
+    // Saved, then the list fails: the document is no longer being inserted.
+    doc.master.NetAppend();
+    doc.master.FieldByName(QStringLiteral("nrdoc"))->SetAsString(QStringLiteral("F-LISTA"));
+    view.fail = true;
+    EXPECT_THROW(doc.master.NetPost(), EDatabaseError);
+    EXPECT_EQ(saved("F-LISTA"), "1");
+    EXPECT_EQ(doc.master.NetState(), TQuorDBNetState::dsNetBrowse);
+    try {
+        doc.master.NetPost();
+        FAIL() << "a saved document was posted again";
+    } catch (const EDatabaseError &e) {
+        EXPECT_EQ(S(e.Message()), "Database not in edit/insert mode");
+    }
+    EXPECT_EQ(saved("F-LISTA"), "1");
 }
 
 TEST_F(PgServerTableTest, PgNewDocumentSavesLinesBeforeTheHeader) {

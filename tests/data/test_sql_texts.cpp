@@ -18,7 +18,9 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 
@@ -267,6 +269,47 @@ TEST_F(OracleTexts, ProcedureNamesTakeTheSchema) {
     proc.SetProcName(QStringLiteral("pkg_x.p"));
     EXPECT_EQ(S(proc.ProcName()), "S1.PKG_X_P");
     ProgramSwitches().PostgreSQLMode = false;
+}
+
+// A procedure run on a worker thread: whatever its failure, it reaches the caller as an error
+// (with the procedure's name when the failure has no text) and never ends the program.
+TEST(ProcedureOnAThread, EveryFailureOfTheWorkerReachesTheCaller) {
+    class TFailingExecutor : public TRecordingExecutor {
+    public:
+        std::function<void()> fail;
+        TTableData CallProc(const QString &, std::vector<TProcParam> &) override {
+            fail();
+            return {};
+        }
+    };
+    const struct {
+        const char *name;
+        std::function<void()> fail;
+        const char *text;
+    } cases[] = {
+        {"a server error", [] { throw ESqlError(QStringLiteral("stoc insuficient"), QStringLiteral("P0001")); },
+         "stoc insuficient [SQLSTATE P0001]"},
+        {"an error without text", [] { throw EDatabaseError(QString()); }, "S1.PKG_X.P"},
+        {"a standard exception", [] { throw std::runtime_error("memorie"); }, "memorie"},
+        {"not a standard exception", [] { throw 42; }, "S1.PKG_X.P"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto executor = std::make_unique<TFailingExecutor>();
+        executor->fail = c.fail;
+        TQuorSQLConnection connection(nullptr, std::move(executor));
+        connection.SetAdmin(QStringLiteral("S1"));
+        TQuorDBStoredProc proc;
+        proc.SetSqlConnection(&connection);
+        proc.SetProcName(QStringLiteral("pkg_x.p"));
+        proc.SetRunOnThread(true);
+        try {
+            proc.ExecProc();
+            ADD_FAILURE() << "a failed procedure was reported done";
+        } catch (const EDatabaseError &e) {
+            EXPECT_EQ(S(e.Message()), c.text);
+        }
+    }
 }
 
 // The user's rights come from the administration package, the user code as its second

@@ -38,7 +38,7 @@ void DBControlsTest::SetUp() {
     WorkingMonth = 7;
     WorkingYear = 2025;
     DefineEditTable(table);
-    source = std::make_unique<TQuorDBDataSource>();
+    source = std::make_unique<TQuorDBDataSource>(&sourceOwner);
     source->SetDataSet(&table);
     window = std::make_unique<TForm>();
     window->resize(420, 320);

@@ -32,6 +32,7 @@ protected:
     QString FieldText(const QString &field) const;
 
     TFDMemTable table;
+    QObject sourceOwner;  // the data source belongs to something, as a form's does
     std::unique_ptr<TQuorDBDataSource> source;
     std::unique_ptr<QWidget> window;
     QWidget *spare = nullptr;

@@ -135,7 +135,7 @@ protected:
         master->SetTableName(QStringLiteral("TMP_DOC"));
         master->KeyFields = QStringLiteral("coddoc");
         master->SetCurrentView(view.get());
-        source = std::make_unique<TQuorDBDataSource>();
+        source = std::make_unique<TQuorDBDataSource>(&sourceOwner);
         form = std::make_unique<TQuorDBEditForm>();
         form->setObjectName(QStringLiteral("FrmDoc"));
         form->resize(520, 300);
@@ -184,6 +184,7 @@ protected:
     std::unique_ptr<TQuorSQLConnection> connection;
     std::unique_ptr<TDocListView> view;
     std::unique_ptr<TQuorDBMasterTable> master;
+    QObject sourceOwner;  // the data source belongs to something, as a form's does
     std::unique_ptr<TQuorDBDataSource> source;
     std::unique_ptr<TQuorDBEditForm> form;
     TScriptedMessageDlg dialogs;

@@ -374,6 +374,16 @@ TEST(DBEditLink, ARefusedEditIsANoticeOverTheControlPointingAtBEdit) {
     EXPECT_TRUE(EditLinkedDataSet(&link));
     EXPECT_EQ(table.State(), TDataSetState::dsEdit);
     table.Cancel();
+
+    // A data source that belongs to nothing edits nothing.
+    TDataSource loose;
+    loose.SetDataSet(&table);
+    TFieldDataLink looseLink;
+    looseLink.SetDataSource(&loose);
+    looseLink.SetFieldName(QStringLiteral("NUME"));
+    EXPECT_FALSE(EditLinkedDataSet(&looseLink));
+    EXPECT_EQ(table.State(), TDataSetState::dsBrowse);
+    looseLink.SetDataSource(nullptr);
     EXPECT_TRUE(EditFieldDataSet(table.FieldByName(QStringLiteral("NUME")), control));
     EXPECT_EQ(table.State(), TDataSetState::dsEdit);
     ProgramSwitches().Reset();

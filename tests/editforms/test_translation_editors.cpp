@@ -77,6 +77,7 @@ public:
         table.AppendRecord({1, QStringLiteral("Popescu SRL"), QStringLiteral("D")});
         table.AppendRecord({2, QStringLiteral("Ionescu SA"), QStringLiteral("N")});
         table.First();
+        source.setParent(this);  // a form's data source, as its controls edit through it
         source.SetDataSet(&table);
         Grid = new TQuorDBGrid(this);
         Grid->setObjectName(QStringLiteral("GridFacturi"));

@@ -49,7 +49,7 @@ const std::vector<Case> &Cases() {
         {Amount, ">=5", {1, 2, 3, 5, 7}, {1, 2, 3, 5, 7}, 0, "AMOUNT is not null and (COALESCE(AMOUNT,0)>=5)"},
         {Amount, "5/10", {1, 5, 7}, {1, 5, 7}, 0, "AMOUNT is not null and (AMOUNT BETWEEN 5 AND 10)"},
         {Amount, "0,5/7,25", {1, 4, 7}, {1, 4, 7}, 0, "AMOUNT is not null and (AMOUNT BETWEEN 0.5 AND 7.25)"},
-        {Amount, "5,0/10,00", {1, 5, 7}, {1, 5, 7}, 0, "AMOUNT is not null and (AMOUNT BETWEEN 5 AND 10)"},
+        {Amount, "5,0/10,00", {1, 5, 7}, {1, 5, 7}, 0, "AMOUNT is not null and (AMOUNT BETWEEN 5.0 AND 10.00)"},
         {Amount, "10/5", kAll, kAll, 1},
         {Amount, "/10", {1, 4, 5, 6, 7, 8}, {1, 4, 5, 7, 8}},
         {Amount, "5/", {1, 2, 3, 5, 7}, {1, 2, 3, 5, 7}},

@@ -1,6 +1,6 @@
 // What reaches a filter cell and what reaches the server: keys and pastes pass one check,
 // SQL typed after "@" is refused, hostile texts change only the bound values, and numbers are
-// written from their value.
+// written only once they read as numbers.
 
 #include "filter_fixture.h"
 
@@ -93,7 +93,7 @@ TEST_F(FilterSafetyTest, SqlAfterAtIsRefusedWithAMessage) {
     }
 }
 
-TEST_F(FilterSafetyTest, NumbersAreWrittenFromTheirValue) {
+TEST_F(FilterSafetyTest, NumbersAreWrittenOnlyOnceTheyRead) {
     // Nothing but a plain decimal in the run's format is a number.
     for (const char *text : {"INF", "NAN", "-INF", "0X1F", "$FF", "1E5", "5 OR 1=1", "5)--", "1,2,3", "5.000,5"}) {
         SCOPED_TRACE(text);
@@ -101,8 +101,28 @@ TEST_F(FilterSafetyTest, NumbersAreWrittenFromTheirValue) {
         EXPECT_TRUE(Condition(QStringLiteral("/") + text, fdtNumber, "AMOUNT").text.isEmpty());
         EXPECT_TRUE(Condition(QStringLiteral("1/") + text, fdtNumber, "AMOUNT").text.isEmpty());
     }
-    EXPECT_EQ(Condition(" -007,50 ", fdtNumber, "AMOUNT").text, "AMOUNT is not null and (AMOUNT LIKE '%-7.5%')");
-    EXPECT_EQ(Condition("/1", fdtNumber, "AMOUNT").text, "AMOUNT is not null and (AMOUNT<=1)");
+    // A number that reads is written as typed, with "." for its decimal mark.
+    const std::pair<const char *, const char *> typed[] = {
+        {" -007,50 ", "AMOUNT LIKE '%-007.50%'"},
+        {"0,50", "AMOUNT LIKE '%0.50%'"},
+        {"=0,50", "AMOUNT=0.50"},
+        {"<>1,0", "AMOUNT<>1.0"},
+        {">0,50", "COALESCE(AMOUNT,0)>0.50"},
+        {">=0,50", "COALESCE(AMOUNT,0)>=0.50"},
+        {"<2,00", "COALESCE(AMOUNT,0)<2.00"},
+        {"1,50/2,00", "AMOUNT BETWEEN 1.50 AND 2.00"},
+        {"1,50/", "AMOUNT>=1.50"},
+        {"/1", "AMOUNT<=1"},
+        {"/2,50", "AMOUNT<=2.50"},
+        {"007", "AMOUNT LIKE '%007%'"},
+        {"-,5", "AMOUNT LIKE '%-.5%'"},
+    };
+    for (const auto &[text, cond] : typed) {
+        SCOPED_TRACE(text);
+        const TFilterCondition result = Condition(text, fdtNumber, "AMOUNT");
+        EXPECT_EQ(result.text, QStringLiteral("AMOUNT is not null and (%1)").arg(QString::fromLatin1(cond)));
+        EXPECT_TRUE(result.params.isEmpty());
+    }
 }
 
 TEST_F(FilterSafetyTest, FieldNamesAreCheckedBeforeTheyAreWritten) {

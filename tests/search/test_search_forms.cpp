@@ -869,6 +869,43 @@ public:
     QStringList lines;
 };
 
+TEST_F(PgSearchFormTest, PgAddThatFailsOrIsAbortedDropsTheNewRecord) {
+    TQuorDBDataViewInfo *info = MakeInfo(false);
+    std::unique_ptr<TDataSet> view(info->GetView(1));
+    const struct {
+        const char *what;
+        std::function<void()> fail;
+        bool told;
+    } cases[] = {
+        {"an error", [] { throw EDatabaseError(QStringLiteral("formular stricat")); }, true},
+        {"the silent abort", [] { Abort(); }, false},
+    };
+    for (const auto &c : cases) {
+        TQuorDBSearchBaseForm::EditFormShower() = [&](TQuorForm &) -> TModalResult {
+            EXPECT_EQ(master_->NetState(), TQuorDBNetState::dsNetInsert) << c.what;
+            c.fail();
+            return mrOk;
+        };
+        shown_.clear();
+        Search(GetDataViewProps(view.get()), [&](TQuorSForm &form) {
+            bool raised = false;
+            try {
+                form.AddNewRecord(0);
+            } catch (const std::exception &) {
+                raised = true;
+            }
+            EXPECT_TRUE(raised) << c.what;
+            EXPECT_NE(master_->NetState(), TQuorDBNetState::dsNetInsert) << c.what;
+            EXPECT_FALSE(master_->Locked()) << c.what << ": the new record was dropped before the table closed";
+        });
+        const bool told = std::any_of(shown_.begin(), shown_.end(), [](const QString &text) {
+            return text.startsWith(QStringLiteral("Cannot edit record!"));
+        });
+        EXPECT_EQ(told, c.told) << c.what;
+    }
+    EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM s1.doc")), QStringLiteral("5"));
+}
+
 TEST_F(PgSearchFormTest, PgRecordedCommandsNameTheRowTheyActOn) {
     TLineRecorder recorder;
     TActionRecorder *old = SetActionRecorder(&recorder);
