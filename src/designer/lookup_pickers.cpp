@@ -41,6 +41,19 @@ int AddBold(TQuorListDlg &list, const QString &display, int number) {
     return list.Count() - 1;
 }
 
+// The "Fields" list of `names` under the anchor; the chosen name, or `current` when none.
+QString PickField(const QStringList &names, const QString &current, QWidget *anchor) {
+    TQuorListDlg list;
+    PrepareList(list, QStringLiteral("Fields"), 15);
+    for (const QString &name : names) {
+        const int at = AddBold(list, name, 0);
+        if (name.compare(current, Qt::CaseInsensitive) == 0)
+            list.SetSelectedIndex(at);
+    }
+    const int chosen = list.Execute(anchor, 200, 0);
+    return chosen >= 0 && chosen < names.size() ? names[chosen] : current;
+}
+
 }  // namespace
 
 TDataSource *TDesignForm::SetDatasource(const QString &current, QWidget *anchor) {
@@ -75,15 +88,7 @@ QString TDesignForm::SetField(const QString &dataSourceName, const QString &curr
     QStringList names;
     for (int i = 1; i < data->FieldCount(); ++i)
         names << data->Fields(i)->FieldName();
-    TQuorListDlg list;
-    PrepareList(list, QStringLiteral("Fields"), 15);
-    for (const QString &name : names) {
-        const int at = AddBold(list, name, 0);
-        if (name.compare(current, Qt::CaseInsensitive) == 0)
-            list.SetSelectedIndex(at);
-    }
-    const int chosen = list.Execute(anchor, 200, 0);
-    return chosen >= 0 && chosen < names.size() ? names[chosen] : current;
+    return PickField(names, current, anchor);
 }
 
 QObject *TDesignForm::SetLookupSource(const QString &current, QWidget *anchor) {
@@ -138,13 +143,5 @@ QString TDesignForm::SetLookupField(const QString &connectionName, const QString
     } else {
         return current;
     }
-    TQuorListDlg list;
-    PrepareList(list, QStringLiteral("Fields"), 15);
-    for (const QString &name : names) {
-        const int at = AddBold(list, name, 0);
-        if (name.compare(current, Qt::CaseInsensitive) == 0)
-            list.SetSelectedIndex(at);
-    }
-    const int chosen = list.Execute(anchor, 200, 0);
-    return chosen >= 0 && chosen < names.size() ? names[chosen] : current;
+    return PickField(names, current, anchor);
 }

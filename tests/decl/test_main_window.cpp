@@ -523,7 +523,6 @@ TEST_F(MainWindow, ThePacketSizeShownIsTheOneGenerationUses) {
 }
 
 // ---- closing ----
-// ---- closing ----
 
 TEST_F(MainWindow, EscAsksTheCloseQuestionAndEveryCloseShutsDownOnce) {
     struct Case {
