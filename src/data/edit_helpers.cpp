@@ -56,8 +56,9 @@ void ReopenDataSet(TDataSet *DataSet) {
 }
 
 bool EditLinkedDataSet(TFieldDataLink *Link) {
-    // A data source without an owner belongs to no form: its controls do not edit.
-    if (!Link || !Link->DataSource() || !Link->DataSource()->parent())
+    // A data source without an owner has no form to search for "BEdit"; it still edits: the
+    // windows hold several of theirs without making them their children.
+    if (!Link || !Link->DataSource())
         return false;
     TButtonControl *button = EditButtonOf(Link->DataSource()->parent());
     bool result = false;

@@ -130,7 +130,7 @@ bool TDECLFrm::ReloadStatus() {
     try {
         ReloadStatusTable(*CurrentDECL->TblStatus, CurrentDECL->DECL_Cale);
     } catch (const std::exception &e) {
-        ShowError(FormatPlaceholders(M(Ml6->mlStareaTransmisieiNuPoateFiCititaDinsSoperatiaAFostOprita),
+        ShowError(FormatPlaceholders(M(Ml6->mlStareaTransmisieiNuPoateFiCititaDinssoperatiaAFostOprita),
                                      {Shown(StatusFileName(CurrentDECL->DECL_Cale)), QString::fromUtf8(e.what())}));
         return false;
     }

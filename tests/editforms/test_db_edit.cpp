@@ -375,14 +375,15 @@ TEST(DBEditLink, ARefusedEditIsANoticeOverTheControlPointingAtBEdit) {
     EXPECT_EQ(table.State(), TDataSetState::dsEdit);
     table.Cancel();
 
-    // A data source that belongs to nothing edits nothing.
+    // A data source its window holds without making it a child still edits.
     TDataSource loose;
     loose.SetDataSet(&table);
     TFieldDataLink looseLink;
     looseLink.SetDataSource(&loose);
     looseLink.SetFieldName(QStringLiteral("NUME"));
-    EXPECT_FALSE(EditLinkedDataSet(&looseLink));
-    EXPECT_EQ(table.State(), TDataSetState::dsBrowse);
+    EXPECT_TRUE(EditLinkedDataSet(&looseLink));
+    EXPECT_EQ(table.State(), TDataSetState::dsEdit);
+    table.Cancel();
     looseLink.SetDataSource(nullptr);
     EXPECT_TRUE(EditFieldDataSet(table.FieldByName(QStringLiteral("NUME")), control));
     EXPECT_EQ(table.State(), TDataSetState::dsEdit);
