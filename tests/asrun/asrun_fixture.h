@@ -134,8 +134,15 @@ protected:
     // "OK" on "Done..." unless that message already closed itself.
     void GenerateByMouse(TDrivenProgram &program) {
         ASSERT_TRUE(program.Click(Widget(program, "BExport", QStringLiteral("DECLFrm"))));
-        ASSERT_TRUE(program.Click(Widget(program, "BtnDa", QStringLiteral("MessageForm"))));
-        ASSERT_TRUE(program.WaitForGone(QStringLiteral("BtnDa")));
+        // A click made while the question still opens may be dropped (a slow build shows it):
+        // clicked again, as a user does, until the question is gone.
+        bool answered = false;
+        for (int click = 0; click < 4 && !answered; ++click) {
+            const auto da = program.WaitForWidget(QStringLiteral("BtnDa"), 20000, QStringLiteral("MessageForm"));
+            ASSERT_TRUE(da || click > 0);
+            answered = !da || (program.Click(*da) && program.WaitForGone(QStringLiteral("BtnDa"), 10000));
+        }
+        ASSERT_TRUE(answered);
         if (const auto done = program.WaitForWidget(QStringLiteral("BtnOk"), 20000, QStringLiteral("MessageForm")))
             program.Click(*done);
         ASSERT_TRUE(program.WaitForGone(QStringLiteral("MessageForm")));

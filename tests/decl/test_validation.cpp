@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 QByteArray ReadAll(const QString &fileName) {
@@ -150,7 +152,8 @@ TEST_F(Validation, SafTGoesToTheJavaValidator) {
         EXPECT_EQ(lines.size(), c.names.isEmpty() ? 1 : 3) << ErrMess.toStdString();
         for (const QString &name : c.names)
             EXPECT_TRUE(ErrMess.contains(name)) << name.toStdString() << " in " << ErrMess.toStdString();
-        EXPECT_EQ(slept_, c.sleeps);
+        // As vectors: Qt compares two empty lists with a null pointer, which the sanitizer refuses.
+        EXPECT_EQ(std::vector<int>(slept_.cbegin(), slept_.cend()), std::vector<int>(c.sleeps.cbegin(), c.sleeps.cend()));
     }
 }
 

@@ -41,6 +41,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <vector>
 #include <ostream>
 
 inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
@@ -579,7 +581,9 @@ TEST(DesignRecordTest, OnlyAStandardConnectionNameIsWrittenBackIntoTheRecord) {
         dest.Fields(dfLookupSource)->SetAsString(QString::fromLatin1(c.name));
         EXPECT_EQ(tool.LookukupDatasource(dfLookupSource, QString::fromLatin1(c.name)), nullptr);
         EXPECT_EQ(dest.Fields(dfLookupSource)->AsString(), QString::fromLatin1(c.kept)) << c.name;
-        EXPECT_EQ(asked, c.connection ? QList<int>{c.connection} : QList<int>{}) << c.name;
+        // As a vector: Qt compares two empty lists with a null pointer, which the sanitizer refuses.
+        EXPECT_EQ(std::vector<int>(asked.cbegin(), asked.cend()), c.connection ? std::vector<int>{c.connection} : std::vector<int>{})
+            << c.name;
         dest.Cancel();
     }
 }
