@@ -343,8 +343,14 @@ TEST_F(AsRunEditing, ANewRowLeftEmptyIsDroppedByTheExitATypedOneIsSaved) {
         const QString units = program->DataDir() + QStringLiteral("/FIRMA/2024_03/SAF_UOMTABLEENTRY.FDS");
         ASSERT_EQ(FdsRowCount(units), 3);
         const TMappedWidget grid = OpenUnits(*program);
+        // Once the rows are painted and the picture holds still (a slow build paints the page
+        // in steps).
+        int lastNulls = -1;
         const QImage shown = program->ScreenshotWhen(QStringLiteral("new-row-before"), [&](const QImage &screen) {
-            return CountPixels(screen, grid.Rect, DarkPixel) > 100;
+            const int nulls = CountPixels(screen, grid.Rect, NullCellPixel);
+            const bool still = nulls == lastNulls;
+            lastNulls = nulls;
+            return still && CountPixels(screen, grid.Rect, DarkPixel) > 100;
         });
         const int nullsBefore = CountPixels(shown, grid.Rect, NullCellPixel);
 
