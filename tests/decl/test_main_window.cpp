@@ -67,6 +67,17 @@ protected:
         QApplication::processEvents();
         return page;
     }
+    // The e-Factura sample's first invoice line with its note changed, left in edit.
+    TDECLObj *EditFirstInvoiceLineNote() {
+        Open(EFactura);
+        TDECLObj *page = ShowPage("INVOICELINE");
+        if (!page)
+            return nullptr;
+        page->TBL->First();
+        page->TBL->Edit();
+        page->TBL->FieldByName("NOTE")->SetAsString("schimbat");
+        return page;
+    }
     void Type(const QString &text) {
         for (const QChar ch : text)
             QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
@@ -533,12 +544,8 @@ TEST_F(MainWindow, EscAsksTheCloseQuestionAndEveryCloseShutsDownOnce) {
     for (const Case c : {Case{mrCancel, false, false}, Case{mrNo, true, false}, Case{mrYes, true, true}}) {
         SCOPED_TRACE(c.answer);
         TScriptedMessageDlg dialogs;
-        Open(EFactura);
-        TDECLObj *page = ShowPage("INVOICELINE");
+        TDECLObj *page = EditFirstInvoiceLineNote();  // left in edit: Esc posts it
         ASSERT_NE(page, nullptr);
-        page->TBL->First();
-        page->TBL->Edit();
-        page->TBL->FieldByName("NOTE")->SetAsString("schimbat");  // left in edit: Esc posts it
         dialogs.Answer(c.answer);
         if (c.saved)
             dialogs.Answer(mrOk);
@@ -575,12 +582,8 @@ TEST_F(MainWindow, EscAsksTheCloseQuestionAndEveryCloseShutsDownOnce) {
 // the error is told, the table stays marked, and the window stays open with its edits.
 TEST_F(MainWindow, ATableThatCannotBeSavedKeepsTheWindowOpenWithItsEdits) {
     TScriptedMessageDlg dialogs;
-    Open(EFactura);
-    TDECLObj *page = ShowPage("INVOICELINE");
+    TDECLObj *page = EditFirstInvoiceLineNote();
     ASSERT_NE(page, nullptr);
-    page->TBL->First();
-    page->TBL->Edit();
-    page->TBL->FieldByName("NOTE")->SetAsString("schimbat");
     page->TBL->Post();
     // Another program holds the table file's name: it cannot be replaced.
     const QString file = Period(EFactura) + "EF_INVOICELINE.FDS";
