@@ -310,6 +310,16 @@ int CountPixels(const QImage &image, const QRect &rect, const std::function<bool
     return count;
 }
 
+// Pixels that differ between two screenshots inside `rect`.
+int Differences(const QImage &a, const QImage &b, const QRect &rect) {
+    int count = 0;
+    const QRect inside = rect.intersected(a.rect()).intersected(b.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            count += a.pixel(x, y) == b.pixel(x, y) ? 0 : 1;
+    return count;
+}
+
 int FdsRowCount(const QString &fileName) {
     sqlite3 *db = nullptr;
     int rows = -1;

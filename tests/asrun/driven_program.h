@@ -100,6 +100,8 @@ private:
 
 // A screenshot region's count of pixels that `wanted` accepts.
 int CountPixels(const QImage &image, const QRect &rect, const std::function<bool(const QColor &)> &wanted);
+// Pixels that differ between two screenshots inside `rect`.
+int Differences(const QImage &a, const QImage &b, const QRect &rect);
 
 // Rows of a ".FDS" table file.
 int FdsRowCount(const QString &fileName);

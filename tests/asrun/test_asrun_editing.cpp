@@ -27,16 +27,6 @@ bool DarkPixel(const QColor &c) { return c.red() < 110 && c.green() < 110 && c.b
 // The highlight behind an editor's selected text.
 bool SelectionPixel(const QColor &c) { return c.blue() > 150 && c.red() < 120; }
 
-// Pixels that differ between two screenshots inside `rect`.
-int Differences(const QImage &a, const QImage &b, const QRect &rect) {
-    int count = 0;
-    const QRect inside = rect.intersected(a.rect()).intersected(b.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            count += a.pixel(x, y) == b.pixel(x, y) ? 0 : 1;
-    return count;
-}
-
 // The bytes of every table file of the period, by name.
 QMap<QString, QByteArray> PeriodTables(const QString &dataDir) {
     QMap<QString, QByteArray> tables;

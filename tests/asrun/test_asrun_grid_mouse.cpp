@@ -16,16 +16,6 @@
 namespace {
 
 
-// Pixels that differ between two screenshots inside `rect`.
-int Differences(const QImage &a, const QImage &b, const QRect &rect) {
-    int count = 0;
-    const QRect inside = rect.intersected(a.rect()).intersected(b.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            count += a.pixel(x, y) == b.pixel(x, y) ? 0 : 1;
-    return count;
-}
-
 // The grid's hint panel colour ($80FF80).
 bool HintGreen(const QColor &c) { return c.red() == 0x80 && c.green() == 0xFF && c.blue() == 0x80; }
 // The highlight behind a chosen node's text.

@@ -282,6 +282,8 @@ TEST(MiniFilterText, ConditionsByKindAndPosition) {
             << c.kind << "/" << c.position << " " << c.value;
 }
 
+class TPlainSearchForm;
+
 class SearchConfigUiTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -294,6 +296,7 @@ protected:
     }
     void TearDown() override {
         window.reset();
+        module.reset();
         source.reset();
         SetEditMiniFilterHook({});
         TQuorGridLayout::ShowSelCol() = nullptr;
@@ -302,6 +305,8 @@ protected:
         ProgramSwitches().Reset();
         FreeFrameworkTextModules();
     }
+    // A plain search form over the grid, its layout persisted under `saveName`.
+    TPlainSearchForm &ShowSearchForm(const QString &saveName);
     // A grid of five columns (COD, DENUMIRE, SUMA, DATA, ACTIV) with a filter row.
     void ShowGrid() {
         table.FieldDefs().Add(QStringLiteral("COD"), TFieldType::ftLargeint);
@@ -362,6 +367,7 @@ protected:
     TFDMemTable table;
     std::unique_ptr<TQuorDBDataSource> source;
     std::unique_ptr<TForm> window;
+    std::unique_ptr<TQuorDBModule> module;  // the view info's, for the search forms
     TQuorDBGrid *grid = nullptr;
     TQuorStringGrid *filterRow = nullptr;
 };
@@ -581,18 +587,23 @@ public:
     TModalResult ShowForm(QWidget *, int, int) override { return mrNone; }
 };
 
-TEST_F(SearchConfigUiTest, ColumnChooserFromASearchFormsMenuSavesTheFormsLayout) {
-    auto form = std::make_unique<TPlainSearchForm>();
-    TPlainSearchForm *searchForm = form.get();
-    window = std::move(form);
+TPlainSearchForm &SearchConfigUiTest::ShowSearchForm(const QString &saveName) {
+    auto owned = std::make_unique<TPlainSearchForm>();
+    TPlainSearchForm &form = *owned;
+    window = std::move(owned);
     ShowGrid();
-    TQuorDBModule module(nullptr, nullptr);
-    auto *info = new TQuorDBDataViewInfo(&module);
+    module = std::make_unique<TQuorDBModule>(nullptr, nullptr);
+    auto *info = new TQuorDBDataViewInfo(module.get());
     info->PersistanceEnabled = true;
     auto *props = new TQuorDBDataViewProps(&table);
     props->SetInfo(info);
-    searchForm->SaveName = QStringLiteral("Frm_Salvare_");
-    searchForm->SetView(props);
+    form.SaveName = saveName;
+    form.SetView(props);
+    return form;
+}
+
+TEST_F(SearchConfigUiTest, ColumnChooserFromASearchFormsMenuSavesTheFormsLayout) {
+    ShowSearchForm(QStringLiteral("Frm_Salvare_"));
     const QString file = ConfigDir + QStringLiteral("Frm_Salvare_");
     for (const int tag : {0, 999}) {
         auto watch = WhenShown([] {
@@ -626,17 +637,7 @@ QByteArray FileBytes(const QString &path) {
 // A save that fails once is tried again; one that fails twice goes to the caller and leaves
 // the layout saved before it whole.
 TEST_F(SearchConfigUiTest, AFailedLayoutSaveKeepsTheOldFile) {
-    auto owned = std::make_unique<TPlainSearchForm>();
-    TPlainSearchForm &form = *owned;
-    window = std::move(owned);
-    ShowGrid();
-    TQuorDBModule module(nullptr, nullptr);
-    auto *info = new TQuorDBDataViewInfo(&module);
-    info->PersistanceEnabled = true;
-    auto *props = new TQuorDBDataViewProps(&table);
-    props->SetInfo(info);
-    form.SaveName = QStringLiteral("Frm_Esuat_");
-    form.SetView(props);
+    TPlainSearchForm &form = ShowSearchForm(QStringLiteral("Frm_Esuat_"));
     const QString file = ConfigDir + form.SaveName;
     struct TRestore {
         ~TRestore() {
