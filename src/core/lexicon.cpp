@@ -1,5 +1,6 @@
 #include "core/lexicon.h"
 
+#include "platform/data/fds_file.h"
 #include "platform/data/memtable.h"
 #include "core/trace.h"
 #include "platform/os/paths.h"
@@ -57,20 +58,41 @@ TQuorLexicon::TQuorLexicon(const QString &aLang, const QString &aFName, bool Res
     Path = ProgramDir() + QStringLiteral("Multilang/");
     if (!aLang.isEmpty())
         Path += aLang + QLatin1Char('/');
+    restructured_ = Restructure;
     const QString file = FindFileNoCase(Path, FName);
     LexTbl = NewTable();
     if (LoadEmpty || file.isEmpty())
         return;
     try {
-        Load(file, Restructure);
-    } catch (const std::exception &) {
-        // A damaged lexicon must not stop the program: it is kept aside and a new one begins.
-        const QString aside = MoveFileAside(file, QStringLiteral(".damaged"));
-        TraceAlways(QStringLiteral("Lexicon deteriorat, mutat in "), aside.isEmpty() ? file : aside);
-        LexTbl = NewTable();
-        MaxKeyLen = 0;
-        MaxValLen = 0;
+        LoadOrSetAside(file);
+    } catch (const EFdsError &error) {
+        // Busy or unreadable is not damaged: the file stays, and Flush reads it again.
+        unread_ = true;
+        unreadError_ = error.Message();
+        TraceAlways(QStringLiteral("Lexicon necitit: "), unreadError_);
     }
+}
+
+bool TQuorLexicon::LoadOrSetAside(const QString &file) {
+    try {
+        Load(file, restructured_);
+        return true;
+    } catch (const EFdsError &error) {
+        if (!error.FileDamaged()) {
+            LexTbl = NewTable();
+            MaxKeyLen = 0;
+            MaxValLen = 0;
+            throw;
+        }
+    } catch (const std::exception &) {
+    }
+    // A damaged lexicon must not stop the program: it is kept aside and a new one begins.
+    const QString aside = MoveFileAside(file, QStringLiteral(".damaged"));
+    TraceAlways(QStringLiteral("Lexicon deteriorat, mutat in "), aside.isEmpty() ? file : aside);
+    LexTbl = NewTable();
+    MaxKeyLen = 0;
+    MaxValLen = 0;
+    return false;
 }
 
 void TQuorLexicon::Load(const QString &file, bool Restructure) {
@@ -119,8 +141,22 @@ void TQuorLexicon::Write(const QString &Key, const QString &Value) {
     const QString key = NormalizeLexiconKey(Key);
     if (key.isEmpty())
         return;
+    if (unread_)
+        pending_.emplace_back(Key, Value);
     MaxKeyLen = qMax(MaxKeyLen, static_cast<int>(key.size()));
     MaxValLen = qMax(MaxValLen, static_cast<int>(Value.size()));
+    // A lexicon read as stored has fields as wide as its longest texts: a longer one widens
+    // them rather than being cut (a cut key would land on another text's row).
+    const int keySize = LexTbl->FieldByName(KeyField)->Size();
+    const int textSize = LexTbl->FieldByName(TextField)->Size();
+    if ((keySize > 0 && key.size() > keySize) || (textSize > 0 && Value.size() > textSize)) {
+        KeyLen = qMax(KeyLen, qMax(keySize, static_cast<int>(key.size())));
+        ValLen = qMax(ValLen, qMax(textSize, static_cast<int>(Value.size())));
+        auto wider = NewTable();
+        for (LexTbl->First(); !LexTbl->Eof(); LexTbl->Next())
+            wider->AppendRecord({LexTbl->FieldByName(KeyField)->AsString(), LexTbl->FieldByName(TextField)->AsString()});
+        LexTbl = std::move(wider);
+    }
     if (Locate(key)) {
         LexTbl->Edit();
         LexTbl->FieldByName(TextField)->SetAsString(Value);
@@ -140,6 +176,28 @@ QString TQuorLexicon::Find(const QString &Key, const QString &Value) const {
 }
 
 void TQuorLexicon::Flush(bool Restructure) {
+    if (unread_) {
+        // What the file holds is read now, or the file is not replaced.
+        const QString stored = FindFileNoCase(Path, FName);
+        auto learned = std::move(LexTbl);
+        const int maxKey = MaxKeyLen, maxVal = MaxValLen;
+        LexTbl = NewTable();
+        MaxKeyLen = MaxValLen = 0;
+        try {
+            if (!stored.isEmpty())
+                LoadOrSetAside(stored);
+        } catch (const EFdsError &) {
+            LexTbl = std::move(learned);
+            MaxKeyLen = maxKey;
+            MaxValLen = maxVal;
+            throw;
+        }
+        unread_ = false;
+        unreadError_.clear();
+        for (const auto &[key, value] : pending_)
+            Write(key, value);
+        pending_.clear();
+    }
     ForceDirectories(Path);
     const QString file = ExistingOrExact(Path, FName);
     if (!Restructure) {

@@ -2,6 +2,7 @@
 
 #include "core/trace.h"
 #include "core/utilities.h"
+#include "platform/data/fds_file.h"
 #include "platform/data/memtable.h"
 #include "platform/os/paths.h"
 
@@ -60,6 +61,20 @@ void MoveAside(const QString &file) {
         TraceAlways(QStringLiteral("Configuratie deteriorata, mutata in "), target);
 }
 
+// The store in the file; empty when the file was damaged (and is moved aside). A file that
+// is only busy or unreadable is intact for all we know: the error goes to the caller.
+std::unique_ptr<TFDMemTable> LoadOrSetAside(const QString &file) {
+    try {
+        return LoadStore(file);
+    } catch (const EFdsError &error) {
+        if (!error.FileDamaged())
+            throw;
+    } catch (const std::exception &) {
+    }
+    MoveAside(file);
+    return nullptr;
+}
+
 // Upper case, cut to the field as the table would cut it, so that look-up and write agree.
 QString StoredText(const TFDMemTable &table, const QString &field, const QString &text) {
     const int size = table.FieldByName(field)->Size();
@@ -113,10 +128,9 @@ void TQuorXMLControlReader::SetFileName(const QString &FileName) {
     if (file.isEmpty())
         return;
     try {
-        FInput = LoadStore(file);
-    } catch (const std::exception &) {
-        FInput.reset();
-        MoveAside(file);
+        FInput = LoadOrSetAside(file);
+    } catch (const EFdsError &error) {
+        TraceAlways(QStringLiteral("Configuratie necitita: "), error.Message());
     }
 }
 
@@ -135,6 +149,8 @@ void TQuorXMLControlWriter::WriteProperty(const QString &Key, const QString &Pro
     if (!FOutput)
         return;
     TFDMemTable &table = *FOutput;
+    if (FUnread)
+        FPending.push_back({Key, Prop, Value});
     if (FindPair(table, Key, Prop)) {
         if (Value.isEmpty()) {
             table.Delete();
@@ -150,8 +166,21 @@ void TQuorXMLControlWriter::WriteProperty(const QString &Key, const QString &Pro
 }
 
 void TQuorXMLControlWriter::Flush() {
-    if (FOutput)
-        FOutput->SaveToFile(StoreFile(FFileName));
+    if (!FOutput)
+        return;
+    if (FUnread) {
+        // The other layouts kept in the file are read now, or the file is not replaced.
+        const QString file = ResolveExistingFileNoCase(FFileName);
+        std::unique_ptr<TFDMemTable> stored = file.isEmpty() ? nullptr : LoadOrSetAside(file);
+        FUnread = false;
+        if (stored) {
+            FOutput = std::move(stored);
+            for (const auto &[key, prop, value] : FPending)
+                WriteProperty(key, prop, value);
+        }
+        FPending.clear();
+    }
+    FOutput->SaveToFile(StoreFile(FFileName));
 }
 
 void TQuorXMLControlWriter::SetFileName(const QString &FileName) {
@@ -159,14 +188,18 @@ void TQuorXMLControlWriter::SetFileName(const QString &FileName) {
         return;
     FFileName = FileName;
     FOutput.reset();
+    FUnread = false;
+    FPending.clear();
     const QString file = ResolveExistingFileNoCase(FileName);
     if (!file.isEmpty()) {
         try {
-            FOutput = LoadStore(file);
-            return;
-        } catch (const std::exception &) {
-            MoveAside(file);
+            FOutput = LoadOrSetAside(file);
+        } catch (const EFdsError &error) {
+            TraceAlways(QStringLiteral("Configuratie necitita: "), error.Message());
+            FUnread = true;
         }
+        if (FOutput)
+            return;
     }
     FOutput = NewStore();
 }

@@ -5,15 +5,19 @@
 // The file holds one table with three text fields: Key (200 characters, upper case),
 // Property (50, upper case) and Value (250, case kept, never empty), at most one row per
 // key and property. A key or property longer than its field is cut before it is looked up,
-// so it is found again and never stored twice. A file that cannot be read as a store is
-// moved aside (".damaged" added to its name), never deleted: the reader then answers empty
-// texts and the writer starts from an empty store.
+// so it is found again and never stored twice. A file that is not a store, or a damaged one,
+// is moved aside (".damaged" added to its name), never deleted: the reader then answers empty
+// texts and the writer starts from an empty store. A store that is only busy or unreadable is
+// left as it is: the reader answers empty texts, and the writer reads it again at Flush,
+// which fails, writing nothing, while it still cannot be read.
 //
 // Calling pattern: set the path, get the reader, read, release it; or set the path, get the
 // writer, write, Flush, release it.
 
 #include <QString>
+#include <array>
 #include <memory>
+#include <vector>
 #include <stdexcept>
 
 class QObject;
@@ -110,6 +114,10 @@ public:
 
 private:
     std::unique_ptr<TFDMemTable> FOutput;
+    // The file was there and could not be read (busy, unreadable): what was written since,
+    // to be laid over its rows once it can be.
+    bool FUnread = false;
+    std::vector<std::array<QString, 3>> FPending;
 };
 
 // Class references: each makes a new object of its class.

@@ -401,6 +401,12 @@ bool UpdateLanguageFiles() {
     TQuorLexicon lexicon(QStringLiteral("RO"), QStringLiteral("Lexicon_") + CurrentLang, false, false);
     {
         TQuorLexicon local(QStringLiteral("RO"), QStringLiteral("LexiconLocal_") + CurrentLang, false, false);
+        // Without its lexicons the update would drop what they teach: told, and nothing changes.
+        for (const TQuorLexicon *read : {&lexicon, &local})
+            if (read->Unread()) {
+                ShowFileError(read->Path + read->FName);
+                return true;
+            }
         TFDMemTable *table = local.Table();
         for (table->First(); !table->Eof(); table->Next())
             lexicon.Write(table->FieldByName(QStringLiteral("Key"))->AsString(),

@@ -246,14 +246,14 @@ bool TQuorSQLConnection::TrySetting(const QString &sql, const TSqlParams &params
         executor_->StartTransaction();
     try {
         RunTraced(sql, params);
+        if (step)
+            executor_->Commit();
     } catch (const EDatabaseError &error) {
         if (step)
             executor_->Rollback();
         TraceSqlMessage(QStringLiteral("Setare de sesiune refuzata de server: "), sql + QStringLiteral(" : ") + error.Message());
         return false;
     }
-    if (step)
-        executor_->Commit();
     return true;
 }
 
@@ -554,11 +554,11 @@ int TQuorSQLConnection::ExecuteDirect(const QString &Command, bool SkipTranslati
     executor_->StartTransaction();
     try {
         RunTraced(text, params);
+        executor_->Commit();
     } catch (...) {
         executor_->Rollback();
         throw;
     }
-    executor_->Commit();
     return 0;
 }
 

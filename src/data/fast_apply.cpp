@@ -162,11 +162,11 @@ private:
         executor.StartTransaction();
         try {
             executor.Execute(sql, params);
+            executor.Commit();
         } catch (...) {
             executor.Rollback();
             throw;
         }
-        executor.Commit();
     }
 
     TSqlParams OracleParams(TPhase phase, const TRow &row) const {

@@ -250,9 +250,18 @@ void TPgExecutor::Connect(const TConnectionParams &params) {
         conn_ = nullptr;
         throw ESqlError(message, QStringLiteral("08001"));
     }
-    PQsetNoticeProcessor(conn_, [](void *, const char *) {}, nullptr);  // notices are not errors
+    // Notices are not errors; but a fatal one, sent while the session was idle, tells that
+    // the server ended it.
+    PQsetNoticeReceiver(
+        conn_,
+        [](void *self, const PGresult *notice) {
+            const char *severity = PQresultErrorField(notice, PG_DIAG_SEVERITY_NONLOCALIZED);
+            if (severity && (qstrcmp(severity, "FATAL") == 0 || qstrcmp(severity, "PANIC") == 0))
+                static_cast<TPgExecutor *>(self)->ended_ = true;
+        },
+        this);
     depth_ = 0;
-    lost_ = setupPending_ = false;
+    lost_ = setupPending_ = ended_ = false;
 }
 
 void TPgExecutor::Disconnect() {
@@ -260,7 +269,7 @@ void TPgExecutor::Disconnect() {
         PQfinish(conn_);
     conn_ = nullptr;
     depth_ = 0;
-    lost_ = setupPending_ = false;
+    lost_ = setupPending_ = ended_ = false;
 }
 
 bool TPgExecutor::Connected() const { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
@@ -307,33 +316,49 @@ const QString LostTransactionText =
     QStringLiteral("the connection to the server was lost and the transaction with it");
 }  // namespace
 
+bool TPgExecutor::SessionEnded() {
+    if (PQstatus(conn_) != CONNECTION_OK)
+        return true;
+    // A server that ends an idle session says so (an error that arrives as a notice) and
+    // closes it; whatever it sent meanwhile is read and parsed without waiting.
+    if (!PQconsumeInput(conn_))
+        return true;
+    PQisBusy(conn_);
+    while (PGnotify *notify = PQnotifies(conn_))
+        PQfreemem(notify);
+    return ended_ || PQstatus(conn_) != CONNECTION_OK;
+}
+
 TPgExecutor::TResult TPgExecutor::Send(const std::function<TResult(bool &)> &once, bool retry) {
     if (!conn_)
         throw ESqlError(QStringLiteral("DBConnection not initialized!"), QStringLiteral("08003"));
     if (lost_)
         throw ESqlError(LostTransactionText, QStringLiteral("08006"));
+    if (SessionEnded()) {
+        // Found ended before anything was sent: only a statement that may begin on a new
+        // session is sent, there; the work of an open transaction went with the old one.
+        if (depth_ > 0)
+            lost_ = true;
+        if (depth_ > 0 || !retry)
+            throw ESqlError(LostTransactionText, QStringLiteral("08006"));
+        PQreset(conn_);
+        ended_ = false;
+        if (PQstatus(conn_) != CONNECTION_OK)
+            throw ESqlError(MessageOf(conn_, nullptr), QStringLiteral("08006"));
+        setupPending_ = true;
+    }
     if (setupPending_)
         PrepareSession();
     bool dropped = false;
     TResult result = once(dropped);
     if (!dropped)
         return result;
-    const QString lost = MessageOf(conn_, result.result.get());
-    // The work of an open transaction is gone with the session, and a transaction statement
-    // belongs to a transaction: neither is sent again on a new session. The session is
-    // reconnected by the next statement outside a transaction.
+    // Sent, and the session dropped before the answer: the server may have run it (and
+    // committed it, outside a transaction), so it is never sent again. The next statement
+    // finds the session ended and reconnects.
     if (depth_ > 0)
         lost_ = true;
-    if (depth_ > 0 || !retry)
-        throw ESqlError(lost, QStringLiteral("08006"));
-    PQreset(conn_);
-    if (PQstatus(conn_) != CONNECTION_OK)
-        throw ESqlError(lost, QStringLiteral("08006"));
-    PrepareSession();
-    result = once(dropped);
-    if (dropped)
-        throw ESqlError(MessageOf(conn_, result.result.get()), QStringLiteral("08006"));
-    return result;
+    throw ESqlError(MessageOf(conn_, result.result.get()), QStringLiteral("08006"));
 }
 
 void TPgExecutor::PrepareSession() {
@@ -409,13 +434,31 @@ void TPgExecutor::StartTransaction() {
 void TPgExecutor::Commit() {
     if (depth_ == 0)
         return;
-    --depth_;
-    if (lost_) {
-        if (depth_ == 0)
+    // The outermost COMMIT ends the transaction whatever its outcome. A failed inner step
+    // stays open for the caller's Rollback: together they unwind that one step, and a lost
+    // session still fails the outer step's commit.
+    if (depth_ == 1) {
+        const bool lost = lost_;
+        try {
+            // A transaction that an error had aborted answers COMMIT with ROLLBACK.
+            if (!lost && qstrcmp(PQcmdStatus(Run(QStringLiteral("COMMIT"), {}, false).result.get()), "ROLLBACK") == 0)
+                throw ESqlError(QStringLiteral("the transaction was rolled back by an earlier error"),
+                                QStringLiteral("25P02"));
+        } catch (...) {
+            depth_ = 0;
             lost_ = false;
-        throw ESqlError(LostTransactionText, QStringLiteral("08006"));
+            throw;
+        }
+        depth_ = 0;
+        lost_ = false;
+        if (lost)
+            throw ESqlError(LostTransactionText, QStringLiteral("08006"));
+        return;
     }
-    Run(depth_ == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE SAVEPOINT qrx_step_%1").arg(depth_), {}, false);
+    if (lost_)
+        throw ESqlError(LostTransactionText, QStringLiteral("08006"));
+    Run(QStringLiteral("RELEASE SAVEPOINT qrx_step_%1").arg(depth_ - 1), {}, false);
+    --depth_;
 }
 
 void TPgExecutor::Rollback() {
@@ -434,10 +477,12 @@ void TPgExecutor::Rollback() {
         }
         Run(QStringLiteral("ROLLBACK TO SAVEPOINT qrx_step_%1").arg(depth_), {}, false);
         Run(QStringLiteral("RELEASE SAVEPOINT qrx_step_%1").arg(depth_), {}, false);
-    } catch (const ESqlError &) {
+    } catch (const ESqlError &error) {
         // A session that dropped took the step's work with it: undone all the same (an
         // enclosing transaction is lost, and its commit says so).
-        if (Connected())
+        if (depth_ == 0)
+            lost_ = false;
+        if (error.SqlState() != u"08006")
             throw;
     }
 }

@@ -1,11 +1,12 @@
 #pragma once
 // The PostgreSQL client over libpq. Statements take named parameters (":P0", ":CODE"),
 // which become the server's "$1", "$2"... and are bound; the translation leaves casts
-// ("::"), quoted strings and names, comments and dollar-quoted bodies alone. A session the
-// server dropped outside a transaction is reconnected once, set up again and the statement
-// retried. Inside one, the transaction went with the session: it is lost, nothing of it
-// (statement, savepoint, COMMIT) is sent again, its commit fails and its rollback unwinds;
-// a COMMIT or ROLLBACK cut off by the drop is never resent either.
+// ("::"), quoted strings and names, comments and dollar-quoted bodies alone. A session found
+// ended before a statement outside a transaction is sent is reconnected, set up again and
+// the statement sent there. A statement sent when the session dropped may have run, so it
+// is never sent again: the caller hears of it. Inside a transaction, the transaction went
+// with the session: it is lost, nothing of it (statement, savepoint, COMMIT) is sent again,
+// its commit fails and its rollback unwinds.
 
 #include "data/sql_executor.h"
 
@@ -47,15 +48,19 @@ private:
     // Runs one statement; null result pointer never returned (raises ESqlError).
     struct TResult;
     // Sends one statement through `once`, which sets `dropped` when the session is gone;
-    // `retry`: the statement may run again on a new session (never a transaction's own).
+    // `retry`: the statement may be sent on a new session when the old one was found ended
+    // before sending (never a transaction's own).
     TResult Send(const std::function<TResult(bool &dropped)> &once, bool retry);
     TResult Run(const QString &sql, const TSqlParams &params, bool retry = true);
     TResult RunOnce(const QByteArray &sql, const QStringList &names, const TSqlParams &params, bool &dropped);
     // Sets a new session up (OnReconnected); a failed set-up is tried again before the next statement.
     void PrepareSession();
+    // The session is known to be gone: closed, or ended by the server while idle.
+    bool SessionEnded();
 
     pg_conn *conn_ = nullptr;
     int depth_ = 0;
     bool lost_ = false;          // the session dropped inside the open transaction
     bool setupPending_ = false;  // a reconnected session whose set-up failed
+    bool ended_ = false;         // the server said it ended the session
 };

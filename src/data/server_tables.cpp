@@ -116,6 +116,7 @@ template <class Step> void TQuorDBTable::ServerStep(Step step) {
     executor.StartTransaction();
     try {
         step();
+        executor.Commit();
     } catch (...) {
         try {
             executor.Rollback();
@@ -123,7 +124,6 @@ template <class Step> void TQuorDBTable::ServerStep(Step step) {
         }
         throw;
     }
-    executor.Commit();
 }
 
 void TQuorDBTable::CheckActive() const {
@@ -513,14 +513,10 @@ void TQuorDBTable::NetUpdateRecord() {
         const int errors = fast ? (FastApplyCachedUpdates(this) ? 1 : 0) : ApplyUpdates(-1);
         if (errors > 0)
             throw EDatabaseError(QStringLiteral("NetUpdateRecord error"));
-        if (pg) {
-            // The cache is forgotten only once the server has kept it: a COMMIT that fails
-            // leaves every change pending for the next post.
+        // The cache is forgotten only once the server has kept it: a COMMIT that fails
+        // leaves every change pending for the next post.
+        if (pg)
             executor.Commit();
-            CommitUpdates();
-        } else if (QuorDBTableSwitches().OldCommitUpdate) {
-            CommitUpdates();
-        }
     } catch (...) {
         if (pg) {
             try {
@@ -530,6 +526,8 @@ void TQuorDBTable::NetUpdateRecord() {
         }
         throw;
     }
+    if (pg || QuorDBTableSwitches().OldCommitUpdate)
+        CommitUpdates();
     if (Active())
         clones_.ResyncClones();
 }

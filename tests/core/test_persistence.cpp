@@ -8,7 +8,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -166,6 +169,71 @@ TEST_F(PersistenceTest, DamagedFileIsMovedAsideNotDeleted) {
     FlushAndRelease();
     EXPECT_TRUE(QFileInfo::exists(File("stiva.damaged3")));
     EXPECT_EQ(Read("K", "P"), "v");
+}
+
+// A store that another program holds locked, or that cannot be read, is intact for all we
+// know: it stays where it is, a save does not replace it with the one form's values, and the
+// same writer saves everything once the file can be read again.
+TEST_F(PersistenceTest, ABusyOrUnreadableStoreIsNeitherMovedNorOverwritten) {
+    const int busyTimeout = Fds::SetBusyTimeoutMs(0);
+    Store::SetPersistencePath(File("forme"));
+    Write("Form@A", "Width", "300");
+    FlushAndRelease();
+    auto bytes = [&] {
+        QFile file(File("forme"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    struct TBlock {
+        const char *name;
+        std::function<bool()> block;  // false: cannot be made here
+        std::function<void()> free;
+        TFdsProblem problem;
+        const char *words;
+    };
+    sqlite3 *db = nullptr;
+    const TBlock blocks[] = {
+        {"locked by another program",
+         [&] {
+             return sqlite3_open(QFile::encodeName(File("forme")).constData(), &db) == SQLITE_OK &&
+                    sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+         },
+         [&] {
+             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         },
+         TFdsProblem::Busy, "este folosit de alt program"},
+        // Root reads whatever the permissions say: there the case cannot be made.
+        {"without read permission",
+         [&] { return geteuid() != 0 && QFile::setPermissions(File("forme"), QFileDevice::WriteOwner); },
+         [&] { QFile::setPermissions(File("forme"), QFileDevice::ReadOwner | QFileDevice::WriteOwner); },
+         TFdsProblem::Unreadable, "acces interzis"},
+    };
+    int form = 0;
+    for (const TBlock &test : blocks) {
+        SCOPED_TRACE(test.name);
+        if (!test.block()) {
+            test.free();
+            continue;
+        }
+        const QString key = QStringLiteral("Form@B%1").arg(++form);
+        EXPECT_EQ(Read("Form@A", "Width"), "");
+        Write(key, "Width", "500");
+        try {
+            Store::GetWriter()->Flush();
+            ADD_FAILURE() << "saved over a store it could not read";
+        } catch (const EFdsError &e) {
+            EXPECT_EQ(e.Problem(), test.problem);
+            EXPECT_TRUE(e.Message().contains(test.words)) << e.what();
+        }
+        test.free();
+        EXPECT_EQ(QDir(ConfigDir).entryList(QDir::Files), QStringList{"forme"});
+        EXPECT_EQ(bytes(), before);
+        FlushAndRelease();
+        EXPECT_EQ(Read("Form@A", "Width"), "300");
+        EXPECT_EQ(Read(key, "Width"), "500");
+    }
+    Fds::SetBusyTimeoutMs(busyTimeout);
 }
 
 TEST_F(PersistenceTest, FlushLeavesNoTemporaryFiles) {

@@ -10,10 +10,12 @@
 #include "platform/widgets/program_switches.h"
 #include "support/translation_files.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -215,6 +217,58 @@ TEST_F(BulkTranslationTest, UpdateLanguageFilesPrefersTheLexiconThenTheOldFileRo
 
     CurrentLang = QStringLiteral("RO");
     EXPECT_FALSE(UpdateLanguageFiles());
+}
+
+// The stored lexicon is as wide as its longest texts: a longer local translation, or a longer
+// key sharing its start with a stored one, is kept whole and apart.
+TEST_F(BulkTranslationTest, UpdateLanguageFilesKeepsALongLocalTranslationWhole) {
+    {
+        TQuorLexicon stored("RO", "Lexicon_EN", true, true);
+        stored.Write("Salvez", "Keep");
+        stored.Write("Titlu", "Title");
+        stored.Flush(true);
+    }
+    WriteLexiconFile("RO", "LexiconLocal_EN", {{"SALVEZMODIFICARILE", "Do you want to save the changes?"}});
+    TScriptedMessageDlg dialogs;
+    TRecordedProgress progress;
+    EXPECT_TRUE(UpdateLanguageFiles());
+    EXPECT_EQ(TranslationRows("EN", "FrmA"),
+              QStringList({"BOk/1=Keep", "BOk/2=Do you want to save the changes?", "CAlt.PickList/3=Yes\nNo",
+                           "CTip.PickList/3=1==Yes\n2==No", "LNr/1=12,5", "LSep/1=-"}));
+    EXPECT_EQ(TranslationRows("EN", "FrmB"), QStringList({"LTitlu/1=Title"}));
+}
+
+// A lexicon another program holds locked is not damaged: it stays where it is, the update
+// says it cannot read it and changes nothing, and what a lexicon learned meanwhile is laid
+// over the file once it can be read.
+TEST_F(BulkTranslationTest, ABusyLexiconIsToldAndLeftAsItWas) {
+    const int busyTimeout = Fds::SetBusyTimeoutMs(0);
+    WriteLexiconFile("RO", "Lexicon_EN", {{"SALVEZ", "Keep"}});
+    const QStringList before = TranslationRows("EN", "FrmA");
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(Path("Multilang/RO/Lexicon_EN.FDS")).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        TScriptedMessageDlg dialogs({mrOk});
+        TRecordedProgress progress;
+        EXPECT_TRUE(UpdateLanguageFiles());
+        ASSERT_EQ(dialogs.Texts().size(), 1);
+        EXPECT_TRUE(dialogs.Texts()[0].startsWith("Eroare: ") && dialogs.Texts()[0].endsWith("Lexicon_EN.FDS"))
+            << dialogs.Texts()[0].toStdString();
+    }
+    EXPECT_EQ(TranslationRows("EN", "FrmA"), before);
+    {
+        TQuorLexicon lexicon("RO", "Lexicon_EN", true, false);
+        EXPECT_TRUE(lexicon.Unread());
+        lexicon.Write("Titlu", "Title");
+        EXPECT_THROW(lexicon.Flush(true), EFdsError);
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        lexicon.Flush(true);
+    }
+    Fds::SetBusyTimeoutMs(busyTimeout);
+    EXPECT_EQ(LexiconRows(), QStringList({"SALVEZ=Keep", "TITLU=Title"}));
+    EXPECT_EQ(QDir(Path("Multilang/RO")).entryList(QStringList{"Lexicon_EN*"}, QDir::Files), QStringList{"Lexicon_EN.FDS"});
 }
 
 TEST_F(BulkTranslationTest, AnUnreadableLanguageFileIsReportedAndLeftAsItWas) {

@@ -436,6 +436,127 @@ TEST_F(PgTest, PgCommitCutOffByALostSessionIsAnErrorAndNeverResent) {
     }
 }
 
+// An inner step that fails at its own commit is unwound by the caller's rollback, once: the
+// outer step still hears what it lost, whether the inner step's failure was told or swallowed.
+TEST_F(PgTest, PgOuterCommitHearsWhatAnInnerStepLost) {
+    auto c = Connect();
+    CurrentConnection() = c.get();
+    TSqlExecutor &x = c->Executor();
+    auto terminate = [&] {
+        std::vector<QStringList> rows;
+        ASSERT_TRUE(db_->Query(QStringLiteral("SELECT pg_terminate_backend($1::int, 10000)"),
+                               {QString::number(static_cast<TPgExecutor &>(x).BackendPid())}, rows))
+            << S(db_->LastError());
+    };
+    TFDMemTable log;
+    for (const char *name : {"PERS", "TABELA", "CAMP", "VECHI", "NOU", "EXPLIC"})
+        log.FieldDefs().Add(QString::fromLatin1(name), TFieldType::ftWideString, 100);
+    log.CreateDataSet();
+    log.AppendRecord({TValue("5"), TValue("PARTENERI"), TValue("DEN_PART"), TValue("A"), TValue("B"), TValue("")});
+    log.AppendRecord({TValue("5"), TValue("ALTA"), TValue("X"), TValue("1"), TValue("2"), TValue("")});
+    ModifLog() = &log;
+    const struct {
+        const char *name, *state;
+        std::function<void()> inner;
+    } cases[] = {
+        {"the session lost at the inner commit", "08006",
+         [&] {
+             x.StartTransaction();
+             x.Execute(QStringLiteral("INSERT INTO parteneri (codpart, den_part) VALUES (71, 'Interior')"));
+             terminate();
+             try {
+                 x.Commit();
+             } catch (const ESqlError &) {
+                 x.Rollback();
+             }
+         }},
+        {"the change audit, its session lost before its commit", "08006",
+         [&] {
+             // The audit row is written; the log moves on to another table's row; then its step commits.
+             log.AfterScroll = [&](TDataSet *) {
+                 if (!log.Eof() && log.Fields(1)->AsString() == u"ALTA")
+                     terminate();
+             };
+             TScriptedMessageDlg dialogs({mrOk});
+             NotifyModif(QStringLiteral("TMP_PARTENERI"), 77);
+             log.AfterScroll = {};
+             EXPECT_EQ(dialogs.Calls().size(), 1u);
+         }},
+        {"an error swallowed without a step of its own", "25P02",
+         [&] {
+             EXPECT_THROW(x.Execute(QStringLiteral("INSERT INTO parteneri (codpart) VALUES (NULL)")), ESqlError);
+         }},
+    };
+    for (const auto &test : cases) {
+        x.StartTransaction();
+        x.Execute(QStringLiteral("INSERT INTO parteneri (codpart, den_part) VALUES (70, 'Exterior')"));
+        test.inner();
+        try {
+            x.Commit();
+            ADD_FAILURE() << test.name << ": the outer commit was reported done";
+        } catch (const ESqlError &error) {
+            EXPECT_EQ(S(error.SqlState()), test.state) << test.name << ": " << S(error.Message());
+        }
+        EXPECT_EQ(x.TransactionDepth(), 0) << test.name;
+        EXPECT_EQ(S(One(*c, QStringLiteral("SELECT (SELECT count(*) FROM parteneri WHERE codpart IN (70, 71)) + "
+                                           "(SELECT count(*) FROM pass_modif)"))),
+                  "0")
+            << test.name;
+        EXPECT_EQ(log.RecordCount(), 2) << test.name << ": the audit keeps what the server did not take";
+    }
+}
+
+// A statement outside a transaction that reached the server is never sent again when the
+// session drops before its answer: the server may have run and kept it. One that finds
+// the session already ended is sent on a new one.
+TEST_F(PgTest, PgStatementThatReachedADroppedSessionIsNotSentAgain) {
+    ASSERT_TRUE(db_->Exec(QStringLiteral(
+        "CREATE TABLE s1.urme (cale text); "
+        "CREATE PROCEDURE s1.scrie_si_cade(cale text) LANGUAGE plpgsql AS $$ BEGIN "
+        "INSERT INTO s1.urme VALUES (cale); COMMIT; PERFORM pg_terminate_backend(pg_backend_pid()); "
+        "PERFORM pg_sleep(30); END $$")))
+        << S(db_->LastError());
+    auto c = Connect();
+    TSqlExecutor &x = c->Executor();
+    const struct {
+        const char *name;
+        std::function<void()> work;
+    } cases[] = {
+        {"Execute", [&] { x.Execute(QStringLiteral("CALL s1.scrie_si_cade('Execute')")); }},
+        {"ExecuteDirect", [&] { c->ExecuteDirect(QStringLiteral("CALL s1.scrie_si_cade(:CALE)"), true,
+                                                 {{QStringLiteral("CALE"), QStringLiteral("ExecuteDirect")}}); }},
+        {"CallProc",
+         [&] {
+             std::vector<TProcParam> params = x.DescribeProc(QStringLiteral("s1.scrie_si_cade"));
+             ASSERT_EQ(params.size(), 1u);
+             params[0].Value = QStringLiteral("CallProc");
+             x.CallProc(QStringLiteral("s1.scrie_si_cade"), params);
+         }},
+    };
+    for (const auto &test : cases) {
+        try {
+            test.work();
+            ADD_FAILURE() << test.name << ": a statement whose answer was lost was reported done";
+        } catch (const ESqlError &error) {
+            EXPECT_EQ(S(error.SqlState()), "08006") << test.name << ": " << S(error.Message());
+        }
+        EXPECT_EQ(S(One(*c, QStringLiteral("SELECT count(*) FROM s1.urme WHERE cale = :CALE"),
+                        {{QStringLiteral("CALE"), QString::fromLatin1(test.name)}})),
+                  "1")
+            << test.name;
+    }
+
+    // Ended while idle: the server said so before anything was sent, and the insert runs once.
+    const int before = static_cast<TPgExecutor &>(x).BackendPid();
+    std::vector<QStringList> rows;
+    ASSERT_TRUE(db_->Query(QStringLiteral("SELECT pg_terminate_backend($1::int, 10000)"), {QString::number(before)}, rows))
+        << S(db_->LastError());
+    x.Execute(QStringLiteral("INSERT INTO s1.urme VALUES ('inactiva')"));
+    EXPECT_NE(static_cast<TPgExecutor &>(x).BackendPid(), before);
+    EXPECT_EQ(S(One(*c, QStringLiteral("SELECT count(*) FROM s1.urme WHERE cale = 'inactiva'"))), "1");
+    EXPECT_EQ(S(One(*c, QStringLiteral("SELECT count(*) FROM tmp_selectie"))), "0") << "the new session is set up";
+}
+
 TEST_F(PgTest, PgFailedSessionSetUpIsClosedAndPreparedAgainOnTheNextConnect) {
     ASSERT_TRUE(db_->Exec(QStringLiteral("DROP SCHEMA IF EXISTS s9 CASCADE; CREATE SCHEMA s9"))) << S(db_->LastError());
     TQuorSQLConnection c;

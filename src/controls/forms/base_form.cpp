@@ -672,7 +672,7 @@ void TQuorForm::DoShow() {
     raise();
 }
 
-void TQuorForm::CursorMousePress(QMouseEvent *event, QWidget *) {
+void TQuorForm::CursorMousePress(QMouseEvent *event, QWidget *receiver) {
     const QPoint screen = event->globalPosition().toPoint();
     if (event->button() == Qt::RightButton) {
         auto *active = qobject_cast<TQuorForm *>(QApplication::activeWindow());
@@ -684,7 +684,9 @@ void TQuorForm::CursorMousePress(QMouseEvent *event, QWidget *) {
         PostRightPress(screen);
         return;
     }
-    if (event->button() == Qt::LeftButton && FBackgroundMoveEnabled)
+    // Only the form's own background moves it: a control pressed keeps the mouse for its release.
+    if (event->button() == Qt::LeftButton && FBackgroundMoveEnabled &&
+        (receiver == this || (BackGroundPanel && receiver == BackGroundPanel.data())))
         BackgroundPress(screen);
 }
 

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -432,12 +433,17 @@ TEST(BaseForm, SystemMenuTakesTheCaptions) {
     EXPECT_EQ(bare.SystemMenu(), nullptr);
 }
 
-// With BackgroundMoveEnabled a left press gives the mouse to the active window until the button
-// is released, keeping the window that held it before.
+// With BackgroundMoveEnabled a left press on the form's background gives the mouse to the
+// active window until the button is released, keeping the window that held it before; a press
+// on a control leaves it the mouse, and its click.
 TEST(BaseForm, BackgroundPressHandsTheMouseToTheActiveWindow) {
     TQuorForm form;
     form.setGeometry(50, 60, 300, 200);
     form.SetBackgroundMoveEnabled(true);
+    auto *button = new QPushButton(QStringLiteral("OK"), &form);
+    button->setGeometry(10, 10, 80, 30);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
     ActivateShown(form);
     ASSERT_EQ(QWidget::mouseGrabber(), nullptr);
     QTest::mousePress(&form, Qt::LeftButton, {}, QPoint(150, 100));
@@ -445,6 +451,11 @@ TEST(BaseForm, BackgroundPressHandsTheMouseToTheActiveWindow) {
     EXPECT_EQ(form.FForegroundHandle.data(), nullptr);
     QTest::mouseRelease(&form, Qt::LeftButton, {}, QPoint(150, 100));
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+
+    QTest::mousePress(button, Qt::LeftButton, {}, QPoint(40, 15));
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << "a pressed button keeps the mouse";
+    QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(40, 15));
+    EXPECT_EQ(clicks, 1);
 
     form.SetBackgroundMoveEnabled(false);
     QTest::mousePress(&form, Qt::LeftButton, {}, QPoint(150, 100));
