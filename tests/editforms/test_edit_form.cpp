@@ -10,16 +10,20 @@
 #include "data/data_views.h"
 #include "editforms/edit_form.h"
 #include "editforms/navigator.h"
+#include "platform/data/fds_file.h"
 #include "platform/data/memtable.h"
 #include "platform/ui/framework_events.h"
 #include "platform/widgets/program_switches.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -201,6 +205,38 @@ TEST_F(EditFormTest, DamagedStoreLeavesTheDesignedValues) {
     form->show();
     EXPECT_EQ(form->size(), QSize(500, 300));
     form->close();
+}
+
+// A store another program holds locked is left as it was when a form closes: the other
+// layouts in it stay, and the user hears that this form's was not kept.
+TEST_F(EditFormTest, ALayoutThatCannotBeKeptAtCloseIsToldAndTheStoreKept) {
+    const int busyTimeout = Fds::SetBusyTimeoutMs(0);
+    const QString store = ConfigDir + "Ocupat_0";
+    TQuorPersistenceConfig::SetPersistencePath(store);
+    TQuorPersistenceConfig::GetWriter()->WriteProperty("Form@Altul", "Width", "777");
+    TQuorPersistenceConfig::GetWriter()->Flush();
+    TQuorPersistenceConfig::ReleaseWriter();
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(store).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    auto form = MakeForm("Ocupat");
+    form->show();
+    form->resize(610, 410);
+    {
+        TScriptedMessageDlg dialogs({mrOk});
+        form->close();
+        ASSERT_EQ(dialogs.Calls().size(), 1);
+        EXPECT_EQ(dialogs.Calls()[0].type, mtWarning);
+        EXPECT_TRUE(dialogs.Texts()[0].contains("este folosit de alt program")) << dialogs.Texts()[0].toStdString();
+    }
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    Fds::SetBusyTimeoutMs(busyTimeout);
+    EXPECT_EQ(QDir(ConfigDir).entryList(QDir::Files), QStringList{"Ocupat_0"});
+    QString width;
+    TQuorPersistenceConfig::GetReader()->ReadProperty("Form@Altul", "Width", width);
+    TQuorPersistenceConfig::ReleaseReader();
+    EXPECT_EQ(width, "777");
 }
 
 TEST_F(EditFormTest, FirstShowRunsOnce) {

@@ -1,7 +1,9 @@
 #include "controls/forms/kept_form.h"
 
 #include "controls/forms/control_helpers.h"
+#include "core/message_call.h"
 #include "core/persistence.h"
+#include "platform/data/fds_file.h"
 #include "platform/rtl/format_datetime.h"
 #include "platform/rtl/parse_datetime.h"
 #include "platform/widgets/program_switches.h"
@@ -84,6 +86,10 @@ void TQuorKeptForm::WriteObj(IQuorWriter *Writer) {
         WriteMasterObj();
         WriteChild();
         Writer->Flush();
+    } catch (const EFdsError &) {
+        // A store that cannot be written (busy, unreadable): the caller tells the user.
+        writer_ = nullptr;
+        throw;
     } catch (...) {
         // Not being able to keep the layout never stops the form from closing.
     }
@@ -235,6 +241,10 @@ void TQuorKeptForm::WriteKeptValues() {
     try {
         TQuorPersistenceConfig::SetPersistencePath(ConfigDir + SaveName);
         WriteObj(TQuorPersistenceConfig::GetWriter());
+    } catch (const EFdsError &error) {
+        // The form still closes; the user hears that its layout was not kept (the store is
+        // left as it was).
+        QuorMessageDlgCall(error.Message(), QString(), mtWarning, mbOK, mbOK);
     } catch (...) {
     }
     TQuorPersistenceConfig::ReleaseWriter();
