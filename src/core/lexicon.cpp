@@ -68,8 +68,7 @@ TQuorLexicon::TQuorLexicon(const QString &aLang, const QString &aFName, bool Res
     } catch (const EFdsError &error) {
         // Busy or unreadable is not damaged: the file stays, and Flush reads it again.
         unread_ = true;
-        unreadError_ = error.Message();
-        TraceAlways(QStringLiteral("Lexicon necitit: "), unreadError_);
+        TraceAlways(QStringLiteral("Lexicon necitit: "), error.Message());
     }
 }
 
@@ -193,7 +192,6 @@ void TQuorLexicon::Flush(bool Restructure) {
             throw;
         }
         unread_ = false;
-        unreadError_.clear();
         for (const auto &[key, value] : pending_)
             Write(key, value);
         pending_.clear();

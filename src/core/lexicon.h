@@ -48,7 +48,6 @@ public:
     void Flush(bool Restructure);
     // The file was there and could not be read (busy, unreadable).
     bool Unread() const { return unread_; }
-    const QString &UnreadError() const { return unreadError_; }
 
     int KeyLen = 3000;
     int ValLen = 3000;
@@ -70,6 +69,5 @@ private:
     std::unique_ptr<TFDMemTable> LexTbl;
     bool restructured_ = false;
     bool unread_ = false;
-    QString unreadError_;
     std::vector<std::pair<QString, QString>> pending_;  // learned while unread_
 };
