@@ -1004,18 +1004,28 @@ TEST_F(PgSearchFormExtTest, PgColumnChooserOpensFromTheMenuAsTheSearchFormsOwn) 
     form->MVizibilitate->trigger();
     TQuorGridLayout::ShowSelCol() = oldDialog;
     EXPECT_EQ(opened, std::vector<bool>{true});
+    delete info;
+}
 
-    // The view has no selector column: every column is in the one list, the first one too.
+// A view without a selector column, its form's layout not read (automation runs keep none):
+// the chooser lists every column, the first one too, and can hide it.
+TEST_F(PgSearchFormExtTest, PgChooserOfAViewWithoutASelectorColumnListsItsFirstColumn) {
+    SearchFormSwitches().AutomationMode = true;
+    const auto restore = qScopeGuard([] { SearchFormSwitches().AutomationMode = false; });
+    TQuorDBDataViewInfo *info = MakeInfo(false);
+    TQuorSFormExt *form = OpenDocked(info);
+    ASSERT_NE(form, nullptr);
     TFrmSelCol chooser(form->Grid, true);
     EXPECT_TRUE(chooser.Slim);
     QStringList listed;
     for (int i = 0; i < chooser.Baza->count(); ++i)
         listed << chooser.Baza->item(i)->text();
     EXPECT_EQ(listed, QStringList({"Cod", "Numar", "Total"}));
+    ASSERT_EQ(chooser.Baza->count(), 3);
     chooser.Baza->item(0)->setCheckState(Qt::Unchecked);
     chooser.ApplyToGrid();
     EXPECT_EQ(form->Grid->QuorColumn(0)->FieldName(), QStringLiteral("coddoc"));
-    EXPECT_FALSE(form->Grid->QuorColumn(0)->Visible()) << "and can be hidden";
+    EXPECT_FALSE(form->Grid->QuorColumn(0)->Visible());
     delete info;
 }
 
