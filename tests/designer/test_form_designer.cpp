@@ -280,6 +280,7 @@ TEST_F(FormDesignerTest, AlignmentNeedsMultiSelection) {
     form.show();
     TScriptedMessageDlg dialogs;
     Design(form, [&](TDesignForm *d, TFrmObjInspector *inspector) {
+        EXPECT_EQ(ComponentTag(d), 0) << "the designer's own tag";
         QWidget *code = Mirror(d, "eCod");
         QWidget *button = Mirror(d, "BSalveaza");
         d->SetObjSelected(code);

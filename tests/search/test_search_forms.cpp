@@ -413,6 +413,24 @@ TEST_F(PgSearchFormTest, PgALayoutThatCannotBeSavedAtCloseIsToldAndTheCloseGoesO
     EXPECT_GT(shown_[0].size(), QStringLiteral("Configurarea grilei nu a putut fi salvata!#").size()) << "with the reason";
 }
 
+TEST_F(PgSearchFormTest, PgAFormWithAFixedPositionOpensWhereItWasLeftOtherwiseCentred) {
+    TQuorDBDataViewInfo *info = MakeInfo(false);
+    std::unique_ptr<TDataSet> view(info->GetView(1));
+    TQuorDBDataViewProps *props = GetDataViewProps(view.get());
+    QPoint centred, moved;
+    Search(props, [&](TQuorSForm &form) {
+        centred = form.pos();
+        moved = centred + QPoint(37, 23);
+        form.FixedPosition = true;
+        form.move(moved);
+    });
+    Search(props, [&](TQuorSForm &form) {
+        EXPECT_EQ(form.pos(), moved);
+        form.FixedPosition = false;
+    });
+    Search(props, [&](TQuorSForm &form) { EXPECT_EQ(form.pos(), centred); });
+}
+
 // The grid's layout commands ("Import configurari", the column chooser's file) know the view's
 // store; a close forced by the disconnection leaves the stored layout as it was.
 TEST_F(PgSearchFormTest, PgGridLayoutKnowsTheViewsStoreAndAForcedCloseKeepsIt) {
