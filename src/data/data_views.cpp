@@ -14,6 +14,7 @@
 #include "platform/data/database_error.h"
 #include "platform/data/scope_exit.h"
 #include "platform/os/paths.h"
+#include "platform/os/windows_1250.h"
 #include "platform/widgets/db_grid.h"
 
 #include <QApplication>
@@ -105,6 +106,23 @@ TQuorDBDataViewProps *GetDataViewProps(TDataSet *dataSet) {
 
 QString CodeNotFoundText(qint64 Code) {
     return FormatPlaceholders(TextOf(MLCtrl32, &TMLCtrl32::mlNuGasescCodulPentruEditares), {QString::number(Code)});
+}
+
+namespace {
+const QByteArray Utf8Bom("\xEF\xBB\xBF");
+}
+
+QString DecodeViewDesignBytes(QByteArray bytes) {
+    if (bytes.startsWith(Utf8Bom))
+        return QString::fromUtf8(bytes.constData() + Utf8Bom.size(), bytes.size() - Utf8Bom.size());
+    return DecodeWindows1250(bytes);
+}
+
+QByteArray EncodeViewDesignText(const QString &text) {
+    QByteArray bytes;
+    if (EncodeWindows1250(text, bytes, true))
+        return bytes;
+    return Utf8Bom + text.toUtf8();
 }
 
 // ================================================================ TQuorDBDataViewCfg
@@ -332,9 +350,12 @@ void TQuorDBDataViewInfo::LoadSQLConfig() {
     if (!IsSafePathComponent(name))
         return;
     QFile file(ConfigDir + name);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
         return;
-    QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    // As text: a CR, an LF or both end a line (the designer ends its start markers with a lone CR).
+    QString read = DecodeViewDesignBytes(file.readAll());
+    read.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    QStringList lines = read.split(u'\n');
     if (!lines.isEmpty() && lines.back().isEmpty())
         lines.removeLast();
     QString text = lines.join(QStringLiteral("\r\n"));

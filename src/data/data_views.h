@@ -417,5 +417,12 @@ private:
 // Shown by the views when the code to open is not in the list.
 QString CodeNotFoundText(qint64 Code);
 
+// The view design file's bytes, for every reader and writer of it. The accounting suite writes
+// Windows-1250 without a byte-order mark; we write Windows-1250 when the text fits (comma-below
+// ș ț as the page's cedilla letters) and UTF-8 with a byte-order mark otherwise, so the mark
+// alone tells the code page: no guess can take Windows-1250 bytes for UTF-8.
+QString DecodeViewDesignBytes(QByteArray bytes);
+QByteArray EncodeViewDesignText(const QString &text);
+
 // A new data view for the info's mode (data_view_runtime.cpp); nullptr for vmUnknown.
 TDataSet *NewDataView(TQuorDBDataViewInfo &info);

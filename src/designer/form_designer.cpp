@@ -339,6 +339,8 @@ void TDesignForm::InitDesign(TQuorDBEditForm *F) {
     SourceFrm = F;
     setObjectName(F->objectName());
     setWindowTitle(F->windowTitle());
+    // While open the designing flag keeps its persisted values out; the mark is no longer needed.
+    SetComponentTag(this, 0);
     if (TQuorTitleBar *bar = TitleBar()) {
         bar->SetCaption(F->windowTitle());
         // The mirror's bar is told from the live form's by its black caption.

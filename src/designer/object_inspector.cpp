@@ -627,6 +627,30 @@ void TFrmObjInspector::ClearControlFilters() {
 
 namespace {
 
+// The list's filter row narrows what the list shows, never which controls a step reaches: for
+// the life of this guard the controls table shows every row; the filter comes back after.
+class TEveryControlRow {
+public:
+    explicit TEveryControlRow(TFDMemTable &controls) : controls_(controls), filtered_(controls.Filtered()) {
+        if (!filtered_)
+            return;
+        controls_.DisableControls();
+        controls_.SetFiltered(false);
+    }
+    ~TEveryControlRow() {
+        if (!filtered_)
+            return;
+        controls_.SetFiltered(true);
+        controls_.EnableControls();
+    }
+    TEveryControlRow(const TEveryControlRow &) = delete;
+    TEveryControlRow &operator=(const TEveryControlRow &) = delete;
+
+private:
+    TFDMemTable &controls_;
+    const bool filtered_;
+};
+
 QWidget *ControlOfRow(TDesignForm *designer, const QString &name) {
     if (!designer || !designer->ControlsTbl)
         return nullptr;
@@ -716,8 +740,10 @@ bool TFrmObjInspector::ChangeParent(QWidget *rowControl, QWidget *newParent) {
         child->move(qMin(child->x(), newParent->width() - 5), qMin(child->y(), newParent->height() - 5));
         child->show();
         SwitchSelected(true, child);
-        if (DesignForm && DesignForm->ControlsTbl &&
-            DesignForm->ControlsTbl->Locate(QStringLiteral("ControlName"), TValue(child->objectName()),
+        if (!DesignForm || !DesignForm->ControlsTbl)
+            continue;
+        TEveryControlRow everyRow(*DesignForm->ControlsTbl);
+        if (DesignForm->ControlsTbl->Locate(QStringLiteral("ControlName"), TValue(child->objectName()),
                                             loCaseInsensitive)) {
             DesignForm->ControlsTbl->Edit();
             DesignForm->ControlsTbl->FieldByName(QStringLiteral("Parent"))->SetAsInteger(ControlHandle(newParent));
@@ -1017,6 +1043,7 @@ void TFrmObjInspector::BInvisibleClick(bool down) {
     if (!DesignForm || !DesignForm->ControlsTbl)
         return;
     TFDMemTable &controls = *DesignForm->ControlsTbl;
+    const TEveryControlRow everyRow(controls);
     for (controls.Last(); !controls.Bof(); controls.Prior()) {
         if (controls.FieldByName(QStringLiteral("Visible"))->AsInteger() != 0)
             continue;
@@ -1268,6 +1295,7 @@ void TFrmObjInspector::AddNewControl(QWidget *control) {
         return;
     DesignForm->AttachDesignMouse(control);
     TFDMemTable &controls = *DesignForm->ControlsTbl;
+    const TEveryControlRow everyRow(controls);
     if (!controls.Locate(QStringLiteral("ControlName"), TValue(control->objectName()), loCaseInsensitive)) {
         QWidget *parent = control->parentWidget();
         controls.Append();
@@ -1316,9 +1344,9 @@ void TFrmObjInspector::DeleteCurrent() {
         return;
     QList<QPointer<QWidget>> doomed;
     if (MultiSelect()) {
-        // Only added controls go, whichever of the selection was checked.
+        // Every selected control goes, added or not: only the target was checked.
         for (const QPointer<QWidget> &w : SelectedList)
-            if (w && IsAdded(w))
+            if (w)
                 doomed << w;
         if (!doomed.contains(target))
             doomed << target;
@@ -1639,6 +1667,20 @@ void TFrmObjInspector::BCloseClick() {
     DesignForm->Modificat = Salvat;
     if (Salvat)
         MesajReload();
+    // The mirror's data-aware texts are emptied; each lets go of its link first, so that an
+    // emptied text never reaches the live record.
+    try {
+        for (TQuorDBActiveEdit *edit : DesignForm->findChildren<TQuorDBActiveEdit *>()) {
+            edit->SetDataSource(nullptr);
+            edit->clear();
+        }
+        for (TQuorDBActiveMemo *memo : DesignForm->findChildren<TQuorDBActiveMemo *>()) {
+            memo->SetDataSource(nullptr);
+            memo->clear();
+        }
+    } catch (...) {
+        QApplication::beep();
+    }
     DesignForm->close();
 }
 

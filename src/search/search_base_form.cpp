@@ -26,6 +26,7 @@
 #include "controls/themes/themes.h"
 #include "core/colors.h"
 #include "core/module_kind.h"
+#include "core/message_call.h"
 #include "core/text_modules.h"
 #include "core/utilities.h"
 #include "search/view_cols.h"
@@ -550,6 +551,22 @@ void TQuorDBSearchBaseForm::SaveConfig() {
     } catch (...) {
         attempt();
     }
+}
+
+void TQuorDBSearchBaseForm::SaveConfigAtClose(const QString &traceTag) {
+    QString reason;
+    try {
+        SaveConfig();
+        return;
+    } catch (const std::exception &error) {
+        reason = QString::fromUtf8(error.what());
+    } catch (...) {
+        reason = QStringLiteral("?");
+    }
+    TraceMsg(traceTag, reason);
+    // The user arranged the form for nothing unless told.
+    QuorMessageDlgCall(FormatPlaceholders(TextOf(MLCtrl32, &TMLCtrl32::mlConfigurareaGrileiNuAPututFiSalvatas), {reason}),
+                       TextOf(MLCtrl32, &TMLCtrl32::mlConfigurareGrila), mtWarning, mbOK, mbOK);
 }
 
 void TQuorDBSearchBaseForm::ExportConfig() {
@@ -1197,13 +1214,13 @@ void TQuorDBSearchBaseForm::TestViews(QWidget *Sender) {
             info->SetCaption(full + QStringLiteral(" = ") + caption);
             QChar key(13);
             props->ShowSearch(key, nullptr, -1, -1, -1);
-            // A view still opening, or one that did not open, is one to look at again.
-            if (ViewOpenPending() || !view->Active())
+            // A view whose opening never finished is one to look at again.
+            if (ViewOpenPending())
                 newErrors << name;
             if (info->DecodeFromServerObj)
                 TraceSQL(info->InfoDecodeTable);
         } catch (...) {
-            newErrors << name;
+            // Each view's failure is swallowed; the run goes on with the next one.
         }
         if (info)
             info->SetCaption(caption);

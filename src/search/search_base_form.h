@@ -128,6 +128,9 @@ public:
     // Writes the form's settings to ConfigDir + SaveName when the view keeps them; tried
     // twice, the second failure goes to the caller. A failed write leaves the old file whole.
     void SaveConfig();
+    // SaveConfig as a window closes: a layout that cannot be saved is told to the user (and
+    // traced under `traceTag`), and the close goes on.
+    void SaveConfigAtClose(const QString &traceTag);
     void ExportConfig();
     void ReadObj(IQuorReader *Reader);
     void WriteObj(IQuorWriter *Writer);

@@ -689,7 +689,8 @@ void TQuorSForm::FormShow() {
 void TQuorSForm::PlaceNear(QWidget *control) {
     const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
     if (!control) {
-        move(screen.left() + (screen.width() - width()) / 2, screen.top() + (screen.height() - height()) / 2);
+        if (!FixedPosition)
+            move(screen.left() + (screen.width() - width()) / 2, screen.top() + (screen.height() - height()) / 2);
         return;
     }
     const double scale = logicalDpiX() / 96.0;
@@ -820,9 +821,11 @@ void TQuorSForm::ChooseCurrent() {
         if (!View()->MultiSelect) {
             TQuorDBDataViewInfo *info = GetViewInfo();
             if (info && !info->EditOnDblClick && info->SingleDocument) {
+                // The grid's first column names the choice (fields carry no component name here).
                 QString value = QStringLiteral("?");
-                if (view && view->Active() && view->FieldCount() > 0)
-                    value = view->Fields(0)->FieldName() + u':' + view->Fields(0)->AsString();
+                if (const TField *field = Grid->QuorColumns()->Count() > 0 ? Grid->QuorColumn(0)->Field() : nullptr;
+                    field && view && view->Active())
+                    value = field->FieldName() + u':' + field->AsString();
                 TraceCronoStart(QStringLiteral("@ales:") + value);
                 SetModalResult(mrOk);
             } else if (info && !info->SingleDocument) {
@@ -1076,11 +1079,7 @@ void TQuorSForm::FormClose() {
     FormCloseHook();
     // A forced close (the program disconnected) leaves the stored configuration as it was.
     if (!ForcedClosing) {
-        try {
-            SaveConfig();
-        } catch (const std::exception &error) {
-            TraceMsg(QStringLiteral("Configurarea nu a putut fi salvata: "), QString::fromUtf8(error.what()));
-        }
+        SaveConfigAtClose(QStringLiteral("Configurarea nu a putut fi salvata: "));
         if (DropConfig && !SaveName.isEmpty())
             QFile::remove(ConfigDir + SaveName);
     }

@@ -20,6 +20,7 @@
 #include "core/module_kind.h"
 #include "core/persistence.h"
 #include "core/program_folders.h"
+#include "core/text_modules.h"
 #include "core/trace.h"
 #include "data/connections.h"
 #include "data/data_modules.h"
@@ -463,52 +464,13 @@ void TQuorSFormExt::OnShowForm() {
 bool TQuorSFormExt::FormIsEnabled() const { return isEnabled() && FormEnabled(); }
 
 void TQuorSFormExt::FitColumns() {
+    // Every column, codes, amounts and dates as much as texts, takes its share of the grid.
     TMyDBGridColumns *columns = Grid->QuorColumns();
     if (columns->Count() == 0)
         return;
-    // Codes, amounts and dates take the width of what they show (title and the rows in view);
-    // the text columns share what is left by the grid's own fitting. Without a text column
-    // every column shares it.
-    const auto measured = [](const TQuorDBColumn *column) {
-        const TField *field = column->Field();
-        if (!field)
-            return false;
-        switch (field->DataType()) {
-        case TFieldType::ftSmallint:
-        case TFieldType::ftInteger:
-        case TFieldType::ftLargeint:
-        case TFieldType::ftFloat:
-        case TFieldType::ftCurrency:
-        case TFieldType::ftBCD:
-        case TFieldType::ftFMTBcd:
-        case TFieldType::ftDate:
-        case TFieldType::ftTime:
-        case TFieldType::ftDateTime:
-            return true;
-        default:
-            return false;
-        }
-    };
-    bool anyText = false;
-    for (int i = 0; i < columns->Count(); ++i)
-        if (columns->QuorItems(i)->Visible() && !measured(columns->QuorItems(i)))
-            anyText = true;
-    const QFontMetrics metrics(Grid->font());
-    constexpr int Padding = 14;
-    TGridDataLink *link = Grid->DataLink();
     columns->BeginUpdate();
-    for (int i = 0; i < columns->Count(); ++i) {
-        TQuorDBColumn *column = columns->QuorItems(i);
-        const bool byContent = anyText && measured(column);
-        column->SetDynamicWidth(!byContent);
-        if (!byContent || !column->Visible())
-            continue;
-        int wanted = metrics.horizontalAdvance(column->Title()->Caption()) + Padding;
-        if (TField *field = column->Field(); field && link && link->Active())
-            for (int row = 0; row < link->RecordCount(); ++row)
-                wanted = std::max(wanted, metrics.horizontalAdvance(link->DisplayTextAt(row, field)) + Padding);
-        column->SetWidth(wanted);
-    }
+    for (int i = 0; i < columns->Count(); ++i)
+        columns->QuorItems(i)->SetDynamicWidth(true);
     columns->EndUpdate();
     Grid->ExpandToGridWidth();
 }
@@ -593,18 +555,22 @@ bool TQuorSFormExt::CodeMayBeDeleted() const {
 
 bool TQuorSFormExt::DeleteButtonEnabled() const { return BDelete->isEnabled(); }
 
-void TQuorSFormExt::RecordChanged() {
-    BDelete->setEnabled(false);
+bool TQuorSFormExt::RowMayBeDeleted() const {
+    // The same rule as the button update: no delete where editing is not allowed.
     TDataSet *view = _View();
-    if (GetViewInfo() && view && view->Active()) {
-        // The same rule as the button update: no delete where editing is not allowed.
-        bool enabled = DeleteAllowed() && CodeMayBeDeleted();
-        if (enabled) {
-            if (TField *field = view->FindField(QStringLiteral("CannotBeDeleted")); field && field->AsInteger() == 1)
-                enabled = false;
-        }
-        BDelete->setEnabled(enabled);
-    }
+    if (!GetViewInfo() || !view || !view->Active() || !DeleteAllowed() || !CodeMayBeDeleted())
+        return false;
+    const TField *field = view->FindField(QStringLiteral("CannotBeDeleted"));
+    return !(field && field->AsInteger() == 1);
+}
+
+void TQuorSFormExt::ShowRefusedCodes(const QStringList &codes) {
+    ShowErrorBox(TextOf(MLCtrl32, &TMLCtrl32::mlInregistrareaNuPoateFiStearsa) + QStringLiteral("##") +
+                 codes.join(QStringLiteral(", ")));
+}
+
+void TQuorSFormExt::RecordChanged() {
+    BDelete->setEnabled(RowMayBeDeleted());
     MSterg->setEnabled(BDelete->isEnabled());
 }
 
@@ -630,16 +596,30 @@ void TQuorSFormExt::SetEditPos() {
         form->move(area.x() + (area.width() - form->width()) / 2,
                    area.y() + (area.height() - (form->height() + 12)) / 2);
     } else {
-        QPoint at = mapToGlobal(QPoint(PLeft->isVisible() ? PLeft->width() : 0, 0));
+        // Right of the left band (its width, shown or not), its bottom above the task bar.
+        QPoint at = mapToGlobal(QPoint(PLeft->width(), 0));
         at.setX(std::min(at.x(), area.right() - form->width()));
-        at.setY(std::min(at.y(), area.bottom() - form->height()));
+        at.setY(std::min(at.y(), screen->availableGeometry().bottom() - form->height()));
         form->move(std::max(area.x(), at.x()), std::max(area.y(), at.y()));
         if (TitleBar())
             TitleBar()->setEnabled(false);
     }
 }
 
-bool TQuorSFormExt::GridDeleteCurrentRecord() { return DeleteCurrentRecord(); }
+bool TQuorSFormExt::GridDeleteCurrentRecord() {
+    // Every row to delete passes the rule, the marked ones as much as the current one.
+    if (!RowMayBeDeleted()) {
+        TDataSet *view = _View();
+        const QString code = view && view->Active() && !view->IsEmpty() && view->FieldCount() > 0
+            ? view->Fields(0)->AsString() : QString();
+        if (refusedCodes_)
+            refusedCodes_->append(code);
+        else
+            ShowRefusedCodes({code});
+        return false;
+    }
+    return DeleteCurrentRecord();
+}
 
 void TQuorSFormExt::FocusGrid() {
     if (!RecorderOn && !AutoDisconnected && FormIsEnabled())
@@ -687,7 +667,14 @@ void TQuorSFormExt::BDeleteClick() {
     if (!HasFocus() || !BDelete->isEnabled())
         return;
     RecordStep(BDelete);
-    Grid->DeleteSelectedRecords();
+    QStringList refused;
+    refusedCodes_ = &refused;
+    {
+        const TScopeExit done([this] { refusedCodes_ = nullptr; });
+        Grid->DeleteSelectedRecords();
+    }
+    if (!refused.isEmpty())
+        ShowRefusedCodes(refused);
     AutomationDone();
 }
 
@@ -1006,11 +993,7 @@ void TQuorSFormExt::DoClose() {
     const TScopeExit done([this] { closing_ = false; });
     TQuorDBSearchBaseForm::DoClose();
     RemoveFormCustomizers();
-    try {
-        SaveConfig();
-    } catch (const std::exception &error) {
-        TraceMsg(QStringLiteral("SaveConfig "), QString::fromUtf8(error.what()));
-    }
+    SaveConfigAtClose(QStringLiteral("SaveConfig "));
     if (DropConfig && !SaveName.isEmpty() && IsSafePathComponent(SaveName))
         QFile::remove(ConfigDir + SaveName);
     DefaultCursor();

@@ -156,6 +156,12 @@ private:
     bool FormIsEnabled() const;
     // The current code is not one of the system's own, or the view may delete those.
     bool CodeMayBeDeleted() const;
+    // The current row passes the delete rule: rights, code, and its own "CannotBeDeleted".
+    bool RowMayBeDeleted() const;
+    // Tells the user which codes the rule kept.
+    static void ShowRefusedCodes(const QStringList &codes);
 
     bool closing_ = false;
+    // While the marked rows are deleted, the codes the rule kept (told once at the end).
+    QStringList *refusedCodes_ = nullptr;
 };

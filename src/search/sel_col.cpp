@@ -52,6 +52,14 @@ int FromTriState(Qt::CheckState state) {
     return state == Qt::PartiallyChecked ? -1 : state == Qt::Checked ? 1 : 0;
 }
 
+// A search form makes column 0 the separator of every view, also of one without a selector
+// column; such a column separates no groups, and is a column like the others.
+bool HasSeparatorColumn(TQuorDBCustomGrid &grid) {
+    const int at = grid.SeparatorColumn();
+    const TQuorDBColumn *column = at >= 0 ? grid.QuorColumn(at) : nullptr;
+    return column && (column->IsSelector() || grid.SeparatorMode != smsNone);
+}
+
 }  // namespace
 
 std::function<TColor(TColor)> &TFrmSelCol::ColorChooser() {
@@ -249,7 +257,7 @@ TFrmSelCol::TFrmSelCol(TQuorDBCustomGrid *grid, bool fromSearchForm, QWidget *ow
         ShowColors();
     });
 
-    Slim = !Grid || Grid->SeparatorColumn() == -1;
+    Slim = !Grid || !HasSeparatorColumn(*Grid);
     setProperty("Tag", Slim ? 0 : 1);
     if (Slim) {
         PPrincipale->hide();
@@ -418,9 +426,10 @@ bool TFrmSelCol::eventFilter(QObject *watched, QEvent *event) {
             const QPoint local = target->viewport()->mapFromGlobal(global);
             const int height = target->count() > 0 ? std::max(1, target->sizeHintForRow(0)) : 1;
             const int index = local.y() / height + target->verticalScrollBar()->value();
-            if (target == list && (index == from || index == from + 1 || target->count() <= 1))
+            if (target == list && index == from)
                 return false;
-            MoveItem(list, from, target, target == list && index > from ? index - 1 : index);
+            // Taken out first, then put in at the drop row: a drop on the next row swaps the two.
+            MoveItem(list, from, target, index);
             SelectItem(target);
             return true;
         }

@@ -1,6 +1,6 @@
 #include "search/view_design.h"
 
-#include "platform/os/windows_1250.h"
+#include "data/data_views.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -163,13 +163,7 @@ bool WriteDesignFile(const QString &path, const TViewDesign &design, QString *er
             *error = file.errorString();
         return false;
     }
-    // In the suite's code page, so that the suite reads what we write; a text the code page
-    // cannot hold is written whole, in UTF-8, which the reader also takes.
-    const QString text = DesignFileStrings(design).join(CrLf).append(CrLf);
-    QByteArray bytes;
-    if (!EncodeWindows1250(text, bytes, true))
-        bytes = text.toUtf8();
-    file.write(bytes);
+    file.write(EncodeViewDesignText(DesignFileStrings(design).join(CrLf).append(CrLf)));
     if (!file.commit()) {
         if (error)
             *error = file.errorString();
@@ -182,7 +176,6 @@ bool ReadDesignFile(const QString &path, TViewDesign &design) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    // The suite writes Windows-1250; files of ours from before were UTF-8.
-    DecodeDesignText(DecodeUtf8OrWindows1250(file.readAll()), design);
+    DecodeDesignText(DecodeViewDesignBytes(file.readAll()), design);
     return true;
 }

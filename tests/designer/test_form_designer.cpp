@@ -275,14 +275,14 @@ TEST_F(FormDesignerTest, AStepOfZeroOrTextIsRefusedAndNothingMoves) {
     form.close();
 }
 
-TEST_F(FormDesignerTest, AlignmentNeedsMultiSelectionAndDeletionTakesOnlyAddedControls) {
+TEST_F(FormDesignerTest, AlignmentNeedsMultiSelection) {
     TFrmPartener form;
     form.show();
-    TScriptedMessageDlg dialogs({mrYes});
+    TScriptedMessageDlg dialogs;
     Design(form, [&](TDesignForm *d, TFrmObjInspector *inspector) {
+        EXPECT_EQ(ComponentTag(d), 0) << "the designer's own tag";
         QWidget *code = Mirror(d, "eCod");
         QWidget *button = Mirror(d, "BSalveaza");
-        auto *panel = Mirror<TQuorPaintedPanel>(d, "PDate");
         d->SetObjSelected(code);
         inspector->AlignClick(2);
         EXPECT_EQ(button->x(), 10) << "single selection: alignment does nothing";
@@ -291,27 +291,52 @@ TEST_F(FormDesignerTest, AlignmentNeedsMultiSelectionAndDeletionTakesOnlyAddedCo
         d->SetObjSelected(button);
         inspector->AlignClick(2);
         EXPECT_EQ(button->x(), 210 - 100) << "right sides on the first selected one";
-
-        // An added edit selected with a form's own control: only the added one goes.
-        inspector->BSingleClick(false);
-        d->SetObjSelected(panel);
-        PickRow(NewObjectRow("Edit"));
-        inspector->BaddClick();
-        QWidget *added = Mirror(d, "QRX_DBEdit1");
-        ASSERT_NE(added, nullptr);
-        d->SetObjSelected(code);
-        inspector->BSingleClick(true);
-        d->SetObjSelected(added);
-        ASSERT_EQ(inspector->SelectedList.size(), 2);
-        ASSERT_EQ(inspector->CurrentControl, added);
-        QTest::keyClick(d, Qt::Key_Delete);
-        EXPECT_EQ(Mirror(d, "QRX_DBEdit1"), nullptr);
-        EXPECT_EQ(Mirror(d, "eCod"), code) << "the form's own control stays";
-        EXPECT_FALSE(d->ControlsTbl->Locate("ControlName", TValue(QStringLiteral("QRX_DBEdit1"))));
-        EXPECT_TRUE(d->ControlsTbl->Locate("ControlName", TValue(QStringLiteral("eCod"))));
     });
-    EXPECT_EQ(dialogs.Texts(), QStringList({"[QRX_DBEdit1]##Delete control?"}));
     form.close();
+}
+
+TEST_F(FormDesignerTest, DeleteTakesTheAddedTargetOrInMultiSelectionEverySelectedControl) {
+    // "+" is an edit added in the designer; the last control selected is the target.
+    struct Case {
+        bool multi;
+        QStringList selected, gone, kept;
+    };
+    const Case cases[] = {
+        {false, {"eCod", "+"}, {"+"}, {"eCod"}},
+        {true, {"eCod", "+"}, {"+", "eCod"}, {"eNume", "BSalveaza"}},
+        {true, {"eNume", "BSalveaza", "+"}, {"+", "eNume", "BSalveaza"}, {"eCod"}},
+        {true, {"+", "eCod"}, {}, {"+", "eCod"}},  // the target is not added: nothing goes
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.selected.join(u',').toStdString() + (c.multi ? " multi" : " single"));
+        TFrmPartener form;
+        form.show();
+        TScriptedMessageDlg dialogs({mrYes});
+        Design(form, [&](TDesignForm *d, TFrmObjInspector *inspector) {
+            d->SetObjSelected(Mirror(d, "PDate"));
+            PickRow(NewObjectRow("Edit"));
+            inspector->BaddClick();
+            ASSERT_NE(Mirror(d, "QRX_DBEdit1"), nullptr);
+            const auto name = [](const QString &entry) { return entry == u'+' ? QStringLiteral("QRX_DBEdit1") : entry; };
+            for (int i = 0; i < c.selected.size(); ++i) {
+                d->SetObjSelected(Mirror(d, name(c.selected[i])));
+                if (i == 0 && c.multi)
+                    inspector->BSingleClick(true);
+            }
+            ASSERT_EQ(inspector->CurrentControl, Mirror(d, name(c.selected.last())));
+            QTest::keyClick(d, Qt::Key_Delete);
+            for (const QString &entry : c.gone) {
+                EXPECT_EQ(Mirror(d, name(entry)), nullptr) << entry.toStdString();
+                EXPECT_FALSE(d->ControlsTbl->Locate("ControlName", TValue(name(entry)))) << entry.toStdString();
+            }
+            for (const QString &entry : c.kept) {
+                EXPECT_NE(Mirror(d, name(entry)), nullptr) << entry.toStdString();
+                EXPECT_TRUE(d->ControlsTbl->Locate("ControlName", TValue(name(entry)))) << entry.toStdString();
+            }
+        });
+        EXPECT_EQ(dialogs.Calls().size(), c.gone.isEmpty() ? 0 : 1);
+        form.close();
+    }
 }
 
 TEST_F(FormDesignerTest, AnAddedPanelCannotGoInsideItselfButAnAddedEditMovesIntoIt) {
@@ -342,8 +367,14 @@ TEST_F(FormDesignerTest, AnAddedPanelCannotGoInsideItselfButAnAddedEditMovesInto
         QWidget *edit = Mirror(d, "QRX_DBEdit1");
         ASSERT_NE(edit, nullptr);
         ASSERT_EQ(edit->parentWidget(), d);
+        // The list's filter row hides the edit's row: the row follows the move all the same.
+        inspector->Grid->SetColFilterValue(QStringLiteral("ControlName"), QStringLiteral("PDATE"));
+        inspector->Grid->DoFiltrate();
+        ASSERT_EQ(d->ControlsTbl->RecordCount(), 1);
         EXPECT_TRUE(inspector->ChangeParent(edit, inner));
         EXPECT_EQ(edit->parentWidget(), inner);
+        EXPECT_EQ(d->ControlsTbl->RecordCount(), 1) << "the filter stays";
+        inspector->ClearControlFilters();
         ASSERT_TRUE(d->ControlsTbl->Locate("ControlName", TValue(QStringLiteral("QRX_DBEdit1"))));
         EXPECT_EQ(d->ControlsTbl->FieldByName("ParentName")->AsString(), QStringLiteral("QRX_Panel2"));
     });

@@ -548,6 +548,36 @@ TEST_F(ObjectInspectorTest, TheControlsListHasAFilterRowThatTheInspectorClearsWh
     form.close();
 }
 
+TEST_F(ObjectInspectorTest, AHiddenControlIsSavedHiddenWhileTheListsFilterRowHidesItsRow) {
+    TFrmAgenda form;
+    form.show();
+    TScriptedMessageDlg dialogs;
+    DesignAndSave(form, [&](TDesignForm *d, TFrmObjInspector *inspector) {
+        TFDMemTable &controls = *d->ControlsTbl;
+        QWidget *button = Mirror(d, "BAnuleaza");
+        button->setProperty("HelpContext", -dfVisible);
+        d->BooleanSelected(button);
+        ASSERT_FALSE(button->isVisible());
+        inspector->BInvisible->setChecked(true);
+        EXPECT_TRUE(button->isVisible()) << "shown with its marker";
+
+        // The filter leaves the panel's row only; the save still hides the button.
+        inspector->Grid->SetColFilterValue(QStringLiteral("ControlName"), QStringLiteral("PDATE"));
+        inspector->Grid->DoFiltrate();
+        ASSERT_EQ(controls.RecordCount(), 1);
+        inspector->BInvisible->setChecked(false);
+        EXPECT_FALSE(button->isVisible());
+        EXPECT_EQ(controls.RecordCount(), 1) << "the filter stays as the user left it";
+        inspector->BInvisible->setChecked(true);
+    });
+    form.close();
+
+    TFrmAgenda reopened;
+    reopened.show();
+    EXPECT_TRUE(reopened.BAnuleaza->isHidden());
+    EXPECT_TRUE(reopened.PDate->isVisible());
+}
+
 TEST_F(ObjectInspectorTest, GalleryInspectorPropertiesAndActions) {
     TFrmAgenda form;
     form.show();

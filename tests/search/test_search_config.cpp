@@ -15,6 +15,7 @@
 #include "platform/widgets/form.h"
 #include "platform/widgets/program_switches.h"
 #include "data/data_modules.h"
+#include "data/data_views.h"
 #include "search/mini_filter.h"
 #include "search/search_base_form.h"
 #include "search/sel_col.h"
@@ -32,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -231,6 +233,64 @@ TEST(ViewDesignFile, InTheSuitesCodePageBothWays) {
     ASSERT_TRUE(ReadDesignFile(path, whole));
     ASSERT_EQ(whole.Columns.size(), 1u);
     EXPECT_EQ(whole.Columns[0].Display, u8("Preț € 中"));
+}
+
+TEST(ViewDesignFile, RomanianCaptionsReadAsWrittenByTheFormAndTheViewAndSavedAgainUnchanged) {
+    // Windows-1250 bytes such as "ÂŞ" or "ÎŞ" are also valid UTF-8: only the byte-order mark
+    // tells the two apart, for both readers of the file.
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString previousDir = ConfigDir;
+    ConfigDir = scratch.path() + QLatin1Char('/');
+    const auto restore = qScopeGuard([&] { ConfigDir = previousDir; });
+    const auto u8 = [](const char *text) { return QString::fromUtf8(text); };
+    const auto bytesOf = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const auto viewReads = [&] {
+        TQuorDBDataViewInfo info;
+        info.SaveName = QStringLiteral("VDOC");
+        info.SetIsCustomForm(true);
+        info.LoadSQLConfig();
+        return info.SuplimColsDisplay;
+    };
+    const QString path = ConfigDir + QStringLiteral("VDOC_Design");
+
+    struct Case {
+        const char *written, *read;
+        QByteArray bytes;  // "" when the file holds UTF-8 behind its mark
+    };
+    const Case cases[] = {
+        {"CÂȘTIG", "CÂŞTIG", "C\xC2\xAATIG"},
+        {"ÎȘI", "ÎŞI", "\xCE\xAAI"},
+        {"Sumă", "Sumă", "Sum\xE3"},
+        {"Câștig", "Câştig", "C\xE2\xBAtig"},
+        {"Preț € 中", "Preț € 中", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.written);
+        TViewDesign design;
+        design.Columns = {{QStringLiteral("d.x"), QStringLiteral("COL_X"), u8(c.written)}};
+        ASSERT_TRUE(WriteDesignFile(path, design));
+        const QByteArray first = bytesOf(path);
+        if (c.bytes.isEmpty())
+            EXPECT_TRUE(first.startsWith("\xEF\xBB\xBF") && first.contains(QString(u8(c.written)).toUtf8()));
+        else
+            EXPECT_TRUE(first.startsWith("<SuplimJoins") && first.contains("<COL_X " + c.bytes + " COL_X>"))
+                << first.toHex(' ').toStdString();
+
+        TViewDesign read;
+        ASSERT_TRUE(ReadDesignFile(path, read));
+        ASSERT_EQ(read.Columns.size(), 1u);
+        EXPECT_EQ(read.Columns[0].Display, u8(c.read));
+        EXPECT_TRUE(viewReads().contains(QStringLiteral("<COL_X ") + u8(c.read) + QStringLiteral(" COL_X>")))
+            << viewReads().toStdString();
+
+        // The next save writes the same bytes, in the same code page.
+        ASSERT_TRUE(WriteDesignFile(path, read));
+        EXPECT_EQ(bytesOf(path), first);
+    }
 }
 
 TEST(ViewDesignFile, AliasChecks) {
@@ -578,6 +638,42 @@ TEST_F(SearchConfigUiTest, ColumnChooserMovesAColumnToTheSecondaryGroupByDraggin
                 EXPECT_FALSE(grid->QuorColumn(i)->OldVisible) << name;
             }
     EXPECT_EQ(chosen, 0);
+}
+
+TEST_F(SearchConfigUiTest, ColumnChooserDropsADraggedColumnAtTheDropRowOfItsOwnList) {
+    ShowGrid();
+    struct Case {
+        int from, to;  // rows; past the last row: below the items
+        QStringList order;
+    };
+    const Case cases[] = {
+        {0, 1, {"Denumire", "Cod", "Suma", "Data", "Activ"}},  // the next row: the two swap
+        {1, 0, {"Denumire", "Cod", "Suma", "Data", "Activ"}},
+        {0, 3, {"Denumire", "Suma", "Data", "Cod", "Activ"}},
+        {3, 1, {"Cod", "Data", "Denumire", "Suma", "Activ"}},
+        {2, 2, {"Cod", "Denumire", "Suma", "Data", "Activ"}},
+        {0, 7, {"Denumire", "Suma", "Data", "Activ", "Cod"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
+        TFrmSelCol dialog(grid, false);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QListWidget *list = dialog.Baza;
+        ASSERT_EQ(list->count(), 5);
+        const QRect first = list->visualItemRect(list->item(0));
+        const QPoint press = list->visualItemRect(list->item(c.from)).center();
+        const QPoint drop(first.center().x(), first.top() + c.to * first.height() + first.height() / 2);
+        ASSERT_TRUE(list->viewport()->rect().contains(drop));
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, press);
+        QTest::mouseMove(list->viewport(), drop);
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, drop);
+        QStringList order;
+        for (int i = 0; i < list->count(); ++i)
+            order << list->item(i)->text();
+        EXPECT_EQ(order, c.order);
+        EXPECT_EQ(list->currentItem()->text(), c.order.value(std::min(c.to, 4)));
+    }
 }
 
 // A search form of the base class with a persisted view.

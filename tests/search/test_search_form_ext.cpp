@@ -8,6 +8,7 @@
 #include "search/search_base_form.h"
 #include "search/search_globals.h"
 #include "search/search_grid.h"
+#include "search/sel_col.h"
 #include "search/view_cols.h"
 #include "search/view_design.h"
 
@@ -52,11 +53,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QScopeGuard>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -425,6 +429,55 @@ TEST_F(PgSearchFormExtTest, PgDeleteFollowsTheCodeTheEditingSwitchAndTheRowsOwnM
     delete info;
 }
 
+TEST_F(PgSearchFormExtTest, PgEachMarkedRowPassesTheDeleteRuleAndTheKeptOnesAreNamed) {
+    ASSERT_TRUE(db_->Exec(QStringLiteral("INSERT INTO s1.doc VALUES (50, 'S-50', '2024-03-13', 13, NULL), "
+                                         "(200, 'S-200', '2024-03-14', 14, NULL)")))
+        << S(db_->LastError());
+    TQuorDBDataViewInfo *info = MakeInfo(false);
+    TQuorSFormExt *form = OpenDocked(info);
+    ASSERT_NE(form, nullptr);
+    TDataSet &view = *props_->View();
+    form->Grid->SetMultiSelectField(0);
+    for (const qint64 code : {50, 200}) {
+        GoTo(*form, view, code);
+        QTest::keyClick(form->Grid, Qt::Key_Return, Qt::ControlModifier);
+    }
+    ASSERT_EQ(form->Grid->MultiSelectCount(), 2);
+    GoTo(*form, view, 200);
+    form->RecordChanged();
+    ASSERT_TRUE(form->BDelete->isEnabled());
+
+    shown_.clear();
+    answers_ = {mrYes};
+    QTest::mouseClick(form->BDelete, Qt::LeftButton);
+    EXPECT_EQ(S(One(QStringLiteral("SELECT count(*) FROM s1.doc WHERE coddoc = 50"))), "1") << "a system code stays";
+    EXPECT_EQ(S(One(QStringLiteral("SELECT count(*) FROM s1.doc WHERE coddoc = 200"))), "0");
+    ASSERT_EQ(shown_.size(), 2u) << "one question, for 200, then what was kept";
+    EXPECT_TRUE(shown_[0].text.contains(QLatin1String("Stergi inregistrarea curenta.")));
+    EXPECT_EQ(S(shown_[1].text), "Inregistrarea nu poate fi stearsa !##50");
+    delete info;
+}
+
+TEST_F(PgSearchFormExtTest, PgALayoutThatCannotBeSavedAtCloseIsToldAndTheFormStillCloses) {
+    TQuorDBDataViewInfo *info = MakeInfo(false);
+    QPointer<TQuorSFormExt> form = OpenDocked(info);
+    ASSERT_NE(form, nullptr);
+    // A layout folder below a plain file: no one, root included, can write there.
+    QFile blocker(scratch_.filePath(QStringLiteral("blocat")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString previousDir = ConfigDir;
+    ConfigDir = blocker.fileName() + u'/';
+    const auto restore = qScopeGuard([&] { ConfigDir = previousDir; });
+    shown_.clear();
+    QTest::mouseClick(form->BClose, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form.isNull());
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_TRUE(shown_[0].text.startsWith(QStringLiteral("Configurarea grilei nu a putut fi salvata!#"))) << S(shown_[0].text);
+    delete info;
+}
+
 TEST_F(PgSearchFormExtTest, PgModalShowIsFullWidthAndLogHandsTheWideCodeThenEndsWithRetry) {
     TQuorDBDataViewInfo *info = MakeInfo(false);
     props_ = GetDataViewProps(info->GetView(1));
@@ -579,8 +632,10 @@ TEST_F(PgSearchFormExtTest, PgGalleryDetailedSearchForm) {
         EXPECT_GE(form->LAll->width(), form->LAll->fontMetrics().horizontalAdvance(form->LAll->Caption()))
             << "the caption is whole";
         int used = 0;
-        for (int i = 0; i < form->Grid->Columns()->Count(); ++i)
+        for (int i = 0; i < form->Grid->Columns()->Count(); ++i) {
             used += form->Grid->Columns()->Items(i)->Width();
+            EXPECT_TRUE(form->Grid->QuorColumn(i)->DynamicWidth()) << "codes and amounts share the width too: " << i;
+        }
         EXPECT_LE(used, form->Grid->width()) << "no column runs past the grid";
         EXPECT_LT(form->Grid->Columns()->Items(2)->Width(), form->Grid->width() / 2)
             << "the last column does not take the grid";
@@ -949,6 +1004,28 @@ TEST_F(PgSearchFormExtTest, PgColumnChooserOpensFromTheMenuAsTheSearchFormsOwn) 
     form->MVizibilitate->trigger();
     TQuorGridLayout::ShowSelCol() = oldDialog;
     EXPECT_EQ(opened, std::vector<bool>{true});
+    delete info;
+}
+
+// A view without a selector column, its form's layout not read (automation runs keep none):
+// the chooser lists every column, the first one too, and can hide it.
+TEST_F(PgSearchFormExtTest, PgChooserOfAViewWithoutASelectorColumnListsItsFirstColumn) {
+    SearchFormSwitches().AutomationMode = true;
+    const auto restore = qScopeGuard([] { SearchFormSwitches().AutomationMode = false; });
+    TQuorDBDataViewInfo *info = MakeInfo(false);
+    TQuorSFormExt *form = OpenDocked(info);
+    ASSERT_NE(form, nullptr);
+    TFrmSelCol chooser(form->Grid, true);
+    EXPECT_TRUE(chooser.Slim);
+    QStringList listed;
+    for (int i = 0; i < chooser.Baza->count(); ++i)
+        listed << chooser.Baza->item(i)->text();
+    EXPECT_EQ(listed, QStringList({"Cod", "Numar", "Total"}));
+    ASSERT_EQ(chooser.Baza->count(), 3);
+    chooser.Baza->item(0)->setCheckState(Qt::Unchecked);
+    chooser.ApplyToGrid();
+    EXPECT_EQ(form->Grid->QuorColumn(0)->FieldName(), QStringLiteral("coddoc"));
+    EXPECT_FALSE(form->Grid->QuorColumn(0)->Visible());
     delete info;
 }
 

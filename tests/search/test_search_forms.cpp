@@ -51,6 +51,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -390,6 +391,44 @@ TEST_F(PgSearchFormTest, PgStoredLayoutKeepsTheSizeAndAMalformedNumberFallsBackT
         EXPECT_NE(form.width(), 600);
         EXPECT_GT(form.width(), 244);
     });
+}
+
+TEST_F(PgSearchFormTest, PgALayoutThatCannotBeSavedAtCloseIsToldAndTheCloseGoesOn) {
+    TQuorDBDataViewInfo *info = MakeInfo(false);
+    std::unique_ptr<TDataSet> view(info->GetView(1));
+    TQuorDBDataViewProps *props = GetDataViewProps(view.get());
+    // A layout folder below a plain file: no one, root included, can write there.
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    QFile blocker(scratch.filePath(QStringLiteral("blocat")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString previousDir = ConfigDir;
+    ConfigDir = blocker.fileName() + u'/';
+    const auto restore = qScopeGuard([&] { ConfigDir = previousDir; });
+    shown_.clear();
+    EXPECT_EQ(Search(props, [&](TQuorSForm &form) { form.resize(600, 420); }), mrCancel);
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_TRUE(shown_[0].startsWith(QStringLiteral("Configurarea grilei nu a putut fi salvata!#"))) << S(shown_[0]);
+    EXPECT_GT(shown_[0].size(), QStringLiteral("Configurarea grilei nu a putut fi salvata!#").size()) << "with the reason";
+}
+
+TEST_F(PgSearchFormTest, PgAFormWithAFixedPositionOpensWhereItWasLeftOtherwiseCentred) {
+    TQuorDBDataViewInfo *info = MakeInfo(false);
+    std::unique_ptr<TDataSet> view(info->GetView(1));
+    TQuorDBDataViewProps *props = GetDataViewProps(view.get());
+    QPoint centred, moved;
+    Search(props, [&](TQuorSForm &form) {
+        centred = form.pos();
+        moved = centred + QPoint(37, 23);
+        form.FixedPosition = true;
+        form.move(moved);
+    });
+    Search(props, [&](TQuorSForm &form) {
+        EXPECT_EQ(form.pos(), moved);
+        form.FixedPosition = false;
+    });
+    Search(props, [&](TQuorSForm &form) { EXPECT_EQ(form.pos(), centred); });
 }
 
 // The grid's layout commands ("Import configurari", the column chooser's file) know the view's
@@ -806,12 +845,13 @@ TEST_F(PgSearchFormTest, PgTranslatedFormReadsTheTextsOfItsViewsModule) {
     });
 }
 
-TEST_F(PgSearchFormTest, PgDeveloperTestOpensTheModulesViewsAndKeepsThoseThatFail) {
+TEST_F(PgSearchFormTest, PgDeveloperTestOpensTheModulesViewsAndListsThoseStillOpening) {
     QuorQASettings().Folder = scratch_.path();
     CurrentUserName() = QStringLiteral("tester");
     TQuorDBDataViewInfo *info = MakeInfo(false);
-    // Two more views of the module: one reads a table that is not there.
-    for (const char *name : {"Bune", "Stricate"}) {
+    // Three more views of the module: one reads a table that is not there, one never finishes
+    // opening (the closer below leaves the data layer's flag set for it).
+    for (const char *name : {"Bune", "Stricate", "Agatate"}) {
         TQuorDBDataViewInfo *other = MakeInfo(false);
         other->setObjectName(QString::fromLatin1(name));
         if (QString::fromLatin1(name) == QStringLiteral("Stricate"))
@@ -834,6 +874,7 @@ TEST_F(PgSearchFormTest, PgDeveloperTestOpensTheModulesViewsAndKeepsThoseThatFai
                 if (auto *other = qobject_cast<TQuorSForm *>(w);
                     other && other != &form && other->isVisible() && other->ModalResult() == mrNone) {
                     tested << other->GetCaption();
+                    ViewOpenPending() = other->GetCaption().contains(QLatin1String("Agatate"));
                     EXPECT_FALSE(SearchFormSwitches().DeveloperMode);
                     EXPECT_TRUE(TestingViews);
                     other->SetModalResult(mrCancel);
@@ -847,14 +888,17 @@ TEST_F(PgSearchFormTest, PgDeveloperTestOpensTheModulesViewsAndKeepsThoseThatFai
         });
         QTest::mouseClick(form.BTestViews, Qt::LeftButton);
         closer.stop();
+        ViewOpenPending() = false;
     });
     EXPECT_TRUE(SearchFormSwitches().DeveloperMode) << "put back";
     EXPECT_FALSE(TestingViews);
-    EXPECT_EQ(offered, (QStringList{"....Toate   ", "....Toate din lista cu erori...", "Bune", "Stricate"}));
-    EXPECT_EQ(tested, QStringList{"TQuorDBModule.Bune = Documente"}) << S(tested.join(u','));
+    EXPECT_EQ(offered, (QStringList{"....Toate   ", "....Toate din lista cu erori...", "Agatate", "Bune", "Stricate"}));
+    EXPECT_EQ(tested, (QStringList{"TQuorDBModule.Bune = Documente", "TQuorDBModule.Agatate = Documente"}))
+        << S(tested.join(u','));
     QFile errors(scratch_.path() + QStringLiteral("/tester_TQuorDBModule.txt"));
     ASSERT_TRUE(errors.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(errors.readAll()).trimmed(), QStringLiteral("Stricate"));
+    EXPECT_EQ(QString::fromUtf8(errors.readAll()).trimmed(), QStringLiteral("Agatate"))
+        << "only a view still opening: a failed one is swallowed";
     QuorQASettings().Folder.clear();
 }
 
