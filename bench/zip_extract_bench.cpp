@@ -51,7 +51,7 @@ void Extract(benchmark::State &state, const TZipLimits &limits, bool expectOk) {
     QDir(dir.path()).mkdir(QStringLiteral("out"));
     const double before = PeakRssMB();
     for (auto _ : state) {
-        const TZipExtractResult result = ExtractZipArchive(bomb, dir.filePath(QStringLiteral("out")), limits);
+        const TZipExtractResult result = ExtractZipArchive(bomb, dir.filePath(QStringLiteral("out")), {}, limits);
         if (result.Ok != expectOk)
             state.SkipWithError(result.ErrorText.toStdString().c_str());
     }

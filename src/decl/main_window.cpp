@@ -769,6 +769,8 @@ void TDECLFrm::QuorDBEditFormShow() {
     SetColor(WindowColour);
     if (CurrentDECL && !CurrentDECL->StructErr.isEmpty())
         ShowError(FormatPlaceholders(TextOf(Ml6, &TMl6::mlEroriS), {CurrentDECL->ShownStructErr().join(u'#')}));
+    // A row an earlier run could not write is the state: shown and acted on from the start.
+    TakeBackStatusRescue();
     ArrangeForKind();
     TabChange();
     RefreshStatus();

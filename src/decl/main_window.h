@@ -14,6 +14,7 @@
 // actions in main_window_transmission.cpp.
 
 #include "editforms/edit_form.h"
+#include "decl/status_table.h"
 #include "platform/data/memtable.h"
 
 #include <QPointer>
@@ -308,16 +309,23 @@ private:
     // Before the pages: their lookup columns switch tables to their key index.
     void RememberWriterIndexes();
     // After an upload: the status row to disk, then the table files deleted. When the row
-    // cannot be written it is kept (statusRescue_, and the copy in "Err_FDS") and the row
-    // reads "Err.FDS".
+    // cannot be written it is rescued (RescueStatusRow).
     void SaveStatusThenDeleteTables();
-    // Writes a kept row to "STATUS.FDS" and drops the copy; false (told why) when it still
-    // cannot be written: the row then reads "Err.FDS" again.
+    // The row an accepted action could not write is kept (statusRescue_, and the copy in
+    // "Err_FDS") and the row reads "Err.FDS".
+    void RescueStatusRow();
+    // Writes a kept row, or this filing's copy in "Err_FDS" left by an earlier run, to
+    // "STATUS.FDS" and drops the copy; false (told why and where the copy is) when it cannot
+    // be read or written: the row then reads "Err.FDS".
     bool TakeBackStatusRescue();
     // The rescue copy of this filing in "Err_FDS"; empty when its name is unusable.
     QString StatusRescueCopy() const;
-    // The status row an upload could not write, until it is written.
-    std::optional<TTableData> statusRescue_;
+    // The period folder relative to the data folder: whose row a rescue copy holds.
+    QString RescueFiling() const;
+    // Whether a copy found in "Err_FDS" holds this filing's row.
+    bool RescueOfThisFiling(const TStatusRescue &rescue) const;
+    // The status row an accepted action could not write, until it is written.
+    std::optional<TStatusRescue> statusRescue_;
     // The index each working table had when the window was made: the one its writer reads by.
     std::map<TFDMemTable *, QString> writerIndexes_;
     QList<TQuorTabSheet *> tablePages_;

@@ -93,6 +93,8 @@ std::unique_ptr<TTransmissionClient> MakeClient(const QString &kind) {
     }
     client->InitParams(CurrentDECL->TblStatus.get(), CurrentDECL->FExtern, CurrentDECL->CreditNote,
                        CurrentDECL->AutoFactura);
+    client->FilingFiles = {CurrentDECL->DECL_File + QStringLiteral(".xml"),
+                           CurrentDECL->DECL_File + QStringLiteral("_stergere.xml")};
     return client;
 }
 
@@ -152,24 +154,68 @@ bool TDECLFrm::SaveStatus() {
 
 QString TDECLFrm::StatusRescueCopy() const {
     try {
-        return CurrentDECL ? ErrFDSFileName(CurrentDECL->DECL_File + QStringLiteral(".FDS")) : QString();
+        return CurrentDECL ? ErrFDSFileName(CurrentDECL->DECL_File + QStringLiteral(".FDS"), false) : QString();
     } catch (const std::exception &) {
         return {};
     }
 }
 
-// The row an upload could not write is in the window and in the rescue copy: it goes to the
-// file before anything else reads or writes the file, or nothing happens.
+QString TDECLFrm::RescueFiling() const {
+    if (!CurrentDECL)
+        return {};
+    const QString root = IncludeTrailingPathDelimiter(NormalizePathDelimiters(CurrentDECL->DECL_Dir));
+    const QString folder = CurrentDECL->DECL_Cale;
+    return folder.startsWith(root) ? folder.mid(root.size()) : folder;
+}
+
+// The copy is named after the filing's file name alone, which filings of other companies or
+// periods may share: a copy holds this filing's row when it names its folder. One written
+// without the folder is taken when the row says it was rescued, or when the suite's own keys
+// of the row are those of the copy.
+bool TDECLFrm::RescueOfThisFiling(const TStatusRescue &rescue) const {
+    if (!rescue.Filing.isEmpty())
+        return rescue.Filing.compare(RescueFiling(), Qt::CaseInsensitive) == 0;
+    if (StatusText(QStringLiteral("Stare")) == QLatin1String("Err.FDS"))
+        return true;
+    TFDMemTable copied;
+    copied.LoadFromTableData(TTableData(rescue.Row));
+    if (copied.IsEmpty())
+        return false;
+    copied.First();
+    for (const char *key : {"CIF", "TIPDOC", "CODDOC", "An", "Luna", "FileName"}) {
+        const QString name = QString::fromLatin1(key);
+        const TField *field = copied.FindField(name);
+        if ((field ? field->AsString() : QString()) != StatusText(name))
+            return false;
+    }
+    return true;
+}
+
+// The row an accepted action could not write is in the window, or in the rescue copy an
+// earlier run left: it goes to the file before anything else reads or writes the file, or
+// nothing happens.
 bool TDECLFrm::TakeBackStatusRescue() {
-    if (!statusRescue_ || !CurrentDECL || !CurrentDECL->TblStatus)
+    if (!CurrentDECL || !CurrentDECL->TblStatus)
         return true;
     TFDMemTable &status = *CurrentDECL->TblStatus;
     const QString copy = StatusRescueCopy();
+    if (!statusRescue_) {
+        if (copy.isEmpty() || !QFile::exists(copy))
+            return true;
+        try {
+            TStatusRescue found = LoadStatusRescue(copy);
+            if (!RescueOfThisFiling(found))
+                return true;
+            statusRescue_ = std::move(found);
+        } catch (const std::exception &e) {
+            ShowError(FormatPlaceholders(M(Ml6->mlStareaTransmisieiNuPoateFiCititaDinssoperatiaAFostOprita),
+                                         {Shown(copy), QString::fromUtf8(e.what())}));
+            return false;
+        }
+    }
     try {
         PostStatusEdits();
-        status.LoadFromTableData(TTableData(*statusRescue_));
-        status.First();
-        SaveStatusTable(status, CurrentDECL->DECL_Cale);
+        SaveRescuedStatus(status, CurrentDECL->DECL_Cale, *statusRescue_);
     } catch (const std::exception &e) {
         ChangeStatusRow([] { SetText(QStringLiteral("Stare"), QStringLiteral("Err.FDS")); });
         RefreshStatus();
@@ -309,10 +355,15 @@ void TDECLFrm::SaveStatusThenDeleteTables() {
         CurrentDECL->DeleteFDSS();
         return;
     }
-    // The window keeps the row until the next action writes it; the copy outlasts the run.
-    statusRescue_ = CurrentDECL->TblStatus->TableData();
+    RescueStatusRow();
+}
+
+// The window keeps the row until the next action writes it; the copy, with the row as it was
+// before the action, outlasts the run.
+void TDECLFrm::RescueStatusRow() {
+    statusRescue_ = StatusRescueOf(*CurrentDECL->TblStatus, RescueFiling());
     try {
-        SaveErrFDS(*CurrentDECL->TblStatus, CurrentDECL->DECL_File + QStringLiteral(".FDS"));
+        SaveStatusRescue(*statusRescue_, CurrentDECL->DECL_File + QStringLiteral(".FDS"));
     } catch (const std::exception &e) {
         ShowError(QString::fromUtf8(e.what()));
     }
@@ -422,21 +473,8 @@ void TDECLFrm::BStareClick() {
     UpdateCurrentStateCode();
     RefreshStatus();
     // A file left in "Err.FDS" (another run's rescue) takes back the rescue copy.
-    if (StatusText(QStringLiteral("Stare")) == QLatin1String("Err.FDS")) {
-        const QString copy = StatusRescueCopy();
-        if (!copy.isEmpty() && QFile::exists(copy)) {
-            try {
-                TFDMemTable rescued;
-                rescued.LoadFromFile(copy);
-                statusRescue_ = rescued.TableData();
-            } catch (const std::exception &e) {
-                ShowError(QString::fromUtf8(e.what()));
-                return;
-            }
-            if (!TakeBackStatusRescue())
-                return;
-        }
-    }
+    if (StatusText(QStringLiteral("Stare")) == QLatin1String("Err.FDS") && !TakeBackStatusRescue())
+        return;
     const QString stare = StatusText(QStringLiteral("Stare"));
     if ((TestAsProduction || StatusText(QStringLiteral("TipMediu")) == QLatin1String("2")) &&
         stare != QLatin1String("in prelucrare")) {
@@ -558,8 +596,13 @@ void TDECLFrm::BStergereClick() {
     if (ok) {
         ShowResponse(client->ResponseText);
         ApplyETransportResult(*client, true);
-        // The row without its UIT must outlast the run: saved before the exit.
-        SaveStatus();
+        // The row without its UIT must outlast the run: saved before the exit, or rescued as
+        // an upload's row, and the window stays.
+        if (!SaveStatus()) {
+            RescueStatusRow();
+            RefreshStatus();
+            return;
+        }
         Shutdown();
         close();
         return;

@@ -349,15 +349,119 @@ void SaveStatusTableAtExit(TFDMemTable &table, const QString &folder, bool eFact
     WriteChangedFields(table, folder, existing, disk);
 }
 
-QString ErrFDSFileName(const QString &name) {
+QString ErrFDSFileName(const QString &name, bool makeFolder) {
     const QString fileName = ExtractFileName(NormalizePathDelimiters(name));
     if (!IsSafePathComponent(fileName))
         throw EUnsafePathComponent(name);
-    return ProgramSubfolder(QStringLiteral("Err_FDS")) + CheckedPathComponent(ChangeFileExt(fileName, QStringLiteral(".FDS")));
+    const QString folder = makeFolder ? ProgramSubfolder(QStringLiteral("Err_FDS"))
+                                      : ProgramSubfolder(QString()) + QStringLiteral("Err_FDS/");
+    return folder + CheckedPathComponent(ChangeFileExt(fileName, QStringLiteral(".FDS")));
 }
 
 void SaveErrFDS(TFDMemTable &table, const QString &name) {
     Fds::Save(ErrFDSFileName(name), table.TableData(), TFileAccess::OwnerOnly);
+}
+
+namespace {
+
+// The copy's extra column: the folder of the filing in its first row; the second row is the base.
+const QString kRescueColumn = QStringLiteral("RESCUE_FILING");
+
+// What the transmission actions write into the row; a copy without a base takes back only these.
+bool IsTransmissionField(const QString &name) {
+    for (const char *field : {"IDINCARCARE", "IDDESCARCARE", "DATAINCARCARE", "STARE", "MESAJE", "UIT"})
+        if (name.compare(QLatin1String(field), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+TStatusRescue StatusRescueOf(TFDMemTable &table, const QString &filing) {
+    TStatusRescue rescue;
+    rescue.Row = table.TableData();
+    rescue.Filing = filing;
+    TTableData base;
+    base.name = rescue.Row.name;
+    base.fields = rescue.Row.fields;
+    TRow row;
+    for (const TFieldDefData &field : base.fields) {
+        if (const TValue *loaded = LoadedValue(field.name))
+            row.push_back(*loaded);
+        else
+            row.emplace_back();
+    }
+    base.rows.push_back(std::move(row));
+    rescue.Base = std::move(base);
+    return rescue;
+}
+
+void SaveStatusRescue(const TStatusRescue &rescue, const QString &name) {
+    TTableData copy = rescue.Row;
+    if (!copy.rows.empty() && rescue.Base && !rescue.Base->rows.empty()) {
+        copy.rows.resize(1);
+        TFieldDefData column;
+        column.name = kRescueColumn;
+        column.type = TFieldType::ftMemo;
+        copy.fields.push_back(column);
+        copy.rows[0].push_back(TValue(rescue.Filing));
+        TRow base;
+        for (const TFieldDefData &field : rescue.Row.fields) {
+            const int at = FieldIndex(*rescue.Base, field.name);
+            if (at >= 0)
+                base.push_back(rescue.Base->rows[0][static_cast<std::size_t>(at)]);
+            else
+                base.emplace_back();
+        }
+        base.emplace_back();
+        copy.rows.push_back(std::move(base));
+    }
+    Fds::Save(ErrFDSFileName(name), copy, TFileAccess::OwnerOnly);
+}
+
+TStatusRescue LoadStatusRescue(const QString &file) {
+    TStatusRescue rescue;
+    rescue.Row = Fds::Load(file);
+    const int at = FieldIndex(rescue.Row, kRescueColumn);
+    if (at < 0)
+        return rescue;
+    const auto column = static_cast<std::size_t>(at);
+    // The copy's first row holds the filing's folder; a value of another kind names none.
+    if (!rescue.Row.rows.empty() && rescue.Row.rows[0].size() > column && rescue.Row.rows[0][column].Is<QString>())
+        rescue.Filing = rescue.Row.rows[0][column].Get<QString>();
+    rescue.Row.fields.erase(rescue.Row.fields.begin() + at);
+    for (TRow &row : rescue.Row.rows) {
+        if (row.size() > column)
+            row.erase(row.begin() + at);
+    }
+    if (rescue.Row.rows.empty())
+        return rescue;
+    if (rescue.Row.rows.size() >= 2) {
+        TTableData base;
+        base.name = rescue.Row.name;
+        base.fields = rescue.Row.fields;
+        base.rows.push_back(rescue.Row.rows[1]);
+        rescue.Base = std::move(base);
+    }
+    rescue.Row.rows.resize(1);
+    return rescue;
+}
+
+void SaveRescuedStatus(TFDMemTable &table, const QString &folder, const TStatusRescue &rescue) {
+    table.LoadFromTableData(TTableData(rescue.Row));
+    table.First();
+    auto &loaded = LoadedRow();
+    loaded.clear();
+    if (rescue.Base && !rescue.Base->rows.empty()) {
+        for (std::size_t i = 0; i < rescue.Base->fields.size(); ++i)
+            loaded.emplace_back(rescue.Base->fields[i].name, rescue.Base->rows[0][i]);
+    } else if (!rescue.Row.rows.empty()) {
+        // An old copy: the action changed what the transmission actions write, nothing else.
+        for (std::size_t i = 0; i < rescue.Row.fields.size(); ++i)
+            if (!IsTransmissionField(rescue.Row.fields[i].name))
+                loaded.emplace_back(rescue.Row.fields[i].name, rescue.Row.rows[0][i]);
+    }
+    SaveStatusTable(table, folder);
 }
 
 bool ExeDirFileExists(const QString &name, bool DeleteIt) { return ProgramFileExists(name, DeleteIt); }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 // State code of the row as loaded; set by LoadStatusTable and never changed afterwards.
 extern int LoadedStateCode;
@@ -77,8 +78,34 @@ void SaveStatusTableAtExit(TFDMemTable &table, const QString &folder, bool eFact
 // as the file name part of `name` with the extension ".FDS"; 0600, since the row holds the
 // access token. Throws EUnsafePathComponent for a name without a usable file name part.
 void SaveErrFDS(TFDMemTable &table, const QString &name);
-// Where SaveErrFDS puts the copy for `name`; throws as SaveErrFDS does.
-QString ErrFDSFileName(const QString &name);
+// Where SaveErrFDS puts the copy for `name`; throws as SaveErrFDS does. The folder is made
+// only with `makeFolder`.
+QString ErrFDSFileName(const QString &name, bool makeFolder = true);
+
+// The status row an action could not write, kept until it is written: in the window and in
+// its copy in "Err_FDS", which outlasts the run. The copy also holds the row as the run last
+// read or wrote the file before the action (the base) and the period folder it belongs to
+// (relative to the data folder), so that taking it back in a later run writes only what the
+// action changed over what the suite wrote meanwhile. A copy written without them (one row)
+// takes back only the transmission fields.
+struct TStatusRescue {
+    TTableData Row;                  // the status table with the action's row
+    std::optional<TTableData> Base;  // one row: the fields by name as before the action
+    QString Filing;                  // the period folder relative to the data folder; empty in an old copy
+};
+
+// The table's row as a rescue of `filing`, against the row last read or written.
+TStatusRescue StatusRescueOf(TFDMemTable &table, const QString &filing);
+// The copy in "Err_FDS" named after `name` (see SaveErrFDS), 0600. Throws as SaveErrFDS, or
+// EFdsError when it cannot be written.
+void SaveStatusRescue(const TStatusRescue &rescue, const QString &name);
+// A copy written by SaveStatusRescue or SaveErrFDS. Throws EFdsError when it cannot be read.
+TStatusRescue LoadStatusRescue(const QString &file);
+// Writes the rescued row into the folder's status file as SaveStatusTable writes: only what
+// the action changed (the fields that differ from the base; without a base the transmission
+// fields) goes over the file's row. The table then holds the row as written; on an error it
+// holds the rescued row and later writes still compare with the base.
+void SaveRescuedStatus(TFDMemTable &table, const QString &folder, const TStatusRescue &rescue);
 
 // Whether the file lies in the program's folder; with DeleteIt an existing file is deleted
 // (the answer is still true).

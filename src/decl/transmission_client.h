@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -23,6 +24,9 @@ public:
     virtual bool GetStareMesaj(const QString &IDIncarcare) = 0;
     virtual bool DownloadFactura(const QString &DECL_Cale, const QString &IDIncarcare,
                                  const QString &IDDescarcare) = 0;
+
+    // The names of the filing's own files in its folder, which no answer archive may replace.
+    QStringList FilingFiles;
 
     // The outcome of the last operation, copied from the client.
     TTransmissionOp LastOperation = TTransmissionOp::Upload;

@@ -309,7 +309,7 @@ bool TEFactura::DownloadFactura(const QString &DECL_Cale, const QString &IDIncar
         MesajEroare = e.FileName() + QStringLiteral(": ") + e.Message();
         return false;
     }
-    const TZipExtractResult extracted = ExtractZipArchive(folder + IDIncarcare + QStringLiteral(".ZIP"), folder);
+    const TZipExtractResult extracted = ExtractAnswerArchive(folder + IDIncarcare + QStringLiteral(".ZIP"), folder);
     if (!extracted.Ok) {
         MesajEroare = extracted.ErrorText;
         return false;

@@ -264,6 +264,7 @@ bool TANAFServiceClient::Execute(const TServiceCall &call, THttpResponse &respon
     request.ConnectTimeoutMs = Settings.ConnectTimeoutMs;
     request.ReadTimeoutMs = call.ReadTimeoutMs > 0 ? call.ReadTimeoutMs : Settings.ReadTimeoutMs;
     request.CABundle = Settings.CABundle;
+    request.MaxResponseBytes = Settings.MaxResponseBytes;
     if (call.Bearer && HoldsToken())
         request.Headers << THttpHeader{"Authorization", "Bearer " + FToken.toUtf8()};
     if (call.CertificateEvent) {
@@ -274,7 +275,8 @@ bool TANAFServiceClient::Execute(const TServiceCall &call, THttpResponse &respon
     }
     response = ExecuteHttpRequest(request);
     if (!response.Received) {
-        MesajEroare = NoAnswerText(QUrl(call.Url).authority(), response.ErrorText);
+        // An answer cut off at its limit did come: it is no connection problem.
+        MesajEroare = response.TooLarge ? response.ErrorText : NoAnswerText(QUrl(call.Url).authority(), response.ErrorText);
         return false;
     }
     if (response.StatusCode != 200) {
@@ -326,6 +328,7 @@ THttpResponse TANAFServiceClient::PostToLoginHost(const QString &endpoint, const
     request.ConnectTimeoutMs = Settings.ConnectTimeoutMs;
     request.ReadTimeoutMs = Settings.TokenTimeoutMs;
     request.CABundle = Settings.CABundle;
+    request.MaxResponseBytes = Settings.MaxResponseBytes;
     return ExecuteHttpRequest(request);
 }
 
@@ -378,4 +381,11 @@ bool TANAFServiceClient::ReadTokenAnswer(const QByteArray &answer) {
     FToken = JsonText(*object, "access_token");
     FRefreshToken = JsonText(*object, "refresh_token");
     return !FToken.isEmpty();
+}
+
+TZipExtractResult TANAFServiceClient::ExtractAnswerArchive(const QString &zipFile, const QString &folder) const {
+    QStringList kept{QStringLiteral("*.FDS"), QStringLiteral("*.FDS.*"), QStringLiteral("*.ZIP")};
+    for (const QString &name : FilingFiles)
+        kept << ZipNameLiteral(name);
+    return ExtractZipArchive(zipFile, folder, kept);
 }

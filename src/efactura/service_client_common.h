@@ -8,6 +8,7 @@
 // trace, a message or a file; a token answer is kept in ResponseText with its tokens masked.
 
 #include "platform/http/http_request.h"
+#include "platform/zip/zip_archive.h"
 
 #include <QDateTime>
 #include <QList>
@@ -37,6 +38,7 @@ struct TServiceSettings {
     int UploadTimeoutMs = 300000;
     int TokenTimeoutMs = 20000;
     int LoginTimeoutMs = 300000;
+    qint64 MaxResponseBytes = HttpMaxResponseBytes;  // not read from the settings file
 };
 
 // "Defaults.Ini" [ANAF]: TokenHost, CertificateHost, LoginHost, ApiHost, PublicHost,
@@ -131,6 +133,9 @@ public:
     QString id_Descarcare;
     QString Stare;
     QDateTime DataRaspuns;
+    // The names of the filing's own files in the folder an answer archive goes to (its XML
+    // ...): no entry of the archive may replace them.
+    QStringList FilingFiles;
 
 protected:
     struct TServiceCall {
@@ -174,4 +179,8 @@ protected:
     bool refreshFailureStatusOnly_ = false;
 
     void Trace(const QString &line) const;
+    // Extracts an answer archive into `folder`. The services send the answer XML and its
+    // signature: an entry that would replace a table file, an archive or one of FilingFiles
+    // is refused, and nothing of the archive is written.
+    TZipExtractResult ExtractAnswerArchive(const QString &zipFile, const QString &folder) const;
 };

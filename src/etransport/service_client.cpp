@@ -273,7 +273,7 @@ bool TETransport::DownloadTransport(const QString &DECL_Cale, const QString &IDI
         MesajEroare = e.FileName() + QStringLiteral(": ") + e.Message();
         return false;
     }
-    const TZipExtractResult extracted = ExtractZipArchive(zipFile, folder);
+    const TZipExtractResult extracted = ExtractAnswerArchive(zipFile, folder);
     if (!extracted.Ok) {
         MesajEroare = extracted.ErrorText;
         return false;

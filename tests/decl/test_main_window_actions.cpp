@@ -649,6 +649,122 @@ TEST_F(MainWindowActions, AStatusRowTheUploadCouldNotWriteIsWrittenByTheNextActi
     window_->Shutdown();
 }
 
+// An upload the service accepted whose row neither the upload nor the exit could write: the
+// next run takes the rescue copy back before anything goes by the state, so the invoice is
+// not sent again. Only what the upload changed goes back: the access token the suite wrote
+// between the runs stays, and is the one the state query sends.
+TEST_F(MainWindowActions, AnUploadRowNoWriteTookIsTakenBackByTheNextRunOverTheSuitesNewValues) {
+    TDialogAnswers dialogs;
+    const QList<QPair<QString, QString>> production = {{"Stare", "XML"}, {"TipMediu", "2"}};
+    const QString token = TFakeAnafService::ValidToken() + u'/' + Serial;
+    for (const bool exitWrites : {false, true}) {
+        SCOPED_TRACE(exitWrites ? "the exit wrote the row" : "the exit could not write");
+        QFile::remove(StatusFileName(Period(EFactura)));
+        Open(EFactura, production);
+        Click(window_->BExport);
+        ASSERT_TRUE(QFile::exists(Xml()));
+        const QString copy = ProgramDir() + "Err_FDS/" + filing_->DECL_File + ".FDS";
+        {
+            TUnwritableFolder period(Period());
+            QString why;
+            if (!period.Lock(why))
+                GTEST_SKIP() << why.toStdString();
+            Click(window_->BUpload);
+            ASSERT_EQ(Status("Stare"), "Err.FDS");
+            if (exitWrites)
+                period.Unlock();
+            window_->Shutdown();
+            CloseFiling();
+        }
+        ASSERT_EQ(DiskStatus("Stare"), exitWrites ? "Err.FDS" : "XML");
+        ASSERT_TRUE(QFile::exists(copy));
+        WriteStatus({{"SERIE_CERTIF", token}});
+
+        const int uploads = RequestsTo("/FCTEL/rest/upload");
+        dialogs.Take();
+        Load(EFactura);
+        EXPECT_EQ(DiskStatus("Stare"), "in prelucrare");
+        EXPECT_EQ(DiskStatus("IDIncarcare"), "5001");
+        EXPECT_EQ(DiskStatus("SERIE_CERTIF"), token);
+        EXPECT_EQ(window_->BStare->Caption(), "in prelucrare");
+        EXPECT_FALSE(QFile::exists(copy));
+        Click(window_->BUpload);
+        EXPECT_EQ(dialogs.Take(), QStringList{"Factura a fost incarcata!"});
+        EXPECT_EQ(RequestsTo("/FCTEL/rest/upload"), uploads);
+        Click(window_->BStare);
+        const TRecordedRequest state = service_->LastRequest();
+        EXPECT_TRUE(state.Path.endsWith("/FCTEL/rest/stareMesaj")) << state.Path.toStdString();
+        EXPECT_EQ(state.Header("Authorization"), "Bearer " + TFakeAnafService::ValidToken());
+        EXPECT_EQ(DiskStatus("Stare"), "ok");
+        window_->Shutdown();
+        CloseFiling();
+    }
+}
+
+// The copy is named after the filing's file name alone. One of another filing is left alone;
+// one written without the row before the upload takes back the transmission fields only; one
+// that cannot be read stops every action that goes by the state, naming it.
+TEST_F(MainWindowActions, RescueCopiesOfOtherFilingsOlderOnesAndUnreadableOnes) {
+    TDialogAnswers dialogs;
+    const QString token = TFakeAnafService::ValidToken() + u'/' + Serial;
+    ASSERT_NO_FATAL_FAILURE(CopySample(EFactura));
+    QDir().mkpath(Period());
+    WriteStatus({{"Stare", "XML"}, {"TipMediu", "2"}, {"SERIE_CERTIF", token}});
+    TFDMemTable rescued;
+    rescued.LoadFromFile(StatusFileName(Period()));
+    rescued.First();
+    rescued.Edit();
+    const std::pair<const char *, const char *> uploaded[] = {
+        {"Stare", "in prelucrare"}, {"IDIncarcare", "5001"}, {"SERIE_CERTIF", "/0A1B2C3D"}, {"TipMediu", "1"}};
+    for (const auto &[name, value] : uploaded)
+        rescued.FieldByName(QString::fromLatin1(name))->SetAsString(QString::fromLatin1(value));
+    rescued.Post();
+
+    Load(EFactura);
+    const QString name = filing_->DECL_File + ".FDS";
+    const QString copy = ProgramDir() + "Err_FDS/" + name;
+    CloseFiling();
+    SaveStatusRescue(StatusRescueOf(rescued, "ALTA/2024_03/" + name), name);
+    dialogs.Take();
+    Load(EFactura);
+    EXPECT_TRUE(dialogs.Take().isEmpty());
+    EXPECT_EQ(DiskStatus("Stare"), "XML");
+    EXPECT_TRUE(QFile::exists(copy));
+    CloseFiling();
+
+    SaveErrFDS(rescued, name);
+    Load(EFactura);
+    EXPECT_TRUE(dialogs.Take().isEmpty());
+    EXPECT_EQ(DiskStatus("Stare"), "in prelucrare");
+    EXPECT_EQ(DiskStatus("IDIncarcare"), "5001");
+    EXPECT_EQ(DiskStatus("SERIE_CERTIF"), token);
+    EXPECT_EQ(DiskStatus("TipMediu"), "2");
+    EXPECT_FALSE(QFile::exists(copy));
+    CloseFiling();
+
+    WriteStatus({{"Stare", "XML"}, {"IDIncarcare", ""}, {"TipMediu", "2"}, {"SERIE_CERTIF", token}});
+    QFile damaged(copy);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("nu este un tabel");
+    damaged.close();
+    const auto toldWhereTheCopyIs = [&] {
+        const QStringList told = dialogs.Take();
+        ASSERT_EQ(told.size(), 1) << told.join(" | ").toStdString();
+        EXPECT_TRUE(told[0].startsWith("Starea transmisiei nu poate fi citita din#" + copy + "##")) << told[0].toStdString();
+    };
+    Load(EFactura);
+    toldWhereTheCopyIs();
+    for (TQuorGlassButton *button : {window_->BUpload, window_->BStare, window_->BExport}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        const int requests = service_->Requests().size();
+        Click(button);
+        toldWhereTheCopyIs();
+        EXPECT_EQ(service_->Requests().size(), requests);
+        EXPECT_EQ(DiskStatus("Stare"), "XML");
+    }
+    window_->Shutdown();
+}
+
 // The suite's automatic sender writes the status file while the window is open: a status
 // write of the window changes only what its action changes.
 TEST_F(MainWindowActions, StatusWritesKeepWhatTheSenderWroteMeanwhile) {
@@ -972,6 +1088,50 @@ TEST_F(MainWindowActions, TransportNoticeIsSentThenWithdrawnByADeletionNotice) {
     EXPECT_EQ(DiskStatus("UIT"), "");
     EXPECT_EQ(DiskStatus("Mesaje"), "UIT deleted...");
     EXPECT_TRUE(window_->ShutDown());  // the program ends after a deletion
+}
+
+// A withdrawal the service accepted whose row cannot be written: the window stays with the row
+// and its rescue copy, and the next run takes it back, so the withdrawn UIT is not shown as
+// valid.
+TEST_F(MainWindowActions, AWithdrawalWhoseRowCannotBeWrittenIsKeptAndTheNextRunTakesItBack) {
+    TDialogAnswers dialogs;
+    Open(ETransport);
+    service_->Script(QStringLiteral("/ETRANSPORT/ws/v1/upload/ETRANSP/"),
+                     {200, "application/json",
+                      "{\"dateResponse\":\"202403151230\",\"ExecutionStatus\":0,\"index_incarcare\":6001,"
+                      "\"UIT\":\"4CDEFHJKLMNPQR12\",\"trace_id\":\"c3d4\"}",
+                      false});
+    Click(window_->BExport);
+    Click(window_->BUpload);
+    ASSERT_EQ(DiskStatus("UIT"), "4CDEFHJKLMNPQR12");
+    const QString copy = ProgramDir() + "Err_FDS/" + filing_->DECL_File + ".FDS";
+    // The notice is written, then sent: the folder turns unwritable while it is sent, the
+    // first events the deletion lets run being its busy window's.
+    TUnwritableFolder period(Period());
+    QString why;
+    bool locked = false;
+    QTimer::singleShot(0, [&] { locked = period.Lock(why); });
+    dialogs.Take();
+    Click(window_->BStergere);
+    if (!locked)
+        GTEST_SKIP() << why.toStdString();
+    EXPECT_EQ(RequestsTo(QStringLiteral("/upload/ETRANSP/")), 2);
+    EXPECT_FALSE(window_->ShutDown());
+    EXPECT_EQ(Status("Stare"), "Err.FDS");
+    EXPECT_EQ(Status("UIT"), "");
+    EXPECT_EQ(DiskStatus("UIT"), "4CDEFHJKLMNPQR12");
+    EXPECT_TRUE(QFile::exists(copy));
+    window_->Shutdown();  // the exit cannot write either
+    CloseFiling();
+    period.Unlock();
+    ASSERT_EQ(DiskStatus("UIT"), "4CDEFHJKLMNPQR12");
+
+    Load(ETransport);
+    EXPECT_EQ(window_->EUIT->text(), "");
+    EXPECT_EQ(DiskStatus("UIT"), "");
+    EXPECT_EQ(DiskStatus("Mesaje"), "UIT deleted...");
+    EXPECT_FALSE(QFile::exists(copy));
+    window_->Shutdown();
 }
 
 // The service accepts a notice without giving a UIT (a correction, a deletion notice): that is

@@ -426,8 +426,9 @@ TEST_F(EFacturaClient, DownloadAnswersThatAreNoSuccess) {
         {"answer of another upload", zip({{"5002.xml", FakeInvoiceXml()}, {"semnatura_5002.xml", signature}}), false,
          QStringLiteral("Arhiva primita de la ANAF nu contine raspunsul 5001.xml (contine doar 5002.xml, "
                         "semnatura_5002.xml).")},
+        // The name in another case replaces the 5001.xml there, not written beside it.
         {"neither invoice nor errors", zip({{"5001.XML", "<?xml version=\"1.0\"?>\n<other/>"}}), false,
-         QStringLiteral("Raspunsul %1/5001.XML nu este nici factura, nici lista de erori.").arg(folder)},
+         QStringLiteral("Raspunsul %1/5001.xml nu este nici factura, nici lista de erori.").arg(folder)},
         {"limit as JSON", Answer("{\"eroare\":\"S-au facut deja 10 descarcari\"}", 200, "application/json"), false,
          QStringLiteral("S-au facut deja 10 descarcari")},
         {"JSON without an archive", Answer("{\"titlu\":\"x\"}", 200, "application/json"), false,
@@ -435,6 +436,24 @@ TEST_F(EFacturaClient, DownloadAnswersThatAreNoSuccess) {
         {"archive escaping its folder", zip({{"../evil.xml", "x"}}), false,
          QStringLiteral("Nu pot dezarhiva %1/5001.ZIP: arhiva contine \"../evil.xml\", care nu este un simplu nume "
                         "de fisier.")
+             .arg(folder)},
+        // The filing's own files are not the archive's to replace: the status, a table, the
+        // filing's XML, an archive.
+        {"archive holding the status file", zip({{"5001.xml", FakeInvoiceXml()}, {"STATUS.FDS", "x"}}), false,
+         QStringLiteral("Nu pot dezarhiva %1/5001.ZIP: arhiva contine \"STATUS.FDS\", care ar inlocui un fisier al "
+                        "declaratiei.")
+             .arg(folder)},
+        {"archive holding a table", zip({{"5001.xml", FakeInvoiceXml()}, {"ef_header.fds", "x"}}), false,
+         QStringLiteral("Nu pot dezarhiva %1/5001.ZIP: arhiva contine \"ef_header.fds\", care ar inlocui un fisier al "
+                        "declaratiei.")
+             .arg(folder)},
+        {"archive holding the filing's XML", zip({{"5001.xml", FakeInvoiceXml()}, {"f1.XML", "x"}}), false,
+         QStringLiteral("Nu pot dezarhiva %1/5001.ZIP: arhiva contine \"f1.XML\", care ar inlocui un fisier al "
+                        "declaratiei.")
+             .arg(folder)},
+        {"archive holding an archive", zip({{"5001.xml", FakeInvoiceXml()}, {"5001.zip", "x"}}), false,
+         QStringLiteral("Nu pot dezarhiva %1/5001.ZIP: arhiva contine \"5001.zip\", care ar inlocui un fisier al "
+                        "declaratiei.")
              .arg(folder)},
         {"neither archive nor JSON", Answer("<html>busy</html>", 200, "text/html"), false,
          QStringLiteral("<html>busy</html>")},
@@ -444,17 +463,39 @@ TEST_F(EFacturaClient, DownloadAnswersThatAreNoSuccess) {
         SCOPED_TRACE(c.what);
         service_->Script(QStringLiteral("/FCTEL/rest/descarcare"), c.answer);
         auto client = Client();
+        client->FilingFiles = {QStringLiteral("F1.xml")};
         EXPECT_EQ(client->DownloadFactura(folder, QStringLiteral("5001"), QStringLiteral("3001"), {}), c.result);
         EXPECT_FALSE(client->OpSucceded);
         EXPECT_EQ(client->MesajEroare, c.message);
     }
     EXPECT_FALSE(QFile::exists(Path(QStringLiteral("evil.xml"))));
+    for (const char *name : {"STATUS.FDS", "ef_header.fds", "f1.XML"})
+        EXPECT_FALSE(QFile::exists(folder + u'/' + QString::fromLatin1(name))) << name;
 
     const qsizetype before = service_->Requests().size();
     auto client = Client();
     EXPECT_FALSE(client->DownloadFactura(folder, QStringLiteral("../5001"), QStringLiteral("3001"), {}));
     EXPECT_EQ(client->MesajEroare, QStringLiteral("ID invalid: ../5001"));
     EXPECT_EQ(service_->Requests().size(), before);
+}
+
+// A server that keeps sending is cut off at the answer's limit; an answer of the limit's size
+// is taken.
+TEST_F(EFacturaClient, AnAnswerPastItsLimitEndsTheCall) {
+    const QByteArray answer =
+        XmlAnswer("<header xmlns=\"mfp:anaf:dgti:efactura:stareMesajFactura:v1\" stare=\"ok\"/>" + QByteArray(4000, ' '));
+    for (const qint64 limit : {answer.size() - 1, answer.size()}) {
+        SCOPED_TRACE(limit);
+        service_->Script(QStringLiteral("/FCTEL/rest/stareMesaj"), Answer(answer));
+        auto client = Client();
+        client->Settings.MaxResponseBytes = limit;
+        const bool taken = limit >= answer.size();
+        EXPECT_EQ(client->GetStareMesaj(QStringLiteral("5001")), taken);
+        EXPECT_EQ(client->Stare, taken ? QStringLiteral("ok") : QString());
+        EXPECT_EQ(client->MesajEroare, taken ? QString()
+                                             : QStringLiteral("Raspunsul serverului depaseste %1 octeti; apelul a fost oprit.")
+                                                   .arg(limit));
+    }
 }
 
 // ---- validation and PDF -------------------------------------------------------------------------

@@ -129,6 +129,32 @@ TEST_F(Zip, AFileThatCannotGoInPutsEveryOldFileBack) {
     EXPECT_TRUE(QFileInfo(Out() + QStringLiteral("/semnatura_5001.xml/sub")).isDir());
 }
 
+// The caller's own files are not the archive's to replace, whatever the case of the entry's
+// name; another file whose name differs from one there only by case replaces it.
+TEST_F(Zip, KeptFilesAreRefusedAndANameInAnotherCaseReplacesTheFile) {
+    KeepOld();
+    const QStringList kept = {QStringLiteral("*.FDS"), QStringLiteral("F1.xml"), ZipNameLiteral(QStringLiteral("a?b.xml"))};
+    for (const QByteArray name : {"STATUS.FDS", "ef_header.fds", "f1.XML"}) {
+        SCOPED_TRACE(name.toStdString());
+        const TZipExtractResult result =
+            ExtractZipArchive(Archive({{"semnatura_5001.xml", "<S/>"}, {name, "bad"}}), Out(), kept);
+        EXPECT_FALSE(result.Ok);
+        EXPECT_EQ(result.ErrorText, QStringLiteral("Nu pot dezarhiva %1: arhiva contine \"%2\", care ar inlocui un "
+                                                   "fisier al declaratiei.")
+                                        .arg(dir_.filePath(QStringLiteral("a.zip")), QString::fromLatin1(name)));
+        ExpectOnlyTheOldFile();
+    }
+
+    const TZipExtractResult result =
+        ExtractZipArchive(Archive({{"5001.XML", "<Invoice/>"}, {"axb.xml", "<x/>"}}), Out(), kept);
+    ASSERT_TRUE(result.Ok) << result.ErrorText.toStdString();
+    EXPECT_EQ(result.Files, QStringList({Out() + QStringLiteral("/5001.xml"), Out() + QStringLiteral("/axb.xml")}));
+    EXPECT_EQ(Written(), QStringList({QStringLiteral("5001.xml"), QStringLiteral("axb.xml")}));
+    QFile invoice(Out() + QStringLiteral("/5001.xml"));
+    ASSERT_TRUE(invoice.open(QIODevice::ReadOnly));
+    EXPECT_EQ(invoice.readAll(), QByteArray("<Invoice/>"));
+}
+
 TEST_F(Zip, RefusesWholeArchiveForAnyNameLeavingTheFolderOrTwice) {
     KeepOld();
     const QByteArray names[] = {"../evil.xml", "/tmp/evil.xml", "sub/evil.xml", "sub\\evil.xml", "..", "C:evil.xml", " ",
@@ -167,7 +193,7 @@ TEST_F(Zip, CapsStopTheExtractionAndLeaveNothingBehind) {
         TZipLimits limits;
         c.limit(limits);
         const QString archive = Archive(c.entries);
-        const TZipExtractResult result = ExtractZipArchive(archive, Out(), limits);
+        const TZipExtractResult result = ExtractZipArchive(archive, Out(), {}, limits);
         EXPECT_FALSE(result.Ok);
         EXPECT_EQ(result.ErrorText, QStringLiteral("Nu pot dezarhiva %1: %2").arg(archive, c.message));
         ExpectOnlyTheOldFile();
@@ -208,7 +234,7 @@ TEST_F(Zip, BombIsStoppedByTheDefaultCaps) {
     // Without the ratio cap the size cap stops it.
     TZipLimits noRatio;
     noRatio.MaxRatio = 1 << 30;
-    result = ExtractZipArchive(path, Out(), noRatio);
+    result = ExtractZipArchive(path, Out(), {}, noRatio);
     EXPECT_EQ(result.ErrorText,
               QStringLiteral("Nu pot dezarhiva %1: fisierul \"bomb.xml\" din arhiva are mai mult de 16777216 octeti.").arg(path));
     ExpectOnlyTheOldFile();

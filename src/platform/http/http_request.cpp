@@ -28,6 +28,7 @@ struct TTransfer {
     std::optional<TClientCertificateStore> store;
     std::optional<std::chrono::steady_clock::time_point> connectedAt;
     bool readTimedOut = false;
+    bool tooLarge = false;
 };
 
 void InitCurlOnce() {
@@ -35,8 +36,16 @@ void InitCurlOnce() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// Ends the transfer (a short count) once the answer would pass its limit.
 size_t WriteBody(char *data, size_t size, size_t count, void *user) {
-    static_cast<TTransfer *>(user)->response->Content.append(data, static_cast<qsizetype>(size * count));
+    auto *transfer = static_cast<TTransfer *>(user);
+    QByteArray &content = transfer->response->Content;
+    const auto bytes = static_cast<qint64>(size * count);
+    if (content.size() + bytes > transfer->request->MaxResponseBytes) {
+        transfer->tooLarge = true;
+        return 0;
+    }
+    content.append(data, static_cast<qsizetype>(bytes));
     return size * count;
 }
 
@@ -169,9 +178,14 @@ THttpResponse ExecuteHttpRequest(const THttpRequest &request) {
     const CURLcode code = curl_easy_perform(h);
     if (code != CURLE_OK) {
         response = THttpResponse();
-        response.ErrorText = transfer.readTimedOut
-                                 ? QStringLiteral("Read timed out after %1 ms").arg(request.ReadTimeoutMs)
-                                 : QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
+        response.TooLarge = transfer.tooLarge;
+        if (transfer.tooLarge)
+            response.ErrorText = QStringLiteral("Raspunsul serverului depaseste %1 octeti; apelul a fost oprit.")
+                                     .arg(request.MaxResponseBytes);
+        else
+            response.ErrorText = transfer.readTimedOut
+                                     ? QStringLiteral("Read timed out after %1 ms").arg(request.ReadTimeoutMs)
+                                     : QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
         return response;
     }
     long status = 0;

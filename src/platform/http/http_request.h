@@ -31,6 +31,10 @@ struct THttpHeader {
 using TNeedClientCertificateEvent = std::function<void(const QList<TClientCertificateInfo> &ACertificateList,
                                                        const QStringList &AcceptedIssuers, int &AnIndex)>;
 
+// The largest answer taken, well above the largest the services send (an answer archive or
+// a PDF of a few MB): a server that keeps sending is cut off there.
+inline constexpr qint64 HttpMaxResponseBytes = 64LL * 1024 * 1024;
+
 struct THttpRequest {
     THttpMethod Method = THttpMethod::Get;
     QString Url;                   // "https://host[:port]/path?query", already encoded
@@ -45,6 +49,7 @@ struct THttpRequest {
     QString CertificateFolder;     // the client certificates, read only when a server asks
     QString CertificatePassword;
     TNeedClientCertificateEvent OnNeedClientCertificate;  // none: never a client certificate
+    qint64 MaxResponseBytes = HttpMaxResponseBytes;       // a longer answer ends the call
 };
 
 struct THttpResponse {
@@ -54,6 +59,7 @@ struct THttpResponse {
     QByteArray ContentType;
     QByteArray Content;
     QString ErrorText;
+    bool TooLarge = false;  // the answer passed the request's MaxResponseBytes and was cut off
 
     QString ContentAsString() const { return QString::fromUtf8(Content); }
 };

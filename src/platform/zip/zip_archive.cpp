@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <zip.h>
@@ -44,8 +45,12 @@ struct TEntry {
 // files of an extraction that stops are removed when it goes out of scope.
 class TExtraction {
 public:
-    TExtraction(const QString &zipFile, const QString &folder, const TZipLimits &limits)
-        : zipFile_(zipFile), target_(IncludeTrailingPathDelimiter(NormalizePathDelimiters(folder))), limits_(limits) {}
+    TExtraction(const QString &zipFile, const QString &folder, const QStringList &kept, const TZipLimits &limits)
+        : zipFile_(zipFile), target_(IncludeTrailingPathDelimiter(NormalizePathDelimiters(folder))), limits_(limits) {
+        for (const QString &pattern : kept)
+            kept_.emplace_back(QRegularExpression::wildcardToRegularExpression(pattern),
+                               QRegularExpression::CaseInsensitiveOption);
+    }
     ~TExtraction() {
         for (const TStaged &staged : staged_)
             if (!staged.temp.isEmpty())
@@ -99,6 +104,9 @@ private:
             if (seen.contains(name.toLower()))
                 return Fail(QStringLiteral("arhiva contine de doua ori fisierul \"%1\".").arg(name));
             seen.insert(name.toLower());
+            for (const QRegularExpression &kept : kept_)
+                if (kept.match(name).hasMatch())
+                    return Fail(QStringLiteral("arhiva contine \"%1\", care ar inlocui un fisier al declaratiei.").arg(name));
             TEntry entry;
             entry.index = static_cast<zip_uint64_t>(i);
             entry.name = name;
@@ -133,7 +141,9 @@ private:
             if (!in)
                 return Fail(entry.name + QStringLiteral(": ") + ZipError(archive_.get()));
             TStaged &staged = staged_.emplace_back();
-            staged.target = target_ + entry.name;
+            // An older file of the name in another case is the one replaced, not kept beside.
+            const QString existing = FindFileNoCase(target_, entry.name);
+            staged.target = existing.isEmpty() ? target_ + entry.name : existing;
             QFile out;
             try {
                 const TTempFile temp = CreateTempBeside(staged.target, 0666);
@@ -240,6 +250,7 @@ private:
     QString zipFile_;
     QString target_;
     TZipLimits limits_;
+    std::vector<QRegularExpression> kept_;
     std::unique_ptr<zip_t, TZipClose> archive_;
     std::vector<TEntry> entries_;
     std::vector<TStaged> staged_;  // temporary files not renamed are removed at the end
@@ -248,6 +259,18 @@ private:
 
 }  // namespace
 
-TZipExtractResult ExtractZipArchive(const QString &zipFile, const QString &folder, const TZipLimits &limits) {
-    return TExtraction(zipFile, folder, limits).Run();
+TZipExtractResult ExtractZipArchive(const QString &zipFile, const QString &folder, const QStringList &kept,
+                                    const TZipLimits &limits) {
+    return TExtraction(zipFile, folder, kept, limits).Run();
+}
+
+QString ZipNameLiteral(const QString &name) {
+    QString pattern;
+    for (const QChar c : name) {
+        if (c == u'*' || c == u'?' || c == u'[')
+            pattern += u'[' + QString(c) + u']';
+        else
+            pattern += c;
+    }
+    return pattern;
 }

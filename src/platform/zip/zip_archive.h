@@ -28,7 +28,14 @@ struct TZipExtractResult {
 
 // Extracts every file of the archive into `folder` (which must exist). Each entry goes to
 // a temporary file beside its final name; only when every entry passed are they renamed,
-// replacing files of the same name. The replaced files wait aside until every new one is in
-// place. On any failure the temporary files are removed, the old files put back, and the
-// folder is as it was.
-TZipExtractResult ExtractZipArchive(const QString &zipFile, const QString &folder, const TZipLimits &limits = {});
+// replacing files of the same name, whatever the case of the name on disk (the program finds
+// files without regard to case). The replaced files wait aside until every new one is in
+// place. An entry whose name matches one of `kept` (wildcards "*" and "?", without regard to
+// case) is refused before anything is written: those files are not the archive's to replace.
+// On any failure the temporary files are removed, the old files put back, and the folder is
+// as it was.
+TZipExtractResult ExtractZipArchive(const QString &zipFile, const QString &folder, const QStringList &kept = {},
+                                    const TZipLimits &limits = {});
+
+// A file name as a pattern of `kept` that matches that name alone.
+QString ZipNameLiteral(const QString &name);
