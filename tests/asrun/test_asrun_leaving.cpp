@@ -291,9 +291,14 @@ TEST_P(AsRunLeaving, ADateThatIsNoDateKeepsTheDrillDownOpen) {
     // "Transactiondate", five columns right; the edit mask puts in the dots.
     column(5);
     TypeText(*program, QStringLiteral("45132024"));
-    const std::optional<TMappedWidget> escButton = InDetail(*program, QStringLiteral("BClose"), 1, 2);
-    ASSERT_TRUE(escButton);
-    Leave(*program, *escButton, grid.Rect.center());
+    // The maximized window's "Esc": the one furthest right.
+    TMappedWidget escButton;
+    for (const TMappedWidget &widget : program->Widgets())
+        if (widget.Name == QLatin1String("BClose") && widget.Window == kDetail &&
+            widget.Rect.right() > escButton.Rect.right())
+            escButton = widget;
+    ASSERT_GT(escButton.Rect.right(), grid.Rect.center().x());
+    Leave(*program, escButton, grid.Rect.center());
     AnswerTheError(*program);
     EXPECT_EQ(program->WindowCount(kDetail), 2) << "the drill-down closed";
 

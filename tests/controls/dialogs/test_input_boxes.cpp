@@ -190,6 +190,7 @@ TEST_F(InputBoxes, APressOnThePromptLeavesTheClipboardAlone) {
         auto *ok = form->findChild<TQuorNiceButton *>(QStringLiteral("BtnOK"));
         ASSERT_TRUE(prompt && edit && ok);
         QTest::mouseClick(prompt, Qt::LeftButton, {}, QPoint(3, 3));
+        EXPECT_EQ(form->Clickuri, 1) << "the press reached the form";
         EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("123"));
         EXPECT_TRUE(form->isVisible());
         edit->setText(QStringLiteral("cauta"));
