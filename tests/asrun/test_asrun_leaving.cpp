@@ -164,8 +164,8 @@ TEST_P(AsRunLeaving, AnAmountThatIsNoNumberKeepsTheMainWindowOpenWithItsEdits) {
     const TMappedWidget grid = Shown(*program, QStringLiteral("Grid_ACCOUNT"), kMain);
     const QString editor = QStringLiteral("Inplace_Grid_ACCOUNT");
     // A row's key cell, then End: its last column, "Closingcreditbalance".
-    const auto lastCell = [&](int rowTop) {
-        EXPECT_TRUE(program->ClickAt(grid.Rect.topLeft() + QPoint(50, rowTop)));
+    const auto lastCell = [&](int rowTop, int x) {
+        EXPECT_TRUE(program->ClickAt(grid.Rect.topLeft() + QPoint(x, rowTop)));
         EXPECT_TRUE(program->Key(QStringLiteral("End")));
         std::optional<TMappedWidget> found;
         EXPECT_TRUE(WaitUntil(
@@ -177,18 +177,28 @@ TEST_P(AsRunLeaving, AnAmountThatIsNoNumberKeepsTheMainWindowOpenWithItsEdits) {
             20000));
     };
 
-    lastCell(43);
-    TypeText(*program, QStringLiteral("7"));
+    // The column's total, then its total with 7 typed (the key cell clicked elsewhere each
+    // time: two clicks at one point would be a double click).
     const TMappedWidget total = Shown(*program, QStringLiteral("BTotal"), kMain);
     const QRect caption = total.Rect.adjusted(6, 6, -6, -6);
-    const int question = CountPixels(program->Screenshot(QStringLiteral("leave-main-before-total")), caption, DarkPixel);
+    const QPoint away = grid.Rect.center() + QPoint(0, 60);
+    lastCell(43, 40);
+    const QImage unknown = program->Screenshot(QStringLiteral("leave-main-before-total"));
     ASSERT_TRUE(program->Click(total));
-    const QImage totalled = program->ScreenshotWhen(QStringLiteral("leave-main-total"), [&](const QImage &screen) {
-        return CountPixels(screen, caption, DarkPixel) > 3 * question;
+    ASSERT_TRUE(program->MoveTo(away));
+    const QImage sums = program->ScreenshotWhen(QStringLiteral("leave-main-total"), [&](const QImage &screen) {
+        return Differences(unknown, screen, caption) > 5;
     });
-    EXPECT_GT(CountPixels(totalled, caption, DarkPixel), 3 * question);
+    lastCell(43, 60);
+    TypeText(*program, QStringLiteral("7"));
+    ASSERT_TRUE(program->Click(total));
+    ASSERT_TRUE(program->MoveTo(away));
+    const QImage typed = program->ScreenshotWhen(QStringLiteral("leave-main-total-typed"), [&](const QImage &screen) {
+        return Differences(sums, screen, caption) > 5;
+    });
+    EXPECT_GT(Differences(sums, typed, caption), 5) << "the total left out the amount being typed";
 
-    lastCell(26);
+    lastCell(26, 50);
     TypeText(*program, QStringLiteral("1,2,3"));
     Leave(*program, Shown(*program, QStringLiteral("BClose"), kMain), grid.Rect.center());
     AnswerTheError(*program);
