@@ -19,6 +19,7 @@
 #include "platform/data/field.h"
 #include "platform/data/memtable.h"
 #include "platform/data/value_convert.h"
+#include "platform/ui/application.h"
 #include "platform/rtl/format_float.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/widgets/align_layout.h"
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -163,6 +165,7 @@ void TDECLDetFrm::Detach() {
     TBL->BeforePost = previousBeforePost_;
     TBL->AfterPost = previousAfterPost_;
     TBL->AfterDelete = previousAfterDelete_;
+    TBL->BeforeCancel = previousBeforeCancel_;
 }
 
 bool TDECLDetFrm::Init(int aNivel, TDECLFrm *aFRM, TQuorTabSheet *aPag, const QString &aCale,
@@ -227,6 +230,7 @@ bool TDECLDetFrm::Init(int aNivel, TDECLFrm *aFRM, TQuorTabSheet *aPag, const QS
     previousBeforePost_ = TBL->BeforePost;
     previousAfterPost_ = TBL->AfterPost;
     previousAfterDelete_ = TBL->AfterDelete;
+    previousBeforeCancel_ = TBL->BeforeCancel;
     // A lookup button puts the row in edit; posting it unchanged is no change to the table.
     TBL->BeforePost = [this](TDataSet *dataSet) {
         postChanges_ = dataSet->State() == TDataSetState::dsInsert || dataSet->Modified();
@@ -237,6 +241,7 @@ bool TDECLDetFrm::Init(int aNivel, TDECLFrm *aFRM, TQuorTabSheet *aPag, const QS
         if (postChanges_)
             TBL->SetTag(-1);
         postChanges_ = false;
+        newRowUndo_.pending = false;
         if (previousAfterPost_)
             previousAfterPost_(dataSet);
     };
@@ -244,6 +249,13 @@ bool TDECLDetFrm::Init(int aNivel, TDECLFrm *aFRM, TQuorTabSheet *aPag, const QS
         TBL->SetTag(-1);
         if (previousAfterDelete_)
             previousAfterDelete_(dataSet);
+    };
+    // Every road that drops the new row (Esc, Up, the save, the close) gives the master back.
+    TBL->BeforeCancel = [this](TDataSet *dataSet) {
+        if (previousBeforeCancel_)
+            previousBeforeCancel_(dataSet);
+        if (dataSet->State() == TDataSetState::dsInsert)
+            UndoNewRow();
     };
     attached_ = true;
 
@@ -350,6 +362,8 @@ void TDECLDetFrm::NewRow(TDataSet *dataSet, long long key) {
         }
         return;
     }
+    TNewRowUndo undo;
+    undo.tableTag = TBL->Tag();
     dataSet->Fields(0)->SetAsLargeInt(key);
     if (addingReference_) {
         addedReference_ = NewReferenceValue(dataSet, key);
@@ -360,6 +374,12 @@ void TDECLDetFrm::NewRow(TDataSet *dataSet, long long key) {
         if (!MasterTBL || MasterTBL->IsEmpty())
             throw std::runtime_error("no master row");
         TField *masterField = MasterTBL->FieldByName(FldName);
+        undo.pending = true;
+        undo.masterTag = MasterTBL->Tag();
+        undo.masterWasEditing = MasterTBL->State() == TDataSetState::dsEdit && !MasterTBL->Modified();
+        undo.masterHeld = !masterField->IsNull();
+        undo.masterValue = FieldCode(masterField);
+        newRowUndo_ = undo;
         if (IsDetaliu) {
             if (dataSet->FieldCount() > 1)
                 dataSet->Fields(1)->SetAsLargeInt(KeyOf(MasterTBL));
@@ -375,6 +395,29 @@ void TDECLDetFrm::NewRow(TDataSet *dataSet, long long key) {
     } catch (const std::exception &) {
         MasterError();
     }
+}
+
+void TDECLDetFrm::UndoNewRow() {
+    const TNewRowUndo undo = std::exchange(newRowUndo_, TNewRowUndo{});
+    if (!undo.pending)
+        return;
+    TBL->SetTag(undo.tableTag);
+    if (!MasterTBL || MasterTBL->IsEmpty() ||
+        (MasterTBL->State() != TDataSetState::dsEdit && MasterTBL->State() != TDataSetState::dsInsert))
+        return;
+    TField *masterField = MasterTBL->FindField(FldName);
+    if (!masterField)
+        return;
+    if (undo.masterWasEditing && MasterTBL->State() == TDataSetState::dsEdit) {
+        MasterTBL->Cancel();
+    } else if (undo.masterHeld) {
+        masterField->SetAsLargeInt(undo.masterValue);
+    } else {
+        masterField->Clear();
+    }
+    MasterTBL->SetTag(undo.masterTag);
+    if (!IsDetaliu)
+        code_ = undo.masterHeld ? undo.masterValue : 0;
 }
 
 // A reference where 0 is a value: the new row takes the value the master holds (0 when none),
@@ -521,11 +564,14 @@ void TDECLDetFrm::BChooseClick() {
 }
 
 void TDECLDetFrm::BSaveClick() {
-    if (!TBL || TBL->Tag() >= 0)
+    if (!TBL)
+        return;
+    // A new row nothing was typed into is no change to save.
+    PostTypedRow(Grid, TBL);
+    if (TBL->Tag() >= 0)
         return;
     if (QuorMessageDlgCall(TextOf(Ml6, &TMl6::mlSalvezModificarile), QString(), mtConfirmation, mbYes | mbNo, mbYes) != mrYes)
         return;
-    PostIfEditing(TBL);
     TBL->SaveToFile(Fisier);
     TBL->SetTag(0);
 }
@@ -581,7 +627,12 @@ void TDECLDetFrm::resizeEvent(QResizeEvent *event) {
 
 bool TDECLDetFrm::CloseQuery() {
     if (TBL) {
-        PostIfEditing(TBL);
+        try {
+            PostTypedRow(Grid, TBL);
+        } catch (std::exception &error) {
+            ApplicationHandleException(this, error);
+            return false;
+        }
         TBL->SetFiltered(false);
         TBL->SetFilter(QString());
     }
@@ -615,7 +666,14 @@ void RunDetail(int level, TDECLFrm *frm, TQuorTabSheet *pag, const QString &cale
     window->SetCaption(window->GetCaption() + joiner + title + QStringLiteral(" = ") + val + u';');
     window->ShowModal();
     if (TFDMemTable *table = window->TBL) {
-        PostIfEditing(table);
+        // The window closes only once its row is posted; should it still be editing, a value
+        // that cannot be stored is reported and dropped, and the tables are put right all the same.
+        try {
+            PostTypedRow(window->Grid, table);
+        } catch (std::exception &error) {
+            ApplicationHandleException(window.get(), error);
+            table->Cancel();
+        }
         table->SetFiltered(false);
     }
     window.reset();

@@ -69,7 +69,8 @@ public:
     void BMinClick();
     void PopupNullPopup();
     void BTotalClick();
-    // Answers whether the window may close: posts and unfilters its table.
+    // Answers whether the window may close: posts (a new row nothing was typed into is dropped)
+    // and unfilters its table; a value that cannot be stored is reported and keeps it open.
     bool CloseQuery();
 
     // ---- controls ----
@@ -105,6 +106,8 @@ private:
     void ShowNoReference();
     void SetRowSelect(bool rowSelect);
     void MarkMaster();
+    // A new row dropped before it was posted: the master and the marks as they were before it.
+    void UndoNewRow();
     void DeeperDrillDown(TQuorDBGrid *grid);
     void Detach();
 
@@ -122,9 +125,18 @@ private:
     // While "btAddRez" adds a referenced row: the master is pointed at it once it is posted.
     bool addingReference_ = false;
     long long addedReference_ = 0;
+    // What a new row changed, for as long as it is not posted.
+    struct TNewRowUndo {
+        bool pending = false;
+        int tableTag = 0;
+        int masterTag = 0;
+        bool masterWasEditing = false;  // and unmodified: its edit is only the new row's
+        bool masterHeld = false;        // the master field held a value
+        long long masterValue = 0;
+    } newRowUndo_;
     bool attached_ = false;
     TNewKeyHandlers previousKeys_;
-    TDataSet::TDataSetNotify previousBeforePost_, previousAfterPost_, previousAfterDelete_;
+    TDataSet::TDataSetNotify previousBeforePost_, previousAfterPost_, previousAfterDelete_, previousBeforeCancel_;
 };
 
 // The drill-down of a grid's lookup button: makes the window on the grid's selected field,

@@ -34,6 +34,7 @@
 #include "platform/os/paths.h"
 #include "platform/rtl/format_float.h"
 #include "platform/rtl/format_settings.h"
+#include "platform/ui/application.h"
 #include "platform/widgets/align_layout.h"
 
 #include <QApplication>
@@ -1110,13 +1111,7 @@ void TDECLFrm::resizeEvent(QResizeEvent *event) {
 void TDECLFrm::PostPendingEdits() {
     for (const auto &entry : DECLItems) {
         TDECLObj &page = *entry.second;
-        if (!page.TBL)
-            continue;
-        // A new row nothing was typed into goes, as its grid drops it when the row is left.
-        if (page.Grid && page.Grid->UntouchedNewRecord())
-            page.TBL->Cancel();
-        else
-            PostIfEditing(page.TBL);
+        PostTypedRow(page.Grid, page.TBL);
     }
 }
 
@@ -1152,7 +1147,14 @@ bool TDECLFrm::SaveModifiedTables() {
 bool TDECLFrm::CloseQuery() {
     if (!CurrentDECL)
         return true;
-    PostPendingEdits();
+    // A cell that cannot be stored keeps the window open: the error says why, and every edit
+    // and the cell stay in front of the user.
+    try {
+        PostPendingEdits();
+    } catch (std::exception &error) {
+        ApplicationHandleException(this, error);
+        return false;
+    }
     QString modified;
     if (CurrentDECL->CheckModified(modified))  // true: nothing modified
         return true;

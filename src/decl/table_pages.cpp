@@ -1,6 +1,7 @@
 #include "decl/table_pages.h"
 
 #include "controls/forms/tab_control.h"
+#include "data/data_helpers.h"
 #include "data/data_sources.h"
 #include "decl/main_window.h"
 #include "grids/db_grid.h"
@@ -207,6 +208,11 @@ QString ColumnTotalText(TQuorDBGrid *grid) {
         if (shown->DataSet() != column->ExternalMemTable)
             walked << shown->DataSet();
     }
+    // What is being typed goes in first, as on any move off the row, while the grids still
+    // hear of it: a value that cannot be stored stops here, with its error, and no total.
+    for (TDataSet *table : walked)
+        if (table && table->Active())
+            table->CheckBrowseMode();
     for (TDataSet *table : walked)
         table->DisableControls();
     const auto enable = [&] {
@@ -238,6 +244,15 @@ QString ColumnTotalText(TQuorDBGrid *grid) {
     }
     enable();
     return FormatFloat(QStringLiteral("#,##0.##"), sum, FormatSettings());
+}
+
+void PostTypedRow(TQuorDBGrid *grid, TDataSet *table) {
+    if (!table || !table->Active())
+        return;
+    if (grid && grid->DataSource() && grid->DataSource()->DataSet() == table && grid->UntouchedNewRecord())
+        table->Cancel();
+    else
+        PostIfEditing(table);
 }
 
 QString LookupTableName(const QString &fieldName, const QString &alias) {

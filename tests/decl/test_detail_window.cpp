@@ -142,6 +142,47 @@ TEST_F(DetailWindow, TheMastersNewCounterOutlivesAnEscAfterTheWindowCloses) {
     EXPECT_EQ(dialogs.Unexpected(), 0);
 }
 
+// A new detail row holding only its key and its master's is no change: "Salveaza" drops it
+// and asks nothing, and so does the close; the master's counter and both tables' marks are as
+// they were, so the exit has nothing to ask about either.
+TEST_F(DetailWindow, ANewRowNobodyTypedIntoIsDroppedBySaveAndByCloseWithTheMastersCount) {
+    TScriptedMessageDlg dialogs;
+    TDECLObj *page = ShowTab("TAXTOTAL");
+    ASSERT_NE(page, nullptr);
+    TFDMemTable *master = page->TBL;
+    TFDMemTable *details = Table("EF_TAXSUBTOTAL");
+    master->First();
+    const auto count = [&] { return master->FieldByName("DETEF_TAXSUBTOTAL")->AsLargeInt(); };
+    const long long counter = count();
+    const int masterTag = master->Tag();
+    const int detailTag = details->Tag();
+    WhenDetailShown(2, [&](TDECLDetFrm *window) {
+        Click(window->bAdd);
+        ASSERT_EQ(details->State(), TDataSetState::dsInsert);
+        EXPECT_EQ(count(), counter + 1);
+        Click(window->BSave);
+        EXPECT_EQ(details->State(), TDataSetState::dsBrowse);
+        EXPECT_EQ(details->RecordCount(), 2);
+        EXPECT_EQ(count(), counter);
+        EXPECT_EQ(details->Tag(), detailTag);
+        EXPECT_EQ(master->Tag(), masterTag);
+        // Added again and left so: the close drops it.
+        Click(window->bAdd);
+        ASSERT_EQ(details->State(), TDataSetState::dsInsert);
+        EXPECT_EQ(count(), counter + 1);
+    });
+    PressLookup(page->Grid, "DETEF_TAXSUBTOTAL", 1);
+    master->First();
+    EXPECT_EQ(master->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(count(), counter);
+    EXPECT_EQ(details->RecordCount(), 2);
+    EXPECT_EQ(details->Tag(), detailTag);
+    EXPECT_EQ(master->Tag(), masterTag);
+    EXPECT_TRUE(dialogs.Calls().isEmpty()) << dialogs.Texts().join(u'|').toStdString();
+    QString modified;
+    EXPECT_TRUE(CurrentDECL->CheckModified(modified)) << modified.toStdString();
+}
+
 // ---- references ----
 
 TEST_F(DetailWindow, ReferenceWithoutValueOffersANewRowThatTheMasterTakes) {

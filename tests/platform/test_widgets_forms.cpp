@@ -1,6 +1,7 @@
 // The form: modal results, Default and Cancel buttons, input blocking; the program switches,
 // the timer and the component tree.
 
+#include "platform/ui/application.h"
 #include "platform/widgets/button_control.h"
 #include "platform/widgets/components.h"
 #include "platform/widgets/form.h"
@@ -8,6 +9,8 @@
 #include "platform/widgets/timer.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QWindow>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -113,6 +116,36 @@ TEST(FormModal, HandlerCanTakeTheResultBackAndClosingCancels) {
                      form.ShowModal();
                  }()),
                  std::logic_error);
+}
+
+// A close handler that fails decides nothing: the window stays open, by close() as by the
+// window manager's close box, and the failure goes to the application's handler.
+TEST(FormClose, AFailingCloseHandlerLeavesTheWindowOpen) {
+    class TFailingClose : public TForm {
+    protected:
+        void closeEvent(QCloseEvent *event) override {
+            if (failing)
+                throw std::runtime_error("Valoare invalida");
+            TForm::closeEvent(event);
+        }
+
+    public:
+        bool failing = true;
+    };
+    QStringList reported;
+    const TApplicationExceptionEvent previous =
+        SetApplicationOnException([&](QObject *, std::exception &error) { reported << QString::fromUtf8(error.what()); });
+    TFailingClose form;
+    form.show();
+    EXPECT_FALSE(form.close());
+    EXPECT_TRUE(form.isVisible());
+    QCloseEvent boxed;
+    QCoreApplication::sendEvent(form.windowHandle(), &boxed);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(reported, (QStringList{"Valoare invalida", "Valoare invalida"}));
+    form.failing = false;
+    EXPECT_TRUE(form.close());
+    SetApplicationOnException(previous);
 }
 
 TEST(FormModal, NestedModalFormsReturnTheirOwnResults) {

@@ -531,16 +531,22 @@ void TQuorMessageForm::EditFont(TPanel *panel, int index) {
     update();
 }
 
+// An input box has no message: the clipboard keeps what the user put there.
+void TQuorMessageForm::CopyMessage() const {
+    if (!CurrentMess.isEmpty())
+        QGuiApplication::clipboard()->setText(CurrentMess);
+}
+
 void TQuorMessageForm::DoMouse(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers, int, int) {
     if (Button == Qt::RightButton) {
-        QGuiApplication::clipboard()->setText(CurrentMess);
+        CopyMessage();
         if (ProgramSwitches().ColorPickLock)
             ClickDefaultButtons();
         return;
     }
     if (!IsLabel(Sender))
         return;
-    QGuiApplication::clipboard()->setText(CurrentMess);
+    CopyMessage();
     if (++Clickuri < 3)
         return;
     if (ButtonCount() < 2) {

@@ -204,8 +204,8 @@ public:
     // Double-click on TopPanel: the type's colour; on CaptPanel, MsgPanel, BottPanel: font 1,
     // 2, 3 through the font dialog.
     void DblClick(QObject *Sender);
-    // Right press: CurrentMess to the clipboard, and the default buttons clicked while
-    // ColorPickLock. Press on a label: CurrentMess to the clipboard; from the third such press
+    // Right press: CurrentMess (when not empty) to the clipboard, and the default buttons clicked
+    // while ColorPickLock. Press on a label: the same copy; from the third such press
     // the form closes with mrIgnore (fewer than two buttons) or clicks its default button.
     void DoMouse(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) override;
     // A right press anywhere answers the active message form as Return does.
@@ -225,6 +225,8 @@ public:
     int Tip = mtWarning;
 
 protected:
+    // CurrentMess to the clipboard, when there is one.
+    void CopyMessage() const;
     // The panels' double-clicks reach DblClick once the form shows.
     void DoShow() override;
     bool event(QEvent *event) override;

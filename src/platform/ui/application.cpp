@@ -2,6 +2,8 @@
 
 #include "platform/data/database_error.h"
 
+#include <QEvent>
+
 #include <utility>
 
 namespace {
@@ -35,6 +37,10 @@ bool TApplication::notify(QObject *receiver, QEvent *event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (std::exception &error) {
+        // A close whose handler failed did not decide to close: the window stays, and what it
+        // holds with it.
+        if (event->type() == QEvent::Close)
+            event->ignore();
         ApplicationHandleException(receiver, error);
     }
     return false;

@@ -2,7 +2,8 @@
 // The application object's exception event. Qt does not let an exception travel through
 // its event loop, so TApplication catches what an event handler lets escape and hands it to
 // the one program-wide handler (the data layer installs it at start). The silent EAbort
-// never reaches the handler. Without a handler the text goes to the Qt warning log.
+// never reaches the handler. Without a handler the text goes to the Qt warning log. A close
+// event whose handler raised is left ignored: the window stays open.
 
 #include <QApplication>
 #include <exception>

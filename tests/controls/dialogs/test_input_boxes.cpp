@@ -11,12 +11,14 @@
 #include "platform/rtl/format_settings.h"
 #include "platform/widgets/program_switches.h"
 
+#include <QClipboard>
 #include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -176,6 +178,27 @@ TEST_F(InputBoxes, TextBoxCarriesBase64BothWays) {
     EXPECT_EQ(boxes.Calls()[0].value, "vechi");
     EXPECT_TRUE(boxes.Calls()[0].password);
     EXPECT_EQ(value, EncodeBase64Text(QStringLiteral("nou")));
+}
+
+// A press on the text box's prompt copies no message (it has none): the clipboard keeps what
+// the user copied, and the box still answers what was typed.
+TEST_F(InputBoxes, APressOnThePromptLeavesTheClipboardAlone) {
+    QGuiApplication::clipboard()->setText(QStringLiteral("123"));
+    WhenShown<TQuorMessageForm>([](TQuorMessageForm *form) {
+        auto *prompt = form->findChild<QWidget *>(QStringLiteral("MsgLabel"));
+        auto *edit = form->findChild<QLineEdit *>(QStringLiteral("MsgEdit"));
+        auto *ok = form->findChild<TQuorNiceButton *>(QStringLiteral("BtnOK"));
+        ASSERT_TRUE(prompt && edit && ok);
+        QTest::mouseClick(prompt, Qt::LeftButton, {}, QPoint(3, 3));
+        EXPECT_EQ(form->Clickuri, 1) << "the press reached the form";
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("123"));
+        EXPECT_TRUE(form->isVisible());
+        edit->setText(QStringLiteral("cauta"));
+        ok->Click();
+    });
+    QString text;
+    EXPECT_TRUE(MessageInputText(QStringLiteral("Cautare"), QStringLiteral("Text cautat:"), text, false, false));
+    EXPECT_EQ(text, QStringLiteral("cauta"));
 }
 
 TEST_F(InputBoxes, IntegerBoxWindowFiltersKeysAndChecksTheEntry) {

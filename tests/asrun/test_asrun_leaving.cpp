@@ -1,0 +1,409 @@
+// The built program as an accountant leaves a window with something still typed: a value that
+// cannot be stored keeps the window open with every edit, by its "Esc" button as by the close
+// box; "Total coloana curenta" takes in what is typed; a drill-down's new row nobody typed into
+// is not saved. Each run is driven through the X server's mouse and keys.
+
+#include "asrun/drill_down.h"
+#include "asrun/driven_program.h"
+
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <X11/Xlib.h>
+
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+const QStringList kSaftArguments{QStringLiteral("3"), QStringLiteral("2024"), QStringLiteral("QRX_FIRMA"),
+                                 QStringLiteral("SAF")};
+const QString kMessage = QStringLiteral("MessageForm");
+
+bool DarkPixel(const QColor &c) { return c.red() < 110 && c.green() < 110 && c.blue() < 110; }
+// A cell the grid paints as holding nothing.
+bool NullCellPixel(const QColor &c) { return c.red() == 0xBE && c.green() == 0xC3 && c.blue() == 0xBE; }
+
+QMap<QString, QByteArray> PeriodTables(const QString &dataDir) {
+    QMap<QString, QByteArray> tables;
+    QDirIterator it(dataDir + QStringLiteral("/FIRMA/2024_03"), {QStringLiteral("SAF_*.FDS")}, QDir::Files);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly))
+            tables[it.fileName()] = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+    }
+    return tables;
+}
+
+// The stored rows of a period table whose `column` holds `value` (compared as numbers).
+int StoredRowsWith(const QString &dataDir, const char *table, const char *column, double value) {
+    const QByteArray file = QFile::encodeName(dataDir + QStringLiteral("/FIRMA/2024_03/") + QLatin1String(table));
+    int count = -1;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt *statement = nullptr;
+        const QByteArray sql = QByteArray("SELECT COUNT(*) FROM fds_rows WHERE CAST(") + column + " AS REAL) = ?";
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_bind_double(statement, 1, value) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+            count = sqlite3_column_int(statement, 0);
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return count;
+}
+
+// The close box of a window manager: WM_DELETE_WINDOW to the top-level window under the
+// point (hints and popups, which no manager decorates, left out).
+bool CloseBoxAt(const QPoint &point) {
+    Display *display = XOpenDisplay(TXServer::Instance().Display().toLatin1().constData());
+    if (!display)
+        return false;
+    Window root = DefaultRootWindow(display);
+    Window parent = 0;
+    Window *children = nullptr;
+    unsigned count = 0;
+    Window target = 0;
+    if (XQueryTree(display, root, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count; ++i) {  // bottom to top: the last one holding the point
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
+                !attributes.override_redirect &&
+                QRect(attributes.x, attributes.y, attributes.width, attributes.height).contains(point))
+                target = children[i];
+        }
+        XFree(children);
+    }
+    if (target) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = target;
+        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, target, False, NoEventMask, &event);
+        XFlush(display);
+    }
+    XCloseDisplay(display);
+    return target != 0;
+}
+
+enum class TLeave { EscButton, CloseBox };
+
+class AsRunLeaving : public ::testing::TestWithParam<TLeave> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(TXServer::Instance().Running()) << TXServer::Instance().Error().toStdString();
+    }
+
+    std::unique_ptr<TDrivenProgram> StartSaft() {
+        auto program = std::make_unique<TDrivenProgram>(QStringLiteral("saft-monthly"));
+        if (!program->Start(kSaftArguments) || !program->WaitForWidget(QStringLiteral("BClose"), 60000, kMain))
+            return nullptr;
+        return program;
+    }
+
+    TMappedWidget Shown(const TDrivenProgram &program, const QString &name, const QString &window) {
+        const std::optional<TMappedWidget> widget = program.WaitForWidget(name, 20000, window);
+        EXPECT_TRUE(widget) << name.toStdString() << " never showed in " << window.toStdString();
+        return widget.value_or(TMappedWidget{});
+    }
+
+    static void TypeText(const TDrivenProgram &program, const QString &text) {
+        for (const QChar ch : text)
+            ASSERT_TRUE(program.Key(ch == u',' ? QStringLiteral("comma") : QString(ch)));
+    }
+
+    // The window left as the parameter says: its "Esc" button, or the close box.
+    static void Leave(const TDrivenProgram &program, const TMappedWidget &escButton, const QPoint &inside) {
+        if (GetParam() == TLeave::EscButton)
+            ASSERT_TRUE(program.Click(escButton));
+        else
+            ASSERT_TRUE(CloseBoxAt(inside));
+    }
+
+    // The error of a value that cannot be stored, shown and answered with "OK".
+    void AnswerTheError(const TDrivenProgram &program) {
+        const TMappedWidget ok = Shown(program, QStringLiteral("BtnOk"), kMessage);
+        ASSERT_TRUE(program.Click(ok));
+        ASSERT_TRUE(program.WaitForGone(kMessage));
+    }
+
+    // The exit "Esc" and "Da" to its question about the modified tables.
+    void ExitSaving(TDrivenProgram &program) {
+        ASSERT_TRUE(program.Click(Shown(program, QStringLiteral("BClose"), kMain)));
+        ASSERT_TRUE(program.Click(Shown(program, QStringLiteral("BtnDa"), kMessage)));
+        if (const auto done = program.WaitForWidget(QStringLiteral("BtnOk"), 20000, kMessage))
+            program.Click(*done);
+        EXPECT_EQ(program.WaitForExit(), std::optional<int>(0)) << program.Output().toStdString();
+    }
+};
+
+std::string WayName(const ::testing::TestParamInfo<TLeave> &info) {
+    return info.param == TLeave::EscButton ? "EscButton" : "CloseBox";
+}
+
+// On "01.CONTURI": 7 typed into the second account's empty closing credit balance and totalled
+// while still typed, then `1,2,3` typed over the first one's; leaving the window says why it
+// cannot store that and stays, with both rows. Esc puts the cell back, and the exit asks and
+// saves the 7.
+TEST_P(AsRunLeaving, AnAmountThatIsNoNumberKeepsTheMainWindowOpenWithItsEdits) {
+    std::unique_ptr<TDrivenProgram> program = StartSaft();
+    ASSERT_TRUE(program);
+    const QString data = program->DataDir();
+    ASSERT_EQ(StoredRowsWith(data, "SAF_ACCOUNT.FDS", "CLOSINGCREDITBALANCE", 7), 0);
+    const TMappedWidget tree = Shown(*program, QStringLiteral("Tree"), kMain);
+    ASSERT_TRUE(program->ClickAt(tree.Rect.topLeft() + QPoint(60, 9)));
+    for (const char *key : {"Down", "Down", "Right", "Down"})
+        ASSERT_TRUE(program->Key(QString::fromLatin1(key)));
+    const TMappedWidget grid = Shown(*program, QStringLiteral("Grid_ACCOUNT"), kMain);
+    const QString editor = QStringLiteral("Inplace_Grid_ACCOUNT");
+    // A row's key cell, then End: its last column, "Closingcreditbalance".
+    const auto lastCell = [&](int rowTop, int x) {
+        EXPECT_TRUE(program->ClickAt(grid.Rect.topLeft() + QPoint(x, rowTop)));
+        EXPECT_TRUE(program->Key(QStringLiteral("End")));
+        std::optional<TMappedWidget> found;
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                found = program->WaitForWidget(editor, 0, kMain);
+                return found && found->Rect.left() > grid.Rect.center().x() &&
+                       std::abs(found->Rect.center().y() - (grid.Rect.top() + rowTop)) < 8;
+            },
+            20000));
+    };
+
+    // The column's total, then its total with 7 typed (the key cell clicked elsewhere each
+    // time: two clicks at one point would be a double click).
+    const TMappedWidget total = Shown(*program, QStringLiteral("BTotal"), kMain);
+    const QRect caption = total.Rect.adjusted(6, 6, -6, -6);
+    const QPoint away = grid.Rect.center() + QPoint(0, 60);
+    lastCell(43, 40);
+    const QImage unknown = program->Screenshot(QStringLiteral("leave-main-before-total"));
+    ASSERT_TRUE(program->Click(total));
+    ASSERT_TRUE(program->MoveTo(away));
+    const QImage sums = program->ScreenshotWhen(QStringLiteral("leave-main-total"), [&](const QImage &screen) {
+        return Differences(unknown, screen, caption) > 5;
+    });
+    lastCell(43, 60);
+    TypeText(*program, QStringLiteral("7"));
+    ASSERT_TRUE(program->Click(total));
+    ASSERT_TRUE(program->MoveTo(away));
+    const QImage typed = program->ScreenshotWhen(QStringLiteral("leave-main-total-typed"), [&](const QImage &screen) {
+        return Differences(sums, screen, caption) > 5;
+    });
+    EXPECT_GT(Differences(sums, typed, caption), 5) << "the total left out the amount being typed";
+
+    lastCell(26, 50);
+    TypeText(*program, QStringLiteral("1,2,3"));
+    Leave(*program, Shown(*program, QStringLiteral("BClose"), kMain), grid.Rect.center());
+    AnswerTheError(*program);
+    ASSERT_TRUE(program->Running()) << "the window closed";
+    EXPECT_EQ(program->WindowCount(kMessage), 0) << "asked before the cell was stored";
+
+    ASSERT_TRUE(program->Key(QStringLiteral("Escape")));
+    ExitSaving(*program);
+    EXPECT_EQ(StoredRowsWith(data, "SAF_ACCOUNT.FDS", "CLOSINGCREDITBALANCE", 7), 1);
+    EXPECT_EQ(StoredRowsWith(data, "SAF_ACCOUNT.FDS", "CLOSINGCREDITBALANCE", 70000), 1);
+}
+
+// In the first journal's transactions window (maximized): 7 typed into the first one's period
+// changes the total taken while it is typed; then `45.13.2024` typed as its date, leaving the
+// window says why and stays. Esc puts the date back; the windows close and the exit saves the 7.
+TEST_P(AsRunLeaving, ADateThatIsNoDateKeepsTheDrillDownOpen) {
+    std::unique_ptr<TDrivenProgram> program = StartSaft();
+    ASSERT_TRUE(program);
+    const QString data = program->DataDir();
+    ASSERT_EQ(StoredRowsWith(data, "SAF_TRANSACTION.FDS", "PERIOD", 7), 0);
+    const QList<TMappedWidget> levels = DrillDownToFirstLines(*program, Shown(*program, QStringLiteral("Tree"), kMain));
+    ASSERT_EQ(levels.size(), 3);
+    ASSERT_TRUE(program->Key(QStringLiteral("Escape")));
+    ASSERT_TRUE(WaitUntil([&] { return program->WindowCount(kDetail) == 2; }, 20000));
+
+    // Maximized, the transactions window stands apart from the journals behind it.
+    TMappedWidget grid = levels[1];
+    const auto wideGrid = [&] {
+        for (const TMappedWidget &widget : program->Widgets())
+            if (widget.Name == QLatin1String("Grid") && widget.Window == kDetail && widget.Rect.width() > 1100) {
+                grid = widget;
+                return true;
+            }
+        return false;
+    };
+    const std::optional<TMappedWidget> maximize = InDetail(*program, QStringLiteral("BMAx"), 1, 2);
+    ASSERT_TRUE(maximize);
+    bool wide = false;
+    for (int click = 0; click < 4 && !wide; ++click) {
+        ASSERT_TRUE(program->Click(*maximize));
+        wide = WaitUntil(wideGrid, 5000);
+    }
+    ASSERT_TRUE(wide);
+    const auto below = [&](const char *name) {
+        TMappedWidget found;
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                for (const TMappedWidget &widget : program->Widgets())
+                    if (widget.Name == QLatin1String(name) && widget.Window == kDetail &&
+                        widget.Rect.top() > grid.Rect.bottom())
+                        found = widget;
+                return !found.Rect.isEmpty();
+            },
+            20000));
+        return found;
+    };
+    const TMappedWidget total = below("BTotal");
+    const QRect caption = total.Rect.adjusted(6, 6, -6, -6);
+    const auto editorLeft = [&] {
+        int left = -1;
+        for (const TMappedWidget &widget : program->Widgets())
+            if (widget.Name == QLatin1String("Inplace_Grid") && widget.Window == kDetail &&
+                grid.Rect.contains(widget.Rect.center()) && widget.Rect.top() < grid.Rect.top() + 40)
+                left = widget.Rect.left();
+        return left;
+    };
+    // The first transaction's "Code" (read-only: no editor), then `steps` columns right. The
+    // grid may stand scrolled right: a cell of the row, Home, then "Code" at the left.
+    const auto column = [&](int steps) {
+        EXPECT_TRUE(program->ClickAt(grid.Rect.topLeft() + QPoint(160, 26)));
+        EXPECT_TRUE(program->Key(QStringLiteral("Home")));
+        EXPECT_TRUE(WaitUntil([&] { return editorLeft() < 0; }, 20000));
+        EXPECT_TRUE(program->ClickAt(grid.Rect.topLeft() + QPoint(50, 26)));
+        EXPECT_TRUE(WaitUntil([&] { return editorLeft() < 0; }, 20000));
+        for (int step = 0; step < steps; ++step) {
+            const int from = editorLeft();
+            EXPECT_TRUE(program->Key(QStringLiteral("Right")));
+            EXPECT_TRUE(WaitUntil([&] { return editorLeft() > from; }, 20000)) << step;
+        }
+    };
+    const QPoint away = grid.Rect.center() + QPoint(0, 200);
+
+    // "Period", three columns right of "Code": its total, then its total with 7 typed.
+    column(3);
+    const QImage unknown = program->Screenshot(QStringLiteral("leave-detail-before-total"));
+    ASSERT_TRUE(program->Click(total));
+    ASSERT_TRUE(program->MoveTo(away));
+    const QImage periods = program->ScreenshotWhen(QStringLiteral("leave-detail-total"), [&](const QImage &screen) {
+        return Differences(unknown, screen, caption) > 5;
+    });
+    column(3);
+    TypeText(*program, QStringLiteral("7"));
+    ASSERT_TRUE(program->Click(total));
+    ASSERT_TRUE(program->MoveTo(away));
+    const QImage typed = program->ScreenshotWhen(QStringLiteral("leave-detail-total-typed"), [&](const QImage &screen) {
+        return Differences(periods, screen, caption) > 5;
+    });
+    EXPECT_GT(Differences(periods, typed, caption), 5) << "the total left out the period being typed";
+
+    // "Transactiondate", five columns right; the edit mask puts in the dots.
+    column(5);
+    TypeText(*program, QStringLiteral("45132024"));
+    // The maximized window's "Esc": the one furthest right.
+    TMappedWidget escButton;
+    for (const TMappedWidget &widget : program->Widgets())
+        if (widget.Name == QLatin1String("BClose") && widget.Window == kDetail &&
+            widget.Rect.right() > escButton.Rect.right())
+            escButton = widget;
+    ASSERT_GT(escButton.Rect.right(), grid.Rect.center().x());
+    Leave(*program, escButton, grid.Rect.center());
+    AnswerTheError(*program);
+    EXPECT_EQ(program->WindowCount(kDetail), 2) << "the drill-down closed";
+
+    ASSERT_TRUE(program->Key(QStringLiteral("Escape")));  // the date put back
+    for (int level = 2; level > 0; --level) {
+        ASSERT_TRUE(program->Key(QStringLiteral("Escape")));
+        ASSERT_TRUE(WaitUntil([&] { return program->WindowCount(kDetail) == level - 1; }, 20000));
+    }
+    ExitSaving(*program);
+    EXPECT_EQ(StoredRowsWith(data, "SAF_TRANSACTION.FDS", "PERIOD", 7), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(ByEachWay, AsRunLeaving, ::testing::Values(TLeave::EscButton, TLeave::CloseBox), WayName);
+
+// "+" in the journals' drill-down, then "Salveaza modificari tabela curenta": the new row holds
+// only its key and its master's, so nothing is saved (a "Da", were it asked, is given), the
+// window and the exit ask nothing more, and no table file changed.
+TEST(AsRunDrillDownSave, ANewRowNobodyTypedIntoIsNotSaved) {
+    ASSERT_TRUE(TXServer::Instance().Running()) << TXServer::Instance().Error().toStdString();
+    TDrivenProgram program(QStringLiteral("saft-monthly"));
+    ASSERT_TRUE(program.Start(kSaftArguments));
+    ASSERT_TRUE(program.WaitForWidget(QStringLiteral("BClose"), 60000, kMain));
+    const QMap<QString, QByteArray> before = PeriodTables(program.DataDir());
+    ASSERT_FALSE(before.isEmpty());
+
+    const std::optional<TMappedWidget> tree = program.WaitForWidget(QStringLiteral("Tree"), 20000, kMain);
+    ASSERT_TRUE(tree);
+    ASSERT_TRUE(program.ClickAt(tree->Rect.topLeft() + QPoint(60, 9)));
+    for (int node = 0; node < 3; ++node)
+        ASSERT_TRUE(program.Key(QStringLiteral("Down")));
+    const std::optional<TMappedWidget> ledger = program.WaitForWidget(QStringLiteral("Grid_GENERALLEDGERENTRIES"), 20000, kMain);
+    ASSERT_TRUE(ledger);
+    const std::optional<TMappedWidget> lookup =
+        EditFirstRowAfter(program, *ledger, QStringLiteral("Inplace_Grid_GENERALLEDGERENTRIES"), kMain, 4);
+    ASSERT_TRUE(lookup);
+    ASSERT_TRUE(program.Click(*lookup));
+    ASSERT_TRUE(WaitUntil([&] { return program.WindowCount(kDetail) == 1; }, 20000));
+    const std::optional<TMappedWidget> grid = program.WaitForWidget(QStringLiteral("Grid"), 20000, kDetail);
+    const std::optional<TMappedWidget> add = program.WaitForWidget(QStringLiteral("bAdd"), 20000, kDetail);
+    const std::optional<TMappedWidget> save = program.WaitForWidget(QStringLiteral("BSave"), 20000, kDetail);
+    const std::optional<TMappedWidget> close = program.WaitForWidget(QStringLiteral("BClose"), 20000, kDetail);
+    ASSERT_TRUE(grid && add && save && close);
+
+    int lastNulls = -1;
+    const QImage shown = program.ScreenshotWhen(QStringLiteral("drill-save-before"), [&](const QImage &screen) {
+        const int nulls = CountPixels(screen, grid->Rect, NullCellPixel);
+        const bool still = nulls == lastNulls;
+        lastNulls = nulls;
+        return still && CountPixels(screen, grid->Rect, DarkPixel) > 100;
+    });
+    const int nullsBefore = CountPixels(shown, grid->Rect, NullCellPixel);
+    ASSERT_TRUE(program.Click(*add));
+    const QImage added = program.ScreenshotWhen(QStringLiteral("drill-save-added"), [&](const QImage &screen) {
+        return CountPixels(screen, grid->Rect, NullCellPixel) > nullsBefore + 100;
+    });
+    ASSERT_GT(CountPixels(added, grid->Rect, NullCellPixel), nullsBefore + 100) << "no empty new row shows";
+
+    ASSERT_TRUE(program.Click(*save));
+    // Either the question, or the empty row gone.
+    std::optional<TMappedWidget> yes;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            yes = program.WaitForWidget(QStringLiteral("BtnDa"), 0, kMessage);
+            return yes || CountPixels(program.Screenshot(QStringLiteral("drill-save-saved")), grid->Rect, NullCellPixel) <=
+                              nullsBefore;
+        },
+        20000));
+    if (yes) {
+        ADD_FAILURE() << "the save asked about a row nobody typed into";
+        ASSERT_TRUE(program.Click(*yes));
+        ASSERT_TRUE(program.WaitForGone(kMessage));
+    }
+    ASSERT_TRUE(program.Click(*close));
+    ASSERT_TRUE(WaitUntil([&] { return program.WindowCount(kDetail) == 0; }, 20000));
+
+    const std::optional<TMappedWidget> exit = program.WaitForWidget(QStringLiteral("BClose"), 20000, kMain);
+    ASSERT_TRUE(exit);
+    ASSERT_TRUE(program.Click(*exit));
+    std::optional<TMappedWidget> asked;
+    std::optional<int> exited;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            asked = program.WaitForWidget(QStringLiteral("BtnNu"), 0, kMessage);
+            if (!asked)
+                exited = program.WaitForExit(100);
+            return asked || exited;
+        },
+        20000));
+    if (asked) {
+        ADD_FAILURE() << "the exit asked about tables nobody touched";
+        ASSERT_TRUE(program.Click(*asked));
+        exited = program.WaitForExit();
+    }
+    EXPECT_EQ(exited, std::optional<int>(0)) << program.Output().toStdString();
+    EXPECT_EQ(PeriodTables(program.DataDir()), before);
+}
+
+}  // namespace
