@@ -251,8 +251,15 @@ void TQuorDBTable::AddFieldsFromEvent() {
     }
 }
 
-void TQuorDBTable::Close() {
+void TQuorDBTable::InternalClose() {
+    // After the before-close event: a master's details close with it.
     DoBeforeNetClose();
+    TQuorDBSQLTable::InternalClose();
+}
+
+void TQuorDBTable::Close() {
+    if (!Active())
+        DoBeforeNetClose();  // details left open under a closed master close all the same
     TQuorDBSQLTable::Close();
     if (TQuorSQLConnection *connection = Connection()) {
         const QString prefix = connection->Admin() + u'.';

@@ -548,7 +548,19 @@ TEST_F(PgTest, PgAuditRowsLeaveTheLogOnlyAfterTheServerTookThem) {
     EXPECT_EQ(log.RecordCount(), 2);  // the server refused: nothing lost
     ASSERT_TRUE(db_->Exec(QStringLiteral("ALTER TABLE s1.pass_modif_x RENAME TO pass_modif")));
 
-    NotifyModif(QStringLiteral("TMP_PARTENERI"), 77);
+    ShowModifSQL() = true;
+    {
+        TScriptedMessageDlg shown({mrOk});
+        NotifyModif(QStringLiteral("TMP_PARTENERI"), 77);
+        ShowModifSQL() = false;
+        ASSERT_EQ(shown.Calls().size(), 1) << "the whole block at once";
+        const QString block = shown.Calls()[0].text;
+        EXPECT_EQ(S(shown.Calls()[0].caption), "NotifyModif POST!");
+        EXPECT_TRUE(block.startsWith(QStringLiteral("BEGIN\r")));
+        EXPECT_TRUE(block.endsWith(QStringLiteral("END;")));
+        EXPECT_TRUE(block.contains(QStringLiteral(",5,77,'PARTENERI','DEN_PART','O''Neil','x''); DROP TABLE pass_modif; --','[?]motiv');\r")))
+            << S(block);
+    }
     ASSERT_EQ(log.RecordCount(), 1);
     EXPECT_EQ(S(log.FieldByName(QStringLiteral("TABELA"))->AsString()), "ALTA");
     const TTableData rows = c->Query(QStringLiteral("SELECT codmaster, tablename, oldvalue, newvalue, explic FROM pass_modif"));
