@@ -251,15 +251,8 @@ void TQuorDBTable::AddFieldsFromEvent() {
     }
 }
 
-void TQuorDBTable::InternalClose() {
-    // After the before-close event: a master's details close with it.
-    DoBeforeNetClose();
-    TQuorDBSQLTable::InternalClose();
-}
-
 void TQuorDBTable::Close() {
-    if (!Active())
-        DoBeforeNetClose();  // details left open under a closed master close all the same
+    DoBeforeNetClose();
     TQuorDBSQLTable::Close();
     if (TQuorSQLConnection *connection = Connection()) {
         const QString prefix = connection->Admin() + u'.';

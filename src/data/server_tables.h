@@ -201,7 +201,6 @@ protected:
     virtual void BeforeLoad() {}
     virtual void AfterLoad() {}
     virtual void DoBeforeNetClose() {}
-    void InternalClose() override;
     bool ApplyChange(const TChangeEntry &change) override;
     // A table whose protocol is closed refuses data-set operations ("NetDatasetClosed").
     void CheckActive() const override;

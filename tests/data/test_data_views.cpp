@@ -597,15 +597,16 @@ TEST_F(PgDataViewTest, PgDataConnectionHoldsAPlainViewAndGivesItBackWithItsModul
     TFDMemTable plain;
     connection.SetDataSet(&plain);
     EXPECT_EQ(connection.Props(), nullptr);
+    EXPECT_EQ(connection.LookupDataSet(), nullptr);
+    EXPECT_FALSE(connection.SetToPos(QChar(13), 1));
     const std::unique_ptr<TDataSet> detailedView(detailed->GetView(1));
     connection.SetDataSet(detailedView.get());
     EXPECT_EQ(connection.Props(), GetDataViewProps(detailedView.get()));
     EXPECT_NE(connection.Props(), nullptr);
+    EXPECT_EQ(connection.LookupDataSet(), detailedView.get());
     connection.SetDataSet(nullptr);
     EXPECT_EQ(connection.DataSet(), nullptr);
     EXPECT_EQ(connection.Module(), nullptr);
-    EXPECT_EQ(connection.LookupDataSet(), nullptr);
-    EXPECT_FALSE(connection.SetToPos(QChar(13), 1));
 
     // Loaded raises OnConnect only with AutoConnect; its handler takes a use of the module.
     int connects = 0;

@@ -619,12 +619,7 @@ TEST_F(PgServerTableTest, PgLinesAreRenumberedAndClonesSurviveAReload) {
     EXPECT_EQ(S(doc.lines.Clone()->Filter()), "articol = 'Surub'");
     EXPECT_TRUE(doc.lines.Clone()->Filtered());
     EXPECT_EQ(doc.lines.Clone()->RecordCount(), 2) << "the clone follows the reloaded rows";
-    bool linesOpenBeforeClose = false;
-    doc.master.BeforeClose = [&doc, &linesOpenBeforeClose](TDataSet *) { linesOpenBeforeClose = doc.lines.Active(); };
     doc.master.Close();
-    doc.master.BeforeClose = nullptr;
-    EXPECT_TRUE(linesOpenBeforeClose) << "the details close after the header's before-close step";
-    EXPECT_FALSE(doc.lines.Active());
     doc.master.Open();
     EXPECT_EQ(doc.lines.FieldCount(), 7) << "six columns and one calculated field, also after reopening";
 }

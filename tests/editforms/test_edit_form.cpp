@@ -506,16 +506,16 @@ TEST_F(EditFormTest, TraceWindowRestartsOnceOnTheFirstActivationThatFindsItOpen)
 
     ShowMsgHolder();
     const QPointer<TMsgHolder> opened = MsgHolderWindow();
-    ASSERT_TRUE(opened && MsgHolderOpen());
+    ASSERT_TRUE(!opened.isNull() && MsgHolderOpen());
     SendActivate(exempt.get());
-    EXPECT_TRUE(opened) << "a form tagged -555 never restarts it";
+    EXPECT_FALSE(opened.isNull()) << "a form tagged -555 never restarts it";
     SendActivate(form.get());
-    EXPECT_FALSE(opened) << "restarted as a new window";
+    EXPECT_TRUE(opened.isNull()) << "restarted as a new window";
     EXPECT_TRUE(form->MsgHolderActivated);
     const QPointer<TMsgHolder> restarted = MsgHolderWindow();
-    ASSERT_TRUE(restarted && MsgHolderOpen());
+    ASSERT_TRUE(!restarted.isNull() && MsgHolderOpen());
     SendActivate(form.get());
-    EXPECT_TRUE(restarted) << "only once per form";
+    EXPECT_FALSE(restarted.isNull()) << "only once per form";
 
     HideMsgHolder();
     delete MsgHolderWindow();

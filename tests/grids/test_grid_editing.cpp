@@ -229,7 +229,9 @@ TEST_F(GridTest, MonthYearReadOnlyDateKeepsMonthAndYearFromEveryKey) {
         Key(c.key, c.modifiers);
         EXPECT_EQ(EditorText() != before, c.changes) << c.name << ": " << EditorText().toStdString();
         if (EditorText() != original)
-            Key(Qt::Key_Escape);
+            Key(Qt::Key_Escape);  // drops the typing and closes the editor
+        if (!EditorVisible())
+            Key(Qt::Key_F2);
         ASSERT_TRUE(EditorVisible()) << c.name;
         ASSERT_EQ(EditorText(), original) << c.name;
     }

@@ -36,8 +36,7 @@ TModalResult QuorMessageDlg(const QString &Msg, const QString &Caption, TMsgDlgT
                             TMsgDlgBtn DefaultButton, TMsgDlgButtons Buttons);
 
 // The platform's plain message box (no markup, no title, one OK button): the message-dialog
-// hook answers when set, else a standard message box shows the text (restricted mode does not
-// silence it; an unattended run shows nothing).
+// hook answers when set, else a standard message box shows the text.
 void ShowPlainMessage(const QString &Text);
 
 // Routes core's QuorMessageDlgCall to QuorMessageDlg (the start-up calls it once).

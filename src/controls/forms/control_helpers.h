@@ -177,8 +177,7 @@ void SetParentFont(QWidget *control, bool value);
 bool AskYesNo(const QString &Text);
 // The message dialog as an error with a single Cancel button.
 void ShowErrorBox(const QString &Text);
-// The platform's plain message box (shown in restricted mode too), then the silent abort that
-// ends the current event without a further message.
+// A plain message box, then the silent abort that ends the current event without a message.
 [[noreturn]] void ShowMessageAndAbort(const QString &Text);
 // Announcements of long steps; nothing shows them.
 void ShowStatusText(const QString &Text);
