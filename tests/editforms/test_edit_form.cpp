@@ -501,6 +501,8 @@ TEST_F(EditFormTest, TraceWindowRestartsOnceOnTheFirstActivationThatFindsItOpen)
     ProgramSwitches().InteractiveMode = true;
     auto form = MakeForm(QStringLiteral("FrmTrace"));
     auto exempt = MakeForm(QStringLiteral("FrmFaraTrace"), NoTraceRestartFormTag);
+    form->show();
+    exempt->show();
     SendActivate(form.get());  // the trace window is still closed
     EXPECT_FALSE(form->MsgHolderActivated);
 
