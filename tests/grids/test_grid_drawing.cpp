@@ -87,6 +87,19 @@ TEST_F(GridDrawingTest, AreaBelowTheRowsTakesTheGridColourOrWithALogoTheFormsCol
     ClearProgramDirOverride();
     const QImage shot = Shot();
     EXPECT_EQ(QColor(shot.pixel(below)), formColor) << "with a logo, the form's colour";
+    {
+        // Behind a widget that is neither a form nor a panel the grid keeps its own colour.
+        auto *holder = new QWidget(window.get());
+        holder->setGeometry(grid->geometry());
+        grid->setParent(holder);
+        grid->move(0, 0);
+        holder->show();
+        grid->show();
+        EXPECT_EQ(QColor(Shot().pixel(below)), gridColor) << "with a logo, in a plain widget";
+        grid->setParent(window.get());
+        grid->show();
+        delete holder;
+    }
     // The picture sits at the top of the logo, whose foot is the area's: 20 pixels above it.
     int redRows = 0;
     for (int y = below.y(); y < grid->viewport()->height(); ++y)
