@@ -17,8 +17,13 @@ TQuorDBDataConnection::~TQuorDBDataConnection() {
 void TQuorDBDataConnection::SetDataSet(TDataSet *value) {
     TQuorDBDataViewProps *props = GetDataViewProps(value);
     TQuorDBDataViewInfo *info = props ? props->Info() : nullptr;
-    if (!info || info->Detailed || value == DataSet())
+    if (!info || value == DataSet())
         return;
+    // A detailed view is described, not held: the data set and the module stay as they are.
+    if (info->Detailed) {
+        FProps = props;
+        return;
+    }
     // The view held until now would be left behind with its module's use.
     if (attached_)
         ReleaseDataConnection();

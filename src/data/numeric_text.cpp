@@ -138,3 +138,5 @@ QString CellCommitErrorText(const TField *field, const QString &typedText, const
     }
     return QStringLiteral("Valoarea depaseste precizia coloanei");
 }
+
+void IntToShortStr(qint32 value, QString &text) { text = QString::number(value); }

@@ -34,6 +34,10 @@ QString NumericTextMessage(TNumericTextProblem problem, const QString &text, int
 // Prepares `text` for the field (see above); raises ENumericTextError after clearing it.
 void ValidateNumericText(const TField *field, QString &text);
 
+// The value in decimal, in place of what `text` held: at most 11 characters, which every
+// 32-bit value fits (sign included).
+void IntToShortStr(qint32 value, QString &text);
+
 // The message a failed commit of a cell shows, or an empty text when none is shown: a date
 // field "Data este eronata !!"; an exact-decimal field what was wrong with the typed text
 // (the error when it is an ENumericTextError, else the typed text examined again); a whole or

@@ -132,6 +132,11 @@ void NotifyModif(const QString &table, int masterCode) {
                                        "oldvalue,newvalue,explic)\rValues (") +
                         SQLNowExpr() + QStringLiteral(", :PERS, :CODE, :TABLENAME, :FIELDNAME, :OLDVALUE, :NEWVALUE, :EXPLIC)");
     std::vector<TBookmark> written;
+    // What ShowModifSQL shows: the whole block, with its values written out.
+    const auto quoted = [](const QString &value) {
+        return u'\'' + QString(value).replace(QStringLiteral("'"), QStringLiteral("''")) + u'\'';
+    };
+    QString block = QStringLiteral("BEGIN\r");
     try {
         if (!connection)
             DatabaseError(QStringLiteral("DBConnection not initialized!"));
@@ -149,12 +154,21 @@ void NotifyModif(const QString &table, int masterCode) {
                     {QStringLiteral("NEWVALUE"), log->Fields(4)->AsString()},
                     {QStringLiteral("EXPLIC"), u'[' + CurrentUserName() + u']' + log->Fields(5)->AsString()},
                 };
-                if (ShowModifSQL())
-                    QuorMessageDlgCall(sql, QStringLiteral("NotifyModif POST!"), mtInformation, mbOK);
+                block += QStringLiteral("Insert into Pass_MODIF (datamodif,persmodif,codmaster,tablename,fieldname,"
+                                        "oldvalue,newvalue,explic)\rValues (") +
+                         SQLNowExpr() + QStringLiteral(", ") + log->Fields(0)->AsString() + u',' +
+                         QString::number(masterCode) + QStringLiteral(",'") + name + QStringLiteral("','") +
+                         log->Fields(2)->AsString() + QStringLiteral("',") + quoted(log->Fields(3)->AsString()) +
+                         u',' + quoted(log->Fields(4)->AsString()) + u',' +
+                         quoted(u'[' + CurrentUserName() + u']' + log->Fields(5)->AsString()) +
+                         QStringLiteral(");\r");
                 connection->ExecuteDirect(sql, true, params);
                 written.push_back(log->GetBookmark());
             }
             connection->Executor().Commit();
+            block += ProgramSwitches().PostgreSQLMode ? QStringLiteral(" END;") : QStringLiteral("Commit; END;");
+            if (ShowModifSQL())
+                QuorMessageDlgCall(block, QStringLiteral("NotifyModif POST!"), mtInformation, mbOK);
         } catch (...) {
             connection->Executor().Rollback();
             throw;

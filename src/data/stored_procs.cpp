@@ -124,8 +124,6 @@ void TQuorDBStoredProc::ExecProc() {
         ExecProcOnThread();
     else
         Run();
-    if (!params_.empty() && params_.front().Name == u"RESULT")
-        TraceSQLTime(QStringLiteral("RESULT = ") + ValueText(params_.front().Value));
 }
 
 void TQuorDBStoredProc::ExecProcOnThread() {
@@ -163,6 +161,9 @@ bool TQuorDBStoredProc::FetchTableData(TTableData &data) {
     Prepare();
     TraceCall();
     data = ActiveConnection().Executor().CallProc(procName_, params_);
+    TraceSQLTime(!params_.empty() && params_.front().Name == u"RESULT"
+                     ? QStringLiteral("RESULT = ") + ValueText(params_.front().Value)
+                     : QString());
     if (data.fields.empty()) {
         // A procedure without rows opens as one row of its output parameters.
         TRow row;

@@ -380,13 +380,13 @@ TQuorDBNetState TQuorDBEditForm::NetState() const {
 // --- Activation and the caption's double click ------------------------------------------------
 
 bool TQuorDBEditForm::event(QEvent *event) {
-    const bool firstActivation = event->type() == QEvent::WindowActivate && !Activated;
     const bool result = TQuorKeptForm::event(event);
     if (event->type() == QEvent::WindowActivate) {
         SetCommonInfo();
         if (!Designing())
             Activate();
-        if (firstActivation && !MsgHolderActivated && ProgramSwitches().InteractiveMode &&
+        // Once per form, on the first activation that finds the trace window open.
+        if (!MsgHolderActivated && ProgramSwitches().InteractiveMode &&
             ComponentTag(this) != NoTraceRestartFormTag && MsgHolderOpen()) {
             MsgHolderActivated = true;
             RestartMsgHolder();

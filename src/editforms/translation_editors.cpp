@@ -400,7 +400,7 @@ void TFrmTradGrid::Prepare() {
         if (quorTo)
             quorTo->SetDynamicWidth(true);
     }
-    resize(GridOrig->width() + 2 * (width() - contentsRect().width()) / 2 + 24, height());
+    resize(GridOrig->width() + 2 * BorderWidth(), height());
     for (int row = 0; row < 2; ++row)
         CD->AppendRecord(std::vector<TValue>(static_cast<std::size_t>(count), TValue(QString())));
     for (int row = 0; row < 4; ++row)

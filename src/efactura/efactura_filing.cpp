@@ -2,6 +2,7 @@
 #include "efactura/service_client.h"
 #include "efactura/ubl_names.h"
 
+#include "controls/dialogs/message_dlg.h"
 #include "core/message_call.h"
 #include "decl/config_tables.h"
 #include "decl/filing_kinds.h"
@@ -68,7 +69,7 @@ void IndexTable(TFDMemTable &table, const TEFTableDef &def) {
 }
 
 [[noreturn]] void StopOnOldData() {
-    QuorMessageDlgCall(EFactOldDataMessage(), QString(), mtWarning, mbOK, mbOK);
+    ShowPlainMessage(EFactOldDataMessage());
     throw EFilingStop(EFactOldDataMessage());
 }
 

@@ -207,7 +207,7 @@ void TQuorDBCustomGrid::SetSiglaName(const QString &value) {
 
 QColor TQuorDBCustomGrid::LogoBackground() const {
     // A form or a panel behind the grid lends its colour to the area under the rows.
-    if (QWidget *parent = parentWidget())
+    if (QWidget *parent = parentWidget(); IsPanelOrForm(parent))
         return parent->palette().color(QPalette::Window);
     return Color();
 }

@@ -438,9 +438,8 @@ void TQuorDBCustomGrid::Paint() {
     }
     lineCells_.clear();
 
-    // The logo in the empty area below the rows.
-    if (logo_.isNull())
-        return;
+    // The empty area below the rows: the grid's colour, or with a logo its background and
+    // the logo.
     int rowsBottom = 0;
     int columnsRight = 0;
     for (int row = 0; row < RowCount(); ++row) {
@@ -457,6 +456,10 @@ void TQuorDBCustomGrid::Paint() {
     if (rowsBottom >= height || columnsRight <= 0)
         return;
     const QRect area(0, rowsBottom, columnsRight, height - rowsBottom);
+    if (logo_.isNull()) {
+        painter.fillRect(area, Color());
+        return;
+    }
     painter.fillRect(area, LogoBackground());
     const int x = logo_.width() < area.width() ? (area.width() - logo_.width()) / 2 : 0;
     const int y = logo_.height() <= area.height() ? area.bottom() + 1 - logo_.height() : area.top();

@@ -84,6 +84,18 @@ bool TQuorDBGridInplaceEdit::IsDateField(const TField *field) const {
     return type == TFieldType::ftDate || type == TFieldType::ftDateTime || type == TFieldType::ftTimeStamp;
 }
 
+bool TQuorDBGridInplaceEdit::MonthYearLocked() const {
+    TQuorDBColumn *column = Column();
+    TField *field = column ? column->Field() : nullptr;
+    if (!field || !IsDateField(field) || !column->MonthYearReadOnly())
+        return false;
+    const int caret = cursorPosition();
+    if (caret >= 2 && caret <= 10)
+        return true;
+    const int start = SelStart();
+    return SelLength() > 0 && start < 10 && start + SelLength() > 2;
+}
+
 // ---------------------------------------------------------------- contents and painting
 
 void TQuorDBGridInplaceEdit::UpdateContents() {
@@ -412,6 +424,12 @@ void TQuorDBGridInplaceEdit::KeyDown(int &Key, TShiftState Shift) {
         toGrid();
         return;
     }
+    // Delete, Shift+Delete (cut) and Shift+Insert (paste) would change the locked month or year.
+    if (((Key == VK_DELETE && !(Shift & ssCtrl)) || (Key == VK_INSERT && Shift == TShiftState(ssShift))) &&
+        MonthYearLocked()) {
+        Key = 0;
+        return;
+    }
     if (Key == VK_RETURN && Shift == TShiftState(ssCtrl) && EditStyle() == TEditStyle::esEllipsis) {
         DoEditButtonClick();
         DiscardKeyChar();
@@ -445,12 +463,11 @@ void TQuorDBGridInplaceEdit::KeyPress(QChar &Key) {
             }
         }
     }
-    if (field && IsDateField(field) && column->MonthYearReadOnly()) {
-        const int caret = cursorPosition();
-        if (caret >= 2 && caret <= 10 && Key.unicode() >= 32) {
-            Key = QChar();
-            return;
-        }
+    // Typing, Backspace and Ctrl+V, Ctrl+X, Ctrl+Z (as characters) would change them too.
+    const char16_t code = Key.unicode();
+    if ((code >= 32 || code == 8 || code == 22 || code == 24 || code == 26) && MonthYearLocked()) {
+        Key = QChar();
+        return;
     }
     if (field && IsFloatOrFmtBcd(field) && (Key == u'*' || Key == u'/' || Key == u'(' || Key == u')')) {
         // The arithmetic's operators and parentheses pass the field's character check.

@@ -52,6 +52,9 @@ private:
     bool IsFloatOrBcd(const TField *field) const;
     bool IsFloatOrFmtBcd(const TField *field) const;
     bool IsDateField(const TField *field) const;
+    // A MonthYearReadOnly date cell whose month or year a key would change now: the caret
+    // stands at 2 to 10, or a selection reaches into them.
+    bool MonthYearLocked() const;
 
     TQuorDBCustomGrid *grid_;
     bool inUpdateContents_ = false;

@@ -592,16 +592,21 @@ TEST_F(PgDataViewTest, PgDataConnectionHoldsAPlainViewAndGivesItBackWithItsModul
     TQuorDBDataConnection connection;
     EXPECT_EQ(LookupViewOf(&connection), &connection);
 
-    // Only a view that is not detailed attaches; anything else is ignored.
+    // Only a view that is not detailed attaches; a detailed one gives only its properties,
+    // anything else is ignored.
     TFDMemTable plain;
     connection.SetDataSet(&plain);
-    connection.SetDataSet(detailed->GetView(1));
-    connection.SetDataSet(nullptr);
-    EXPECT_EQ(connection.DataSet(), nullptr);
-    EXPECT_EQ(connection.Module(), nullptr);
     EXPECT_EQ(connection.Props(), nullptr);
     EXPECT_EQ(connection.LookupDataSet(), nullptr);
     EXPECT_FALSE(connection.SetToPos(QChar(13), 1));
+    const std::unique_ptr<TDataSet> detailedView(detailed->GetView(1));
+    connection.SetDataSet(detailedView.get());
+    EXPECT_EQ(connection.Props(), GetDataViewProps(detailedView.get()));
+    EXPECT_NE(connection.Props(), nullptr);
+    EXPECT_EQ(connection.LookupDataSet(), detailedView.get());
+    connection.SetDataSet(nullptr);
+    EXPECT_EQ(connection.DataSet(), nullptr);
+    EXPECT_EQ(connection.Module(), nullptr);
 
     // Loaded raises OnConnect only with AutoConnect; its handler takes a use of the module.
     int connects = 0;

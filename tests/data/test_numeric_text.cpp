@@ -120,3 +120,19 @@ TEST_F(NumericTextTest, ACommitErrorSaysWhatWasWrong) {
 }
 
 }  // namespace
+
+TEST(ShortNumberText, EveryValueInDecimalWithinElevenCharacters) {
+    const struct {
+        qint32 value;
+        const char *text;
+    } cases[] = {
+        {0, "0"}, {7, "7"}, {-15, "-15"}, {1000000, "1000000"},
+        {2147483647, "2147483647"}, {-2147483647 - 1, "-2147483648"},
+    };
+    for (const auto &c : cases) {
+        QString text = QStringLiteral("vechi");
+        IntToShortStr(c.value, text);
+        EXPECT_EQ(text, QString::fromLatin1(c.text)) << c.value;
+        EXPECT_LE(text.size(), 11);
+    }
+}

@@ -3,6 +3,7 @@
 // change audit and reconnecting a dropped session. Suites start with "Pg" so that ctest
 // gives them the shared server.
 #include "core/text_modules.h"
+#include "core/trace.h"
 #include "data/connections.h"
 #include "data/data_framework.h"
 #include "data/user_rights.h"
@@ -22,6 +23,19 @@
 namespace {
 
 std::string S(const QString &s) { return s.toStdString(); }
+
+// The trace window's messages, with SQL tracing ticked.
+class TSqlTraceView : public TMsgHolderView {
+public:
+    void AddMsgLine(const QString &line) override { lines << line; }
+    void AddPLine(const QString &) override {}
+    void AddKLine(const QString &) override {}
+    QString KMemoText() const override { return {}; }
+    bool TraceTicked() const override { return true; }
+    bool SQLTicked() const override { return true; }
+    bool BeepTicked() const override { return false; }
+    QStringList lines;
+};
 
 class PgTest : public ::testing::Test {
 protected:
@@ -200,8 +214,17 @@ TEST_F(PgTest, PgProceduresAreDescribedAndCalled) {
     EXPECT_EQ(suma.ParamByIndex(0).ParamType, TParamType::ptResult);
     suma.ParamByName(QStringLiteral("P_A")).Value = 2;
     suma.ParamByName(QStringLiteral("P_B")).Value = TBcd::Parse(QStringLiteral("0.5"));
+    TSqlTraceView trace;
+    RegisterMsgHolder(&trace);
+    SetMsgHolderOpen(true);
     suma.ExecProc();
     EXPECT_EQ(suma.ParamByIndex(0).Value, TValue(TBcd::Parse(QStringLiteral("2.5"))));
+    EXPECT_FALSE(trace.lines.join(u'\n').contains(QStringLiteral("RESULT = "))) << "executing traces no result";
+    suma.Open();
+    EXPECT_TRUE(trace.lines.join(u'\n').contains(QStringLiteral("RESULT = "))) << "opening does";
+    suma.Close();
+    SetMsgHolderOpen(false);
+    RegisterMsgHolder(nullptr);
 
     TQuorDBStoredProc inout;
     inout.SetSqlConnection(c.get());
@@ -669,7 +692,19 @@ TEST_F(PgTest, PgAuditRowsLeaveTheLogOnlyAfterTheServerTookThem) {
     EXPECT_EQ(log.RecordCount(), 2);  // the server refused: nothing lost
     ASSERT_TRUE(db_->Exec(QStringLiteral("ALTER TABLE s1.pass_modif_x RENAME TO pass_modif")));
 
-    NotifyModif(QStringLiteral("TMP_PARTENERI"), 77);
+    ShowModifSQL() = true;
+    {
+        TScriptedMessageDlg shown({mrOk});
+        NotifyModif(QStringLiteral("TMP_PARTENERI"), 77);
+        ShowModifSQL() = false;
+        ASSERT_EQ(shown.Calls().size(), 1) << "the whole block at once";
+        const QString block = shown.Calls()[0].text;
+        EXPECT_EQ(S(shown.Calls()[0].caption), "NotifyModif POST!");
+        EXPECT_TRUE(block.startsWith(QStringLiteral("BEGIN\r")));
+        EXPECT_TRUE(block.endsWith(QStringLiteral("END;")));
+        EXPECT_TRUE(block.contains(QStringLiteral(" 5,77,'PARTENERI','DEN_PART','O''Neil','x''); DROP TABLE pass_modif; --','[?]motiv');\r")))
+            << S(block);
+    }
     ASSERT_EQ(log.RecordCount(), 1);
     EXPECT_EQ(S(log.FieldByName(QStringLiteral("TABELA"))->AsString()), "ALTA");
     const TTableData rows = c->Query(QStringLiteral("SELECT codmaster, tablename, oldvalue, newvalue, explic FROM pass_modif"));

@@ -4,6 +4,7 @@
 // keys and clicks and reopens where it was closed.
 
 #include "controls/buttons/touch_buttons.h"
+#include "controls/dialogs/trace_window.h"
 #include "controls/forms/panels.h"
 #include "core/persistence.h"
 #include "core/shared_records.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -529,6 +531,33 @@ public:
 void SendActivate(QWidget *form) {
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(form, &activate);
+}
+
+TEST_F(EditFormTest, TraceWindowRestartsOnceOnTheFirstActivationThatFindsItOpen) {
+    ProgramSwitches().InteractiveMode = true;
+    auto form = MakeForm(QStringLiteral("FrmTrace"));
+    auto exempt = MakeForm(QStringLiteral("FrmFaraTrace"), NoTraceRestartFormTag);
+    form->show();
+    exempt->show();
+    SendActivate(form.get());  // the trace window is still closed
+    EXPECT_FALSE(form->MsgHolderActivated);
+
+    ShowMsgHolder();
+    const QPointer<TMsgHolder> opened = MsgHolderWindow();
+    ASSERT_TRUE(!opened.isNull() && MsgHolderOpen());
+    SendActivate(exempt.get());
+    EXPECT_FALSE(opened.isNull()) << "a form tagged -555 never restarts it";
+    SendActivate(form.get());
+    EXPECT_TRUE(opened.isNull()) << "restarted as a new window";
+    EXPECT_TRUE(form->MsgHolderActivated);
+    const QPointer<TMsgHolder> restarted = MsgHolderWindow();
+    ASSERT_TRUE(!restarted.isNull() && MsgHolderOpen());
+    SendActivate(form.get());
+    EXPECT_FALSE(restarted.isNull()) << "only once per form";
+
+    HideMsgHolder();
+    delete MsgHolderWindow();
+    ProgramSwitches().InteractiveMode = false;
 }
 
 TEST_F(EditFormTest, AModalFormReloadsTheModuleOfItsSearchFormOnlyWithTheViewItWasOpenedFor) {

@@ -317,7 +317,8 @@ TEST_F(TranslationEditorsTest, TitleButtonsAndValueCombosAreTranslatedByTheirOwn
     state->SetSortable(true);
     state->SetHidden(true);
     form->Grid->Columns()->Items(1)->SetFont({form->Grid->Columns()->Items(1)->Font().Font, QColor(Qt::darkRed)});
-    SetShowTranslationEditor([&button](TQuorDBEditForm *shown) {
+    SetShowTranslationEditor([&button, &form](TQuorDBEditForm *shown) {
+        EXPECT_EQ(shown->width(), form->Grid->width() + 2 * shown->BorderWidth()) << "the translated grid's width";
         TColumn *client = static_cast<TFrmTradGrid *>(shown)->Grid->Columns()->Items(1);
         auto *stateCopy = static_cast<TQuorDBColumn *>(static_cast<TFrmTradGrid *>(shown)->Grid->Columns()->Items(2));
         EXPECT_TRUE(stateCopy->Sortable());
@@ -531,7 +532,7 @@ TEST_F(TranslationEditorsTest, AControlNamedAsItsOwnerTranslatesTheOwnersCaption
     EXPECT_TRUE(TranslationRows("EN", "FrmProba").contains("PSus/1=Header"));
 }
 
-// What a translation reaches: a panel's caption (by the right release its form hooks), a
+// What a translation reaches: a panel's caption (by the right press its edit form hooks), a
 // framework check box's and radio button's caption; a memo, whose caption is its text, is left alone both by the
 // form's translation pass and by the right click.
 TEST_F(TranslationEditorsTest, PanelsAndCheckBoxesAreTranslatedAndMemosAreNot) {
@@ -567,8 +568,11 @@ TEST_F(TranslationEditorsTest, PanelsAndCheckBoxesAreTranslatedAndMemosAreNot) {
         dialog->MemoT->setPlainText("Header");
         return mrOk;
     });
-    QTest::mouseRelease(panel, Qt::RightButton, Qt::NoModifier, QPoint(300, 36));
+    // An edit form's panel opens it on the press; the release that follows opens nothing more.
+    QTest::mousePress(panel, Qt::RightButton, Qt::NoModifier, QPoint(300, 36));
     EXPECT_EQ(keys, QStringList({"PSus.Caption"}));
+    QTest::mouseRelease(panel, Qt::RightButton, Qt::NoModifier, QPoint(300, 36));
+    EXPECT_EQ(keys.size(), 1);
     EXPECT_EQ(panel->Caption(), "Header");
     EXPECT_TRUE(TranslationRows("EN", "FrmProba").contains("PSus/1=Header"));
 

@@ -4,11 +4,13 @@
 #include "efactura_fixture.h"
 #include "efactura/ubl_names.h"
 
+#include "controls/dialogs/message_dlg.h"
 #include "core/message_call.h"
 #include "efactura/efactura_catalogue.h"
 #include "platform/data/field.h"
 #include "platform/os/paths.h"
 #include "platform/ui/seams.h"
+#include "platform/widgets/program_switches.h"
 
 #include <QDir>
 #include <QFile>
@@ -277,9 +279,16 @@ TEST(EFactFiling, OldDataStopsTheFilingAfterTheWarning) {
         TEFScratch s;
         s.WriteTableWithColumns(QString::fromLatin1(table), {QStringLiteral("CODEF_X"), QStringLiteral("CODEF_OWNER")},
                                 {{{"CODEF_X", 1}, {"CODEF_OWNER", 5}}});
+        // The platform's plain box, not the program's titled dialog.
+        InstallMessageDialog();
+        ProgramSwitches().InteractiveMode = true;
         TScriptedMessageDlg dialogs({mrOk});
         EXPECT_THROW(s.Open(), EFilingStop);
+        ProgramSwitches().InteractiveMode = false;
+        SetMessageDlgFunction(nullptr);
         EXPECT_EQ(dialogs.Texts(), QStringList{EFactOldDataMessage()});
+        ASSERT_EQ(dialogs.Calls().size(), 1);
+        EXPECT_TRUE(dialogs.Calls()[0].caption.isEmpty()) << "no title";
         EXPECT_EQ(EFactOldDataMessage(), "ATENTIE!\rGenerarea datelor a fost facuta cu o versiune veche de BRASKO...\r"
                                          "Generati XML din nou!");
     }

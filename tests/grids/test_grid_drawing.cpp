@@ -5,11 +5,13 @@
 
 #include "core/colors.h"
 #include "grids/grid_pictures.h"
+#include "platform/os/paths.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSet>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -59,6 +61,54 @@ TEST_F(GridDrawingTest, ZebraOnTheFirstThirdFifthRowsOfColumnsThatUseIt) {
         EXPECT_EQ(Background(shot, ColName, row), row % 2 == 1 ? zebra : white) << row;
         EXPECT_EQ(Background(shot, ColAmount, row), white) << row;
     }
+}
+
+TEST_F(GridDrawingTest, AreaBelowTheRowsTakesTheGridColourOrWithALogoTheFormsColour) {
+    FillInvoices();
+    ShowGrid(&table);
+    const QColor gridColor(0xC0, 0xE0, 0xF0);
+    const QColor formColor(0x80, 0x40, 0x20);
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, formColor);
+    window->setPalette(palette);
+    grid->SetColor(gridColor);
+    const QRect lastRow = grid->CellRect(ColName, grid->RowCount() - 1).ToQRect();
+    const QPoint below(lastRow.left() + 3, lastRow.bottom() + 6);
+    ASSERT_LT(below.y(), grid->viewport()->height() - 40) << "room for the logo below the rows";
+    EXPECT_EQ(QColor(Shot().pixel(below)), gridColor) << "without a logo";
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QImage picture(12, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(folder.filePath(QStringLiteral("sigla.png"))));
+    SetProgramDirOverride(folder.path());
+    grid->SetSiglaName(QStringLiteral("sigla"));
+    ClearProgramDirOverride();
+    const QImage shot = Shot();
+    EXPECT_EQ(QColor(shot.pixel(below)), formColor) << "with a logo, the form's colour";
+    {
+        // Behind a widget that is neither a form nor a panel the grid keeps its own colour.
+        auto *holder = new QWidget(window.get());
+        holder->setGeometry(grid->geometry());
+        grid->setParent(holder);
+        grid->move(0, 0);
+        holder->show();
+        grid->show();
+        EXPECT_EQ(QColor(Shot().pixel(below)), gridColor) << "with a logo, in a plain widget";
+        grid->setParent(window.get());
+        grid->show();
+        delete holder;
+    }
+    // The picture sits at the top of the logo, whose foot is the area's: 20 pixels above it.
+    int redRows = 0;
+    for (int y = below.y(); y < grid->viewport()->height(); ++y)
+        for (int x = 0; x < grid->viewport()->width(); ++x)
+            if (QColor(shot.pixel(x, y)) == QColor(Qt::red)) {
+                ++redRows;
+                break;
+            }
+    EXPECT_EQ(redRows, 8);
 }
 
 TEST_F(GridDrawingTest, TextOfTheBackgroundColourStaysInvisibleInEveryRow) {

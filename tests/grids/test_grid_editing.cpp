@@ -7,6 +7,8 @@
 #include "grids/inplace_edit.h"
 #include "support/gallery.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <QTest>
 
@@ -171,6 +173,68 @@ TEST_F(GridTest, DateCellsTakeTheWorkingMonthAndSayWhenWrong) {
     EXPECT_EQ(FieldText(QStringLiteral("DATA")), QStringLiteral("05.03.2024"));
     WorkingMonth = 0;
     WorkingYear = 0;
+}
+
+TEST_F(GridTest, MonthYearReadOnlyDateKeepsMonthAndYearFromEveryKey) {
+    FillInvoices();
+    ShowGrid(&table);
+    grid->QuorColumn(ColDate - 1)->SetMonthYearReadOnly(true);
+    Click(ColDate, 1);
+    if (!EditorVisible())
+        Key(Qt::Key_F2);
+    ASSERT_TRUE(EditorVisible());
+    const QString original = EditorText();
+    ASSERT_EQ(original, QStringLiteral("01.03.2024"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("2"));
+    // The caret ends at start + length; a negative length selects back towards the caret.
+    const struct {
+        const char *name;
+        bool typedFirst;  // a change to undo, made at the day
+        int start;
+        int length;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool changes;
+    } cases[] = {
+        {"digit at 0", false, 0, 0, Qt::Key_7, Qt::NoModifier, true},
+        {"digit at 2", false, 2, 0, Qt::Key_7, Qt::NoModifier, false},
+        {"digit at 6", false, 6, 0, Qt::Key_7, Qt::NoModifier, false},
+        {"backspace at 1", false, 1, 0, Qt::Key_Backspace, Qt::NoModifier, true},
+        {"backspace at 2", false, 2, 0, Qt::Key_Backspace, Qt::NoModifier, false},
+        {"backspace at 7", false, 7, 0, Qt::Key_Backspace, Qt::NoModifier, false},
+        {"backspace at 10", false, 10, 0, Qt::Key_Backspace, Qt::NoModifier, false},
+        {"delete at 0", false, 0, 0, Qt::Key_Delete, Qt::NoModifier, true},
+        {"delete at 3", false, 3, 0, Qt::Key_Delete, Qt::NoModifier, false},
+        {"delete at 9", false, 9, 0, Qt::Key_Delete, Qt::NoModifier, false},
+        {"delete of a selection reaching the month", false, 5, -5, Qt::Key_Delete, Qt::NoModifier, false},
+        {"ctrl+v at 0", false, 0, 0, Qt::Key_V, Qt::ControlModifier, true},
+        {"ctrl+v at 3", false, 3, 0, Qt::Key_V, Qt::ControlModifier, false},
+        {"shift+insert at 4", false, 4, 0, Qt::Key_Insert, Qt::ShiftModifier, false},
+        {"ctrl+x of the day", false, 2, -2, Qt::Key_X, Qt::ControlModifier, true},
+        {"ctrl+x of day and month", false, 5, -5, Qt::Key_X, Qt::ControlModifier, false},
+        {"ctrl+x with the caret in the year", false, 0, 8, Qt::Key_X, Qt::ControlModifier, false},
+        {"shift+delete of the year", false, 10, -4, Qt::Key_Delete, Qt::ShiftModifier, false},
+        {"ctrl+z at 1", true, 1, 0, Qt::Key_Z, Qt::ControlModifier, true},
+        {"ctrl+z at 4", true, 4, 0, Qt::Key_Z, Qt::ControlModifier, false},
+    };
+    TQuorDBGridInplaceEdit *editor = grid->QuorEditor();
+    for (const auto &c : cases) {
+        if (c.typedFirst) {
+            editor->setCursorPosition(0);
+            Type(QStringLiteral("2"));
+            ASSERT_NE(EditorText(), original) << c.name;
+        }
+        const QString before = EditorText();
+        editor->setSelection(c.start, c.length);
+        Key(c.key, c.modifiers);
+        EXPECT_EQ(EditorText() != before, c.changes) << c.name << ": " << EditorText().toStdString();
+        if (EditorText() != original)
+            Key(Qt::Key_Escape);  // drops the typing and closes the editor
+        if (!EditorVisible())
+            Key(Qt::Key_F2);
+        ASSERT_TRUE(EditorVisible()) << c.name;
+        ASSERT_EQ(EditorText(), original) << c.name;
+    }
 }
 
 TEST_F(GridTest, ReadOnlyHiddenAndLockedCellsKeepTheEditorClosed) {

@@ -81,7 +81,7 @@ public:
     QList<QPointer<QWidget>> children;
 };
 
-TEST(WindowActivation, RemovedChildHandsTheFocusToTheChildActivatedLast) {
+TEST(WindowActivation, RemovedChildHandsTheFocusToTheWindowBelowTheTopmostChild) {
     TWindowActivationOrder::Instance();  // follows activations from here on
     MainWindow main;
     main.window.setGeometry(0, 0, 1000, 700);
@@ -94,17 +94,22 @@ TEST(WindowActivation, RemovedChildHandsTheFocusToTheChildActivatedLast) {
         PlaceChildForm(main, children.back().get());
         children.back()->show();
     }
+    QWidget other;  // no child of the main window
+    other.setGeometry(600, 400, 200, 120);
+    other.show();
     QWidget *a = children[0].get(), *b = children[1].get(), *c = children[2].get();
-    for (QWidget *w : {a, c, b})
+    for (QWidget *w : {a, c, &other, b})
         ASSERT_TRUE(Activate(w));
-    EXPECT_EQ(TWindowActivationOrder::Instance().Windows().mid(0, 3), QList<QWidget *>({b, c, a}));
+    EXPECT_EQ(TWindowActivationOrder::Instance().Windows().mid(0, 4), QList<QWidget *>({b, &other, c, a}));
 
-    b->hide();
+    // Closing as a close does: the child still shows while it leaves the list.
     RemoveChildForm(main, b);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(c)) << "not the first opened, the one seen last";
-    c->hide();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&other)) << "the window below it, though no child";
+    b->hide();
+    ASSERT_TRUE(Activate(c));
     RemoveChildForm(main, c);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(a));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&other)) << "not the child opened first";
+    c->hide();
     a->hide();
     RemoveChildForm(main, a);  // no child left: nothing to hand on
     EXPECT_EQ(ChildFormCount(main), 0);

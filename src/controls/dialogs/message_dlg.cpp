@@ -206,6 +206,9 @@ void ShowPlainMessage(const QString &Text) {
         hook(TMessageDlgCall{Text, QString(), mtInformation, mbOK, mbOK});
         return;
     }
+    // Nobody could close it in an unattended run.
+    if (!ProgramSwitches().InteractiveMode)
+        return;
     QMessageBox::information(nullptr, QString(), QString(Text).replace(u'\r', u'\n'));
 }
 

@@ -215,14 +215,18 @@ private:
     Qt::MouseButton lastButton_ = Qt::NoButton;
 };
 
-// Right releases on panels open the translation editor while the lexicon learns.
+// Right releases on panels open the translation editor while the lexicon learns; an edit
+// form's panels open it on the press, while translation is on at all.
 class TPanelTranslationHook : public QObject {
 public:
     using QObject::QObject;
+    // Asked when used: the form is whole by then.
+    bool OnPress() const { return parent() && parent()->inherits("TQuorDBEditForm"); }
+    bool Active() const { return OnPress() ? TranslationOn : LexiconOn; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() != QEvent::MouseButtonRelease || !LexiconOn)
+        if (event->type() != (OnPress() ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease) || !Active())
             return false;
         if (static_cast<QMouseEvent *>(event)->button() != Qt::RightButton)
             return false;
@@ -579,7 +583,7 @@ void TQuorForm::PreparaTrad() {
         auto *panel = qobject_cast<QWidget *>(component);
         if (!IsPanel(panel))
             continue;
-        if (LexiconOn)
+        if (static_cast<TPanelTranslationHook *>(panelHook_)->Active())
             panel->installEventFilter(panelHook_);
         else
             panel->removeEventFilter(panelHook_);

@@ -1,4 +1,5 @@
 #include "controls/forms/control_helpers.h"
+#include "controls/dialogs/message_dlg.h"
 
 #include "core/colors.h"
 #include "core/message_call.h"
@@ -358,7 +359,9 @@ bool AskYesNo(const QString &Text) {
 void ShowErrorBox(const QString &Text) { QuorMessageDlgCall(Text, QString(), mtError, mbCancel, mbCancel); }
 
 void ShowMessageAndAbort(const QString &Text) {
-    QuorMessageDlgCall(Text, QString(), mtCustom, mbOK, mbOK);
+    // The plain box, not the framework dialog: the abort must never come without its message,
+    // and the framework dialog stays silent in restricted mode.
+    ShowPlainMessage(Text);
     Abort();
 }
 

@@ -280,15 +280,19 @@ void RemoveChildForm(IQuorMainWindow &window, QWidget *child) {
     children->removeIf([child](const QPointer<QWidget> &c) { return c.isNull() || c == child; });
     if (children->isEmpty())
         return;
+    // The window below the topmost child (the leaving one while it still shows), whatever it
+    // is; without one, the topmost window of all.
+    const QList<QWidget *> order = TWindowActivationOrder::Instance().Windows();
     QWidget *next = nullptr;
-    for (QWidget *candidate : TWindowActivationOrder::Instance().Windows())
-        if (candidate != child && children->contains(candidate)) {
-            next = candidate;
+    for (qsizetype i = 0; i < order.size(); ++i)
+        if (order.at(i) == child || children->contains(order.at(i))) {
+            if (i + 1 < order.size())
+                next = order.at(i + 1);
             break;
         }
-    if (!next)
-        next = window.Window();
-    if (next) {
+    if (!next && !order.isEmpty())
+        next = order.first();
+    if (next && next != child) {
         next->raise();
         next->activateWindow();
     }

@@ -124,8 +124,8 @@ void TranslateFormComponents(IQuorMainWindow &window, bool WithActions, QObject 
 // Adds the child to the cascade (once), keeps it on the main window's screen and inside the
 // work area, and keeps its place as its saved bounds.
 void PlaceChildForm(IQuorMainWindow &window, QWidget *child);
-// The child leaves the list; the focus goes to the remaining child activated last, else to the
-// main window.
+// The child leaves the list; while children remain, the focus goes to the window below the
+// topmost child in the window order, else to the topmost window.
 void RemoveChildForm(IQuorMainWindow &window, QWidget *child);
 // -1 when the window keeps no list.
 int ChildFormCount(IQuorMainWindow &window);

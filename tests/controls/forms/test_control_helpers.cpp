@@ -1,6 +1,9 @@
 // Designer markers, short message boxes, the hourglass and properties by name.
 
 #include "controls/forms/control_helpers.h"
+#include "controls/dialogs/message_dlg.h"
+#include "core/message_call.h"
+#include "platform/widgets/program_switches.h"
 #include "platform/data/database_error.h"
 #include "platform/ui/seams.h"
 
@@ -153,10 +156,22 @@ TEST(MessageBoxes, AskYesNoAndErrorBoxUseTheMessageDialog) {
     EXPECT_EQ(error.defaultButton, mbCancel);
 }
 
-TEST(MessageBoxes, MessageAndAbortShowsThenAbortsSilently) {
-    TScriptedMessageDlg dialog({mrOk});
-    EXPECT_THROW(ShowMessageAndAbort(QStringLiteral("Operație întreruptă")), EAbort);
-    EXPECT_EQ(dialog.Texts(), QStringList{QStringLiteral("Operație întreruptă")});
+TEST(MessageBoxes, MessageAndAbortShowsThePlainBoxThenAbortsSilently) {
+    // With the program's message dialog installed, which restricted mode silences: the plain
+    // box shows the text as it stands all the same.
+    InstallMessageDialog();
+    for (const bool restricted : {false, true}) {
+        ProgramSwitches().InteractiveMode = true;
+        ProgramSwitches().RestrictedMode = restricted;
+        TScriptedMessageDlg dialog({mrOk});
+        EXPECT_THROW(ShowMessageAndAbort(QStringLiteral("Operație#întreruptă")), EAbort);
+        ASSERT_EQ(dialog.Calls().size(), 1) << restricted;
+        EXPECT_EQ(dialog.Calls()[0].text, QStringLiteral("Operație#întreruptă"));
+        EXPECT_TRUE(dialog.Calls()[0].caption.isEmpty());
+        EXPECT_EQ(dialog.Calls()[0].buttons, TMsgDlgButtons(mbOK));
+    }
+    ProgramSwitches().Reset();
+    SetMessageDlgFunction(nullptr);
 }
 
 TEST(Cursor, HourglassAndBackToDefault) {
