@@ -106,6 +106,7 @@ private:
     void SetRowSelect(bool rowSelect);
     void MarkMaster();
     void DeeperDrillDown(TQuorDBGrid *grid);
+    void StartOnTypedColumn();
     void Detach();
 
     QString filter_;

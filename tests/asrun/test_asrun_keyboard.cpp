@@ -1,0 +1,333 @@
+// The built program under the keys, in every window state: amounts typed over a maximized
+// lines window, the filter row after a maximize, the keyboard after the window-size buttons,
+// Tab from a fresh window to the tree and the grids, and the selector of a wide page. Each
+// run is driven through the X server's mouse and keys and judged by the screen and the files.
+
+#include "asrun/asrun_fixture.h"
+#include "asrun/drill_down.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <sqlite3.h>
+
+namespace {
+
+const QString kMessage = QStringLiteral("MessageForm");
+const QString kEditor = QStringLiteral("Inplace_Grid");
+
+// The highlight behind an editor's selected text.
+bool SelectionPixel(const QColor &c) { return c.blue() > 150 && c.red() < 120; }
+
+// One value of a stored table's row found by its key, as text ("<none>" without the row).
+QString StoredValue(const QString &fileName, const char *column, const char *keyColumn, int key) {
+    QString value = QStringLiteral("<none>");
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(fileName).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt *statement = nullptr;
+        const QByteArray sql = QByteArray("SELECT ") + column + " FROM fds_rows WHERE CAST(" + keyColumn + " AS INTEGER) = ?";
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_bind_int(statement, 1, key) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+            value = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+// A double click of the real mouse: both clicks in one xdotool run, well inside the
+// double-click interval.
+bool DoubleClickAt(const QPoint &at) {
+    QProcess xdotool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), TXServer::Instance().Display());
+    xdotool.setProcessEnvironment(environment);
+    xdotool.start(QStringLiteral("xdotool"),
+                  {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+                   QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"), QStringLiteral("60"),
+                   QStringLiteral("1")});
+    return xdotool.waitForFinished(20000) && xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
+}
+
+class AsRunKeyboard : public TAsRunFixture {
+protected:
+    // The newest drill-down's widget of that name (a window's widgets follow the windows'
+    // order in the map).
+    std::optional<TMappedWidget> Newest(const TDrivenProgram &program, const QString &name) const {
+        std::optional<TMappedWidget> found;
+        for (const TMappedWidget &widget : program.Widgets())
+            if (widget.Name == name && widget.Window == kDetail)
+                found = widget;
+        return found;
+    }
+
+    // The cell editor inside `grid`, on its first data row when `firstRow`.
+    std::optional<QRect> EditorIn(const TDrivenProgram &program, const QRect &grid) const {
+        std::optional<QRect> found;
+        for (const TMappedWidget &widget : program.Widgets())
+            if (widget.Name == kEditor && widget.Window == kDetail && grid.contains(widget.Rect.center()))
+                found = widget.Rect;
+        return found;
+    }
+
+    // The first row's key cell of `grid` clicked (read-only: the editor goes), then Right
+    // until the editor stands `steps` columns right of it; its place.
+    std::optional<QRect> ColumnOfFirstRow(const TDrivenProgram &program, const QRect &grid, int steps) const {
+        if (!program.ClickAt(grid.topLeft() + QPoint(50, 26)) ||
+            !WaitUntil([&] { return !EditorIn(program, grid); }, 20000))
+            return std::nullopt;
+        std::optional<QRect> editor;
+        for (int step = 0; step < steps; ++step) {
+            const int from = editor ? editor->left() : grid.left();
+            if (!program.Key(QStringLiteral("Right")) ||
+                !WaitUntil([&] { return (editor = EditorIn(program, grid)) && editor->left() > from; }, 20000))
+                return std::nullopt;
+        }
+        return editor;
+    }
+
+    // The newest drill-down's grid once it is wider (or narrower) than `width`.
+    std::optional<TMappedWidget> GridOnceWidth(const TDrivenProgram &program, bool wider, int width) const {
+        std::optional<TMappedWidget> grid;
+        WaitUntil(
+            [&] {
+                grid = Newest(program, QStringLiteral("Grid"));
+                return grid && (wider ? grid->Rect.width() > width : grid->Rect.width() < width);
+            },
+            20000);
+        if (grid && (wider ? grid->Rect.width() > width : grid->Rect.width() < width))
+            return grid;
+        return std::nullopt;
+    }
+
+    // Leaves `levels` drill-downs with Esc, then the run with Esc, "Da" to the save question
+    // and "OK" to its report.
+    void LeaveSaving(TDrivenProgram &program, int levels) {
+        for (int level = levels; level > 0; --level) {
+            ASSERT_TRUE(program.Key(QStringLiteral("Escape")));
+            ASSERT_TRUE(WaitUntil([&] { return program.WindowCount(kDetail) == level - 1; }, 20000)) << level;
+        }
+        ASSERT_TRUE(program.Key(QStringLiteral("Escape")));
+        const auto yes = program.WaitForWidget(QStringLiteral("BtnDa"), 20000, kMessage);
+        ASSERT_TRUE(yes) << "no save question";
+        ASSERT_TRUE(program.Click(*yes));
+        if (const auto done = program.WaitForWidget(QStringLiteral("BtnOk"), 20000, kMessage))
+            program.Click(*done);
+        EXPECT_EQ(program.WaitForExit(), std::optional<int>(0)) << program.Output().toStdString();
+    }
+
+    static void TypeText(const TDrivenProgram &program, const QString &text) {
+        for (const QChar ch : text)
+            ASSERT_TRUE(program.Key(QString(ch)));
+    }
+};
+
+}  // namespace
+
+// Over a maximized lines window, an amount typed into the amount window of "Debitamount" is
+// edited as anywhere else: "17900" typed key by key is the amount "Da" at the exit stores.
+TEST_F(AsRunKeyboard, AnAmountTypedOverAMaximizedLinesWindowIsStoredWhole) {
+    std::unique_ptr<TDrivenProgram> program = Launch(kSaft);
+    ASSERT_TRUE(program);
+    const QList<TMappedWidget> levels = DrillDownToFirstLines(*program, Widget(*program, "Tree", kMain));
+    ASSERT_EQ(levels.size(), 3);
+    program->ScreenshotWhen(QStringLiteral("amount-lines"), [&](const QImage &screen) {
+        return CountPixels(screen, levels.last().Rect, Dark) > 300;
+    });
+    const std::optional<TMappedWidget> maximize = Newest(*program, QStringLiteral("BMAx"));
+    ASSERT_TRUE(maximize);
+    ASSERT_TRUE(program->Click(*maximize));
+    const std::optional<TMappedWidget> lines = GridOnceWidth(*program, true, 1100);
+    ASSERT_TRUE(lines) << "the lines window was not maximized";
+
+    // The first line's "Debitamount", ten columns right of its key: its window.
+    const std::optional<QRect> debit = ColumnOfFirstRow(*program, lines->Rect, 10);
+    ASSERT_TRUE(debit);
+    ASSERT_TRUE(program->ClickAt(debit->center()));
+    ASSERT_TRUE(WaitUntil([&] { return program->WindowCount(kDetail) == 4; }, 20000));
+    ASSERT_TRUE(program->WaitForWidget(QStringLiteral("BChoose"), 20000, kDetail));
+    const std::optional<TMappedWidget> amounts = InDetail(*program, QStringLiteral("Grid"), 3, 4);
+    ASSERT_TRUE(amounts);
+
+    // "Amount", one column right of the key, its text selected; typed over.
+    const std::optional<QRect> amount = ColumnOfFirstRow(*program, amounts->Rect, 1);
+    ASSERT_TRUE(amount);
+    const QImage selected = program->ScreenshotWhen(QStringLiteral("amount-selected"), [&](const QImage &screen) {
+        return CountPixels(screen, *amount, SelectionPixel) > 20;
+    });
+    ASSERT_GT(CountPixels(selected, *amount, SelectionPixel), 20);
+    TypeText(*program, QStringLiteral("17900"));
+    ASSERT_TRUE(program->Key(QStringLiteral("Return")));
+    program->Screenshot(QStringLiteral("amount-typed"));
+
+    LeaveSaving(*program, 4);
+    EXPECT_EQ(StoredValue(program->DataDir() + QStringLiteral("/FIRMA/2024_03/SAF_AMOUNT.FDS"), "AMOUNT",
+                          "CODSAF_AMOUNT", 2)
+                  .toDouble(),
+              17900.0);
+}
+
+// After End and a maximize by a title double-click, the filter row stands over the grid's
+// columns again: "4426" typed in the cell over "Accountid" leaves the one line of that
+// account.
+TEST_F(AsRunKeyboard, AFilterTypedAfterEndAndAMaximizeSearchesItsColumn) {
+    std::unique_ptr<TDrivenProgram> program = Launch(kSaft);
+    ASSERT_TRUE(program);
+    const QList<TMappedWidget> levels = DrillDownToFirstLines(*program, Widget(*program, "Tree", kMain));
+    ASSERT_EQ(levels.size(), 3);
+    const TMappedWidget normal = levels.last();
+    ASSERT_TRUE(program->ClickAt(normal.Rect.topLeft() + QPoint(50, 26)));
+    ASSERT_TRUE(program->Key(QStringLiteral("End")));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const std::optional<QRect> editor = EditorIn(*program, normal.Rect);
+            return editor && editor->left() > normal.Rect.center().x();
+        },
+        20000));
+    const std::optional<TMappedWidget> title = Newest(*program, QStringLiteral("QuorTitleBar1"));
+    ASSERT_TRUE(title);
+    ASSERT_TRUE(DoubleClickAt(title->Rect.topLeft() + QPoint(200, title->Rect.height() / 2)));
+    const std::optional<TMappedWidget> lines = GridOnceWidth(*program, true, 1100);
+    ASSERT_TRUE(lines) << "the title double-click did not maximize";
+
+    // "Accountid" three columns right of the key; the filter cell over it.
+    const std::optional<QRect> account = ColumnOfFirstRow(*program, lines->Rect, 3);
+    ASSERT_TRUE(account);
+    const std::optional<TMappedWidget> filter = Newest(*program, QStringLiteral("GFilter"));
+    ASSERT_TRUE(filter);
+    ASSERT_LT(filter->Rect.bottom(), lines->Rect.top() + 5);
+    ASSERT_TRUE(program->ClickAt(QPoint(account->center().x(), filter->Rect.center().y())));
+    TypeText(*program, QStringLiteral("4426"));
+    ASSERT_TRUE(program->Key(QStringLiteral("Return")));
+
+    // One line left: text in the first row, none in the second.
+    const QRect first(lines->Rect.left() + 20, lines->Rect.top() + 19, lines->Rect.width() - 40, 14);
+    const QRect second = first.translated(0, 17);
+    const auto oneLine = [&](const QImage &screen) {
+        return CountPixels(screen, first, Dark) > 40 && CountPixels(screen, second, Dark) == 0;
+    };
+    const QImage filtered = program->ScreenshotWhen(QStringLiteral("filter-after-maximize"), oneLine);
+    EXPECT_GT(CountPixels(filtered, first, Dark), 40) << "the account's line is not shown";
+    EXPECT_EQ(CountPixels(filtered, second, Dark), 0) << "other lines stayed";
+}
+
+// The window-size buttons leave the keyboard in the grid: a number typed after the maximize
+// button, and after the restore button, replaces the selected "Recordid" cell, and "Da" at the
+// exit stores both.
+TEST_F(AsRunKeyboard, TypingAfterTheWindowSizeButtonsReplacesTheSelectedCell) {
+    std::unique_ptr<TDrivenProgram> program = Launch(kSaft);
+    ASSERT_TRUE(program);
+    const QList<TMappedWidget> levels = DrillDownToFirstLines(*program, Widget(*program, "Tree", kMain));
+    ASSERT_EQ(levels.size(), 3);
+    const TMappedWidget normal = levels.last();
+    const std::optional<QRect> record = ColumnOfFirstRow(*program, normal.Rect, 2);
+    ASSERT_TRUE(record);
+
+    const struct {
+        const char *button;
+        bool wider;
+        const char *typed;
+    } steps[] = {{"BMAx", true, "7"}, {"BMin", false, "8"}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.button);
+        const std::optional<TMappedWidget> button = Newest(*program, QString::fromLatin1(step.button));
+        ASSERT_TRUE(button);
+        ASSERT_TRUE(program->Click(*button));
+        const std::optional<TMappedWidget> grid = GridOnceWidth(*program, step.wider, 1100);
+        ASSERT_TRUE(grid);
+        // The editor, its text selected, where the grid now shows the cell.
+        std::optional<QRect> editor;
+        ASSERT_TRUE(WaitUntil([&] { return (editor = EditorIn(*program, grid->Rect)).has_value(); }, 20000));
+        program->ScreenshotWhen(QStringLiteral("size-button-%1").arg(QLatin1String(step.button)),
+                                [&](const QImage &screen) { return CountPixels(screen, *editor, SelectionPixel) > 5; });
+        TypeText(*program, QString::fromLatin1(step.typed));
+        // Down: the typed line is posted, the editor one line lower.
+        ASSERT_TRUE(program->Key(QStringLiteral("Down")));
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                const std::optional<QRect> now = EditorIn(*program, grid->Rect);
+                return now && now->top() > editor->top();
+            },
+            20000))
+            << "the keys did not reach the grid";
+    }
+    LeaveSaving(*program, 3);
+    const QString lines = program->DataDir() + QStringLiteral("/FIRMA/2024_03/SAF_TRANSACTIONLINE.FDS");
+    EXPECT_EQ(StoredValue(lines, "RECORDID", "CODSAF_TRANSACTIONLINE", 101).toDouble(), 7.0);
+    EXPECT_EQ(StoredValue(lines, "RECORDID", "CODSAF_TRANSACTIONLINE", 102).toDouble(), 8.0);
+}
+
+// From a fresh window Tab alone reaches the tree (Down there opens the ledger's page) and then
+// the page's grid (Right there shows a cell's editor); a drill-down opened from it starts on a
+// cell a user types into.
+TEST_F(AsRunKeyboard, TabFromAFreshWindowReachesTheTreeAndAGrid) {
+    std::unique_ptr<TDrivenProgram> program = Launch(kSaft);
+    ASSERT_TRUE(program);
+    const TMappedWidget tree = Widget(*program, "Tree", kMain);
+    const QImage fresh = program->ScreenshotWhen(QStringLiteral("tab-fresh"), [&](const QImage &screen) {
+        return CountPixels(screen, tree.Rect, Dark) > 100;
+    });
+    // Tab until the tree shows the focus (its current node marked).
+    bool inTree = false;
+    for (int tab = 0; tab < 30 && !inTree; ++tab) {
+        ASSERT_TRUE(program->Key(QStringLiteral("Tab")));
+        inTree = Differences(fresh, program->Screenshot(QStringLiteral("tab-to-tree")), tree.Rect) > 0;
+    }
+    ASSERT_TRUE(inTree) << "Tab never reached the tree";
+    for (int node = 0; node < 3; ++node)
+        ASSERT_TRUE(program->Key(QStringLiteral("Down")));
+    const TMappedWidget ledger = Widget(*program, "Grid_GENERALLEDGERENTRIES", kMain);
+    const QImage page = program->ScreenshotWhen(QStringLiteral("tab-ledger"), [&](const QImage &screen) {
+        return CountPixels(screen, ledger.Rect, Dark) > 100;
+    });
+    // Tab on until the grid shows the focus, then Right until a cell's editor comes.
+    bool inGrid = false;
+    for (int tab = 0; tab < 30 && !inGrid; ++tab) {
+        ASSERT_TRUE(program->Key(QStringLiteral("Tab")));
+        inGrid = Differences(page, program->Screenshot(QStringLiteral("tab-to-grid")), ledger.Rect) > 0;
+    }
+    ASSERT_TRUE(inGrid) << "Tab never reached the grid";
+    std::optional<TMappedWidget> editor;
+    for (int right = 0; right < 6 && !editor; ++right) {
+        ASSERT_TRUE(program->Key(QStringLiteral("Right")));
+        editor = EditorRightOf(*program, QStringLiteral("Inplace_Grid_GENERALLEDGERENTRIES"), kMain, ledger.Rect.left());
+    }
+    ASSERT_TRUE(editor) << "the keys did not reach the grid";
+
+    // "det_journal", four columns right of the key: its drill-down shows an editor at once.
+    ASSERT_TRUE(program->Key(QStringLiteral("Home")));
+    const std::optional<TMappedWidget> lookup =
+        EditFirstRowAfter(*program, ledger, QStringLiteral("Inplace_Grid_GENERALLEDGERENTRIES"), kMain, 4);
+    ASSERT_TRUE(lookup);
+    ASSERT_TRUE(program->Click(*lookup));
+    ASSERT_TRUE(WaitUntil([&] { return program->WindowCount(kDetail) == 1; }, 20000));
+    const std::optional<TMappedWidget> journals = InDetail(*program, QStringLiteral("Grid"), 0, 1);
+    ASSERT_TRUE(journals);
+    std::optional<QRect> typed;
+    EXPECT_TRUE(WaitUntil([&] { return (typed = EditorIn(*program, journals->Rect)).has_value(); }, 20000))
+        << "the drill-down starts on a cell nobody can type into";
+    program->Screenshot(QStringLiteral("tab-drill-down"));
+}
+
+// On the accounts page with no stored layout, wider than the window, End shows the selector
+// after the last column, its title button within reach.
+TEST_F(AsRunKeyboard, TheSelectorIsReachedOnAWidePage) {
+    std::unique_ptr<TDrivenProgram> program = Launch(kSaft);
+    ASSERT_TRUE(program);
+    const TMappedWidget tree = Widget(*program, "Tree", kMain);
+    ASSERT_TRUE(program->ClickAt(tree.Rect.topLeft() + QPoint(60, 9)));
+    for (const char *key : {"Down", "Down", "Right", "Down"})
+        ASSERT_TRUE(program->Key(QString::fromLatin1(key)));
+    const TMappedWidget grid = Widget(*program, "Grid_ACCOUNT", kMain);
+    ASSERT_TRUE(program->ClickAt(grid.Rect.topLeft() + QPoint(50, 26)));
+    ASSERT_TRUE(program->Key(QStringLiteral("End")));
+    std::optional<TMappedWidget> button;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            button = program->WaitForWidget(QStringLiteral("B_Grid_ACCOUNT_Selectie"), 0, kMain);
+            return button && grid.Rect.contains(button->Rect.center());
+        },
+        20000))
+        << "no selector after End";
+    program->Screenshot(QStringLiteral("selector-wide-page"));
+}
