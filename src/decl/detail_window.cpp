@@ -294,10 +294,8 @@ bool TDECLDetFrm::Init(int aNivel, TDECLFrm *aFRM, TQuorTabSheet *aPag, const QS
             bDel->setEnabled(true);
         }
     }
-    if (Grid) {
-        StartOnTypedColumn();
+    if (Grid)
         Grid->setFocus();
-    }
     return true;
 }
 
@@ -602,8 +600,11 @@ void TDECLDetFrm::BTotalClick() { BTotal->SetCaption(ColumnTotalText(Grid)); }
 void TDECLDetFrm::DoShow() {
     TQuorDBEditForm::DoShow();
     RealignChildren(this);
-    if (Grid)
+    if (Grid) {
         Grid->ExpandToGridWidth();
+        // Chosen once the grid has its width, so that the columns before it stay in view.
+        StartOnTypedColumn();
+    }
 }
 
 void TDECLDetFrm::resizeEvent(QResizeEvent *event) {

@@ -61,43 +61,53 @@ protected:
         return found;
     }
 
-    // The cell editor inside `grid`, on its first data row when `firstRow`.
-    std::optional<QRect> EditorIn(const TDrivenProgram &program, const QRect &grid) const {
-        std::optional<QRect> found;
+    // The places of the drill-downs' cell editors.
+    QList<QRect> EditorPlaces(const TDrivenProgram &program) const {
+        QList<QRect> places;
         for (const TMappedWidget &widget : program.Widgets())
-            if (widget.Name == kEditor && widget.Window == kDetail && grid.contains(widget.Rect.center()))
-                found = widget.Rect;
-        return found;
+            if (widget.Name == kEditor && widget.Window == kDetail)
+                places << widget.Rect;
+        return places;
     }
 
-    // The first row's key cell of `grid` clicked (read-only: the editor goes), then Right
-    // until the editor stands `steps` columns right of it; its place.
-    std::optional<QRect> ColumnOfFirstRow(const TDrivenProgram &program, const QRect &grid, int steps) const {
+    // The editor inside `grid` that is none of the windows' behind (`behind_`).
+    std::optional<QRect> OwnEditor(const TDrivenProgram &program, const QRect &grid) const {
+        for (const QRect &place : EditorPlaces(program))
+            if (!behind_.contains(place) && grid.contains(place.center()))
+                return place;
+        return std::nullopt;
+    }
+
+    // The first row's key cell of `grid` clicked: its own editor goes (a key is read-only),
+    // the `behind` windows' editors stay and are kept as `behind_`. Then Right until its editor
+    // stands `steps` columns right of the key; its place (an empty one for no step).
+    std::optional<QRect> ColumnOfFirstRow(const TDrivenProgram &program, const QRect &grid, int steps, int behind) {
         if (!program.ClickAt(grid.topLeft() + QPoint(50, 26)) ||
-            !WaitUntil([&] { return !EditorIn(program, grid); }, 20000))
+            !WaitUntil([&] { return (behind_ = EditorPlaces(program)).size() == behind; }, 20000))
             return std::nullopt;
-        std::optional<QRect> editor;
+        std::optional<QRect> editor = QRect();
         for (int step = 0; step < steps; ++step) {
-            const int from = editor ? editor->left() : grid.left();
+            const int from = step == 0 ? grid.left() : editor->left();
             if (!program.Key(QStringLiteral("Right")) ||
-                !WaitUntil([&] { return (editor = EditorIn(program, grid)) && editor->left() > from; }, 20000))
+                !WaitUntil([&] { return (editor = OwnEditor(program, grid)) && editor->left() > from; }, 20000))
                 return std::nullopt;
         }
         return editor;
     }
 
-    // The newest drill-down's grid once it is wider (or narrower) than `width`.
+    // A drill-down's grid once one is wider (or narrower) than `width`.
     std::optional<TMappedWidget> GridOnceWidth(const TDrivenProgram &program, bool wider, int width) const {
         std::optional<TMappedWidget> grid;
         WaitUntil(
             [&] {
-                grid = Newest(program, QStringLiteral("Grid"));
-                return grid && (wider ? grid->Rect.width() > width : grid->Rect.width() < width);
+                for (const TMappedWidget &widget : program.Widgets())
+                    if (widget.Name == QLatin1String("Grid") && widget.Window == kDetail &&
+                        (wider ? widget.Rect.width() > width : widget.Rect.width() < width))
+                        grid = widget;
+                return grid.has_value();
             },
             20000);
-        if (grid && (wider ? grid->Rect.width() > width : grid->Rect.width() < width))
-            return grid;
-        return std::nullopt;
+        return grid;
     }
 
     // Leaves `levels` drill-downs with Esc, then the run with Esc, "Da" to the save question
@@ -120,6 +130,8 @@ protected:
         for (const QChar ch : text)
             ASSERT_TRUE(program.Key(QString(ch)));
     }
+
+    QList<QRect> behind_;
 };
 
 }  // namespace
@@ -141,34 +153,51 @@ TEST_F(AsRunKeyboard, AnAmountTypedOverAMaximizedLinesWindowIsStoredWhole) {
     ASSERT_TRUE(lines) << "the lines window was not maximized";
 
     // The first line's "Debitamount", ten columns right of its key: its window.
-    const std::optional<QRect> debit = ColumnOfFirstRow(*program, lines->Rect, 10);
+    const std::optional<QRect> debit = ColumnOfFirstRow(*program, lines->Rect, 10, 2);
     ASSERT_TRUE(debit);
     ASSERT_TRUE(program->ClickAt(debit->center()));
     ASSERT_TRUE(WaitUntil([&] { return program->WindowCount(kDetail) == 4; }, 20000));
-    ASSERT_TRUE(program->WaitForWidget(QStringLiteral("BChoose"), 20000, kDetail));
-    const std::optional<TMappedWidget> amounts = InDetail(*program, QStringLiteral("Grid"), 3, 4);
-    ASSERT_TRUE(amounts);
+    const std::optional<TMappedWidget> choose = program->WaitForWidget(QStringLiteral("BChoose"), 20000, kDetail);
+    ASSERT_TRUE(choose);
+    // The amount window's grid, right under its strip of buttons.
+    std::optional<TMappedWidget> amounts;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (const TMappedWidget &widget : program->Widgets())
+                if (widget.Name == QLatin1String("Grid") && widget.Window == kDetail &&
+                    std::abs(widget.Rect.top() - choose->Rect.bottom()) <= 3)
+                    amounts = widget;
+            return amounts.has_value();
+        },
+        20000));
 
     // "Amount", one column right of the key, its text selected; typed over.
-    const std::optional<QRect> amount = ColumnOfFirstRow(*program, amounts->Rect, 1);
+    const std::optional<QRect> amount = ColumnOfFirstRow(*program, amounts->Rect, 1, 3);
     ASSERT_TRUE(amount);
     const QImage selected = program->ScreenshotWhen(QStringLiteral("amount-selected"), [&](const QImage &screen) {
         return CountPixels(screen, *amount, SelectionPixel) > 20;
     });
     ASSERT_GT(CountPixels(selected, *amount, SelectionPixel), 20);
     TypeText(*program, QStringLiteral("17900"));
-    ASSERT_TRUE(program->Key(QStringLiteral("Return")));
     program->Screenshot(QStringLiteral("amount-typed"));
+    // Its window closed by its "Esc" button (in its strip of buttons), which keeps the typing.
+    std::optional<TMappedWidget> close;
+    for (const TMappedWidget &widget : program->Widgets())
+        if (widget.Name == QLatin1String("BClose") && widget.Window == kDetail && widget.Rect.top() == choose->Rect.top())
+            close = widget;
+    ASSERT_TRUE(close);
+    ASSERT_TRUE(program->Click(*close));
+    ASSERT_TRUE(WaitUntil([&] { return program->WindowCount(kDetail) == 3; }, 20000));
 
-    LeaveSaving(*program, 4);
+    LeaveSaving(*program, 3);
     EXPECT_EQ(StoredValue(program->DataDir() + QStringLiteral("/FIRMA/2024_03/SAF_AMOUNT.FDS"), "AMOUNT",
-                          "CODSAF_AMOUNT", 2)
+                          "CODSAF_AMOUNT", 8)
                   .toDouble(),
               17900.0);
 }
 
 // After End and a maximize by a title double-click, the filter row stands over the grid's
-// columns again: "4426" typed in the cell over "Accountid" leaves the one line of that
+// columns again: "4427" typed in the cell over "Accountid" leaves the one line of that
 // account.
 TEST_F(AsRunKeyboard, AFilterTypedAfterEndAndAMaximizeSearchesItsColumn) {
     std::unique_ptr<TDrivenProgram> program = Launch(kSaft);
@@ -176,11 +205,11 @@ TEST_F(AsRunKeyboard, AFilterTypedAfterEndAndAMaximizeSearchesItsColumn) {
     const QList<TMappedWidget> levels = DrillDownToFirstLines(*program, Widget(*program, "Tree", kMain));
     ASSERT_EQ(levels.size(), 3);
     const TMappedWidget normal = levels.last();
-    ASSERT_TRUE(program->ClickAt(normal.Rect.topLeft() + QPoint(50, 26)));
+    ASSERT_TRUE(ColumnOfFirstRow(*program, normal.Rect, 0, 2));
     ASSERT_TRUE(program->Key(QStringLiteral("End")));
     ASSERT_TRUE(WaitUntil(
         [&] {
-            const std::optional<QRect> editor = EditorIn(*program, normal.Rect);
+            const std::optional<QRect> editor = OwnEditor(*program, normal.Rect);
             return editor && editor->left() > normal.Rect.center().x();
         },
         20000));
@@ -191,13 +220,16 @@ TEST_F(AsRunKeyboard, AFilterTypedAfterEndAndAMaximizeSearchesItsColumn) {
     ASSERT_TRUE(lines) << "the title double-click did not maximize";
 
     // "Accountid" three columns right of the key; the filter cell over it.
-    const std::optional<QRect> account = ColumnOfFirstRow(*program, lines->Rect, 3);
+    const std::optional<QRect> account = ColumnOfFirstRow(*program, lines->Rect, 3, 2);
     ASSERT_TRUE(account);
-    const std::optional<TMappedWidget> filter = Newest(*program, QStringLiteral("GFilter"));
+    std::optional<TMappedWidget> filter;
+    for (const TMappedWidget &widget : program->Widgets())
+        if (widget.Name == QLatin1String("GFilter") && widget.Window == kDetail && widget.Rect.width() > 1100)
+            filter = widget;
     ASSERT_TRUE(filter);
     ASSERT_LT(filter->Rect.bottom(), lines->Rect.top() + 5);
     ASSERT_TRUE(program->ClickAt(QPoint(account->center().x(), filter->Rect.center().y())));
-    TypeText(*program, QStringLiteral("4426"));
+    TypeText(*program, QStringLiteral("4427"));
     ASSERT_TRUE(program->Key(QStringLiteral("Return")));
 
     // One line left: text in the first row, none in the second.
@@ -220,7 +252,7 @@ TEST_F(AsRunKeyboard, TypingAfterTheWindowSizeButtonsReplacesTheSelectedCell) {
     const QList<TMappedWidget> levels = DrillDownToFirstLines(*program, Widget(*program, "Tree", kMain));
     ASSERT_EQ(levels.size(), 3);
     const TMappedWidget normal = levels.last();
-    const std::optional<QRect> record = ColumnOfFirstRow(*program, normal.Rect, 2);
+    const std::optional<QRect> record = ColumnOfFirstRow(*program, normal.Rect, 2, 2);
     ASSERT_TRUE(record);
 
     const struct {
@@ -237,7 +269,7 @@ TEST_F(AsRunKeyboard, TypingAfterTheWindowSizeButtonsReplacesTheSelectedCell) {
         ASSERT_TRUE(grid);
         // The editor, its text selected, where the grid now shows the cell.
         std::optional<QRect> editor;
-        ASSERT_TRUE(WaitUntil([&] { return (editor = EditorIn(*program, grid->Rect)).has_value(); }, 20000));
+        ASSERT_TRUE(WaitUntil([&] { return (editor = OwnEditor(*program, grid->Rect)).has_value(); }, 20000));
         program->ScreenshotWhen(QStringLiteral("size-button-%1").arg(QLatin1String(step.button)),
                                 [&](const QImage &screen) { return CountPixels(screen, *editor, SelectionPixel) > 5; });
         TypeText(*program, QString::fromLatin1(step.typed));
@@ -245,7 +277,7 @@ TEST_F(AsRunKeyboard, TypingAfterTheWindowSizeButtonsReplacesTheSelectedCell) {
         ASSERT_TRUE(program->Key(QStringLiteral("Down")));
         EXPECT_TRUE(WaitUntil(
             [&] {
-                const std::optional<QRect> now = EditorIn(*program, grid->Rect);
+                const std::optional<QRect> now = OwnEditor(*program, grid->Rect);
                 return now && now->top() > editor->top();
             },
             20000))
@@ -253,8 +285,8 @@ TEST_F(AsRunKeyboard, TypingAfterTheWindowSizeButtonsReplacesTheSelectedCell) {
     }
     LeaveSaving(*program, 3);
     const QString lines = program->DataDir() + QStringLiteral("/FIRMA/2024_03/SAF_TRANSACTIONLINE.FDS");
-    EXPECT_EQ(StoredValue(lines, "RECORDID", "CODSAF_TRANSACTIONLINE", 101).toDouble(), 7.0);
-    EXPECT_EQ(StoredValue(lines, "RECORDID", "CODSAF_TRANSACTIONLINE", 102).toDouble(), 8.0);
+    EXPECT_EQ(StoredValue(lines, "RECORDID", "CODSAF_TRANSACTIONLINE", 107).toDouble(), 7.0);
+    EXPECT_EQ(StoredValue(lines, "RECORDID", "CODSAF_TRANSACTIONLINE", 108).toDouble(), 8.0);
 }
 
 // From a fresh window Tab alone reaches the tree (Down there opens the ledger's page) and then
@@ -264,6 +296,8 @@ TEST_F(AsRunKeyboard, TabFromAFreshWindowReachesTheTreeAndAGrid) {
     std::unique_ptr<TDrivenProgram> program = Launch(kSaft);
     ASSERT_TRUE(program);
     const TMappedWidget tree = Widget(*program, "Tree", kMain);
+    // A click on the version panel, which takes no keys, makes the window the one typed at.
+    ASSERT_TRUE(program->Click(rest_));
     const QImage fresh = program->ScreenshotWhen(QStringLiteral("tab-fresh"), [&](const QImage &screen) {
         return CountPixels(screen, tree.Rect, Dark) > 100;
     });
@@ -304,7 +338,7 @@ TEST_F(AsRunKeyboard, TabFromAFreshWindowReachesTheTreeAndAGrid) {
     const std::optional<TMappedWidget> journals = InDetail(*program, QStringLiteral("Grid"), 0, 1);
     ASSERT_TRUE(journals);
     std::optional<QRect> typed;
-    EXPECT_TRUE(WaitUntil([&] { return (typed = EditorIn(*program, journals->Rect)).has_value(); }, 20000))
+    EXPECT_TRUE(WaitUntil([&] { return (typed = OwnEditor(*program, journals->Rect)).has_value(); }, 20000))
         << "the drill-down starts on a cell nobody can type into";
     program->Screenshot(QStringLiteral("tab-drill-down"));
 }
