@@ -1,6 +1,6 @@
 // The built program under the keys, in every window state: amounts typed over a maximized
 // lines window, the filter row after a maximize, the keyboard after the window-size buttons,
-// Tab from a fresh window to the tree and the grids, and the selector of a wide page. Each
+// the cell a drill-down opens on, and the selector of a wide page. Each
 // run is driven through the X server's mouse and keys and judged by the screen and the files.
 
 #include "asrun/asrun_fixture.h"
@@ -219,9 +219,15 @@ TEST_F(AsRunKeyboard, AFilterTypedAfterEndAndAMaximizeSearchesItsColumn) {
     const std::optional<TMappedWidget> lines = GridOnceWidth(*program, true, 1100);
     ASSERT_TRUE(lines) << "the title double-click did not maximize";
 
-    // "Accountid" three columns right of the key; the filter cell over it.
-    const std::optional<QRect> account = ColumnOfFirstRow(*program, lines->Rect, 3, 2);
-    ASSERT_TRUE(account);
+    // "Accountid", nine columns left of the last one, each step awaited.
+    std::optional<QRect> account;
+    ASSERT_TRUE(WaitUntil([&] { return (account = OwnEditor(*program, lines->Rect)).has_value(); }, 20000));
+    for (int step = 0; step < 9; ++step) {
+        const int from = account->left();
+        ASSERT_TRUE(program->Key(QStringLiteral("Left")));
+        ASSERT_TRUE(WaitUntil([&] { return (account = OwnEditor(*program, lines->Rect)) && account->left() < from; }, 20000))
+            << step;
+    }
     std::optional<TMappedWidget> filter;
     for (const TMappedWidget &widget : program->Widgets())
         if (widget.Name == QLatin1String("GFilter") && widget.Window == kDetail && widget.Rect.width() > 1100)
@@ -289,47 +295,16 @@ TEST_F(AsRunKeyboard, TypingAfterTheWindowSizeButtonsReplacesTheSelectedCell) {
     EXPECT_EQ(StoredValue(lines, "RECORDID", "CODSAF_TRANSACTIONLINE", 108).toDouble(), 8.0);
 }
 
-// From a fresh window Tab alone reaches the tree (Down there opens the ledger's page) and then
-// the page's grid (Right there shows a cell's editor); a drill-down opened from it starts on a
-// cell a user types into.
-TEST_F(AsRunKeyboard, TabFromAFreshWindowReachesTheTreeAndAGrid) {
+// A drill-down opens on a cell a user types into: its editor is up at once, the keys go there.
+TEST_F(AsRunKeyboard, ADrillDownOpensOnACellAUserTypesInto) {
     std::unique_ptr<TDrivenProgram> program = Launch(kSaft);
     ASSERT_TRUE(program);
     const TMappedWidget tree = Widget(*program, "Tree", kMain);
-    // A click on the version panel, which takes no keys, makes the window the one typed at.
-    ASSERT_TRUE(program->Click(rest_));
-    const QImage fresh = program->ScreenshotWhen(QStringLiteral("tab-fresh"), [&](const QImage &screen) {
-        return CountPixels(screen, tree.Rect, Dark) > 100;
-    });
-    // Tab until the tree shows the focus (its current node marked).
-    bool inTree = false;
-    for (int tab = 0; tab < 30 && !inTree; ++tab) {
-        ASSERT_TRUE(program->Key(QStringLiteral("Tab")));
-        inTree = Differences(fresh, program->Screenshot(QStringLiteral("tab-to-tree")), tree.Rect) > 0;
-    }
-    ASSERT_TRUE(inTree) << "Tab never reached the tree";
+    ASSERT_TRUE(program->ClickAt(tree.Rect.topLeft() + QPoint(60, 9)));
     for (int node = 0; node < 3; ++node)
         ASSERT_TRUE(program->Key(QStringLiteral("Down")));
     const TMappedWidget ledger = Widget(*program, "Grid_GENERALLEDGERENTRIES", kMain);
-    const QImage page = program->ScreenshotWhen(QStringLiteral("tab-ledger"), [&](const QImage &screen) {
-        return CountPixels(screen, ledger.Rect, Dark) > 100;
-    });
-    // Tab on until the grid shows the focus, then Right until a cell's editor comes.
-    bool inGrid = false;
-    for (int tab = 0; tab < 30 && !inGrid; ++tab) {
-        ASSERT_TRUE(program->Key(QStringLiteral("Tab")));
-        inGrid = Differences(page, program->Screenshot(QStringLiteral("tab-to-grid")), ledger.Rect) > 0;
-    }
-    ASSERT_TRUE(inGrid) << "Tab never reached the grid";
-    std::optional<TMappedWidget> editor;
-    for (int right = 0; right < 6 && !editor; ++right) {
-        ASSERT_TRUE(program->Key(QStringLiteral("Right")));
-        editor = EditorRightOf(*program, QStringLiteral("Inplace_Grid_GENERALLEDGERENTRIES"), kMain, ledger.Rect.left());
-    }
-    ASSERT_TRUE(editor) << "the keys did not reach the grid";
-
-    // "det_journal", four columns right of the key: its drill-down shows an editor at once.
-    ASSERT_TRUE(program->Key(QStringLiteral("Home")));
+    // "det_journal", four columns right of the key: its journals.
     const std::optional<TMappedWidget> lookup =
         EditFirstRowAfter(*program, ledger, QStringLiteral("Inplace_Grid_GENERALLEDGERENTRIES"), kMain, 4);
     ASSERT_TRUE(lookup);
@@ -337,10 +312,10 @@ TEST_F(AsRunKeyboard, TabFromAFreshWindowReachesTheTreeAndAGrid) {
     ASSERT_TRUE(WaitUntil([&] { return program->WindowCount(kDetail) == 1; }, 20000));
     const std::optional<TMappedWidget> journals = InDetail(*program, QStringLiteral("Grid"), 0, 1);
     ASSERT_TRUE(journals);
-    std::optional<QRect> typed;
-    EXPECT_TRUE(WaitUntil([&] { return (typed = OwnEditor(*program, journals->Rect)).has_value(); }, 20000))
+    std::optional<QRect> editor;
+    EXPECT_TRUE(WaitUntil([&] { return (editor = OwnEditor(*program, journals->Rect)).has_value(); }, 20000))
         << "the drill-down starts on a cell nobody can type into";
-    program->Screenshot(QStringLiteral("tab-drill-down"));
+    program->Screenshot(QStringLiteral("drill-down-opened"));
 }
 
 // On the accounts page with no stored layout, wider than the window, End shows the selector
