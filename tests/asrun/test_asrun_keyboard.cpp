@@ -6,6 +6,8 @@
 #include "asrun/asrun_fixture.h"
 #include "asrun/drill_down.h"
 
+#include "core/persistence.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -33,6 +35,34 @@ QString StoredValue(const QString &fileName, const char *column, const char *key
     }
     sqlite3_close(db);
     return value;
+}
+
+// A layout of the transaction lines as a user narrowed them, the documents, partners and
+// descriptions hidden: maximized, every column fits and the selector shows.
+bool StoreNarrowLines(const QString &dataDir) {
+    const QStringList order{"Autonumbering",   "CODSAF_TRANSACTIONLINE",   "CODSAF_MASTER",           "RECORDID",
+                            "ACCOUNTID",       "CODSAF_ANALYSIS",          "VALUEDATE",               "SOURCEDOCUMENTID",
+                            "CUSTOMERID",      "SUPPLIERID",               "DESCRIPTION",             "CODDEBITAMOUNTSAF_AMOUNT",
+                            "CODCREDITAMOUNTSAF_AMOUNT", "DETSAF_TAXINFORMATION", "Selectie"};
+    const QStringList hidden{"SOURCEDOCUMENTID", "CUSTOMERID", "SUPPLIERID", "DESCRIPTION"};
+    const QString folder = dataDir + QStringLiteral("/SAF_CONFIG");
+    if (!QDir().mkpath(folder))
+        return false;
+    TQuorXMLControlWriter writer;
+    writer.SetFileName(folder + QStringLiteral("/G_SAF_TRANSACTIONLINE"));
+    for (int i = 0; i < order.size(); ++i) {
+        const QString key = QStringLiteral("Grid@Grid_SAF_TRANSACTIONLINE@") + order[i];
+        writer.WriteProperty(key, QStringLiteral("Index"), QString::number(i));
+        writer.WriteProperty(key, QStringLiteral("OldVisible"),
+                             hidden.contains(order[i]) ? QStringLiteral("False") : QStringLiteral("True"));
+        writer.WriteProperty(key, QStringLiteral("IsSecondary"), QStringLiteral("False"));
+    }
+    try {
+        writer.Flush();
+    } catch (const std::exception &) {
+        return false;
+    }
+    return true;
 }
 
 // A double click of the real mouse: both clicks in one xdotool run, well inside the
@@ -136,11 +166,13 @@ protected:
 
 }  // namespace
 
-// Over a maximized lines window, an amount typed into the amount window of "Debitamount" is
-// edited as anywhere else: "17900" typed key by key is the amount "Da" at the exit stores.
+// Over a maximized lines window showing its selector, an amount typed into the amount window
+// of "Debitamount" is edited as anywhere else: "17900" typed key by key is the amount "Da" at
+// the exit stores.
 TEST_F(AsRunKeyboard, AnAmountTypedOverAMaximizedLinesWindowIsStoredWhole) {
-    std::unique_ptr<TDrivenProgram> program = Launch(kSaft);
-    ASSERT_TRUE(program);
+    auto program = std::make_unique<TDrivenProgram>(QString::fromLatin1(kSaft.name));
+    ASSERT_TRUE(StoreNarrowLines(program->DataDir()));
+    ASSERT_TRUE(StartAtRest(*program, kSaft));
     const QList<TMappedWidget> levels = DrillDownToFirstLines(*program, Widget(*program, "Tree", kMain));
     ASSERT_EQ(levels.size(), 3);
     program->ScreenshotWhen(QStringLiteral("amount-lines"), [&](const QImage &screen) {
@@ -152,8 +184,8 @@ TEST_F(AsRunKeyboard, AnAmountTypedOverAMaximizedLinesWindowIsStoredWhole) {
     const std::optional<TMappedWidget> lines = GridOnceWidth(*program, true, 1100);
     ASSERT_TRUE(lines) << "the lines window was not maximized";
 
-    // The first line's "Debitamount", ten columns right of its key: its window.
-    const std::optional<QRect> debit = ColumnOfFirstRow(*program, lines->Rect, 10, 2);
+    // The first line's "Debitamount", six columns right of its key: its window.
+    const std::optional<QRect> debit = ColumnOfFirstRow(*program, lines->Rect, 6, 2);
     ASSERT_TRUE(debit);
     ASSERT_TRUE(program->ClickAt(debit->center()));
     ASSERT_TRUE(WaitUntil([&] { return program->WindowCount(kDetail) == 4; }, 20000));
