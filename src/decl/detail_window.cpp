@@ -302,6 +302,8 @@ bool TDECLDetFrm::Init(int aNivel, TDECLFrm *aFRM, TQuorTabSheet *aPag, const QS
 // The first column a user types into, not the row number, a key or a lookup: what is typed
 // on opening goes into a cell.
 void TDECLDetFrm::StartOnTypedColumn() {
+    if (!TBL || !Grid)
+        return;
     const QString linkField = IsDetaliu && TBL->FieldCount() > 1 ? TBL->Fields(1)->FieldName() : QString();
     for (int i = 0; i < Grid->QuorColumns()->Count(); ++i) {
         TQuorDBColumn *column = Grid->QuorColumn(i);
