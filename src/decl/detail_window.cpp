@@ -114,6 +114,9 @@ TDECLDetFrm::TDECLDetFrm(QWidget *owner) : TQuorDBEditForm(owner) {
     BMin = MakeAlignedButton<TQuorGlassButton>(PTitlu, "BMin", QString(), alRight, 36, QStringLiteral("Dimensiunea initiala"));
     BMin->hide();
     SetWindowSizeGlyphs(BMAx, BMin);
+    // A click on them leaves the keyboard where it was (the grid's cell); Tab still reaches them.
+    BMAx->setFocusPolicy(Qt::TabFocus);
+    BMin->setFocusPolicy(Qt::TabFocus);
     GFilter = new TQuorStringGrid(PGrid);
     GFilter->setObjectName(QStringLiteral("GFilter"));
     // One row of cells under the grid's columns, with no frame or scroll bars of its own:
@@ -306,6 +309,24 @@ bool TDECLDetFrm::Init(int aNivel, TDECLFrm *aFRM, TQuorTabSheet *aPag, const QS
     if (Grid)
         Grid->setFocus();
     return true;
+}
+
+// The first column a user types into, not the row number, a key or a lookup: what is typed
+// on opening goes into a cell.
+void TDECLDetFrm::StartOnTypedColumn() {
+    if (!TBL || !Grid)
+        return;
+    const QString linkField = IsDetaliu && TBL->FieldCount() > 1 ? TBL->Fields(1)->FieldName() : QString();
+    for (int i = 0; i < Grid->QuorColumns()->Count(); ++i) {
+        TQuorDBColumn *column = Grid->QuorColumn(i);
+        TField *field = column->Field();
+        if (!column->Visible() || column->ReadOnly() || column->IsSelector() || column->IsAutonumbering() ||
+            column->QuorButtonStyle() == TQuorDBColumnButtonStyle::cbsLookupOnly || !field || field->ReadOnly() ||
+            field == TBL->Fields(0) || field->FieldName() == linkField)
+            continue;
+        Grid->SetSelectedIndex(i);
+        return;
+    }
 }
 
 void TDECLDetFrm::SetRowSelect(bool rowSelect) {
@@ -578,14 +599,27 @@ void TDECLDetFrm::BSaveClick() {
 
 void TDECLDetFrm::BCloseClick() { close(); }
 
+namespace {
+
+// The other size button takes the place, and the focus, of the one pressed: a hidden focused
+// button would pass the keyboard to the next control.
+void SwapSizeButtons(QWidget *pressed, QWidget *other) {
+    const bool focused = pressed->hasFocus();
+    other->show();
+    if (focused)
+        other->setFocus(Qt::TabFocusReason);
+    pressed->hide();
+}
+
+}  // namespace
+
 void TDECLDetFrm::BMaxClick() {
     if (FMaximized)
         return;
     const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     RememberAndCover(screen ? QRect(QPoint(0, 0), screen->size()) : geometry());
     FMaximized = true;
-    BMAx->hide();
-    BMin->show();
+    SwapSizeButtons(BMAx, BMin);
 }
 
 void TDECLDetFrm::BMinClick() {
@@ -593,8 +627,7 @@ void TDECLDetFrm::BMinClick() {
         return;
     RestoreRemembered();
     FMaximized = false;
-    BMAx->show();
-    BMin->hide();
+    SwapSizeButtons(BMin, BMAx);
 }
 
 void TDECLDetFrm::PopupNullPopup() {
@@ -615,8 +648,11 @@ void TDECLDetFrm::BTotalClick() { BTotal->SetCaption(ColumnTotalText(Grid)); }
 void TDECLDetFrm::DoShow() {
     TQuorDBEditForm::DoShow();
     RealignChildren(this);
-    if (Grid)
+    if (Grid) {
         Grid->ExpandToGridWidth();
+        // Chosen once the grid has its width, so that the columns before it stay in view.
+        StartOnTypedColumn();
+    }
 }
 
 void TDECLDetFrm::resizeEvent(QResizeEvent *event) {

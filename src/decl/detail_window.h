@@ -109,6 +109,7 @@ private:
     // A new row dropped before it was posted: the master and the marks as they were before it.
     void UndoNewRow();
     void DeeperDrillDown(TQuorDBGrid *grid);
+    void StartOnTypedColumn();
     void Detach();
 
     QString filter_;

@@ -448,6 +448,8 @@ void TDECLFrm::BuildBottom() {
     LUrl->setCursor(Qt::PointingHandCursor);
     Errors = new QPlainTextEdit(PErrors);
     Errors->setObjectName(QStringLiteral("Errors"));
+    // Tab goes on to the next control: the keyboard alone must reach the tree and the grids.
+    Errors->setTabChangesFocus(true);
     SetAlign(Errors, alClient);
     connect(BErrors, &TButtonControl::OnClick, this, [this] { BErrorsClick(); });
 
@@ -455,6 +457,7 @@ void TDECLFrm::BuildBottom() {
     WebBrowser = new QTextBrowser(PBott);
     WebBrowser->setObjectName(QStringLiteral("WebBrowser"));
     WebBrowser->setOpenLinks(false);
+    WebBrowser->setTabChangesFocus(true);
     SetAlign(WebBrowser, alClient);
     connect(BView, &TButtonControl::OnClick, this, [this] { BViewClick(); });
 }
@@ -588,6 +591,7 @@ void TDECLFrm::BuildStatusPage() {
     WebBrowser1 = new QTextBrowser(Status);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
     WebBrowser1->setOpenLinks(false);
+    WebBrowser1->setTabChangesFocus(true);
     SetAlign(WebBrowser1, alClient);
 
     connect(BUpload, &TButtonControl::OnClick, this, [this] { BUploadClick(); });

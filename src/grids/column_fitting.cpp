@@ -162,13 +162,11 @@ void TQuorDBCustomGrid::ShowHideSeparatorCol() {
     TMyDBGridColumns *columns = QuorColumns();
     if (separatorColumn_ <= 0 || separatorColumn_ >= columns->Count())
         return;
-    int free = width() - fixDim_;
-    for (int i = 0; i <= separatorColumn_; ++i)
-        if (columns->Items(i)->Visible())
-            free -= columns->Items(i)->Width() + colLineWidth_;
+    // Hidden where the columns before it fill the view, it could never be scrolled to on a
+    // wide page, and its title button would be out of reach.
     TQuorDBColumn *selector = columns->QuorItems(separatorColumn_);
-    if (selector->Visible() != (free > 0))
-        selector->SetVisible(free > 0);
+    if (!selector->Visible())
+        selector->SetVisible(true);
 }
 
 void TQuorDBCustomGrid::CurrentColumnAfterLayout(int before) {

@@ -14,6 +14,7 @@
 #include "platform/data/data_source.h"
 #include "platform/data/database_error.h"
 #include "platform/data/memtable.h"
+#include "platform/data/value_convert.h"
 
 namespace {
 
@@ -79,6 +80,27 @@ QString TQuorDBColumn::MemTableLookupText(qint64 key) {
     if (!table->Active())
         return QStringLiteral("?");
     try {
+        // A table being typed into (a drill-down's over this grid) is read where it stands:
+        // moving it would post the typing at every painting of this grid.
+        if (EditingState(table->State()) && !ExternalMemDetail) {
+            TField *field = table->FieldByName(lookupField_);
+            if (!table->IsEmpty() && !field->IsNull() && field->AsLargeInt() == key) {
+                keyNotFound_ = false;
+                return DescriptionOf(table);
+            }
+            const TValue value(static_cast<long long>(key));
+            if (table->Lookup(lookupField_, value, lookupField_).IsNull())
+                return key != 0 ? MissingCode(key) : QStringLiteral("?");
+            keyNotFound_ = false;
+            QStringList parts;
+            for (const QString &name : lookupDisplay_.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+                const QString text = name.trimmed().isEmpty() ? QString()
+                                                               : ValueToString(table->Lookup(lookupField_, value, name.trimmed()));
+                if (!text.trimmed().isEmpty())
+                    parts << text;
+            }
+            return parts.join(Separator == QStringLiteral("#") ? QStringLiteral("\r") : Separator);
+        }
         if (PositionOnKey(table, lookupField_, key)) {
             keyNotFound_ = false;
             return DescriptionOf(table);

@@ -347,7 +347,8 @@ public:
     void MoveToColumn(int ACol, int Direction);
     // Spreads the free width over the dynamic columns of the shown group.
     void ExpandToGridWidth();
-    // The selector shows only while the columns up to it leave room.
+    // The selector shows, also where the columns up to it leave no room: scrolled to, its
+    // title button switches the groups on any page.
     void ShowHideSeparatorCol();
     // The cell's display text as the grid shows it (lookup, format, pick list).
     QString CellText(TQuorDBColumn *column, TField *field);

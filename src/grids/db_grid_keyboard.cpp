@@ -415,6 +415,20 @@ void TQuorDBCustomGrid::KeyDown(int &Key, TShiftState Shift) {
     const bool typingOnly = Key == VK_ESCAPE && noModifiers && DataLink()->IsModified() &&
                             dataSet->State() == TDataSetState::dsEdit && !dataSet->Modified();
     TCustomDBGrid::KeyDown(Key, Shift);
+    // End stops on the last data column, not on a selector that ends the row (nothing to type
+    // into there); the view goes fully right, so the selector after that column shows.
+    if (handled == VK_END && noModifiers && separatorColumn_ >= 0 && separatorColumn_ < Columns()->Count() &&
+        !(Options() & dgRowSelect) && Col() == DataToRawColumn(separatorColumn_)) {
+        bool last = true;
+        for (int raw = Col() + 1; raw < ColCount(); ++raw)
+            if (const TColumn *column = Columns()->Items(RawToDataColumn(raw)); column && column->Visible())
+                last = false;
+        if (last) {
+            if (Col() - 1 >= FixedCols())
+                MoveToColumn(Col() - 1, -1);
+            SetLeftCol(MaxLeftCol());
+        }
+    }
     if (typingOnly && dataSet->State() == TDataSetState::dsEdit && !dataSet->Modified())
         dataSet->Cancel();
     if ((handled == VK_UP || handled == VK_DOWN) && !searchMode_)

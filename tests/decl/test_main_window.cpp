@@ -45,6 +45,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTreeWidgetItem>
@@ -147,6 +148,26 @@ TEST_F(MainWindow, EachKindGetsOnePagePerTableNodeAndItsTree) {
         CloseFiling();
         QDir(Data()).removeRecursively();
     }
+}
+
+// Tab alone goes from the first top button past the memos (which pass it on) to the tree and
+// the page's grid.
+TEST_F(MainWindow, TabReachesTheTreeAndThePagesGrid) {
+    Open(Saft);
+    TDECLObj *page = ShowPage("ACCOUNT");
+    ASSERT_TRUE(page && page->Grid);
+    window_->BExport->setFocus(Qt::TabFocusReason);
+    bool tree = false, grid = false;
+    for (int tab = 0; tab < 80 && !(tree && grid); ++tab) {
+        QWidget *focused = window_->focusWidget();
+        ASSERT_NE(focused, nullptr);
+        tree = tree || focused == window_->Tree;
+        grid = grid || focused == page->Grid || page->Grid->isAncestorOf(focused);
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    EXPECT_TRUE(tree) << "Tab never reached the tree";
+    EXPECT_TRUE(grid) << "Tab never reached the grid";
+    EXPECT_TRUE(window_->Errors->toPlainText().isEmpty()) << "the memo took a Tab";
 }
 
 TEST_F(MainWindow, GridFactoryTurnsTheTableIntoTitledLookupAndNumberColumns) {

@@ -107,7 +107,9 @@ TEST_F(GridTest, RowNumberColumnWidensWithTheNumbersItShows) {
     EXPECT_TRUE(fits(QStringLiteral("100000"))) << number->Width();
 }
 
-TEST_F(GridTest, SelectorShowsOnlyWhileThereIsRoomForIt) {
+// Where the columns before it fill the view the selector still shows, scrolled to: hidden,
+// its title button could not be reached on a wide page.
+TEST_F(GridTest, SelectorShowsAlsoWhereTheColumnsBeforeItFillTheView) {
     FillInvoices();
     ShowGrid(&table);
     TQuorDBColumn *selector = grid->QuorColumn(2);
@@ -120,7 +122,7 @@ TEST_F(GridTest, SelectorShowsOnlyWhileThereIsRoomForIt) {
     EXPECT_TRUE(selector->Visible());
     grid->resize(40 + 140 + grid->FixDim(), 200);
     grid->ShowHideSeparatorCol();
-    EXPECT_FALSE(selector->Visible());
+    EXPECT_TRUE(selector->Visible());
 }
 
 TEST_F(GridTest, NewFixedColsFreezesDataColumnsAfterTheIndicator) {

@@ -422,6 +422,31 @@ TEST_F(GridMouseTest, HintPanelGoesWithItsCell) {
     }
 }
 
+// Shown and left alone, the selector's title button is painted no more: drawing the title
+// sets nothing on the button that asks for another painting.
+TEST_F(GridMouseTest, TheSelectorsTitleButtonIsNotRepaintedWhileIdle) {
+    FillInvoices();
+    ShowGrid(&table);
+    AddSelectorAfterCode();
+    grid->viewport()->repaint();
+    auto *button = grid->viewport()->findChild<QAbstractButton *>(QStringLiteral("B_GridFacturi_SEL"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible());
+    struct TPaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override {
+            paints += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } count;
+    for (int round = 0; round < 5; ++round)
+        QApplication::processEvents();
+    button->installEventFilter(&count);
+    for (int round = 0; round < 20; ++round)
+        QApplication::processEvents();
+    EXPECT_EQ(count.paints, 0);
+}
+
 // The selector column's title carries the button that switches the column groups, as F3
 // does; its hint names the group that a click shows next.
 TEST_F(GridMouseTest, SelectorTitleButtonSwitchesTheColumnGroups) {

@@ -5,6 +5,7 @@
 #include "controls/buttons/buttons_painting.h"
 #include "controls/buttons/toolbars.h"
 #include "controls/themes/image_source.h"
+#include "core/colors.h"
 #include "core/shared_records.h"
 #include "core/trace.h"
 #include "platform/widgets/form.h"
@@ -170,12 +171,16 @@ void TQuorNiceButton::SetGlyph_BtnFace(const QImage &picture) {
 }
 
 void TQuorNiceButton::SetGlyph_UseColor(bool value) {
+    if (glyphUseColor_ == value)
+        return;
     glyphUseColor_ = value;
     FaceStatus = 0;
     update();
 }
 
 void TQuorNiceButton::SetGlyph_MaskColor(TColor value) {
+    if (glyphMaskColor_ == value)
+        return;
     glyphMaskColor_ = value;
     FaceStatus = 0;
     update();
@@ -396,6 +401,12 @@ void TQuorNiceButton::Click() {
 void TQuorNiceButton::paintEvent(QPaintEvent *) {
     QPainter canvas(this);
     DrawItem(canvas, {isDown(), hasFocus()});
+    // A dotted frame shows which button Space or Return would press.
+    if (hasFocus() && width() > 8 && height() > 8) {
+        canvas.setBrush(Qt::NoBrush);
+        canvas.setPen(QPen(ToQColor(ContrastTextColorHSL(ColorToRGB(color_))), 1, Qt::DotLine));
+        canvas.drawRect(rect().adjusted(3, 3, -4, -4));
+    }
 }
 
 void TQuorNiceButton::DrawItem(QPainter &canvas, const TOwnerDrawState &state) {

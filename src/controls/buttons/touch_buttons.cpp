@@ -115,6 +115,10 @@ void TQuorTouchButton::SetCaptionOver(bool value) {
 }
 
 void TQuorTouchButton::SetCentered(bool value) {
+    // The grid sets it again each time it paints a title button: a repaint here would
+    // repaint the grid under the button, and so on without end.
+    if (value == centered_)
+        return;
     centered_ = value;
     FaceStatus = 0;
     update();

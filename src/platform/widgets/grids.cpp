@@ -411,6 +411,7 @@ void TCustomGrid::ApplyGeometryChange() {
     current_.Y = std::clamp(current_.Y, std::min(fixedRows_, lastRow), lastRow);
     anchor_.X = std::clamp(anchor_.X, std::min(fixedCols_, lastCol), lastCol);
     anchor_.Y = std::clamp(anchor_.Y, std::min(fixedRows_, lastRow), lastRow);
+    const TGridCoord formerTopLeft = topLeft_;
     topLeft_.X = std::clamp(topLeft_.X, std::min(fixedCols_, lastCol), std::max(std::min(fixedCols_, lastCol), LeftColLimit()));
     topLeft_.Y = std::clamp(topLeft_.Y, std::min(fixedRows_, lastRow), std::max(std::min(fixedRows_, lastRow), MaxTopRow()));
     UpdateScrollBars();
@@ -422,6 +423,10 @@ void TCustomGrid::ApplyGeometryChange() {
             inplaceEdit_->Move(rect);
     }
     viewport()->update();
+    // A larger view or narrower columns moved the first scrolled cell: whatever scrolls
+    // with the grid (a filter row over its columns) is told, as for any other scroll.
+    if (topLeft_.X != formerTopLeft.X || topLeft_.Y != formerTopLeft.Y)
+        TopLeftChanged();
 }
 
 void TCustomGrid::MoveColumn(int FromIndex, int ToIndex) {

@@ -1,0 +1,374 @@
+// The built program under the keys, in every window state: amounts typed over a maximized
+// lines window, the filter row after a maximize, the keyboard after the window-size buttons,
+// the cell a drill-down opens on, and the selector of a wide page. Each
+// run is driven through the X server's mouse and keys and judged by the screen and the files.
+
+#include "asrun/asrun_fixture.h"
+#include "asrun/drill_down.h"
+
+#include "core/persistence.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <sqlite3.h>
+
+namespace {
+
+const QString kMessage = QStringLiteral("MessageForm");
+const QString kEditor = QStringLiteral("Inplace_Grid");
+
+// The highlight behind an editor's selected text.
+bool SelectionPixel(const QColor &c) { return c.blue() > 150 && c.red() < 120; }
+
+// One value of a stored table's row found by its key, as text ("<none>" without the row).
+QString StoredValue(const QString &fileName, const char *column, const char *keyColumn, int key) {
+    QString value = QStringLiteral("<none>");
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(fileName).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt *statement = nullptr;
+        const QByteArray sql = QByteArray("SELECT ") + column + " FROM fds_rows WHERE CAST(" + keyColumn + " AS INTEGER) = ?";
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_bind_int(statement, 1, key) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+            value = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+// A layout of the transaction lines as a user narrowed them, the documents, partners and
+// descriptions hidden: maximized, every column fits and the selector shows.
+bool StoreNarrowLines(const QString &dataDir) {
+    const QStringList order{"Autonumbering",   "CODSAF_TRANSACTIONLINE",   "CODSAF_MASTER",           "RECORDID",
+                            "ACCOUNTID",       "CODSAF_ANALYSIS",          "VALUEDATE",               "SOURCEDOCUMENTID",
+                            "CUSTOMERID",      "SUPPLIERID",               "DESCRIPTION",             "CODDEBITAMOUNTSAF_AMOUNT",
+                            "CODCREDITAMOUNTSAF_AMOUNT", "DETSAF_TAXINFORMATION", "Selectie"};
+    const QStringList hidden{"SOURCEDOCUMENTID", "CUSTOMERID", "SUPPLIERID", "DESCRIPTION"};
+    const QString folder = dataDir + QStringLiteral("/SAF_CONFIG");
+    if (!QDir().mkpath(folder))
+        return false;
+    TQuorXMLControlWriter writer;
+    writer.SetFileName(folder + QStringLiteral("/G_SAF_TRANSACTIONLINE"));
+    for (int i = 0; i < order.size(); ++i) {
+        const QString key = QStringLiteral("Grid@Grid_SAF_TRANSACTIONLINE@") + order[i];
+        writer.WriteProperty(key, QStringLiteral("Index"), QString::number(i));
+        writer.WriteProperty(key, QStringLiteral("OldVisible"),
+                             hidden.contains(order[i]) ? QStringLiteral("False") : QStringLiteral("True"));
+        writer.WriteProperty(key, QStringLiteral("IsSecondary"), QStringLiteral("False"));
+    }
+    try {
+        writer.Flush();
+    } catch (const std::exception &) {
+        return false;
+    }
+    return true;
+}
+
+// A double click of the real mouse: both clicks in one xdotool run, well inside the
+// double-click interval.
+bool DoubleClickAt(const QPoint &at) {
+    QProcess xdotool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), TXServer::Instance().Display());
+    xdotool.setProcessEnvironment(environment);
+    xdotool.start(QStringLiteral("xdotool"),
+                  {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+                   QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"), QStringLiteral("60"),
+                   QStringLiteral("1")});
+    return xdotool.waitForFinished(20000) && xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
+}
+
+class AsRunKeyboard : public TAsRunFixture {
+protected:
+    // The newest drill-down's widget of that name (a window's widgets follow the windows'
+    // order in the map).
+    std::optional<TMappedWidget> Newest(const TDrivenProgram &program, const QString &name) const {
+        std::optional<TMappedWidget> found;
+        for (const TMappedWidget &widget : program.Widgets())
+            if (widget.Name == name && widget.Window == kDetail)
+                found = widget;
+        return found;
+    }
+
+    // The places of the drill-downs' cell editors.
+    QList<QRect> EditorPlaces(const TDrivenProgram &program) const {
+        QList<QRect> places;
+        for (const TMappedWidget &widget : program.Widgets())
+            if (widget.Name == kEditor && widget.Window == kDetail)
+                places << widget.Rect;
+        return places;
+    }
+
+    // The editor inside `grid` that is none of the windows' behind (`behind_`).
+    std::optional<QRect> OwnEditor(const TDrivenProgram &program, const QRect &grid) const {
+        for (const QRect &place : EditorPlaces(program))
+            if (!behind_.contains(place) && grid.contains(place.center()))
+                return place;
+        return std::nullopt;
+    }
+
+    // The first row's key cell of `grid` clicked: its own editor goes (a key is read-only),
+    // the `behind` windows' editors stay and are kept as `behind_`. Then Right until its editor
+    // stands `steps` columns right of the key; its place (an empty one for no step).
+    std::optional<QRect> ColumnOfFirstRow(const TDrivenProgram &program, const QRect &grid, int steps, int behind) {
+        if (!program.ClickAt(grid.topLeft() + QPoint(50, 26)) ||
+            !WaitUntil([&] { return (behind_ = EditorPlaces(program)).size() == behind; }, 20000))
+            return std::nullopt;
+        std::optional<QRect> editor = QRect();
+        for (int step = 0; step < steps; ++step) {
+            const int from = step == 0 ? grid.left() : editor->left();
+            if (!program.Key(QStringLiteral("Right")) ||
+                !WaitUntil([&] { return (editor = OwnEditor(program, grid)) && editor->left() > from; }, 20000))
+                return std::nullopt;
+        }
+        return editor;
+    }
+
+    // A drill-down's grid once one is wider (or narrower) than `width`.
+    std::optional<TMappedWidget> GridOnceWidth(const TDrivenProgram &program, bool wider, int width) const {
+        std::optional<TMappedWidget> grid;
+        WaitUntil(
+            [&] {
+                for (const TMappedWidget &widget : program.Widgets())
+                    if (widget.Name == QLatin1String("Grid") && widget.Window == kDetail &&
+                        (wider ? widget.Rect.width() > width : widget.Rect.width() < width))
+                        grid = widget;
+                return grid.has_value();
+            },
+            20000);
+        return grid;
+    }
+
+    // Leaves `levels` drill-downs with Esc, then the run with Esc, "Da" to the save question
+    // and "OK" to its report.
+    void LeaveSaving(TDrivenProgram &program, int levels) {
+        for (int level = levels; level > 0; --level) {
+            ASSERT_TRUE(program.Key(QStringLiteral("Escape")));
+            ASSERT_TRUE(WaitUntil([&] { return program.WindowCount(kDetail) == level - 1; }, 20000)) << level;
+        }
+        ASSERT_TRUE(program.Key(QStringLiteral("Escape")));
+        const auto yes = program.WaitForWidget(QStringLiteral("BtnDa"), 20000, kMessage);
+        ASSERT_TRUE(yes) << "no save question";
+        ASSERT_TRUE(program.Click(*yes));
+        if (const auto done = program.WaitForWidget(QStringLiteral("BtnOk"), 20000, kMessage))
+            program.Click(*done);
+        EXPECT_EQ(program.WaitForExit(), std::optional<int>(0)) << program.Output().toStdString();
+    }
+
+    static void TypeText(const TDrivenProgram &program, const QString &text) {
+        for (const QChar ch : text)
+            ASSERT_TRUE(program.Key(QString(ch)));
+    }
+
+    QList<QRect> behind_;
+};
+
+}  // namespace
+
+// Over a maximized lines window showing its selector, an amount typed into the amount window
+// of "Debitamount" is edited as anywhere else: "17900" typed key by key is the amount "Da" at
+// the exit stores.
+TEST_F(AsRunKeyboard, AnAmountTypedOverAMaximizedLinesWindowIsStoredWhole) {
+    auto program = std::make_unique<TDrivenProgram>(QString::fromLatin1(kSaft.name));
+    ASSERT_TRUE(StoreNarrowLines(program->DataDir()));
+    ASSERT_TRUE(StartAtRest(*program, kSaft));
+    const QList<TMappedWidget> levels = DrillDownToFirstLines(*program, Widget(*program, "Tree", kMain));
+    ASSERT_EQ(levels.size(), 3);
+    program->ScreenshotWhen(QStringLiteral("amount-lines"), [&](const QImage &screen) {
+        return CountPixels(screen, levels.last().Rect, Dark) > 300;
+    });
+    const std::optional<TMappedWidget> maximize = Newest(*program, QStringLiteral("BMAx"));
+    ASSERT_TRUE(maximize);
+    ASSERT_TRUE(program->Click(*maximize));
+    const std::optional<TMappedWidget> lines = GridOnceWidth(*program, true, 1100);
+    ASSERT_TRUE(lines) << "the lines window was not maximized";
+
+    // The first line's "Debitamount", six columns right of its key: its window.
+    const std::optional<QRect> debit = ColumnOfFirstRow(*program, lines->Rect, 6, 2);
+    ASSERT_TRUE(debit);
+    ASSERT_TRUE(program->ClickAt(debit->center()));
+    ASSERT_TRUE(WaitUntil([&] { return program->WindowCount(kDetail) == 4; }, 20000));
+    const std::optional<TMappedWidget> choose = program->WaitForWidget(QStringLiteral("BChoose"), 20000, kDetail);
+    ASSERT_TRUE(choose);
+    // The amount window's grid, right under its strip of buttons.
+    std::optional<TMappedWidget> amounts;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (const TMappedWidget &widget : program->Widgets())
+                if (widget.Name == QLatin1String("Grid") && widget.Window == kDetail &&
+                    std::abs(widget.Rect.top() - choose->Rect.bottom()) <= 3)
+                    amounts = widget;
+            return amounts.has_value();
+        },
+        20000));
+
+    // "Amount", one column right of the key, its text selected; typed over.
+    const std::optional<QRect> amount = ColumnOfFirstRow(*program, amounts->Rect, 1, 3);
+    ASSERT_TRUE(amount);
+    const QImage selected = program->ScreenshotWhen(QStringLiteral("amount-selected"), [&](const QImage &screen) {
+        return CountPixels(screen, *amount, SelectionPixel) > 20;
+    });
+    ASSERT_GT(CountPixels(selected, *amount, SelectionPixel), 20);
+    TypeText(*program, QStringLiteral("17900"));
+    program->Screenshot(QStringLiteral("amount-typed"));
+    // Its window closed by its "Esc" button (in its strip of buttons), which keeps the typing.
+    std::optional<TMappedWidget> close;
+    for (const TMappedWidget &widget : program->Widgets())
+        if (widget.Name == QLatin1String("BClose") && widget.Window == kDetail && widget.Rect.top() == choose->Rect.top())
+            close = widget;
+    ASSERT_TRUE(close);
+    ASSERT_TRUE(program->Click(*close));
+    ASSERT_TRUE(WaitUntil([&] { return program->WindowCount(kDetail) == 3; }, 20000));
+
+    LeaveSaving(*program, 3);
+    EXPECT_EQ(StoredValue(program->DataDir() + QStringLiteral("/FIRMA/2024_03/SAF_AMOUNT.FDS"), "AMOUNT",
+                          "CODSAF_AMOUNT", 8)
+                  .toDouble(),
+              17900.0);
+}
+
+// After End and a maximize by a title double-click, the filter row stands over the grid's
+// columns again: "4427" typed in the cell over "Accountid" leaves the one line of that
+// account.
+TEST_F(AsRunKeyboard, AFilterTypedAfterEndAndAMaximizeSearchesItsColumn) {
+    std::unique_ptr<TDrivenProgram> program = Launch(kSaft);
+    ASSERT_TRUE(program);
+    const QList<TMappedWidget> levels = DrillDownToFirstLines(*program, Widget(*program, "Tree", kMain));
+    ASSERT_EQ(levels.size(), 3);
+    const TMappedWidget normal = levels.last();
+    ASSERT_TRUE(ColumnOfFirstRow(*program, normal.Rect, 0, 2));
+    ASSERT_TRUE(program->Key(QStringLiteral("End")));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const std::optional<QRect> editor = OwnEditor(*program, normal.Rect);
+            return editor && editor->left() > normal.Rect.center().x();
+        },
+        20000));
+    const std::optional<TMappedWidget> title = Newest(*program, QStringLiteral("QuorTitleBar1"));
+    ASSERT_TRUE(title);
+    ASSERT_TRUE(DoubleClickAt(title->Rect.topLeft() + QPoint(200, title->Rect.height() / 2)));
+    const std::optional<TMappedWidget> lines = GridOnceWidth(*program, true, 1100);
+    ASSERT_TRUE(lines) << "the title double-click did not maximize";
+
+    // "Accountid", nine columns left of the last one, each step awaited.
+    std::optional<QRect> account;
+    ASSERT_TRUE(WaitUntil([&] { return (account = OwnEditor(*program, lines->Rect)).has_value(); }, 20000));
+    for (int step = 0; step < 9; ++step) {
+        const int from = account->left();
+        ASSERT_TRUE(program->Key(QStringLiteral("Left")));
+        ASSERT_TRUE(WaitUntil([&] { return (account = OwnEditor(*program, lines->Rect)) && account->left() < from; }, 20000))
+            << step;
+    }
+    std::optional<TMappedWidget> filter;
+    for (const TMappedWidget &widget : program->Widgets())
+        if (widget.Name == QLatin1String("GFilter") && widget.Window == kDetail && widget.Rect.width() > 1100)
+            filter = widget;
+    ASSERT_TRUE(filter);
+    ASSERT_LT(filter->Rect.bottom(), lines->Rect.top() + 5);
+    ASSERT_TRUE(program->ClickAt(QPoint(account->center().x(), filter->Rect.center().y())));
+    TypeText(*program, QStringLiteral("4427"));
+    ASSERT_TRUE(program->Key(QStringLiteral("Return")));
+
+    // One line left: text in the first row, none in the second.
+    const QRect first(lines->Rect.left() + 20, lines->Rect.top() + 19, lines->Rect.width() - 40, 14);
+    const QRect second = first.translated(0, 17);
+    const auto oneLine = [&](const QImage &screen) {
+        return CountPixels(screen, first, Dark) > 40 && CountPixels(screen, second, Dark) == 0;
+    };
+    const QImage filtered = program->ScreenshotWhen(QStringLiteral("filter-after-maximize"), oneLine);
+    EXPECT_GT(CountPixels(filtered, first, Dark), 40) << "the account's line is not shown";
+    EXPECT_EQ(CountPixels(filtered, second, Dark), 0) << "other lines stayed";
+}
+
+// The window-size buttons leave the keyboard in the grid: a number typed after the maximize
+// button, and after the restore button, replaces the selected "Recordid" cell, and "Da" at the
+// exit stores both.
+TEST_F(AsRunKeyboard, TypingAfterTheWindowSizeButtonsReplacesTheSelectedCell) {
+    std::unique_ptr<TDrivenProgram> program = Launch(kSaft);
+    ASSERT_TRUE(program);
+    const QList<TMappedWidget> levels = DrillDownToFirstLines(*program, Widget(*program, "Tree", kMain));
+    ASSERT_EQ(levels.size(), 3);
+    const TMappedWidget normal = levels.last();
+    const std::optional<QRect> record = ColumnOfFirstRow(*program, normal.Rect, 2, 2);
+    ASSERT_TRUE(record);
+
+    const struct {
+        const char *button;
+        bool wider;
+        const char *typed;
+    } steps[] = {{"BMAx", true, "7"}, {"BMin", false, "8"}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.button);
+        const std::optional<TMappedWidget> button = Newest(*program, QString::fromLatin1(step.button));
+        ASSERT_TRUE(button);
+        ASSERT_TRUE(program->Click(*button));
+        const std::optional<TMappedWidget> grid = GridOnceWidth(*program, step.wider, 1100);
+        ASSERT_TRUE(grid);
+        // The editor, its text selected, where the grid now shows the cell.
+        std::optional<QRect> editor;
+        ASSERT_TRUE(WaitUntil([&] { return (editor = OwnEditor(*program, grid->Rect)).has_value(); }, 20000));
+        program->ScreenshotWhen(QStringLiteral("size-button-%1").arg(QLatin1String(step.button)),
+                                [&](const QImage &screen) { return CountPixels(screen, *editor, SelectionPixel) > 5; });
+        TypeText(*program, QString::fromLatin1(step.typed));
+        // Down: the typed line is posted, the editor one line lower.
+        ASSERT_TRUE(program->Key(QStringLiteral("Down")));
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                const std::optional<QRect> now = OwnEditor(*program, grid->Rect);
+                return now && now->top() > editor->top();
+            },
+            20000))
+            << "the keys did not reach the grid";
+    }
+    LeaveSaving(*program, 3);
+    const QString lines = program->DataDir() + QStringLiteral("/FIRMA/2024_03/SAF_TRANSACTIONLINE.FDS");
+    EXPECT_EQ(StoredValue(lines, "RECORDID", "CODSAF_TRANSACTIONLINE", 107).toDouble(), 7.0);
+    EXPECT_EQ(StoredValue(lines, "RECORDID", "CODSAF_TRANSACTIONLINE", 108).toDouble(), 8.0);
+}
+
+// A drill-down opens on a cell a user types into: its editor is up at once, the keys go there.
+TEST_F(AsRunKeyboard, ADrillDownOpensOnACellAUserTypesInto) {
+    std::unique_ptr<TDrivenProgram> program = Launch(kSaft);
+    ASSERT_TRUE(program);
+    const TMappedWidget tree = Widget(*program, "Tree", kMain);
+    ASSERT_TRUE(program->ClickAt(tree.Rect.topLeft() + QPoint(60, 9)));
+    for (int node = 0; node < 3; ++node)
+        ASSERT_TRUE(program->Key(QStringLiteral("Down")));
+    const TMappedWidget ledger = Widget(*program, "Grid_GENERALLEDGERENTRIES", kMain);
+    // "det_journal", four columns right of the key: its journals.
+    const std::optional<TMappedWidget> lookup =
+        EditFirstRowAfter(*program, ledger, QStringLiteral("Inplace_Grid_GENERALLEDGERENTRIES"), kMain, 4);
+    ASSERT_TRUE(lookup);
+    ASSERT_TRUE(program->Click(*lookup));
+    ASSERT_TRUE(WaitUntil([&] { return program->WindowCount(kDetail) == 1; }, 20000));
+    const std::optional<TMappedWidget> journals = InDetail(*program, QStringLiteral("Grid"), 0, 1);
+    ASSERT_TRUE(journals);
+    std::optional<QRect> editor;
+    EXPECT_TRUE(WaitUntil([&] { return (editor = OwnEditor(*program, journals->Rect)).has_value(); }, 20000))
+        << "the drill-down starts on a cell nobody can type into";
+    program->Screenshot(QStringLiteral("drill-down-opened"));
+}
+
+// On the accounts page with no stored layout, wider than the window, End shows the selector
+// after the last column, its title button within reach.
+TEST_F(AsRunKeyboard, TheSelectorIsReachedOnAWidePage) {
+    std::unique_ptr<TDrivenProgram> program = Launch(kSaft);
+    ASSERT_TRUE(program);
+    const TMappedWidget tree = Widget(*program, "Tree", kMain);
+    ASSERT_TRUE(program->ClickAt(tree.Rect.topLeft() + QPoint(60, 9)));
+    for (const char *key : {"Down", "Down", "Right", "Down"})
+        ASSERT_TRUE(program->Key(QString::fromLatin1(key)));
+    const TMappedWidget grid = Widget(*program, "Grid_ACCOUNT", kMain);
+    ASSERT_TRUE(program->ClickAt(grid.Rect.topLeft() + QPoint(50, 26)));
+    ASSERT_TRUE(program->Key(QStringLiteral("End")));
+    std::optional<TMappedWidget> button;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            button = program->WaitForWidget(QStringLiteral("B_Grid_ACCOUNT_Selectie"), 0, kMain);
+            return button && grid.Rect.contains(button->Rect.center());
+        },
+        20000))
+        << "no selector after End";
+    program->Screenshot(QStringLiteral("selector-wide-page"));
+}
