@@ -5,6 +5,7 @@
 
 #include "controls/buttons/touch_buttons.h"
 #include "controls/forms/panels.h"
+#include "controls/forms/title_bar.h"
 #include "core/persistence.h"
 #include "core/shared_records.h"
 #include "data/data_views.h"
@@ -92,6 +93,19 @@ TEST_F(EditFormTest, CalculatorOnlyOnAPlainSizeableDynamicForm) {
         if (form->Calculator()) {
             EXPECT_TRUE(form->Calculator()->CompPanel->Hidden()) << "the strip starts folded";
         }
+    }
+}
+
+// Whatever bar its maker gave it, an edit form's bar becomes the main style, 46 high, with the
+// palette recolouring the form.
+TEST_F(EditFormTest, TitleBarBecomesTheMainStyle46High) {
+    for (const TQuorIconStyle style : {isNone, isVert, isMain}) {
+        auto form = MakeForm("Bara", 0, false);
+        form->TitleBar()->SetIconStyle(style);
+        form->show();
+        EXPECT_EQ(form->TitleBar()->IconStyle(), isMain) << style;
+        EXPECT_EQ(form->TitleBar()->height(), 46) << style;
+        EXPECT_EQ(form->TitleBar()->EditForm(), form.get()) << style;
     }
 }
 

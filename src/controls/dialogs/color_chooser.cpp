@@ -251,10 +251,10 @@ TESelColor::TESelColor(QWidget *owner) : TQuorKeptForm(owner) {
     tahoma.setBold(true);
     setFont(tahoma);
     if (TQuorTitleBar *bar = TitleBar()) {
-        bar->setFixedHeight(20);
         bar->SetStartColor(clGray);
         bar->SetEndColor(clGray);
     }
+    MakeEditFormTitleBar();
     const QMargins frame = contentsMargins();
     const int titleHeight = TitleBar() ? TitleBar()->height() : 0;
     setMinimumWidth(325);

@@ -1,6 +1,7 @@
 #include "controls/forms/kept_form.h"
 
 #include "controls/forms/control_helpers.h"
+#include "controls/forms/title_bar.h"
 #include "core/persistence.h"
 #include "platform/rtl/format_datetime.h"
 #include "platform/rtl/parse_datetime.h"
@@ -18,6 +19,15 @@ QString BoolText(bool value) { return value ? QStringLiteral("-1") : QStringLite
 }  // namespace
 
 TQuorKeptForm::TQuorKeptForm(QWidget *owner) : TQuorTitleForm(owner) {}
+
+void TQuorKeptForm::MakeEditFormTitleBar() {
+    IsColorForm = true;
+    if (TQuorTitleBar *bar = TitleBar()) {
+        bar->SetEditForm(this);
+        bar->SetIconStyle(isMain);
+        bar->setFixedHeight(46);
+    }
+}
 
 // --- Persisted values ------------------------------------------------------------------------
 
