@@ -96,15 +96,15 @@ TEST_F(EditFormTest, CalculatorOnlyOnAPlainSizeableDynamicForm) {
     }
 }
 
-// Whatever bar its maker gave it, an edit form's bar becomes the main style, 46 high, with the
-// palette recolouring the form.
-TEST_F(EditFormTest, TitleBarBecomesTheMainStyle46High) {
+// An edit form's bar edits the form's colour; a bar of the main style is 46 high, the others
+// keep theirs.
+TEST_F(EditFormTest, TitleBarEditsTheFormAndAMainStyleBarIs46High) {
     for (const TQuorIconStyle style : {isNone, isVert, isMain}) {
         auto form = MakeForm("Bara", 0, false);
         form->TitleBar()->SetIconStyle(style);
+        const int designed = form->TitleBar()->height();
         form->show();
-        EXPECT_EQ(form->TitleBar()->IconStyle(), isMain) << style;
-        EXPECT_EQ(form->TitleBar()->height(), 46) << style;
+        EXPECT_EQ(form->TitleBar()->height(), style == isMain ? 46 : designed) << style;
         EXPECT_EQ(form->TitleBar()->EditForm(), form.get()) << style;
     }
 }

@@ -251,6 +251,7 @@ TESelColor::TESelColor(QWidget *owner) : TQuorKeptForm(owner) {
     tahoma.setBold(true);
     setFont(tahoma);
     if (TQuorTitleBar *bar = TitleBar()) {
+        bar->setFixedHeight(20);
         bar->SetStartColor(clGray);
         bar->SetEndColor(clGray);
     }

@@ -305,6 +305,7 @@ TEInputText::TEInputText(QWidget *owner) : TQuorKeptForm(owner) {
     SetColor(0xD4D4D4);
     SetVisibleLabelInfo(false);
     if (TQuorTitleBar *bar = TitleBar()) {
+        bar->SetIconStyle(isVert);
         bar->SetStartColor(0x707070);
         bar->SetEndColor(0x505050);
     }

@@ -23,9 +23,9 @@ TQuorKeptForm::TQuorKeptForm(QWidget *owner) : TQuorTitleForm(owner) {}
 void TQuorKeptForm::MakeEditFormTitleBar() {
     IsColorForm = true;
     if (TQuorTitleBar *bar = TitleBar()) {
+        if (bar->IconStyle() == isMain)
+            bar->setFixedHeight(46);
         bar->SetEditForm(this);
-        bar->SetIconStyle(isMain);
-        bar->setFixedHeight(46);
     }
 }
 

@@ -47,8 +47,8 @@ public:
     void WriteObj(IQuorWriter *Writer);
 
     // The title bar of the edit-form family: its palette recolours this form, the form's buttons
-    // may pick colours, main style, 46 pixels high. The edit form and the dialogs shown as edit
-    // forms (colour chooser, text form, pads) make it.
+    // may pick colours, and a bar of the main style is 46 pixels high. The edit form and the
+    // dialogs shown as edit forms (colour chooser, text form, pads) make it.
     void MakeEditFormTitleBar();
 
     virtual void WriteMasterObj();

@@ -51,7 +51,7 @@ protected:
 }  // namespace
 
 // The colour chooser, the text form and the pads are windows of the edit-form family: their
-// bar is the edit forms' own, main style and 46 high, and it recolours them.
+// bar's palette recolours them and their buttons may pick colours; each keeps its own style.
 TEST(TitleBar, EditFormFamilyWindowsCarryTheEditFormsBar) {
     TESelColor chooser;
     TEInputText text;
@@ -62,9 +62,10 @@ TEST(TitleBar, EditFormFamilyWindowsCarryTheEditFormsBar) {
         ASSERT_TRUE(bar);
         EXPECT_EQ(bar->EditForm(), form);
         EXPECT_TRUE(form->IsColorForm);
-        EXPECT_EQ(bar->IconStyle(), isMain);
-        EXPECT_EQ(bar->height(), 46);
     }
+    // On the pad's plain bar the palette is there to click.
+    pad.TitleBar()->resize(400, pad.TitleBar()->height());
+    EXPECT_EQ(pad.TitleBar()->PickColor(SquareCentre(1, 1).x(), SquareCentre(1, 1).y()), FormsPalette()[0]);
 }
 
 TEST(TitleBar, GreyedOnlyWhenAllowed) {
