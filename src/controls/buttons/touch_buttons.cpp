@@ -306,12 +306,6 @@ void TQuorTouchButton::DrawItem(QPainter &canvas, const TOwnerDrawState &state) 
 
 // --- Glass button ----------------------------------------------------------------------------
 
-TQuorGlassButton::TQuorGlassButton(QWidget *parent) : TQuorTouchButton(parent) { TQuorGlassButton::Loaded(); }
-
-TQuorGlassButton::TQuorGlassButton(QWidget *parent, TQuorButtonKind kind) : TQuorTouchButton(parent, kind) {
-    TQuorGlassButton::Loaded();
-}
-
 void TQuorGlassButton::Loaded() {
     TQuorTouchButton::Loaded();
     Prefix = QStringLiteral("QRX_GButt");

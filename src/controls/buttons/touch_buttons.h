@@ -91,9 +91,7 @@ private:
 class TQuorGlassButton : public TQuorTouchButton {
     Q_OBJECT
 public:
-    // Made in code, the button runs its Loaded as one read from a stored form does.
-    explicit TQuorGlassButton(QWidget *parent = nullptr);
-    TQuorGlassButton(QWidget *parent, TQuorButtonKind kind);
+    using TQuorTouchButton::TQuorTouchButton;
 
     // Sets the face selector without repainting or dropping the face cache.
     void ChangeBulina(int value) { tipBulina_ = value; }

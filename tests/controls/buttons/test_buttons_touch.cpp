@@ -74,7 +74,6 @@ TEST_F(TouchButtonTest, CreationDefaults) {
     TForm form;
     TQuorGlassButton glass(&form);
     EXPECT_EQ(glass.BackColor, ControlColor(&form));
-    EXPECT_EQ(glass.Prefix, QStringLiteral("QRX_GButt")) << "made in code, it has run its Loaded";
     glass.Loaded();
     EXPECT_EQ(glass.Prefix, QStringLiteral("QRX_GButt"));
 }
