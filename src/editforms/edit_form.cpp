@@ -134,11 +134,7 @@ void TQuorDBEditForm::Loaded() {
     TQuorKeptForm::Loaded();
     if (Designing())
         return;
-    if (TQuorTitleBar *bar = TitleBar()) {
-        if (bar->IconStyle() == isMain)
-            bar->setFixedHeight(46);
-        bar->SetEditForm(this);
-    }
+    MakeEditFormTitleBar();
     HideWiz = true;
     MakeRecPanel();
     const int tag = ComponentTag(this);

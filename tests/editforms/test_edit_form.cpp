@@ -6,6 +6,7 @@
 #include "controls/buttons/touch_buttons.h"
 #include "controls/dialogs/trace_window.h"
 #include "controls/forms/panels.h"
+#include "controls/forms/title_bar.h"
 #include "core/persistence.h"
 #include "core/shared_records.h"
 #include "data/data_views.h"
@@ -98,6 +99,19 @@ TEST_F(EditFormTest, CalculatorOnlyOnAPlainSizeableDynamicForm) {
         if (form->Calculator()) {
             EXPECT_TRUE(form->Calculator()->CompPanel->Hidden()) << "the strip starts folded";
         }
+    }
+}
+
+// An edit form's bar edits the form's colour; a bar of the main style is 46 high, the others
+// keep theirs.
+TEST_F(EditFormTest, TitleBarEditsTheFormAndAMainStyleBarIs46High) {
+    for (const TQuorIconStyle style : {isNone, isVert, isMain}) {
+        auto form = MakeForm("Bara", 0, false);
+        form->TitleBar()->SetIconStyle(style);
+        const int designed = form->TitleBar()->height();
+        form->show();
+        EXPECT_EQ(form->TitleBar()->height(), style == isMain ? 46 : designed) << style;
+        EXPECT_EQ(form->TitleBar()->EditForm(), form.get()) << style;
     }
 }
 

@@ -192,11 +192,12 @@ void TQuorNiceButton::SetGlyph_Corner(bool value) {
     update();
 }
 
-TForm *TQuorNiceButton::ParentForm() const { return parentForm_.data(); }
+// Taken when asked: a button made before it is placed on its form still blocks that form.
+TForm *TQuorNiceButton::ParentForm() const { return autoDisableParent_ ? ParentFormOf(this) : nullptr; }
 
-void TQuorNiceButton::SkipAutoDisableParent() { parentForm_.clear(); }
+void TQuorNiceButton::SkipAutoDisableParent() { autoDisableParent_ = false; }
 
-void TQuorNiceButton::SetAutoDisableParent() { parentForm_ = ParentFormOf(this); }
+void TQuorNiceButton::SetAutoDisableParent() { autoDisableParent_ = true; }
 
 QImage TQuorNiceButton::NiceFace() {
     TQuorImageSource *source = ImageSource();
@@ -369,9 +370,9 @@ void TQuorNiceButton::Click() {
     if (!VoodooButton)
         TraceCronoStart(Caption());
     if (IsAddKind(FKind))
-        parentForm_.clear();
+        autoDisableParent_ = false;
     QPointer<TQuorNiceButton> self(this);
-    if (QPointer<TForm> form = parentForm_.data()) {
+    if (QPointer<TForm> form = ParentForm()) {
         const bool wasEnabled = form->FormEnabled();
         form->SetFormEnabled(false);
         try {
@@ -446,6 +447,11 @@ void TQuorNiceButton::DrawItem(QPainter &canvas, const TOwnerDrawState &state) {
             canvas.setPen(ToQColor(FontColor()));
             DrawAccelText(canvas, Caption(), captionRect, format, clRed);
         }
+    } else if (ProgramSwitches().DesignerOpen) {
+        // Being designed, a button without a caption is outlined so that it can be found.
+        canvas.setPen(QPen(Qt::black, 1));
+        canvas.setBrush(Qt::NoBrush);
+        canvas.drawRect(rect().adjusted(0, 0, -1, -1));
     }
 
     const QSize glyphSize = PictureSize(glyph);

@@ -91,7 +91,8 @@ public:
     bool Glyph_Corner() const { return glyphCorner_; }
     void SetGlyph_Corner(bool value);
 
-    // The form blocked while a click runs (nullptr: none, the default).
+    // The form blocked while a click runs: the form that holds the button, unless
+    // SkipAutoDisableParent switched that off (nullptr: none).
     TForm *ParentForm() const;
     void SkipAutoDisableParent();
     void SetAutoDisableParent();
@@ -186,7 +187,7 @@ private:
     TColor glyphMaskColor_ = 0;
     bool glyphCorner_ = false;
     TTimer *forcedTimer_ = nullptr;
-    QPointer<TForm> parentForm_;
+    bool autoDisableParent_ = true;
     TButtonBarSlot barSlot_;
 };
 

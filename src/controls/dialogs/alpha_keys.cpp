@@ -180,6 +180,7 @@ TFrmAlphaKeys::TFrmAlphaKeys(QWidget *owner) : TQuorKeptForm(owner) {
     resize(ClientWidth + frame.left() + frame.right(), ClientHeight + frame.top() + frame.bottom());
     if (TQuorTitleBar *bar = TitleBar())
         bar->SetStartColor(clGray), bar->SetEndColor(clGray);
+    MakeEditFormTitleBar();
 
     MakeTop();
     // The title bar stays above the top panel (top strips align in the order of their tops).
@@ -198,8 +199,9 @@ TFrmAlphaKeys::TFrmAlphaKeys(QWidget *owner) : TQuorKeptForm(owner) {
         KOptiuniShadows = OptObj->Shadows;
         OptObj->Shadows = false;
     }
-    for (TQuorGlassButton *key : std::as_const(keys_))
-        key->SkipAutoDisableParent();
+    // A key's click must not block the pad it types on.
+    for (TQuorNiceButton *button : findChildren<TQuorNiceButton *>())
+        button->SkipAutoDisableParent();
 }
 
 TFrmAlphaKeys::~TFrmAlphaKeys() {
@@ -811,7 +813,7 @@ void TFrmAlphaKeys::TakeAlignControl() {
     OldFont = target->font();
     if (IsEditClass(target)) {
         QFont large = target->font();
-        large.setPixelSize(25);
+        large.setPointSize(19);
         target->setFont(large);
     }
     OldParent = target->parentWidget();
@@ -1043,10 +1045,9 @@ void TFrmAlphaKeys::KeyClick(TQuorGlassButton *key) {
         if (dateField && ValidateWorkingMonth())
             field->SetAsDateTime(PadDateTime());
     } else {
-        if (DBStyle && DataSource && DataSource->DataSet() && DataSource->DataSet()->State() != TDataSetState::dsEdit &&
-            DataSource->DataSet()->State() != TDataSetState::dsInsert &&
-            DataSource->DataSet()->State() != TDataSetState::dsSetKey)
-            DataSource->DataSet()->Edit();
+        if (TDataSet *dataSet = DBStyle && DataSource ? DataSource->DataSet() : nullptr;
+            dataSet && dataSet->State() != TDataSetState::dsEdit && dataSet->State() != TDataSetState::dsInsert)
+            dataSet->Edit();
         if (AlignControl)
             SendChar(AlignControl, c);
         if (tag == TagEscape)

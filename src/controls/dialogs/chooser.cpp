@@ -30,6 +30,16 @@ QSize ScreenSize() {
     return screen ? screen->geometry().size() : QSize(1024, 768);
 }
 
+// A line of the sorted list: ordered as the platform's sorted list box orders its lines,
+// without regard to case and by the user's locale.
+class TChooseItem : public QListWidgetItem {
+public:
+    using QListWidgetItem::QListWidgetItem;
+    bool operator<(const QListWidgetItem &other) const override {
+        return QString::localeAwareCompare(text().toCaseFolded(), other.text().toCaseFolded()) < 0;
+    }
+};
+
 }  // namespace
 
 TChooseFrm::TChooseFrm(QWidget *owner) : TQuorTitleForm(owner) {
@@ -38,6 +48,7 @@ TChooseFrm::TChooseFrm(QWidget *owner) : TQuorTitleForm(owner) {
     setWindowTitle(caption);
     SetCaption(caption);
     SetColor(cl2);
+    SetBorderWidth(5);
     SetDynamicWidth(true);
     setMinimumSize(350, 350);
     if (TQuorTitleBar *bar = TitleBar()) {
@@ -114,7 +125,7 @@ TChooseFrm::~TChooseFrm() {
 void TChooseFrm::NewLine(const QString &Den, bool Chk, qint64 Cod1, qint64 Cod2, qint64 Cod3, qint64 Cod4,
                          qint64 Cod5) {
     records_.push_back(std::make_unique<TChooseRec>(TChooseRec{Cod1, Cod2, Cod3, Cod4, Cod5}));
-    auto *item = new QListWidgetItem(Den);
+    auto *item = new TChooseItem(Den);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(Chk ? Qt::Checked : Qt::Unchecked);
     item->setData(CodesRole, QVariant::fromValue(reinterpret_cast<quintptr>(records_.back().get())));

@@ -255,6 +255,7 @@ TESelColor::TESelColor(QWidget *owner) : TQuorKeptForm(owner) {
         bar->SetStartColor(clGray);
         bar->SetEndColor(clGray);
     }
+    MakeEditFormTitleBar();
     const QMargins frame = contentsMargins();
     const int titleHeight = TitleBar() ? TitleBar()->height() : 0;
     setMinimumWidth(325);

@@ -309,6 +309,7 @@ TEInputText::TEInputText(QWidget *owner) : TQuorKeptForm(owner) {
         bar->SetStartColor(0x707070);
         bar->SetEndColor(0x505050);
     }
+    MakeEditFormTitleBar();
     const QMargins frame = contentsMargins();
     const int titleHeight = TitleBar() ? TitleBar()->height() : 0;
     resize(360 + frame.left() + frame.right(), 128 + titleHeight + frame.top() + frame.bottom());
@@ -467,10 +468,14 @@ void TQuorTimeMessageForm::paintEvent(QPaintEvent *) {
     painter.setRenderHint(QPainter::Antialiasing);
     const TQuorImageSource *source = ImageSource();
     const QImage *face = source && source->FacesImg() ? source->FacesImg()->FacesGetImage(Face) : nullptr;
-    // The face's corner colour, unless it only marks the bitmap's transparent parts.
+    // The face's corner colour, unless it only marks the picture's transparent parts (a
+    // see-through pixel or the magenta key of a bitmap).
     QColor fill(255, 255, 225);
-    if (face && !face->isNull() && face->hasAlphaChannel() && face->pixelColor(0, 0).alpha() == 255)
-        fill = face->pixelColor(0, 0);
+    if (face && !face->isNull()) {
+        const QColor corner = face->pixelColor(0, 0);
+        if (corner.alpha() == 255 && corner.rgb() != qRgb(255, 0, 255))
+            fill = corner;
+    }
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(fill);
     painter.drawEllipse(rect().adjusted(0, 0, -1, -1));
@@ -538,7 +543,7 @@ bool OpenExistingFileDlg(const QString &Filter, QString &Path) {
         auto *dialog = new QFileDialog(nullptr, QStringLiteral("Deschide fisier"));
         dialog->setObjectName(QStringLiteral("OpenDialog"));
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
-        dialog->setFileMode(QFileDialog::ExistingFile);
+        dialog->setFileMode(QFileDialog::ExistingFiles);
         dialog->setOption(QFileDialog::DontUseNativeDialog, true);
         dialog->setOption(QFileDialog::DontResolveSymlinks, true);
         dialog->setOption(QFileDialog::DontConfirmOverwrite, false);

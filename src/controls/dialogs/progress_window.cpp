@@ -23,7 +23,7 @@ namespace {
 constexpr int FormWidth = 380;
 constexpr int Margin = 14;
 constexpr TColor WindowColor = clGray;
-constexpr TColor BackColor = 0xD4D4D4;
+constexpr TColor PanelColor = 0xD4D4D4;
 constexpr int CancelButtonHeight = 24;
 
 QPointer<TQuorProgres> &WindowRef() {
@@ -118,7 +118,7 @@ TQuorProgres::TQuorProgres(QWidget *owner) : TQuorTitleForm(owner) {
     PBack = new TPanel(this);
     PBack->setObjectName(QStringLiteral("PBack"));
     PBack->SetBevelOuter(bvNone);
-    PBack->SetColor(BackColor);
+    PBack->SetColor(PanelColor);
     PBack->setGeometry(frame.left(), frame.top() + titleHeight, FormWidth, 108);
 
     Mesaj = new TLabel(PBack);

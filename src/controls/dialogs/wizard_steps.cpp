@@ -204,7 +204,7 @@ void TQuorAccelPanelFrm::FillValue(QWidget *C) {
     case recLookup: {
         QString caption = services.LookupCaption(C);
         if (!step_.sLabel.isEmpty())
-            caption = caption.isEmpty() ? step_.sLabel : caption + QLatin1Char(' ') + step_.sLabel;
+            caption = step_.sLabel;  // the recorded instruction stands in for the caption
         if (!caption.isEmpty())
             BLabel->SetCaption(caption);
         if (step_.IsValueDefault) {
@@ -241,7 +241,7 @@ void TQuorAccelPanelFrm::FillValue(QWidget *C) {
         if (auto *button = qobject_cast<QAbstractButton *>(C))
             caption = button->text();
         if (!step_.sLabel.isEmpty())
-            caption = caption.isEmpty() ? step_.sLabel : caption + QLatin1Char(' ') + step_.sLabel;
+            caption = step_.sLabel;  // the recorded instruction stands in for the caption
         if (!caption.isEmpty())
             BLabel->SetCaption(caption);
         if (step_.IsValueDefault) {

@@ -487,7 +487,10 @@ void TQuorActiveListBox::AddWiz() {
     if (!recorder)
         return;
     const QListWidgetItem *selected = currentItem();
-    const QString text = selected && selected->isSelected() ? selected->text() : toolTip();
+    // The chosen item's text, else the list box's own (window) text, else its hint.
+    QString text = selected && selected->isSelected() ? selected->text() : windowTitle();
+    if (text.isEmpty())
+        text = toolTip();
     recorder->AddLine(
         RecorderValueLine(head, objectName(), QString::number(currentRow()), RecorderCaption(text)));
 }

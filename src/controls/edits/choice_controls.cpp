@@ -317,7 +317,7 @@ void TQuorRadioButton::SetChecked(bool value) {
             if (sibling != this)
                 sibling->SetChecked(false);
     }
-    Click();
+    CheckedOn();
 }
 
 void TQuorRadioButton::SetAlignment(TLeftRight value) {
@@ -423,9 +423,27 @@ TQuorGroupButton::~TQuorGroupButton() { group_->FButtons.removeOne(this); }
 
 void TQuorGroupButton::Click() { group_->ButtonClick(this); }
 
+void TQuorGroupButton::CheckedOn() {
+    if (userClick_)
+        group_->ButtonClick(this);
+    else
+        group_->ButtonChecked(this);
+}
+
 void TQuorGroupButton::ClickedNotification() {
-    if (group_->CanModify())
+    if (!group_->CanModify())
+        return;
+    userClick_ = true;
+    const QPointer<TQuorGroupButton> self(this);
+    try {
         TQuorRadioButton::ClickedNotification();
+    } catch (...) {
+        if (self)
+            userClick_ = false;
+        throw;
+    }
+    if (self)
+        userClick_ = false;
 }
 
 void TQuorGroupButton::DoubleClickedNotification() {
@@ -472,8 +490,13 @@ void TQuorCustomRadioGroup::SetItemIndex(int value) {
     if (FItemIndex >= 0)
         FButtons[FItemIndex]->SetChecked(false);
     FItemIndex = value;
-    if (FItemIndex >= 0)
+    if (FItemIndex >= 0) {
+        // The group checks the button itself: no click of the group.
+        const bool updating = FUpdating;
+        FUpdating = true;
         FButtons[FItemIndex]->SetChecked(true);
+        FUpdating = updating;
+    }
     emit AfterChange();
 }
 
@@ -536,6 +559,11 @@ void TQuorCustomRadioGroup::ButtonClick(TQuorGroupButton *button) {
     emit OnClick();
     if (self)
         AddWiz();
+}
+
+void TQuorCustomRadioGroup::ButtonChecked(TQuorGroupButton *button) {
+    if (!FUpdating)
+        SetItemIndex(int(FButtons.indexOf(button)));
 }
 
 void TQuorCustomRadioGroup::UpdateButtons() {

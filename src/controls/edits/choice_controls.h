@@ -137,7 +137,7 @@ public:
 
     bool Checked() const { return FChecked; }
     // A change repaints and makes the button a tab stop exactly while checked; checking
-    // unchecks the other radio buttons of the same parent and clicks the button.
+    // unchecks the other radio buttons of the same parent, then CheckedOn runs.
     void SetChecked(bool value);
     TLeftRight Alignment() const { return FAlignment; }
     void SetAlignment(TLeftRight value);
@@ -158,6 +158,8 @@ signals:
     void OnDblClick();
 
 protected:
+    // The button has just been checked: a stand-alone button clicks itself.
+    virtual void CheckedOn() { Click(); }
     // The button's clicked notification: checks it.
     virtual void ClickedNotification();
     virtual void DoubleClickedNotification();
@@ -189,6 +191,8 @@ public:
     void Click() override;
 
 protected:
+    // Checked from code, the group only follows; checked by the user, the group's click runs.
+    void CheckedOn() override;
     void ClickedNotification() override;
     void DoubleClickedNotification() override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -196,6 +200,7 @@ protected:
 
 private:
     TQuorCustomRadioGroup *group_;
+    bool userClick_ = false;
 };
 
 // OnModify: clear CanModify to refuse the user's change.
@@ -265,6 +270,8 @@ protected:
 private:
     friend class TQuorGroupButton;
     void ButtonClick(TQuorGroupButton *button);
+    // A button was checked from code: the group follows it (AfterChange only).
+    void ButtonChecked(TQuorGroupButton *button);
     void UpdateButtons();
 
     QList<TQuorGroupButton *> FButtons;

@@ -6,6 +6,19 @@
 
 namespace {
 
+// A size tag's points; 0 asks for the platform's default size, as a font of height 0 does.
+void SetMarkupFontSize(QFont &font, int size) {
+    if (size > 0) {
+        font.setPointSize(size);
+        return;
+    }
+    const QFont platform;
+    if (platform.pointSizeF() > 0)
+        font.setPointSizeF(platform.pointSizeF());
+    else
+        font.setPixelSize(platform.pixelSize());
+}
+
 // Digits beyond this do not change the number any more (no overflow on long digit runs).
 constexpr int NumberCap = 100000;
 
@@ -137,8 +150,7 @@ TQuorActiveMarkup ParseActiveMarkup(const QString &caption, const QFont &font, T
             if (!found)
                 break;  // "^" alone is dropped; the next character is read as usual
             i = pos - 1;
-            if (size > 0)
-                p.font.setPointSize(size);
+            SetMarkupFontSize(p.font, size);
             break;
         }
         }
@@ -281,9 +293,7 @@ struct TFmtParser {
             return true;
         }
         if (tag == u'&') {
-            if (number <= 0)
-                return false;
-            font.setPointSize(number);
+            SetMarkupFontSize(font, number);
             return true;
         }
         if (number >= FmtLabelColorCount)

@@ -789,12 +789,12 @@ void TQuorForm::paintEvent(QPaintEvent *) {
 void TQuorForm::PaintBackground(QPainter &painter) { painter.fillRect(rect(), ToQColor(ColorToRGB(color_))); }
 
 void TQuorForm::PaintNonClient(QPainter &painter) {
-    if (borderStyle_ != bsSizeable || NonClientWidth() == 0)
+    if (borderStyle_ != bsSizeable)
         return;
-    // The size grip's corner mark just outside the client area.
+    // The size grip's corner mark just outside the client area enlarged by the border width.
     const QRect client = contentsRect();
-    const int right = client.right() + 1;
-    const int bottom = client.bottom() + 1;
+    const int right = client.right() + 1 + borderWidth_;
+    const int bottom = client.bottom() + 1 + borderWidth_;
     painter.setPen(QPen(Qt::black, 1));
     painter.drawLine(right - 34, bottom, right, bottom);
     painter.drawLine(right, bottom - 34, right, bottom);

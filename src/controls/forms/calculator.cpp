@@ -12,7 +12,11 @@
 #include "platform/widgets/align_layout.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QButtonGroup>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -60,6 +64,39 @@ TQuorTouchButton *StripButton(QWidget *parent, const QString &name, const QStrin
 
 }  // namespace
 
+QImage CalculatorGlyph(QChar sign, int frames) {
+    constexpr int Size = 11;
+    QImage image(Size * frames, Size, QImage::Format_RGB32);
+    image.fill(QColor(255, 0, 255));
+    QPainter painter(&image);
+    for (int frame = 0; frame < frames; ++frame) {
+        painter.setPen(QPen(frame == 1 ? QColor(128, 128, 128) : QColor(0, 0, 0), 2, Qt::SolidLine, Qt::FlatCap));
+        const int x = frame * Size;
+        const int mid = Size / 2;
+        switch (sign.unicode()) {
+        case '+':
+            painter.drawLine(x + 1, mid, x + Size - 1, mid);
+            painter.drawLine(x + mid, 1, x + mid, Size - 1);
+            break;
+        case '-':
+            painter.drawLine(x + 1, mid, x + Size - 1, mid);
+            break;
+        case '*':
+            painter.drawLine(x + 2, 2, x + Size - 2, Size - 2);
+            painter.drawLine(x + 2, Size - 2, x + Size - 2, 2);
+            break;
+        case '/':
+            painter.drawLine(x + Size - 2, 1, x + 2, Size - 1);
+            break;
+        default:  // "="
+            painter.drawLine(x + 1, mid - 2, x + Size - 1, mid - 2);
+            painter.drawLine(x + 1, mid + 2, x + Size - 1, mid + 2);
+            break;
+        }
+    }
+    return image;
+}
+
 void TCalcOperatorButton::mouseDoubleClickEvent(QMouseEvent *event) {
     if (event->button() == Qt::LeftButton) {
         emit DoubleClicked();
@@ -92,11 +129,15 @@ TFrmSmartComp::TFrmSmartComp(QWidget *owner) : TForm(owner, Qt::Window) {
     SetAlign(Panel1, alRight);
     operators_ = new QButtonGroup(this);
     operators_->setExclusive(true);
-    BPlus = MakeOperator(QStringLiteral("BPlus"), QStringLiteral("+"), 22);
-    BMinus = MakeOperator(QStringLiteral("BMinus"), QStringLiteral("-"), 22);
-    BOri = MakeOperator(QStringLiteral("BOri"), QStringLiteral("*"), 22);
-    BPe = MakeOperator(QStringLiteral("BPe"), QStringLiteral("/"), 21);
+    BPlus = MakeOperator(QStringLiteral("BPlus"), u'+', 0, 22);
+    BMinus = MakeOperator(QStringLiteral("BMinus"), u'-', 22, 22);
+    BOri = MakeOperator(QStringLiteral("BOri"), u'*', 44, 22);
+    BPe = MakeOperator(QStringLiteral("BPe"), u'/', 66, 21);
     BPlus->setChecked(true);
+    connect(BPlus, &TCalcOperatorButton::DoubleClicked, this, [this] { SCBPlusDblClick(); });
+    connect(BMinus, &TCalcOperatorButton::DoubleClicked, this, [this] { SCBMinusDblClick(); });
+    connect(BOri, &TCalcOperatorButton::DoubleClicked, this, [this] { SCBOriDblClick(); });
+    connect(BPe, &TCalcOperatorButton::DoubleClicked, this, [this] { BPeClick(); });
 
     Panel2 = FlatPanel(CompPanel, QStringLiteral("Panel2"));
     Panel2->resize(600, StripHeight);
@@ -110,8 +151,11 @@ TFrmSmartComp::TFrmSmartComp(QWidget *owner) : TForm(owner, Qt::Window) {
     SmartResult->resize(158, StripHeight);
     SmartResult->installEventFilter(this);
     SetAlign(SmartResult, alRight);
-    BEgal = StripButton(Panel2, QStringLiteral("BEgal"), QStringLiteral("="), 33);
+    BEgal = StripButton(Panel2, QStringLiteral("BEgal"), QString(), 33);
     BEgal->SetColor(SmartEgalColor);
+    BEgal->SetGlyph(CalculatorGlyph(u'=', 3));
+    BEgal->SetNumGlyphs(3);
+    BEgal->SetCaptionVisible(false);
     SetAlign(BEgal, alRight);
     BBack = StripButton(Panel2, QStringLiteral("BBack"), QStringLiteral("Bk"), 32);
     SetAlign(BBack, alRight);
@@ -142,21 +186,26 @@ TFrmSmartComp::~TFrmSmartComp() {
         delete CompPanel;
 }
 
-TCalcOperatorButton *TFrmSmartComp::MakeOperator(const QString &name, const QString &op, int width) {
+TCalcOperatorButton *TFrmSmartComp::MakeOperator(const QString &name, QChar op, int left, int width) {
     auto *button = new TCalcOperatorButton(Panel1);
     button->setObjectName(name);
-    button->setText(op);
+    button->setText(QString(op));
+    const QImage glyph = CalculatorGlyph(op);
+    QImage shown = glyph.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) == glyph.pixel(0, 0))
+                shown.setPixel(x, y, qRgba(0, 0, 0, 0));
+    button->setIcon(QIcon(QPixmap::fromImage(shown)));
+    button->setIconSize(glyph.size());
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button->setCheckable(true);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setFont(TahomaBold(15));
-    button->resize(width, StripHeight);
+    // Placed left to right before aligning, so that they keep the order "+ - * /".
+    button->setGeometry(left, 0, width, StripHeight);
     SetAlign(button, alLeft);
     operators_->addButton(button);
-    connect(button, &TCalcOperatorButton::DoubleClicked, this, [this, op] {
-        AppendText(op);
-        SCScrollToEnd();
-    });
     return button;
 }
 
@@ -216,6 +265,29 @@ void TFrmSmartComp::SCBBackClick() {
 void TFrmSmartComp::SCBClearClick() { SComp->clear(); }
 
 void TFrmSmartComp::AppendText(const QString &text) { SComp->setText(SComp->text() + text); }
+
+void TFrmSmartComp::AppendAndScroll(const QString &text) {
+    AppendText(text);
+    SCScrollToEnd();
+}
+
+void TFrmSmartComp::SCBPlusDblClick() { AppendAndScroll(QStringLiteral("+")); }
+void TFrmSmartComp::SCBMinusDblClick() { AppendAndScroll(QStringLiteral("-")); }
+void TFrmSmartComp::SCBOriDblClick() { AppendAndScroll(QStringLiteral("*")); }
+void TFrmSmartComp::BPeClick() { AppendAndScroll(QStringLiteral("/")); }
+
+void TFrmSmartComp::SCBCifraClick(QObject *Sender) {
+    QString caption;
+    if (auto *button = qobject_cast<QAbstractButton *>(Sender))
+        caption = button->text();
+    AppendAndScroll(caption);
+}
+
+void TFrmSmartComp::SCSpeedButton1Click() { AppendAndScroll(QString(FormatSettings().DecimalSeparator)); }
+void TFrmSmartComp::SpeedButton1Click() { AppendAndScroll(QString(FormatSettings().DecimalSeparator)); }
+void TFrmSmartComp::SCBLParClick() { AppendAndScroll(QStringLiteral("(")); }
+void TFrmSmartComp::SCBRParClick() { AppendAndScroll(QStringLiteral(")")); }
+void TFrmSmartComp::SCBPeDblClick() { AppendAndScroll(QStringLiteral("/")); }
 
 void TFrmSmartComp::SCAdd(double X) {
     SCompEnter();

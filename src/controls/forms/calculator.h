@@ -11,6 +11,7 @@
 #include "core/colors.h"
 #include "platform/widgets/form.h"
 
+#include <QImage>
 #include <QToolButton>
 
 class QButtonGroup;
@@ -24,6 +25,10 @@ inline constexpr TColor SmartResultColor = 0xA9CC68;
 inline constexpr TColor SmartEgalColor = 0x95C043;
 // The placeholder the expression shows until the user enters it.
 inline const QString SmartCompPlaceholder = QStringLiteral("SmartComputer");
+
+// The strip's pictures: "=" and the operators "+", "-", "*", "/", drawn in black on a
+// transparent ground (its pixel (0, 0)); `frames` side by side, the second one greyed.
+QImage CalculatorGlyph(QChar sign, int frames = 1);
 
 // An operator button: one of a group, pressed by a click, appending its operator on a double click.
 class TCalcOperatorButton : public QToolButton {
@@ -58,6 +63,19 @@ public:
     void SCSmartResultClick();
     void SCBBackClick();
     void SCBClearClick();
+    // Double clicks on the operator buttons append their operator.
+    void SCBPlusDblClick();
+    void SCBMinusDblClick();
+    void SCBOriDblClick();
+    void BPeClick();
+    // Handlers of keys the strip does not have (nothing binds them): each appends its text and
+    // scrolls to the end. SCBCifraClick appends the caption of the clicked button (Sender).
+    void SCBCifraClick(QObject *Sender);
+    void SCSpeedButton1Click();
+    void SpeedButton1Click();
+    void SCBLParClick();
+    void SCBRParClick();
+    void SCBPeDblClick();
     // The operator of the pressed button: "+", "-", "*" or "/".
     QString PressedOperator() const;
 
@@ -79,8 +97,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    TCalcOperatorButton *MakeOperator(const QString &name, const QString &op, int width);
+    TCalcOperatorButton *MakeOperator(const QString &name, QChar op, int left, int width);
     void AppendText(const QString &text);
+    void AppendAndScroll(const QString &text);
 
     QButtonGroup *operators_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "controls/forms/kept_form.h"
 
 #include "controls/forms/control_helpers.h"
+#include "controls/forms/title_bar.h"
 #include "core/message_call.h"
 #include "core/persistence.h"
 #include "platform/data/fds_file.h"
@@ -20,6 +21,15 @@ QString BoolText(bool value) { return value ? QStringLiteral("-1") : QStringLite
 }  // namespace
 
 TQuorKeptForm::TQuorKeptForm(QWidget *owner) : TQuorTitleForm(owner) {}
+
+void TQuorKeptForm::MakeEditFormTitleBar() {
+    IsColorForm = true;
+    if (TQuorTitleBar *bar = TitleBar()) {
+        if (bar->IconStyle() == isMain)
+            bar->setFixedHeight(46);
+        bar->SetEditForm(this);
+    }
+}
 
 // --- Persisted values ------------------------------------------------------------------------
 

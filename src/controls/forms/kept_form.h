@@ -3,7 +3,7 @@
 // configuration store under "Form@" + its save name, one store file per save name in
 // ConfigDir. The values are read on the first show and written when the form closes, also
 // when a modal result ends it. The edit forms build on it; the pads, the colour chooser and the
-// text form of this layer are kept forms too.
+// text form of this layer are kept forms too, and carry the edit forms' title bar.
 //
 // Rules of the stored values:
 //   "Width", "Height"  written for a sizeable form; applied only with DynamicWidth
@@ -45,6 +45,11 @@ public:
     // designer is open or without a save name; failures are swallowed.
     void ReadObj(IQuorReader *Reader);
     void WriteObj(IQuorWriter *Writer);
+
+    // The title bar of the edit-form family: its palette recolours this form, the form's buttons
+    // may pick colours, and a bar of the main style is 46 pixels high. The edit form and the
+    // dialogs shown as edit forms (colour chooser, text form, pads) make it.
+    void MakeEditFormTitleBar();
 
     virtual void WriteMasterObj();
     virtual void ReadMasterObj();

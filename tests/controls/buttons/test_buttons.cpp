@@ -6,6 +6,7 @@
 #include "controls/buttons/touch_buttons.h"
 #include "controls/themes/image_source.h"
 #include "platform/widgets/form.h"
+#include "platform/widgets/program_switches.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -298,6 +299,14 @@ TEST_F(NiceButtonTest, GlyphOnlyButtonPaintsTheKindBitmapAtZero) {
     // Hit tests answer only inside that glyph cell.
     EXPECT_TRUE(button.InActiveArea(button.mapToGlobal(QPoint(5, 15))));
     EXPECT_FALSE(button.InActiveArea(button.mapToGlobal(QPoint(30, 15))));
+
+    // Only while it is being designed is it outlined in black.
+    EXPECT_NE(image.pixel(39, 29) & 0xFFFFFF, 0u);
+    ProgramSwitches().DesignerOpen = true;
+    const QImage designed = Paint(button);
+    ProgramSwitches().DesignerOpen = false;
+    for (const QPoint corner : {QPoint(0, 0), QPoint(39, 0), QPoint(39, 29), QPoint(20, 29)})
+        EXPECT_EQ(designed.pixel(corner) & 0xFFFFFF, 0u) << corner.x() << "," << corner.y();
 }
 
 TEST_F(NiceButtonTest, BlueCloseTakesItsBackgroundFromItsPicture) {

@@ -148,7 +148,7 @@ TEST_F(AlphaKeysTest, TargetSitsInThePadWhileOpenAndGoesBack) {
     QString unused;
     OnPad(QStringLiteral("FrmAlphaKeys"), [edit](TFrmAlphaKeys *pad) {
         EXPECT_EQ(edit->parentWidget(), pad->PBuffer);
-        EXPECT_EQ(edit->font().pixelSize(), 25);
+        EXPECT_EQ(edit->font().pointSize(), 19);
         EXPECT_TRUE(edit->isVisible());
         Clicks(pad, {"bc", "bleft", "bd", "bend", "be", "bbk"});
         EXPECT_EQ(edit->text(), "abdc");
@@ -258,6 +258,24 @@ TEST_F(DBPadTest, NothingOpensWhileTheDataSetBrowses) {
     QString text;
     EXPECT_EQ(TFrmDBAlphaKeys::ExecuteDB(false, -1, nullptr, nullptr, &source_, "SUMA", text, nullptr, false, ""), mrNone);
     EXPECT_EQ(KeptPadWindow("FrmNumPad", true), nullptr) << "no window was even made";
+}
+
+// A key on a data-aware pad puts a data set that is not editing into editing, also one that
+// is setting a key.
+TEST_F(DBPadTest, AKeyPutsASettingKeyDataSetIntoEditing) {
+    table_.Post();
+    table_.SetKey();
+    ASSERT_EQ(table_.State(), TDataSetState::dsSetKey);
+    QLineEdit editor;
+    QString text;
+    TDataSetState afterKey = TDataSetState::dsInactive;
+    OnPad(QStringLiteral("FrmAlphaKeys"), [&](TFrmAlphaKeys *pad) {
+        Click(pad, "bi");
+        afterKey = table_.State();
+        Click(pad, "benter");
+    });
+    EXPECT_EQ(TFrmDBAlphaKeys::ExecuteDB(false, -1, &editor, nullptr, &source_, "NUME", text, nullptr, false, ""), mrOk);
+    EXPECT_EQ(afterKey, TDataSetState::dsEdit);
 }
 
 TEST_F(DBPadTest, FieldTypeChoosesTheFace) {

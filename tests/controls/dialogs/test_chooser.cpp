@@ -52,6 +52,19 @@ TEST_F(ChooserTest, LinesReadBackInSortedOrderWithTheirCodes) {
     EXPECT_EQ(ChooseFrm()->GetCaption(), QStringLiteral("Selecteaza inregistrarile dorite"));
 }
 
+// The list sorts without regard to case, as the configuration lines are named.
+TEST_F(ChooserTest, LinesSortWithoutRegardToCase) {
+    TChooseFrm *chooser = CreateChooseFrm(QString());
+    EXPECT_EQ(chooser->BorderWidth(), 5);
+    for (const char *line : {"Grila ( b.dat )", "design general ( c.dat )", "Design firma ( d.dat )", "actiuni"})
+        chooser->NewLine(QString::fromLatin1(line), false, 0, 0, 0, 0, 0);
+    QStringList order;
+    for (int i = 0; i < chooser->Count(); ++i)
+        order << chooser->Denumirea(i);
+    EXPECT_EQ(order, (QStringList{"actiuni", "Design firma ( d.dat )", "design general ( c.dat )", "Grila ( b.dat )"}));
+    FreeChooseFrm();
+}
+
 TEST_F(ChooserTest, ToateTicksAndClearsEveryLineUnlessCustom) {
     TChooseFrm *chooser = CreateChooseFrm(QString());
     chooser->NewLine(QStringLiteral("Grila clienti"), true, 1, 0, 0, 0, 0);

@@ -286,6 +286,7 @@ TEST_F(InputBoxes, OpenDialogAnswersAnExistingFile) {
     WhenShown<QFileDialog>([&file](QFileDialog *dialog) {
         EXPECT_EQ(dialog->windowTitle(), "Deschide fisier");
         EXPECT_EQ(dialog->defaultSuffix(), "xml");
+        EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles) << "several files may be chosen";
         dialog->selectFile(file);
         static_cast<QDialog *>(dialog)->accept();
     });

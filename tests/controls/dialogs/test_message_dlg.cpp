@@ -6,6 +6,7 @@
 #include "controls/dialogs/message_dlg.h"
 #include "controls/edits/choice_controls.h"
 #include "controls/edits/label.h"
+#include "controls/forms/base_form.h"
 #include "controls/modal_answer.h"
 #include "core/message_call.h"
 #include "platform/widgets/program_switches.h"
@@ -14,6 +15,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -185,6 +187,38 @@ TEST_F(MessageDlg, InstalledDialogIsWhatCoreReaches) {
     SetMessageDlgFunction(nullptr);
     ASSERT_EQ(script.Calls().size(), 1);
     EXPECT_EQ(script.Calls().constFirst().text, "a\rb");
+}
+
+// A button blocks its form while its click runs; the question it asks stays answerable by
+// mouse, and the form comes back once the click is over.
+TEST_F(MessageDlg, ButtonClickBlocksItsFormButNotTheQuestionItAsks) {
+    TQuorForm owner;
+    owner.resize(300, 200);
+    auto *ask = new TQuorNiceButton(&owner);
+    ask->SetCaption(QStringLiteral("Sterge"));
+    ask->move(10, 10);
+    auto *other = new TQuorNiceButton(&owner);
+    other->SetCaption(QStringLiteral("Altul"));
+    other->move(10, 60);
+    TModalResult answer = mrNone;
+    QObject::connect(ask, &TButtonControl::OnClick, [&] {
+        answer = QuorMessageDlg(QStringLiteral("Sterg?"), QString(), mtConfirmation, 0, mbNo,
+                                TMsgDlgButtons(mbYes) | mbNo);
+    });
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    bool blocked = false, otherEnabled = true;
+    WhenShown<TMessageForm>([&](TMessageForm *form) {
+        blocked = owner.InputBlocked();
+        otherEnabled = other->isEnabled();
+        QTest::mouseClick(form->BtnDa, Qt::LeftButton, {}, form->BtnDa->rect().center());
+    });
+    QTest::mouseClick(ask, Qt::LeftButton, {}, ask->rect().center());
+    EXPECT_EQ(answer, mrYes);
+    EXPECT_TRUE(blocked);
+    EXPECT_FALSE(otherEnabled);
+    EXPECT_FALSE(owner.InputBlocked());
+    EXPECT_TRUE(other->isEnabled());
 }
 
 TEST_F(MessageDlg, HiddenForTheRunOnceTickedAndSharedByKey) {

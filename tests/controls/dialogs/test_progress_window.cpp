@@ -153,6 +153,10 @@ TEST_F(ProgressRoutines, CancelButtonIs24High) {
     const int x = cancel.center().x();
     EXPECT_NE(picture.pixelColor(x, cancel.top() + 12), panel);
     EXPECT_EQ(picture.pixelColor(x, cancel.top() + 27), panel);
+
+    // The gauge's empty part is black on the lighter panel.
+    const QRect gauge = window->gauge->geometry();
+    EXPECT_EQ(picture.pixelColor(gauge.right() - 1, gauge.center().y()), QColor(Qt::black));
 }
 
 TEST_F(ProgressRoutines, CancelCaptionIsTheFrameworkText) {

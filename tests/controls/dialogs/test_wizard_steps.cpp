@@ -227,6 +227,11 @@ TEST_F(WizardPanelTest, ALookupTakesItsCodeAndClosesWhenThePickComesBack) {
     ASSERT_TRUE(services.comeback);
     services.comeback();
     EXPECT_TRUE(ownHandlerRan);
+
+    // A recorded instruction is the whole line, in place of the lookup's caption.
+    step.sLabel = QStringLiteral("Alegeti clientul");
+    EXPECT_EQ(ExecuteAccelStep(step), 1);
+    EXPECT_EQ(caption, QStringLiteral("Alegeti clientul"));
 }
 
 TEST_F(WizardPanelTest, APlaybackReplayedOneStepAtATime) {

@@ -168,6 +168,12 @@ TEST_F(ActiveEditsTest, RecorderLinesOnLeaving) {
     list->addItems({QStringLiteral("Ian&uarie"), QStringLiteral("Februarie")});
     list->setCurrentRow(1);
 
+    // Without a chosen item the list box's own text comes before its hint.
+    auto *unchosen = new TQuorActiveListBox(&form);
+    unchosen->setObjectName(QStringLiteral("LbAni"));
+    unchosen->setWindowTitle(QStringLiteral("Anul &raportarii#"));
+    unchosen->setToolTip(QStringLiteral("Alege anul"));
+
     Activate();
     const std::pair<QWidget *, QString> cases[] = {
         {code, Head + "ECod', 'RO123', 'Cod');"},
@@ -176,6 +182,7 @@ TEST_F(ActiveEditsTest, RecorderLinesOnLeaving) {
         {editable, Head + "CbLiber', '-1', '');"},
         {fixed, Head + "CbFix', '1', 'doi');"},
         {list, Head + "LbLuni', '1', 'Februarie');"},
+        {unchosen, Head + "LbAni', '-1', 'Anul raportarii');"},
     };
     for (const auto &[control, line] : cases) {
         recorder.lines.clear();

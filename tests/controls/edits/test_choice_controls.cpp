@@ -7,6 +7,8 @@
 #include "platform/widgets/form.h"
 #include "platform/widgets/program_switches.h"
 
+#include <functional>
+
 #include <QPainter>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -267,6 +269,49 @@ TEST_F(ChoiceControlsTest, RadioGroupUserChoice) {
     QTest::keyClick(group->Buttons()[1], Qt::Key_Space);
     EXPECT_EQ(group->ItemIndex(), 1);
     EXPECT_EQ(afterChanges, 2);
+}
+
+// Which events each way of choosing the second item raises: the user's choice clicks the
+// group and writes the recorder line; a choice made in code only reports the change.
+TEST_F(ChoiceControlsTest, RadioGroupEventsByWayOfChoosing) {
+    struct TCase {
+        const char *way;
+        std::function<void(TQuorRadioGroup *)> choose;
+        int clicks;
+    };
+    const TCase cases[] = {
+        {"ItemIndex in code", [](TQuorRadioGroup *g) { g->SetItemIndex(1); }, 0},
+        {"button checked in code", [](TQuorRadioGroup *g) { g->Buttons()[1]->SetChecked(true); }, 0},
+        {"mouse click", [](TQuorRadioGroup *g) { QTest::mouseClick(g->Buttons()[1], Qt::LeftButton); }, 1},
+        {"space bar",
+         [](TQuorRadioGroup *g) {
+             g->Buttons()[1]->setFocus();
+             QTest::keyClick(g->Buttons()[1], Qt::Key_Space);
+         },
+         1},
+    };
+    Activate();
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.way);
+        recorder.lines.clear();
+        auto *group = new TQuorRadioGroup(&form);
+        group->setObjectName(QStringLiteral("RgTip"));
+        group->resize(200, 60);
+        group->SetItems({"Lunar", "Trimestrial"});
+        group->SetItemIndex(0);
+        group->show();
+        int clicks = 0, afterChanges = 0;
+        QObject::connect(group, &TQuorRadioGroup::OnClick, [&] { ++clicks; });
+        QObject::connect(group, &TQuorRadioGroup::AfterChange, [&] { ++afterChanges; });
+        c.choose(group);
+        EXPECT_EQ(group->ItemIndex(), 1);
+        EXPECT_FALSE(group->Buttons()[0]->Checked());
+        EXPECT_TRUE(group->Buttons()[1]->Checked());
+        EXPECT_EQ(afterChanges, 1);
+        EXPECT_EQ(clicks, c.clicks);
+        EXPECT_EQ(recorder.lines, c.clicks ? QStringList{Head + "RgTip', 'Trimestrial', '1');"} : QStringList());
+        delete group;
+    }
 }
 
 // A group whose OnModify refuses ignores clicks and Space; ItemIndex from code still changes.

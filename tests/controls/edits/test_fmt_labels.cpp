@@ -135,6 +135,22 @@ TEST(FmtMarkup, CaptionsBecomeWords) {
     }
 }
 
+// A size of 0 is the platform's default size, as a font of height 0 is, in both markups.
+TEST(Markup, SizeZeroIsThePlatformsDefault) {
+    const qreal platform = QFont().pointSizeF();
+    const TQuorActiveMarkup active = ParseActiveMarkup(QStringLiteral("^14a^0b"), BaseFont(), clWindowText);
+    ASSERT_EQ(active.Rows.size(), 1);
+    ASSERT_EQ(active.Rows[0].size(), 2);
+    EXPECT_EQ(active.Rows[0][0].Font.pointSize(), 14);
+    EXPECT_EQ(active.Rows[0][1].Font.pointSizeF(), platform);
+
+    const TQuorFmtRows fmt = ParseFmtMarkup(QStringLiteral("&14a&0b"), BaseFont(), clWindowText);
+    ASSERT_EQ(fmt.size(), 1);
+    ASSERT_EQ(fmt[0].size(), 2);
+    EXPECT_EQ(fmt[0][0].Font.pointSize(), 14);
+    EXPECT_EQ(fmt[0][1].Font.pointSizeF(), platform);
+}
+
 TEST(ActiveMeasure, RowsStackWordsOnOneBaseline) {
     QFont big = BaseFont();
     big.setPixelSize(24);

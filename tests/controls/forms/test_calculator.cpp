@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
@@ -121,6 +122,57 @@ TEST_F(CalculatorTest, DoubleClickOnAnOperatorAppendsIt) {
     QTest::mouseDClick(calc_->BPe, Qt::LeftButton);
     EXPECT_EQ(Text(), "8/");
     EXPECT_TRUE(calc_->BPe->isChecked());
+}
+
+// The handlers of keys the strip does not carry: each appends its text and leaves the caret
+// after it.
+TEST_F(CalculatorTest, HandlersOfAbsentKeysAppendTheirText) {
+    TQuorTouchButton seven;
+    seven.SetCaption(QStringLiteral("7"));
+    const struct {
+        const char *handler;
+        std::function<void()> run;
+        QString text;
+    } cases[] = {
+        {"SCBCifraClick", [&] { calc_->SCBCifraClick(&seven); }, "87"},
+        {"SCSpeedButton1Click", [&] { calc_->SCSpeedButton1Click(); }, "8,"},
+        {"SpeedButton1Click", [&] { calc_->SpeedButton1Click(); }, "8,"},
+        {"SCBLParClick", [&] { calc_->SCBLParClick(); }, "8("},
+        {"SCBRParClick", [&] { calc_->SCBRParClick(); }, "8)"},
+        {"SCBPeDblClick", [&] { calc_->SCBPeDblClick(); }, "8/"},
+    };
+    calc_->SCompEnter();
+    for (const auto &c : cases) {
+        calc_->SComp->setText(QStringLiteral("8"));
+        calc_->SComp->setCursorPosition(0);
+        c.run();
+        EXPECT_EQ(Text(), c.text) << c.handler;
+        EXPECT_EQ(calc_->SComp->cursorPosition(), c.text.size()) << c.handler;
+    }
+}
+
+// The operators stand left to right as "+ - * /" and, with "=", show pictures of their signs.
+TEST_F(CalculatorTest, OperatorsStandInOrderAndShowTheirSigns) {
+    const TCalcOperatorButton *order[] = {calc_->BPlus, calc_->BMinus, calc_->BOri, calc_->BPe};
+    for (int i = 1; i < 4; ++i)
+        EXPECT_LT(order[i - 1]->x(), order[i]->x()) << order[i]->objectName().toStdString();
+
+    const auto dark = [](const QImage &image, int x, int y) { return qGray(image.pixel(x, y)) < 60; };
+    const QImage plus = calc_->BPlus->grab().toImage();
+    const QImage minus = calc_->BMinus->grab().toImage();
+    const QPoint c = calc_->BPlus->rect().center();
+    EXPECT_TRUE(dark(plus, c.x(), c.y()) && dark(plus, c.x() - 3, c.y()) && dark(plus, c.x(), c.y() - 3));
+    EXPECT_TRUE(dark(minus, c.x() - 3, c.y()) && !dark(minus, c.x(), c.y() - 3));
+
+    // "=": two dark strokes across the middle with the button's green between them.
+    const QImage equal = calc_->BEgal->grab().toImage();
+    const QPoint e = calc_->BEgal->rect().center();
+    int strokes = 0;
+    for (int y = e.y() - 5; y <= e.y() + 5; ++y)
+        if (dark(equal, e.x(), y) && !dark(equal, e.x(), y - 1))
+            ++strokes;
+    EXPECT_EQ(strokes, 2);
+    EXPECT_TRUE(calc_->BEgal->Caption().isEmpty());
 }
 
 TEST_F(CalculatorTest, GridCellsReachTheCalculatorOnlyWhileItIsOpen) {

@@ -1,6 +1,9 @@
 // The title bar: greying, layout of the caption, caption colours, the gradient, and the forms
 // palette (picking, recolouring the edit form, saving a new colour to "DESIGN.INI").
 
+#include "controls/dialogs/alpha_keys.h"
+#include "controls/dialogs/color_chooser.h"
+#include "controls/dialogs/input_boxes.h"
 #include "controls/forms/base_form.h"
 #include "controls/forms/control_helpers.h"
 #include "controls/forms/title_bar.h"
@@ -46,6 +49,24 @@ protected:
 };
 
 }  // namespace
+
+// The colour chooser, the text form and the pads are windows of the edit-form family: their
+// bar's palette recolours them and their buttons may pick colours; each keeps its own style.
+TEST(TitleBar, EditFormFamilyWindowsCarryTheEditFormsBar) {
+    TESelColor chooser;
+    TEInputText text;
+    TFrmAlphaKeys pad;
+    for (TQuorKeptForm *form : std::initializer_list<TQuorKeptForm *>{&chooser, &text, &pad}) {
+        SCOPED_TRACE(form->metaObject()->className());
+        TQuorTitleBar *bar = form->TitleBar();
+        ASSERT_TRUE(bar);
+        EXPECT_EQ(bar->EditForm(), form);
+        EXPECT_TRUE(form->IsColorForm);
+    }
+    // On the pad's plain bar the palette is there to click.
+    pad.TitleBar()->resize(400, pad.TitleBar()->height());
+    EXPECT_EQ(pad.TitleBar()->PickColor(SquareCentre(1, 1).x(), SquareCentre(1, 1).y()), FormsPalette()[0]);
+}
 
 TEST(TitleBar, GreyedOnlyWhenAllowed) {
     TQuorForm form;

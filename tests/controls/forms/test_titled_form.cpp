@@ -241,6 +241,25 @@ TEST(TitledForm, FramePaintedUnlessExcluded) {
     EXPECT_EQ(form.NonClientWidth(), 0);
 }
 
+// A sizeable form's grip: two black lines, 34 long, at the bottom right corner of the client
+// area enlarged by the border width.
+TEST(TitledForm, SizeGripLinesLieOutsideTheBorderWidth) {
+    TQuorTitleForm form;
+    form.resize(200, 150);
+    form.SetColor(0x00FF00);
+    form.SetBorderStyle(bsSizeable);
+    form.SetBorderWidth(3);
+    const QImage image = form.grab().toImage();
+    const QRect client = form.contentsRect();
+    const int right = client.right() + 1 + 3;
+    const int bottom = client.bottom() + 1 + 3;
+    for (const int k : {0, 17, 33}) {
+        EXPECT_EQ(image.pixelColor(right - k, bottom), QColor(Qt::black)) << k;
+        EXPECT_EQ(image.pixelColor(right, bottom - k), QColor(Qt::black)) << k;
+    }
+    EXPECT_NE(image.pixelColor(right - 17, bottom - 3), QColor(Qt::black)) << "nothing inside the border";
+}
+
 TEST(TitledForm, BlockingGreysTheBarAndAppliesCustomizers) {
     TQuorTitleForm form;
     TCountingCustomizer customizer;
