@@ -355,6 +355,10 @@ bool TDrivenProgram::Press(const QPoint &point) const {
 
 bool TDrivenProgram::Release() const { return RunX(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")}); }
 
+bool TDrivenProgram::Running() const {
+    return process_ && process_->state() == QProcess::Running && !process_->waitForFinished(0);
+}
+
 int TDrivenProgram::WindowCount(const QString &name) const {
     int count = 0;
     for (const TMappedWidget &widget : Widgets())

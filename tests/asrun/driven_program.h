@@ -95,7 +95,8 @@ public:
 
     // The windows of that name on screen now.
     int WindowCount(const QString &name) const;
-    bool Running() const { return process_ && process_->state() == QProcess::Running; }
+    // Whether the program runs now (its end is noticed here, without an event loop).
+    bool Running() const;
     // A file beside the program: a marker (tested for presence) or its "Defaults.Ini".
     bool WriteBesideProgram(const QString &fileName, const QByteArray &content = {}) const;
 
