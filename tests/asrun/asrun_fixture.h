@@ -151,5 +151,5 @@ protected:
     TMappedWidget rest_;
     QByteArray idle_;
     // A hang fails its test within minutes, naming what was awaited.
-    TTestTimeLimit timeLimit_{120};
+    TTestTimeLimit timeLimit_{90};
 };

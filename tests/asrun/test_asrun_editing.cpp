@@ -116,7 +116,7 @@ TFilterFit FilterFit(const QImage &image, const QRect &filter, const QRect &grid
 class AsRunEditing : public ::testing::Test {
 protected:
     // A hang fails its test within minutes, naming what was awaited.
-    TTestTimeLimit timeLimit_{120};
+    TTestTimeLimit timeLimit_{90};
 
     void SetUp() override {
         ASSERT_TRUE(TXServer::Instance().Running()) << TXServer::Instance().Error().toStdString();
