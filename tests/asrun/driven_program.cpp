@@ -127,8 +127,8 @@ bool WaitFor(const QString &what, const std::function<bool()> &ready, int timeou
 }
 
 bool WaitUntil(const std::function<bool()> &ready, int timeoutMs, std::source_location where) {
-    return WaitFor(QStringLiteral("the state awaited at %1:%2").arg(QFileInfo(QString::fromUtf8(where.file_name())).fileName()).arg(where.line()),
-                   ready, timeoutMs);
+    const QString file = QFileInfo(QString::fromUtf8(where.file_name())).fileName();
+    return WaitFor(QStringLiteral("the state awaited at %1:%2").arg(file).arg(where.line()), ready, timeoutMs);
 }
 
 TTestTimeLimit::TTestTimeLimit(int seconds) {
