@@ -150,4 +150,6 @@ protected:
 
     TMappedWidget rest_;
     QByteArray idle_;
+    // A hang fails its test within minutes, naming what was awaited.
+    TTestTimeLimit timeLimit_{90};
 };

@@ -1,14 +1,18 @@
 #include "asrun/driven_program.h"
 #include "support/copy_folder.h"
+#include "support/patience.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QProcessEnvironment>
+#include <QStyleHints>
 #include <QThread>
 #include <QtEndian>
 
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -73,18 +77,68 @@ std::unique_ptr<TXServer> &ServerSlot() {
     return server;
 }
 
+// The running test's time limit; the clock is invalid while no limit holds.
+struct TTestClock {
+    QElapsedTimer clock;
+    qint64 limitMs = 0;
+    bool spent = false;
+};
+
+TTestClock &TestClock() {
+    static TTestClock clock;
+    return clock;
+}
+
+qint64 Stretched(int timeoutMs) { return qint64(timeoutMs) * Patience(); }
+
+// The platform's double-click interval and distance as the program's Qt reads them (the
+// same platform theme as this test program's; Qt's own 400 ms and 5 pixels without one).
+int DoubleClickInterval() {
+    return qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+               ? QGuiApplication::styleHints()->mouseDoubleClickInterval()
+               : 400;
+}
+
+int DoubleClickDistance() {
+    return qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+               ? QGuiApplication::styleHints()->mouseDoubleClickDistance()
+               : 5;
+}
+
 }  // namespace
 
-bool WaitUntil(const std::function<bool()> &ready, int timeoutMs) {
+bool WaitFor(const QString &what, const std::function<bool()> &ready, int timeoutMs) {
+    TTestClock &test = TestClock();
     QElapsedTimer clock;
     clock.start();
     while (!ready()) {
-        if (clock.elapsed() > timeoutMs)
+        if (test.clock.isValid() && test.clock.elapsed() > test.limitMs) {
+            if (!test.spent)
+                ADD_FAILURE() << "the test ran out of its " << test.limitMs / 1000 << " s waiting for "
+                              << what.toStdString();
+            test.spent = true;
+            return false;
+        }
+        if (clock.elapsed() > Stretched(timeoutMs))
             return false;
         QThread::msleep(25);  // a poll step, not a wait for something to happen
     }
     return true;
 }
+
+bool WaitUntil(const std::function<bool()> &ready, int timeoutMs, std::source_location where) {
+    const QString file = QFileInfo(QString::fromUtf8(where.file_name())).fileName();
+    return WaitFor(QStringLiteral("the state awaited at %1:%2").arg(file).arg(where.line()), ready, timeoutMs);
+}
+
+TTestTimeLimit::TTestTimeLimit(int seconds) {
+    TTestClock &test = TestClock();
+    test.limitMs = Stretched(seconds) * 1000;
+    test.spent = false;
+    test.clock.start();
+}
+
+TTestTimeLimit::~TTestTimeLimit() { TestClock().clock.invalidate(); }
 
 // --- The X server ------------------------------------------------------------------------------
 
@@ -120,7 +174,8 @@ TXServer::TXServer() {
             QFile file(lock);
             return file.open(QIODevice::ReadOnly) && file.readAll().trimmed().toLongLong() == process->processId();
         };
-        const bool up = WaitUntil(
+        const bool up = WaitFor(
+            QStringLiteral("the X server on ") + display,
             [&] { return (QFile::exists(socket) && ours()) || process->state() != QProcess::Running; }, 20000);
         if (up && process->state() == QProcess::Running) {
             process_ = std::move(process);
@@ -175,7 +230,7 @@ bool TDrivenProgram::Start(const QStringList &arguments) {
     process_->setProcessEnvironment(environment);
     process_->setProcessChannelMode(QProcess::MergedChannels);
     process_->start(program_, QStringList{DataDir()} + arguments);
-    return process_->waitForStarted(10000);
+    return process_->waitForStarted(int(Stretched(10000)));
 }
 
 QString TDrivenProgram::Output() const {
@@ -200,7 +255,8 @@ QList<TMappedWidget> TDrivenProgram::Widgets() const {
 
 std::optional<TMappedWidget> TDrivenProgram::WaitForWidget(const QString &name, int timeoutMs, const QString &window) const {
     std::optional<TMappedWidget> found;
-    WaitUntil(
+    WaitFor(
+        QStringLiteral("the widget ") + name + (window.isEmpty() ? QString() : QStringLiteral(" in ") + window),
         [&] {
             for (const TMappedWidget &widget : Widgets()) {
                 if (widget.Name == name && (window.isEmpty() || widget.Window == window) && !widget.Rect.isEmpty()) {
@@ -215,7 +271,8 @@ std::optional<TMappedWidget> TDrivenProgram::WaitForWidget(const QString &name, 
 }
 
 bool TDrivenProgram::WaitForGone(const QString &name, int timeoutMs) const {
-    return WaitUntil(
+    return WaitFor(
+        QStringLiteral("the widget ") + name + QStringLiteral(" to go"),
         [&] {
             for (const TMappedWidget &widget : Widgets())
                 if (widget.Name == name)
@@ -231,16 +288,51 @@ bool TDrivenProgram::RunX(const QString &program, const QStringList &arguments, 
     environment.insert(QStringLiteral("DISPLAY"), TXServer::Instance().Display());
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
-    if (!process.waitForFinished(20000))
+    if (!process.waitForFinished(int(Stretched(20000)))) {
+        process.kill();
+        process.waitForFinished();
+        ADD_FAILURE() << program.toStdString() << " " << arguments.join(u' ').toStdString() << " did not finish";
         return false;
+    }
     if (output)
         *output = process.readAllStandardOutput();
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
+void TDrivenProgram::KeepApartFromLastPress(const QPoint &point) const {
+    const QPoint apart = point - lastPress_;
+    // Twice the platform's distance: the pointer may have rested a pixel off meanwhile.
+    if (!sinceLastPress_.isValid() || qAbs(apart.x()) > 2 * DoubleClickDistance() ||
+        qAbs(apart.y()) > 2 * DoubleClickDistance())
+        return;
+    // The press's own time stamp is earlier than the moment its xdotool ended, where the
+    // count starts; the margin covers the clocks' granularity.
+    const int interval = DoubleClickInterval() + 100;
+    WaitFor(QStringLiteral("the double-click interval"), [&] { return sinceLastPress_.elapsed() > interval; },
+            interval * 2);
+}
+
+void TDrivenProgram::NotePress(const QPoint &point) const {
+    lastPress_ = point;
+    sinceLastPress_.start();
+}
+
 bool TDrivenProgram::ClickAt(const QPoint &point) const {
-    return RunX(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
-                                            QStringLiteral("click"), QStringLiteral("1")});
+    KeepApartFromLastPress(point);
+    const bool done = RunX(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(point.x()),
+                                                       QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1")});
+    NotePress(point);
+    return done;
+}
+
+bool TDrivenProgram::DoubleClickAt(const QPoint &point) const {
+    KeepApartFromLastPress(point);
+    const bool done = RunX(QStringLiteral("xdotool"),
+                           {QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
+                            QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                            QStringLiteral("--delay"), QString::number(DoubleClickInterval() / 8), QStringLiteral("1")});
+    NotePress(point);
+    return done;
 }
 
 bool TDrivenProgram::Click(const TMappedWidget &widget) const { return ClickAt(widget.Rect.center()); }
@@ -254,11 +346,18 @@ bool TDrivenProgram::MoveTo(const QPoint &point) const {
 }
 
 bool TDrivenProgram::Press(const QPoint &point) const {
-    return RunX(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
-                                            QStringLiteral("mousedown"), QStringLiteral("1")});
+    KeepApartFromLastPress(point);
+    const bool done = RunX(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(point.x()),
+                                                       QString::number(point.y()), QStringLiteral("mousedown"), QStringLiteral("1")});
+    NotePress(point);
+    return done;
 }
 
 bool TDrivenProgram::Release() const { return RunX(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")}); }
+
+bool TDrivenProgram::Running() const {
+    return process_ && process_->state() == QProcess::Running && !process_->waitForFinished(0);
+}
 
 int TDrivenProgram::WindowCount(const QString &name) const {
     int count = 0;
@@ -286,7 +385,8 @@ QImage TDrivenProgram::Screenshot(const QString &name) const {
 QImage TDrivenProgram::ScreenshotWhen(const QString &name, const std::function<bool(const QImage &)> &shows,
                                      int timeoutMs) const {
     QImage image;
-    WaitUntil(
+    WaitFor(
+        QStringLiteral("the screen ") + name,
         [&] {
             image = Screenshot(name);
             return !image.isNull() && shows(image);
@@ -296,7 +396,11 @@ QImage TDrivenProgram::ScreenshotWhen(const QString &name, const std::function<b
 }
 
 std::optional<int> TDrivenProgram::WaitForExit(int timeoutMs) {
-    if (!process_ || !process_->waitForFinished(timeoutMs) || process_->exitStatus() != QProcess::NormalExit)
+    if (!process_ || !WaitFor(
+                         QStringLiteral("the program's exit"),
+                         [&] { return process_->state() == QProcess::NotRunning || process_->waitForFinished(50); },
+                         timeoutMs) ||
+        process_->exitStatus() != QProcess::NormalExit)
         return std::nullopt;
     return process_->exitCode();
 }

@@ -5,6 +5,7 @@
 // Where to click comes from the widget map the program writes when QRDECL_WIDGET_MAP is set
 // (platform/ui/widget_map.h): the names and screen places of its visible widgets.
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
 #include <QProcess>
@@ -13,9 +14,12 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "support/patience.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
+#include <source_location>
 
 // One line of the widget map.
 struct TMappedWidget {
@@ -44,8 +48,21 @@ private:
 };
 
 // Waits until `ready` answers true, checking every few milliseconds; false when `timeoutMs`
-// ran out first.
-bool WaitUntil(const std::function<bool()> &ready, int timeoutMs);
+// times Patience() (support/patience.h) ran out first, or at once when the test's time ran
+// out (TTestTimeLimit).
+bool WaitUntil(const std::function<bool()> &ready, int timeoutMs,
+               std::source_location where = std::source_location::current());
+// The same, `what` naming the state awaited in the failure of a test that ran out of time.
+bool WaitFor(const QString &what, const std::function<bool()> &ready, int timeoutMs);
+
+// A whole test's time (`seconds` times Patience()) while it lives: the wait under way when it
+// runs out fails the test naming what it waited for, and every later wait gives up at once,
+// so a program that hangs fails its test within minutes rather than at ctest's limit.
+class TTestTimeLimit {
+public:
+    explicit TTestTimeLimit(int seconds);
+    ~TTestTimeLimit();
+};
 
 class TDrivenProgram {
 public:
@@ -65,9 +82,12 @@ public:
                                                const QString &window = {}) const;
     bool WaitForGone(const QString &name, int timeoutMs = 20000) const;
 
-    // Real input through the X server.
+    // Real input through the X server. Two presses near one point within the double-click
+    // interval are a double click: a click or press near the last one waits until that
+    // interval has passed, so that only DoubleClickAt makes one.
     bool ClickAt(const QPoint &screenPoint) const;
     bool Click(const TMappedWidget &widget) const;  // its centre
+    bool DoubleClickAt(const QPoint &screenPoint) const;
     bool Key(const QString &keyName) const;         // an X key name: "Escape", "Return"
     bool MoveTo(const QPoint &screenPoint) const;   // the pointer only, no button
     bool Press(const QPoint &screenPoint) const;    // the left button held down there
@@ -75,7 +95,8 @@ public:
 
     // The windows of that name on screen now.
     int WindowCount(const QString &name) const;
-    bool Running() const { return process_ && process_->state() == QProcess::Running; }
+    // Whether the program runs now (its end is noticed here, without an event loop).
+    bool Running() const;
     // A file beside the program: a marker (tested for presence) or its "Defaults.Ini".
     bool WriteBesideProgram(const QString &fileName, const QByteArray &content = {}) const;
 
@@ -86,11 +107,18 @@ public:
     QImage ScreenshotWhen(const QString &name, const std::function<bool(const QImage &)> &shows,
                           int timeoutMs = 20000) const;
 
-    // The exit code once the process ended by itself; nothing on a time-out or a crash.
-    std::optional<int> WaitForExit(int timeoutMs = 20000);
+    // The exit code once the process ended by itself; nothing on a time-out or a crash. The
+    // default time covers a sanitizer build's leak check at exit.
+    std::optional<int> WaitForExit(int timeoutMs = 30000);
 
 private:
     bool RunX(const QString &program, const QStringList &arguments, QByteArray *output = nullptr) const;
+    // Waits out the double-click interval when `point` is near the last press.
+    void KeepApartFromLastPress(const QPoint &point) const;
+    void NotePress(const QPoint &point) const;
+
+    mutable QPoint lastPress_;
+    mutable QElapsedTimer sinceLastPress_;  // invalid before the first press
 
     QTemporaryDir scratch_;
     QString program_;

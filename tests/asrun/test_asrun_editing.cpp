@@ -115,6 +115,9 @@ TFilterFit FilterFit(const QImage &image, const QRect &filter, const QRect &grid
 
 class AsRunEditing : public ::testing::Test {
 protected:
+    // A hang fails its test within minutes, naming what was awaited.
+    TTestTimeLimit timeLimit_{90};
+
     void SetUp() override {
         ASSERT_TRUE(TXServer::Instance().Running()) << TXServer::Instance().Error().toStdString();
     }
@@ -162,6 +165,25 @@ protected:
         for (int node = 0; node < 4; ++node)
             EXPECT_TRUE(program.Key(QStringLiteral("Down")));
         return Shown(program, QStringLiteral("Grid_UOMTABLEENTRY"), kMain);
+    }
+
+    // The run's end once "Da" answered the exit's save question: "OK" to a "Done..." message
+    // when one comes first. The exit code, nothing when the run did not end.
+    static std::optional<int> ExitAfterSaving(TDrivenProgram &program) {
+        std::optional<TMappedWidget> done;
+        std::optional<int> exited;
+        WaitFor(
+            QStringLiteral("the exit or its \"OK\""),
+            [&] {
+                done = program.WaitForWidget(QStringLiteral("BtnOk"), 0, kMessage);
+                if (!done)
+                    exited = program.WaitForExit(0);
+                return done || exited;
+            },
+            30000);
+        if (done && program.Click(*done))
+            exited = program.WaitForExit();
+        return exited;
     }
 
     // "+" and "Da" to "Adaug inregistrare noua?": a new row under the last one.
@@ -306,9 +328,7 @@ TEST_F(AsRunEditing, LettersTypedIntoAnAmountAreRefusedAndNeverStoredAsZero) {
     EXPECT_GT(CountPixels(stored, cell, DarkPixel), 5);
     ASSERT_TRUE(program->Click(Shown(*program, QStringLiteral("BClose"), kMain)));
     ASSERT_TRUE(program->Click(Shown(*program, QStringLiteral("BtnDa"), kMessage)));
-    if (const auto done = program->WaitForWidget(QStringLiteral("BtnOk"), 20000, kMessage))
-        program->Click(*done);
-    EXPECT_EQ(program->WaitForExit(), std::optional<int>(0)) << program->Output().toStdString();
+    EXPECT_EQ(ExitAfterSaving(*program), std::optional<int>(0)) << program->Output().toStdString();
     EXPECT_EQ(StoredValue(accounts, "CLOSINGCREDITBALANCE", "CODSAF_ACCOUNT", 2).toDouble(), 7.0);
     EXPECT_EQ(StoredValue(accounts, "CLOSINGDEBITBALANCE", "CODSAF_ACCOUNT", 2).toDouble(), 30000.0);
     QMap<QString, QByteArray> after = PeriodTables(program->DataDir());
@@ -382,9 +402,7 @@ TEST_F(AsRunEditing, ANewRowLeftEmptyIsDroppedByTheExitATypedOneIsSaved) {
                                     [&](const QImage &screen) { return CountPixels(screen, text.Rect, DarkPixel) > 100; });
             EXPECT_TRUE(typed) << "the exit asks about saving a row nothing was typed into";
             ASSERT_TRUE(program->Click(*yes));
-            if (const auto done = program->WaitForWidget(QStringLiteral("BtnOk"), 20000, kMessage))
-                program->Click(*done);
-            exited = program->WaitForExit();
+            exited = ExitAfterSaving(*program);
         } else {
             EXPECT_FALSE(typed) << "the exit did not ask about a row with a unit typed into it";
         }

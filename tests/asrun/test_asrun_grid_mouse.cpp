@@ -29,7 +29,8 @@ bool WheelAt(const QPoint &at, bool down) {
     xdotool.setProcessEnvironment(environment);
     xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                                               QStringLiteral("click"), down ? QStringLiteral("5") : QStringLiteral("4")});
-    return xdotool.waitForFinished(20000) && xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
+    return xdotool.waitForFinished(20000 * Patience()) && xdotool.exitStatus() == QProcess::NormalExit &&
+           xdotool.exitCode() == 0;
 }
 
 // A layout of the accounts page as an earlier run keeps it once the user arranged it: the

@@ -157,20 +157,33 @@ TEST_F(AsRunServices, NetworkErrorsSpeakTheProgramsWordsFirst) {
         },
         40000);
     const TMappedWidget area = Widget(*program, "WebBrowser1", QStringLiteral("DECLFrm"));
+    const QRect inside = area.Rect.adjusted(4, 4, -4, -4);
+    // The text lines the area shows: runs of pixel rows with ink, apart from the next by a
+    // blank row.
+    const auto textLines = [&](const QImage &screen) {
+        int lines = 0;
+        bool inLine = false;
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            const bool ink = CountPixels(screen, QRect(inside.left(), y, inside.width(), 1), Dark) > 0;
+            lines += ink && !inLine ? 1 : 0;
+            inLine = ink;
+        }
+        return lines;
+    };
+    // Each line of the story on a line of its own: the area shows at least as many text lines
+    // as the story has (the area paints after the file is written: looked at until it shows
+    // them, or the time-out).
+    const int storyLines = int(answer.split(u'\n', Qt::SkipEmptyParts).size());
     const QImage shown = program->ScreenshotWhen(QStringLiteral("network-upload-answer"), [&](const QImage &screen) {
-        return CountPixels(screen, area.Rect.adjusted(4, 4, -4, -4), Dark) > 200;
+        return textLines(screen) >= storyLines;
     });
     Keep(*program, QStringLiteral("network-upload-answer"));
     EXPECT_TRUE(told) << answer.toStdString();
     EXPECT_TRUE(answer.startsWith(QStringLiteral("Upload XML: trimit "))) << answer.toStdString();
     EXPECT_TRUE(answer.contains(u'\n' + sentence)) << answer.toStdString();
     EXPECT_TRUE(answer.contains(QStringLiteral("Could not resolve host: ") + kNoHost)) << answer.toStdString();
-    // Each line of the story on a line of its own: more text rows than one line would fill.
-    int inkRows = 0;
-    const QRect inside = area.Rect.adjusted(4, 4, -4, -4);
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        inkRows += CountPixels(shown, QRect(inside.left(), y, inside.width(), 1), Dark) > 0 ? 1 : 0;
-    EXPECT_GT(inkRows, 40) << "the answer shows on one line";
+    EXPECT_GE(storyLines, 3) << answer.toStdString();
+    EXPECT_GE(textLines(shown), storyLines) << "the answer shows fewer lines than it has";
 
     EXPECT_EQ(Quit(*program), std::optional<int>(0)) << program->Output().toStdString();
 }

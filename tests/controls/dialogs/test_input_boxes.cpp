@@ -287,8 +287,18 @@ TEST_F(InputBoxes, OpenDialogAnswersAnExistingFile) {
         EXPECT_EQ(dialog->windowTitle(), "Deschide fisier");
         EXPECT_EQ(dialog->defaultSuffix(), "xml");
         EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles) << "several files may be chosen";
-        dialog->selectFile(file);
-        static_cast<QDialog *>(dialog)->accept();
+        // The whole path typed into the name field, as a user may, and "Open" once the dialog
+        // takes it for its choice: the folder's listing, read in the background, may not have
+        // the file yet, and an answer the dialog cannot find opens a box of its own.
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(name);
+        name->setText(file);
+        if (QTest::qWaitFor([&] { return dialog->selectedFiles() == QStringList{file}; }, 5000 * Patience())) {
+            static_cast<QDialog *>(dialog)->accept();
+        } else {
+            ADD_FAILURE() << "the dialog chose " << dialog->selectedFiles().join(u',').toStdString();
+            dialog->reject();
+        }
     });
     QString path = dir.filePath(QStringLiteral("x.xml"));
     EXPECT_TRUE(OpenExistingFileDlg(QStringLiteral("XML|*.xml"), path));
