@@ -252,8 +252,20 @@ void TQuorDBTable::AddFieldsFromEvent() {
 }
 
 void TQuorDBTable::Close() {
-    DoBeforeNetClose();
-    TQuorDBSQLTable::Close();
+    if (Active()) {
+        // The table's own before-close handler runs first, while what closes with the table
+        // (a master's details) is still open to it; then that closes, then the table.
+        const TDataSetNotify own = BeforeClose;
+        BeforeClose = [this, own](TDataSet *dataSet) {
+            if (own)
+                own(dataSet);
+            DoBeforeNetClose();
+        };
+        const TScopeExit restore([this, own] { BeforeClose = own; });
+        TQuorDBSQLTable::Close();
+    } else {
+        DoBeforeNetClose();
+    }
     if (TQuorSQLConnection *connection = Connection()) {
         const QString prefix = connection->Admin() + u'.';
         const qsizetype at = tableName_.indexOf(prefix);

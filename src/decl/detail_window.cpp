@@ -114,9 +114,7 @@ TDECLDetFrm::TDECLDetFrm(QWidget *owner) : TQuorDBEditForm(owner) {
     BMin = MakeAlignedButton<TQuorGlassButton>(PTitlu, "BMin", QString(), alRight, 36, QStringLiteral("Dimensiunea initiala"));
     BMin->hide();
     SetWindowSizeGlyphs(BMAx, BMin);
-    // A click on them leaves the keyboard where it was (the grid's cell); Tab still reaches them.
-    BMAx->setFocusPolicy(Qt::TabFocus);
-    BMin->setFocusPolicy(Qt::TabFocus);
+    SetSizeButtons(BMAx, BMin, [this] { BMaxClick(); }, [this] { BMinClick(); });
     GFilter = new TQuorStringGrid(PGrid);
     GFilter->setObjectName(QStringLiteral("GFilter"));
     // One row of cells under the grid's columns, with no frame or scroll bars of its own:
@@ -598,20 +596,6 @@ void TDECLDetFrm::BSaveClick() {
 }
 
 void TDECLDetFrm::BCloseClick() { close(); }
-
-namespace {
-
-// The other size button takes the place, and the focus, of the one pressed: a hidden focused
-// button would pass the keyboard to the next control.
-void SwapSizeButtons(QWidget *pressed, QWidget *other) {
-    const bool focused = pressed->hasFocus();
-    other->show();
-    if (focused)
-        other->setFocus(Qt::TabFocusReason);
-    pressed->hide();
-}
-
-}  // namespace
 
 void TDECLDetFrm::BMaxClick() {
     if (FMaximized)

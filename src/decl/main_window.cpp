@@ -379,6 +379,7 @@ void TDECLFrm::BuildTopBar() {
     BMin->resize(40, 28);
     BMin->hide();
     SetWindowSizeGlyphs(BMAx, BMin);
+    SetSizeButtons(BMAx, BMin, [this] { BMaxClick(); }, [this] { BMinClick(); });
     BClose = MakeAlignedButton<TQuorGlassButton>(PTitlu, "BClose", QStringLiteral("Esc"), alRight, 70, QStringLiteral("Iesire#<Esc>"));
     // Esc reaches it from any control of the window, the grid's editor included, also when
     // the window got its keys back from a closed modal window without being activated.
@@ -1223,8 +1224,7 @@ void TDECLFrm::BMaxClick() {
     const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     RememberAndCover(screen ? screen->availableGeometry() : geometry());
     FMaximized = true;
-    BMAx->hide();
-    BMin->show();
+    SwapSizeButtons(BMAx, BMin);
 }
 
 void TDECLFrm::BMinClick() {
@@ -1232,8 +1232,7 @@ void TDECLFrm::BMinClick() {
         return;
     RestoreRemembered();
     FMaximized = false;
-    BMAx->show();
-    BMin->hide();
+    SwapSizeButtons(BMin, BMAx);
 }
 
 void TDECLFrm::ReadChild() {

@@ -409,7 +409,7 @@ void TQuorDBEditForm::Activate() {
 }
 
 void TQuorDBEditForm::mouseDoubleClickEvent(QMouseEvent *event) {
-    if (DynamicWidth() && NCHitTest(event->globalPosition().toPoint()) == HTCAPTION) {
+    if (DynamicWidth() && !HasSizeButtons() && NCHitTest(event->globalPosition().toPoint()) == HTCAPTION) {
         ToggleFullScreen();
         return;
     }

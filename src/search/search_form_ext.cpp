@@ -261,6 +261,7 @@ void TQuorSFormExt::BuildControls() {
     connect(BClose, &QAbstractButton::clicked, this, [this] { CloseSearch(); });
     connect(BMAx, &QAbstractButton::clicked, this, [this] { BMaxClick(); });
     connect(BMin, &QAbstractButton::clicked, this, [this] { BMinClick(); });
+    SetSizeButtons(BMAx, BMin, [this] { BMaxClick(); }, [this] { BMinClick(); });
 
     Grid->OnDoFiltrare = [this](TQuorDBCustomGrid *, bool &sqlFiltering) { GridDoFiltrare(sqlFiltering); };
     Grid->OnDoToate = [this](TQuorDBCustomGrid *, bool &sqlFiltering, bool) { GridDoFiltrare(sqlFiltering); };
@@ -331,8 +332,6 @@ TModalResult TQuorSFormExt::ShowForm(QWidget *Control, int NewWidth, int NewHeig
     CurrentSearchFormExt = this;
     FModalShow = false;
     setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
-    if (FormState() & Qt::WindowMaximized)
-        RestoreForm();
     SetVisibleTitleBar(true);
     TQuorDBDataViewInfo *info = GetViewInfo();
     if (info) {
@@ -732,8 +731,7 @@ void TQuorSFormExt::BMaxClick() {
         area = screen->availableGeometry();
     setGeometry(area);
     FMaximized = true;
-    BMAx->hide();
-    BMin->show();
+    SwapSizeButtons(BMAx, BMin);
 }
 
 void TQuorSFormExt::BMinClick() {
@@ -746,8 +744,7 @@ void TQuorSFormExt::BMinClick() {
         BufMaxHeight -= 100;
     setGeometry(BufLeft, BufTop, BufMaxWidth, BufMaxHeight);
     FMaximized = false;
-    BMAx->show();
-    BMin->hide();
+    SwapSizeButtons(BMin, BMAx);
 }
 
 void TQuorSFormExt::MakeSpecialBtn(int Ind, const QString &aHint, const TClickProc &aClickProcedure, bool Menu,

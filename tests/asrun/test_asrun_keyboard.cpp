@@ -250,6 +250,9 @@ TEST_F(AsRunKeyboard, AFilterTypedAfterEndAndAMaximizeSearchesItsColumn) {
     ASSERT_TRUE(DoubleClickAt(title->Rect.topLeft() + QPoint(200, title->Rect.height() / 2)));
     const std::optional<TMappedWidget> lines = GridOnceWidth(*program, true, 1100);
     ASSERT_TRUE(lines) << "the title double-click did not maximize";
+    // Only a maximized drill-down shows its restore button: the double-click swapped them.
+    EXPECT_TRUE(WaitUntil([&] { return Newest(*program, QStringLiteral("BMin")).has_value(); }, 20000))
+        << "the maximized window still offers \"Maximizare\"";
 
     // "Accountid", nine columns left of the last one, each step awaited.
     std::optional<QRect> account;

@@ -281,9 +281,14 @@ TEST_F(PgServerTableTest, PgNewDocumentSavesLinesBeforeTheHeader) {
 
     doc.master.NetFirst();
     EXPECT_EQ(doc.master.FieldByName(QStringLiteral("coddoc"))->AsInteger(), 1);
+    // The master's own before-close handler still reads the document's lines; they close after it.
+    int linesSeenAtClose = -1;
+    doc.master.BeforeClose = [&](TDataSet *) { linesSeenAtClose = doc.lines.Active() ? doc.lines.RecordCount() : -1; };
     doc.master.Close();
+    EXPECT_EQ(linesSeenAtClose, 2);
     EXPECT_EQ(doc.master.NetState(), TQuorDBNetState::dsNetInactive);
     EXPECT_FALSE(doc.lines.Active());
+    EXPECT_TRUE(doc.master.BeforeClose) << "the handler stays the table's";
 }
 
 TEST_F(PgServerTableTest, PgDocumentConnectionCommitsEveryStepAndClosingLosesNothing) {

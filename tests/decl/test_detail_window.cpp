@@ -33,7 +33,9 @@
 #include "platform/widgets/program_switches.h"
 #include "support/gallery.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -491,6 +493,73 @@ TEST_F(DetailWindow, MissingTableIsToldAndNothingOpens) {
     auto window = std::make_unique<TDECLDetFrm>();
     EXPECT_FALSE(window->Init(2, window_.get(), page->Pag, Period(), "CODEF_NOSUCHTABLE", "?", 0, page->TBL));
     EXPECT_EQ(dialogs.Texts(), QStringList{"Nu gasesc fisierul: #EF_NOSUCHTABLE"});
+}
+
+// The size button, the caption double-click and the system menu are one state: whichever
+// road maximized the window, the restore button shows, every road restores it to the size it
+// had, and a click on a size button leaves the keyboard in the grid.
+TEST_F(DetailWindow, EveryRoadToMaximizeAndRestoreShowsTheRightButtonAndRestoresTheSize) {
+    TScriptedMessageDlg dialogs;
+    TDECLObj *page = ShowTab("TAXTOTAL");
+    ASSERT_NE(page, nullptr);
+    page->TBL->First();
+    enum TRoad { ByButton, ByCaption, BySystemMenu };
+    const struct {
+        const char *name;
+        TRoad maximize;
+        TRoad restore;
+    } cases[] = {
+        {"caption, then the button", ByCaption, ByButton},
+        {"system menu, then the caption", BySystemMenu, ByCaption},
+        {"button, then the system menu", ByButton, BySystemMenu},
+    };
+    int checked = 0;
+    WhenDetailShown(2, [&](TDECLDetFrm *window) {
+        ASSERT_NE(window->TitleBar(), nullptr);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        const auto take = [window](TRoad road, bool maximize) {
+            if (road == ByButton) {
+                Click(maximize ? window->BMAx : window->BMin);
+            } else if (road == ByCaption) {
+                QTest::mouseDClick(window->TitleBar(), Qt::LeftButton, {}, window->TitleBar()->rect().center());
+            } else {
+                QAction *action = window->SystemMenu()->findChild<QAction *>(maximize ? "maximize" : "restore");
+                ASSERT_NE(action, nullptr);
+                window->ShowSystemMenu();  // enables the commands that fit the state
+                window->SystemMenu()->hide();
+                window->activateWindow();  // the menu took the activation
+                ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+                ASSERT_TRUE(action->isEnabled()) << (maximize ? "maximize" : "restore");
+                action->trigger();
+            }
+            QApplication::processEvents();
+        };
+        for (const auto &c : cases) {
+            const QRect normal(40, 50, 700, 420);
+            window->setGeometry(normal);
+            window->Grid->setFocus();
+            take(c.maximize, true);
+            EXPECT_TRUE(window->FormState() & Qt::WindowMaximized) << c.name;
+            EXPECT_TRUE(window->BMAx->isHidden()) << c.name << ": \"Maximizare\" is gone";
+            EXPECT_FALSE(window->BMin->isHidden()) << c.name;
+            EXPECT_NE(window->geometry(), normal) << c.name;
+            // A button the maximized window no longer shows cannot remember its size.
+            window->BMaxClick();
+            take(c.restore, false);
+            EXPECT_FALSE(window->FormState() & Qt::WindowMaximized) << c.name;
+            EXPECT_EQ(window->geometry(), normal) << c.name << ": back to the size it had";
+            EXPECT_FALSE(window->BMAx->isHidden()) << c.name;
+            EXPECT_TRUE(window->BMin->isHidden()) << c.name;
+            QWidget *focus = QApplication::focusWidget();
+            EXPECT_TRUE(focus && (focus == window->Grid || window->Grid->isAncestorOf(focus)))
+                << c.name << ": the keyboard stays in the grid's cell";
+            ++checked;
+        }
+    });
+    PressLookup(page->Grid, "DETEF_TAXSUBTOTAL", 1);
+    EXPECT_EQ(checked, 3);
+    EXPECT_EQ(dialogs.Unexpected(), 0);
 }
 
 // ---- the main window's data-aware controls and lookups ----

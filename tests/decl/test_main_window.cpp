@@ -39,7 +39,9 @@
 #include "saft/saft_filing_object.h"
 #include "support/gallery.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
@@ -168,6 +170,27 @@ TEST_F(MainWindow, TabReachesTheTreeAndThePagesGrid) {
     EXPECT_TRUE(tree) << "Tab never reached the tree";
     EXPECT_TRUE(grid) << "Tab never reached the grid";
     EXPECT_TRUE(window_->Errors->toPlainText().isEmpty()) << "the memo took a Tab";
+}
+
+// The main window's caption double-click and system menu take its size buttons' road: the
+// button shown follows the state and restoring gives back the size it had.
+TEST_F(MainWindow, CaptionAndSystemMenuSwapTheSizeButtonsAndRestoreTheSize) {
+    Open(Saft);
+    window_->BMinClick();
+    const QRect normal(30, 40, 900, 600);
+    window_->setGeometry(normal);
+    QApplication::processEvents();
+    ASSERT_NE(window_->TitleBar(), nullptr);
+    QTest::mouseDClick(window_->TitleBar(), Qt::LeftButton, {}, window_->TitleBar()->rect().center());
+    EXPECT_TRUE(window_->FormState() & Qt::WindowMaximized);
+    EXPECT_TRUE(window_->BMAx->isHidden());
+    EXPECT_FALSE(window_->BMin->isHidden());
+    QAction *restore = window_->SystemMenu()->findChild<QAction *>("restore");
+    ASSERT_NE(restore, nullptr);
+    restore->trigger();
+    EXPECT_EQ(window_->geometry(), normal);
+    EXPECT_FALSE(window_->BMAx->isHidden());
+    EXPECT_TRUE(window_->BMin->isHidden());
 }
 
 TEST_F(MainWindow, GridFactoryTurnsTheTableIntoTitledLookupAndNumberColumns) {

@@ -50,6 +50,7 @@
 #include "support/postgres_server.h"
 #include "support/translation_files.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -361,20 +362,54 @@ TEST_F(PgSearchFormExtTest, PgTouchKeysAndTheDeveloperToolAsOnTheStandardForm) {
     delete info;
 }
 
+// The caption double-click, the size buttons and the system menu share one state: the form
+// fills the host, the restore button shows, and any road brings back the size it had; the
+// keyboard stays in the grid.
 TEST_F(PgSearchFormExtTest, PgTitleDoubleClickFillsTheHostAndRestores) {
     TQuorDBDataViewInfo *info = MakeInfo(false);
     TQuorSFormExt *form = OpenDocked(info);
     ASSERT_NE(form, nullptr);
     ASSERT_NE(form->TitleBar(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host_.get()));
+    enum TRoad { ByCaption, ByButton, BySystemMenu };
+    const auto take = [form](TRoad road, bool maximize) {
+        if (road == ByCaption) {
+            QTest::mouseDClick(form->TitleBar(), Qt::LeftButton);
+        } else if (road == ByButton) {
+            QWidget *button = maximize ? form->BMAx : form->BMin;
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        } else {
+            QAction *action = form->SystemMenu()->findChild<QAction *>(maximize ? "maximize" : "restore");
+            ASSERT_NE(action, nullptr);
+            action->trigger();
+        }
+        QApplication::processEvents();
+    };
+    const struct {
+        const char *name;
+        TRoad maximize;
+        TRoad restore;
+    } cases[] = {
+        {"caption", ByCaption, ByCaption},
+        {"buttons", ByButton, ByButton},
+        {"system menu, then the caption", BySystemMenu, ByCaption},
+        {"button, then the system menu", ByButton, BySystemMenu},
+    };
     const QRect before = form->geometry();
-    QTest::mouseDClick(form->TitleBar(), Qt::LeftButton);
-    EXPECT_TRUE(form->FMaximized);
-    EXPECT_EQ(form->geometry(), host_->rect());
-    EXPECT_TRUE(form->BMin->isVisibleTo(form));
-    QTest::mouseDClick(form->TitleBar(), Qt::LeftButton);
-    EXPECT_FALSE(form->FMaximized);
-    EXPECT_EQ(form->geometry(), before);
-    EXPECT_TRUE(form->BMAx->isVisibleTo(form));
+    for (const auto &c : cases) {
+        form->Grid->setFocus();
+        take(c.maximize, true);
+        EXPECT_TRUE(form->FMaximized) << c.name;
+        EXPECT_TRUE(form->FormState() & Qt::WindowMaximized) << c.name;
+        EXPECT_EQ(form->geometry(), host_->rect()) << c.name;
+        EXPECT_TRUE(form->BMin->isVisibleTo(form)) << c.name;
+        EXPECT_FALSE(form->BMAx->isVisibleTo(form)) << c.name;
+        take(c.restore, false);
+        EXPECT_FALSE(form->FMaximized) << c.name;
+        EXPECT_EQ(form->geometry(), before) << c.name;
+        EXPECT_TRUE(form->BMAx->isVisibleTo(form)) << c.name;
+        EXPECT_TRUE(form->Grid->hasFocus()) << c.name << ": the keyboard stays in the grid";
+    }
     delete info;
 }
 

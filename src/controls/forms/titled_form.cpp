@@ -31,6 +31,7 @@
 #include <QWindow>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -412,6 +413,11 @@ QRect TQuorTitleForm::MaximizedGeometry() const {
 void TQuorTitleForm::MaximizeForm() {
     if (windowState() & (Qt::WindowMinimized | Qt::WindowFullScreen))
         showNormal();
+    if (HasSizeButtons()) {
+        if (sizeRestore_->isHidden())
+            sizeMaximizeClick_();
+        return;
+    }
     if (!maximized_)
         normalGeometry_ = geometry();
     maximized_ = true;
@@ -430,6 +436,11 @@ void TQuorTitleForm::RestoreForm() {
     }
     if (windowState() != Qt::WindowNoState)
         showNormal();
+    if (HasSizeButtons()) {
+        if (!sizeRestore_->isHidden())
+            sizeRestoreClick_();
+        return;
+    }
     if (maximized_) {
         maximized_ = false;
         setGeometry(normalGeometry_);
@@ -438,9 +449,33 @@ void TQuorTitleForm::RestoreForm() {
 
 Qt::WindowStates TQuorTitleForm::FormState() const {
     Qt::WindowStates state = windowState();
+    if (HasSizeButtons()) {
+        state &= ~Qt::WindowMaximized;
+        if (!sizeRestore_->isHidden() && !(state & Qt::WindowMinimized))
+            state |= Qt::WindowMaximized;
+        return state;
+    }
     if (maximized_ && !(state & Qt::WindowMinimized))
         state |= Qt::WindowMaximized;
     return state;
+}
+
+void TQuorTitleForm::SetSizeButtons(QWidget *maximize, QWidget *restore, std::function<void()> maximizeClick,
+                                    std::function<void()> restoreClick) {
+    sizeMaximize_ = maximize;
+    sizeRestore_ = restore;
+    sizeMaximizeClick_ = std::move(maximizeClick);
+    sizeRestoreClick_ = std::move(restoreClick);
+    maximize->setFocusPolicy(Qt::TabFocus);
+    restore->setFocusPolicy(Qt::TabFocus);
+}
+
+void TQuorTitleForm::SwapSizeButtons(QWidget *pressed, QWidget *other) {
+    const bool focused = pressed->hasFocus();
+    other->show();
+    if (focused)
+        other->setFocus(Qt::TabFocusReason);
+    pressed->hide();
 }
 
 // --- TQuorMessageForm.

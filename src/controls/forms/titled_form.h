@@ -137,6 +137,16 @@ public:
     void MaximizeForm() override;
     void RestoreForm() override;
     Qt::WindowStates FormState() const override;
+    // A window with maximize and restore buttons of its own: the caption double-click and the
+    // system menu go through their handlers, so the button shown and the size to restore to
+    // stay right whichever road was taken; the window is maximized while `restore` shows.
+    // A click on them leaves the keyboard where it was; Tab still reaches them.
+    void SetSizeButtons(QWidget *maximize, QWidget *restore, std::function<void()> maximizeClick,
+                        std::function<void()> restoreClick);
+    bool HasSizeButtons() const { return !sizeMaximize_.isNull() && !sizeRestore_.isNull(); }
+    // The other size button takes the place, and the focus, of the one pressed: a hidden
+    // focused button would pass the keyboard to the next control.
+    static void SwapSizeButtons(QWidget *pressed, QWidget *other);
 
     // Fields.
     QPointer<QWidget> ParavanFrm;
@@ -180,6 +190,10 @@ private:
     bool moving_ = false;
     bool maximized_ = false;
     QRect normalGeometry_;
+    QPointer<QWidget> sizeMaximize_;
+    QPointer<QWidget> sizeRestore_;
+    std::function<void()> sizeMaximizeClick_;
+    std::function<void()> sizeRestoreClick_;
     QPoint moveStartMouse_;
     QPoint moveStartPos_;
 };
