@@ -5,8 +5,11 @@
 
 #include "asrun/driven_program.h"
 
+#include "core/persistence.h"
+
 #include <QColor>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
@@ -34,7 +37,38 @@ public:
 [[maybe_unused]] inline ::testing::Environment *const kXServerEnvironment =
     ::testing::AddGlobalTestEnvironment(new TXServerEnvironment);
 
+inline const QString kMessage = QStringLiteral("MessageForm");
+
 inline bool Dark(const QColor &c) { return c.red() < 110 && c.green() < 110 && c.blue() < 110; }
+// The highlight behind an editor's selected text or a chosen node.
+inline bool SelectionPixel(const QColor &c) { return c.blue() > 150 && c.red() < 120; }
+// A cell the grid paints as holding nothing.
+inline bool NullCellPixel(const QColor &c) { return c.red() == 0xBE && c.green() == 0xC3 && c.blue() == 0xBE; }
+
+// A grid's layout as an earlier run keeps it once the user arranged it, in the file
+// `layoutFile` of the sample's layout folder: the columns in `order`, those in `hidden` not
+// shown, those in `secondary` in the secondary group.
+inline bool StoreGridLayout(const QString &dataDir, const QString &layoutFile, const QString &grid,
+                            const QStringList &order, const QStringList &hidden, const QStringList &secondary) {
+    const QString folder = dataDir + QStringLiteral("/SAF_CONFIG");
+    if (!QDir().mkpath(folder))
+        return false;
+    TQuorXMLControlWriter writer;
+    writer.SetFileName(folder + u'/' + layoutFile);
+    const auto flag = [](bool on) { return on ? QStringLiteral("True") : QStringLiteral("False"); };
+    for (int i = 0; i < order.size(); ++i) {
+        const QString key = QStringLiteral("Grid@") + grid + u'@' + order[i];
+        writer.WriteProperty(key, QStringLiteral("Index"), QString::number(i));
+        writer.WriteProperty(key, QStringLiteral("OldVisible"), flag(!hidden.contains(order[i])));
+        writer.WriteProperty(key, QStringLiteral("IsSecondary"), flag(secondary.contains(order[i])));
+    }
+    try {
+        writer.Flush();
+    } catch (const std::exception &) {
+        return false;
+    }
+    return true;
+}
 
 // The generated filings of the period folder.
 inline QStringList XmlFiles(const QString &dataDir) {
