@@ -1,5 +1,6 @@
 #pragma once
 // What the as-run test programs share: the bundled samples with their command lines, the
+// colours the screens are judged by, typing and finding widgets, stored grid layouts, the
 // period folder's table files, and a fixture that starts the program on a sample, finds its
 // widgets and generates the filing with the mouse.
 
@@ -15,6 +16,7 @@
 #include <QMap>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include <X11/Xlib.h>
@@ -68,6 +70,35 @@ inline bool StoreGridLayout(const QString &dataDir, const QString &layoutFile, c
         return false;
     }
     return true;
+}
+
+// The SAF-T sample copied, changed by `prepare` (when given) and started, its main window up.
+inline std::unique_ptr<TDrivenProgram> StartSaft(const std::function<bool(TDrivenProgram &)> &prepare = {}) {
+    auto program = std::make_unique<TDrivenProgram>(QString::fromLatin1(kSaft.name));
+    if (prepare && !prepare(*program))
+        return nullptr;
+    if (!program->Start(kSaft.arguments) ||
+        !program->WaitForWidget(QStringLiteral("BClose"), 60000, QStringLiteral("DECLFrm")))
+        return nullptr;
+    return program;
+}
+
+// The named widget of `window` once it shows; a failure of the test when it never does.
+inline TMappedWidget Shown(const TDrivenProgram &program, const QString &name, const QString &window) {
+    const std::optional<TMappedWidget> widget = program.WaitForWidget(name, 20000, window);
+    EXPECT_TRUE(widget) << name.toStdString() << " never showed in " << window.toStdString();
+    return widget.value_or(TMappedWidget{});
+}
+
+// Types the text key by key, as a user does.
+inline void TypeText(const TDrivenProgram &program, const QString &text) {
+    for (const QChar ch : text) {
+        const QString key = ch == u' '   ? QStringLiteral("space")
+                            : ch == u',' ? QStringLiteral("comma")
+                            : ch == u'-' ? QStringLiteral("minus")
+                                         : QString(ch);
+        ASSERT_TRUE(program.Key(key));
+    }
 }
 
 // The generated filings of the period folder.

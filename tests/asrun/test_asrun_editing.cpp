@@ -79,34 +79,6 @@ protected:
         ASSERT_TRUE(TXServer::Instance().Running()) << TXServer::Instance().Error().toStdString();
     }
 
-    // The SAF-T sample copied, changed by `prepare` (when given) and started, its main
-    // window up.
-    std::unique_ptr<TDrivenProgram> StartSaft(const std::function<bool(TDrivenProgram &)> &prepare = {}) {
-        auto program = std::make_unique<TDrivenProgram>(QStringLiteral("saft-monthly"));
-        if (prepare && !prepare(*program))
-            return nullptr;
-        if (!program->Start(kSaft.arguments) || !program->WaitForWidget(QStringLiteral("BClose"), 60000, kMain))
-            return nullptr;
-        return program;
-    }
-
-    TMappedWidget Shown(const TDrivenProgram &program, const QString &name, const QString &window) {
-        const std::optional<TMappedWidget> widget = program.WaitForWidget(name, 20000, window);
-        EXPECT_TRUE(widget) << name.toStdString() << " never showed in " << window.toStdString();
-        return widget.value_or(TMappedWidget{});
-    }
-
-    // Types the text key by key, as a user does.
-    static void TypeText(const TDrivenProgram &program, const QString &text) {
-        for (const QChar ch : text) {
-            const QString key = ch == u' '   ? QStringLiteral("space")
-                                : ch == u',' ? QStringLiteral("comma")
-                                : ch == u'-' ? QStringLiteral("minus")
-                                             : QString(ch);
-            ASSERT_TRUE(program.Key(key));
-        }
-    }
-
     // The page of "01.CONTURI" (under "FISIERE MASTER") chosen in the tree with the keys.
     TMappedWidget OpenAccounts(const TDrivenProgram &program) {
         const TMappedWidget tree = Shown(program, QStringLiteral("Tree"), kMain);
@@ -391,37 +363,15 @@ TEST_F(AsRunEditing, TheColumnTotalSumsTheAmountsShownAndNoDates) {
         return found;
     };
     // Maximized, the lines window shows every column without scrolling.
-    // A click made while the window still opens may be dropped: clicked again, as a user does,
-    // until the window is maximized.
     program->ScreenshotWhen(QStringLiteral("total-lines"), [&](const QImage &screen) {
         return CountPixels(screen, grid.Rect, Dark) > 300;
     });
-    const auto wideGrid = [&] {
-        for (const TMappedWidget &widget : program->Widgets())
-            if (widget.Name == QLatin1String("Grid") && widget.Window == kDetail && widget.Rect.width() > 1100) {
-                grid = widget;
-                return true;
-            }
-        return false;
-    };
-    const TMappedWidget maximize = newest("BMAx");
-    bool wide = false;
-    for (int click = 0; click < 4 && !wide; ++click) {
-        ASSERT_TRUE(program->Click(maximize));
-        wide = WaitUntil(wideGrid, 5000);
-    }
+    const std::optional<TMappedWidget> wide = MaximizedGrid(*program, newest("BMAx"));
     ASSERT_TRUE(wide);
+    grid = *wide;
     // Its "Total" button, under its grid.
-    TMappedWidget total;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            for (const TMappedWidget &widget : program->Widgets())
-                if (widget.Name == QLatin1String("BTotal") && widget.Window == kDetail &&
-                    widget.Rect.top() > grid.Rect.bottom())
-                    total = widget;
-            return !total.Rect.isEmpty();
-        },
-        20000));
+    const TMappedWidget total = UnderGrid(*program, grid, QStringLiteral("BTotal"));
+    ASSERT_FALSE(total.Rect.isEmpty());
     const QRect caption = total.Rect.adjusted(6, 6, -6, -6);
     const QPoint away = grid.Rect.center() + QPoint(0, 200);
     ASSERT_TRUE(program->MoveTo(away));
@@ -430,15 +380,8 @@ TEST_F(AsRunEditing, TheColumnTotalSumsTheAmountsShownAndNoDates) {
     });
     const int question = CountPixels(unknown, caption, Dark);
 
-    // The editor on the lines' first row (the windows behind keep theirs elsewhere).
-    const auto editorLeft = [&] {
-        int left = -1;
-        for (const TMappedWidget &widget : program->Widgets())
-            if (widget.Name == QLatin1String("Inplace_Grid") && widget.Window == kDetail &&
-                grid.Rect.contains(widget.Rect.center()) && widget.Rect.top() < grid.Rect.top() + 40)
-                left = widget.Rect.left();
-        return left;
-    };
+    // The editor on the lines' first row.
+    const auto editorLeft = [&] { return FirstRowEditorLeft(*program, grid); };
     // `steps` presses of Right, each awaited until the editor moved right.
     const auto move = [&](const char *key, int steps) {
         for (int step = 0; step < steps; ++step) {

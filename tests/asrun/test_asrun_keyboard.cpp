@@ -100,11 +100,6 @@ protected:
         EXPECT_EQ(program.WaitForExit(), std::optional<int>(0)) << program.Output().toStdString();
     }
 
-    static void TypeText(const TDrivenProgram &program, const QString &text) {
-        for (const QChar ch : text)
-            ASSERT_TRUE(program.Key(QString(ch)));
-    }
-
     QList<QRect> behind_;
 };
 

@@ -58,19 +58,6 @@ protected:
         ASSERT_TRUE(TXServer::Instance().Running()) << TXServer::Instance().Error().toStdString();
     }
 
-    std::unique_ptr<TDrivenProgram> StartSaft() {
-        auto program = std::make_unique<TDrivenProgram>(QStringLiteral("saft-monthly"));
-        if (!program->Start(kSaft.arguments) || !program->WaitForWidget(QStringLiteral("BClose"), 60000, kMain))
-            return nullptr;
-        return program;
-    }
-
-    TMappedWidget Shown(const TDrivenProgram &program, const QString &name, const QString &window) {
-        const std::optional<TMappedWidget> widget = program.WaitForWidget(name, 20000, window);
-        EXPECT_TRUE(widget) << name.toStdString() << " never showed in " << window.toStdString();
-        return widget.value_or(TMappedWidget{});
-    }
-
     // The caption of "Total coloana curenta", where the total shows.
     static QRect Caption(const TMappedWidget &total) { return total.Rect.adjusted(6, 6, -6, -6); }
 
@@ -83,11 +70,6 @@ protected:
         shown = program.ScreenshotWhen(shot, [&](const QImage &screen) {
             return Differences(before, screen, Caption(total)) > 5;
         });
-    }
-
-    static void TypeText(const TDrivenProgram &program, const QString &text) {
-        for (const QChar ch : text)
-            ASSERT_TRUE(program.Key(ch == u',' ? QStringLiteral("comma") : QString(ch)));
     }
 
     // The window left as the parameter says: its "Esc" button, or the close box.
@@ -189,45 +171,14 @@ TEST_P(AsRunLeaving, ADateThatIsNoDateKeepsTheDrillDownOpen) {
     ASSERT_TRUE(WaitUntil([&] { return program->WindowCount(kDetail) == 2; }, 20000));
 
     // Maximized, the transactions window stands apart from the journals behind it.
-    TMappedWidget grid = levels[1];
-    const auto wideGrid = [&] {
-        for (const TMappedWidget &widget : program->Widgets())
-            if (widget.Name == QLatin1String("Grid") && widget.Window == kDetail && widget.Rect.width() > 1100) {
-                grid = widget;
-                return true;
-            }
-        return false;
-    };
     const std::optional<TMappedWidget> maximize = InDetail(*program, QStringLiteral("BMAx"), 1, 2);
     ASSERT_TRUE(maximize);
-    bool wide = false;
-    for (int click = 0; click < 4 && !wide; ++click) {
-        ASSERT_TRUE(program->Click(*maximize));
-        wide = WaitUntil(wideGrid, 5000);
-    }
+    const std::optional<TMappedWidget> wide = MaximizedGrid(*program, *maximize);
     ASSERT_TRUE(wide);
-    const auto below = [&](const char *name) {
-        TMappedWidget found;
-        EXPECT_TRUE(WaitUntil(
-            [&] {
-                for (const TMappedWidget &widget : program->Widgets())
-                    if (widget.Name == QLatin1String(name) && widget.Window == kDetail &&
-                        widget.Rect.top() > grid.Rect.bottom())
-                        found = widget;
-                return !found.Rect.isEmpty();
-            },
-            20000));
-        return found;
-    };
-    const TMappedWidget total = below("BTotal");
-    const auto editorLeft = [&] {
-        int left = -1;
-        for (const TMappedWidget &widget : program->Widgets())
-            if (widget.Name == QLatin1String("Inplace_Grid") && widget.Window == kDetail &&
-                grid.Rect.contains(widget.Rect.center()) && widget.Rect.top() < grid.Rect.top() + 40)
-                left = widget.Rect.left();
-        return left;
-    };
+    const TMappedWidget grid = *wide;
+    const TMappedWidget total = UnderGrid(*program, grid, QStringLiteral("BTotal"));
+    ASSERT_FALSE(total.Rect.isEmpty()) << "no total under the grid";
+    const auto editorLeft = [&] { return FirstRowEditorLeft(*program, grid); };
     // The first transaction's "Code" (read-only: no editor), then `steps` columns right. The
     // grid may stand scrolled right: a cell of the row, Home, then "Code" at the left.
     const auto column = [&](int steps) {
