@@ -1,17 +1,22 @@
 #pragma once
 // What the as-run test programs share: the bundled samples with their command lines, the
+// colours the screens are judged by, typing and finding widgets, stored grid layouts, the
 // period folder's table files, and a fixture that starts the program on a sample, finds its
 // widgets and generates the filing with the mouse.
 
 #include "asrun/driven_program.h"
 
+#include "core/persistence.h"
+
 #include <QColor>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include <X11/Xlib.h>
@@ -34,7 +39,67 @@ public:
 [[maybe_unused]] inline ::testing::Environment *const kXServerEnvironment =
     ::testing::AddGlobalTestEnvironment(new TXServerEnvironment);
 
+inline const QString kMessage = QStringLiteral("MessageForm");
+
 inline bool Dark(const QColor &c) { return c.red() < 110 && c.green() < 110 && c.blue() < 110; }
+// The highlight behind an editor's selected text or a chosen node.
+inline bool SelectionPixel(const QColor &c) { return c.blue() > 150 && c.red() < 120; }
+// A cell the grid paints as holding nothing.
+inline bool NullCellPixel(const QColor &c) { return c.red() == 0xBE && c.green() == 0xC3 && c.blue() == 0xBE; }
+
+// A grid's layout as an earlier run keeps it once the user arranged it, in the file
+// `layoutFile` of the sample's layout folder: the columns in `order`, those in `hidden` not
+// shown, those in `secondary` in the secondary group.
+inline bool StoreGridLayout(const QString &dataDir, const QString &layoutFile, const QString &grid,
+                            const QStringList &order, const QStringList &hidden, const QStringList &secondary) {
+    const QString folder = dataDir + QStringLiteral("/SAF_CONFIG");
+    if (!QDir().mkpath(folder))
+        return false;
+    TQuorXMLControlWriter writer;
+    writer.SetFileName(folder + u'/' + layoutFile);
+    const auto flag = [](bool on) { return on ? QStringLiteral("True") : QStringLiteral("False"); };
+    for (int i = 0; i < order.size(); ++i) {
+        const QString key = QStringLiteral("Grid@") + grid + u'@' + order[i];
+        writer.WriteProperty(key, QStringLiteral("Index"), QString::number(i));
+        writer.WriteProperty(key, QStringLiteral("OldVisible"), flag(!hidden.contains(order[i])));
+        writer.WriteProperty(key, QStringLiteral("IsSecondary"), flag(secondary.contains(order[i])));
+    }
+    try {
+        writer.Flush();
+    } catch (const std::exception &) {
+        return false;
+    }
+    return true;
+}
+
+// The SAF-T sample copied, changed by `prepare` (when given) and started, its main window up.
+inline std::unique_ptr<TDrivenProgram> StartSaft(const std::function<bool(TDrivenProgram &)> &prepare = {}) {
+    auto program = std::make_unique<TDrivenProgram>(QString::fromLatin1(kSaft.name));
+    if (prepare && !prepare(*program))
+        return nullptr;
+    if (!program->Start(kSaft.arguments) ||
+        !program->WaitForWidget(QStringLiteral("BClose"), 60000, QStringLiteral("DECLFrm")))
+        return nullptr;
+    return program;
+}
+
+// The named widget of `window` once it shows; a failure of the test when it never does.
+inline TMappedWidget Shown(const TDrivenProgram &program, const QString &name, const QString &window) {
+    const std::optional<TMappedWidget> widget = program.WaitForWidget(name, 20000, window);
+    EXPECT_TRUE(widget) << name.toStdString() << " never showed in " << window.toStdString();
+    return widget.value_or(TMappedWidget{});
+}
+
+// Types the text key by key, as a user does.
+inline void TypeText(const TDrivenProgram &program, const QString &text) {
+    for (const QChar ch : text) {
+        const QString key = ch == u' '   ? QStringLiteral("space")
+                            : ch == u',' ? QStringLiteral("comma")
+                            : ch == u'-' ? QStringLiteral("minus")
+                                         : QString(ch);
+        ASSERT_TRUE(program.Key(key));
+    }
+}
 
 // The generated filings of the period folder.
 inline QStringList XmlFiles(const QString &dataDir) {

@@ -108,3 +108,50 @@ inline QList<TMappedWidget> DrillDownToFirstLines(const TDrivenProgram &program,
     }
     return grids;
 }
+
+// The drill-down maximized with its "BMAx" button: its grid once it stands wider than 1100
+// points, nothing when it never does. A click made while the window still opens may be
+// dropped: clicked again, as a user does, until the window is maximized.
+inline std::optional<TMappedWidget> MaximizedGrid(const TDrivenProgram &program, const TMappedWidget &maximize) {
+    std::optional<TMappedWidget> grid;
+    const auto wide = [&] {
+        for (const TMappedWidget &widget : program.Widgets())
+            if (widget.Name == QLatin1String("Grid") && widget.Window == kDetail && widget.Rect.width() > 1100) {
+                grid = widget;
+                return true;
+            }
+        return false;
+    };
+    for (int click = 0; click < 4 && !grid; ++click) {
+        if (!program.Click(maximize))
+            return std::nullopt;
+        WaitUntil(wide, 5000);
+    }
+    return grid;
+}
+
+// The drill-down's widget of that name under `grid` once it shows (an empty place when it never
+// does), the newest of them when several do.
+inline TMappedWidget UnderGrid(const TDrivenProgram &program, const TMappedWidget &grid, const QString &name) {
+    TMappedWidget found;
+    WaitUntil(
+        [&] {
+            for (const TMappedWidget &widget : program.Widgets())
+                if (widget.Name == name && widget.Window == kDetail && widget.Rect.top() > grid.Rect.bottom())
+                    found = widget;
+            return !found.Rect.isEmpty();
+        },
+        20000);
+    return found;
+}
+
+// The left edge of the cell editor on the grid's first row (the windows behind keep theirs
+// elsewhere); -1 while none stands there.
+inline int FirstRowEditorLeft(const TDrivenProgram &program, const TMappedWidget &grid) {
+    int left = -1;
+    for (const TMappedWidget &widget : program.Widgets())
+        if (widget.Name == QLatin1String("Inplace_Grid") && widget.Window == kDetail &&
+            grid.Rect.contains(widget.Rect.center()) && widget.Rect.top() < grid.Rect.top() + 40)
+            left = widget.Rect.left();
+    return left;
+}

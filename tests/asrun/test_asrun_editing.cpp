@@ -2,61 +2,18 @@
 // typed into an amount, a long error list, the filter row over a scrolled grid, the heights
 // of the bottom panels. Each run is driven through the X server's mouse and keys.
 
+#include "asrun/asrun_fixture.h"
 #include "asrun/drill_down.h"
-#include "asrun/driven_program.h"
+#include "asrun/stored_tables.h"
 
-#include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
-#include <QMap>
-#include <gtest/gtest.h>
 
 #include <sqlite3.h>
 
 #include <functional>
 
 namespace {
-
-const QStringList kSaftArguments{QStringLiteral("3"), QStringLiteral("2024"), QStringLiteral("QRX_FIRMA"),
-                                 QStringLiteral("SAF")};
-const QString kMessage = QStringLiteral("MessageForm");
-
-bool DarkPixel(const QColor &c) { return c.red() < 110 && c.green() < 110 && c.blue() < 110; }
-// The highlight behind an editor's selected text.
-bool SelectionPixel(const QColor &c) { return c.blue() > 150 && c.red() < 120; }
-
-// The bytes of every table file of the period, by name.
-QMap<QString, QByteArray> PeriodTables(const QString &dataDir) {
-    QMap<QString, QByteArray> tables;
-    QDirIterator it(dataDir + QStringLiteral("/FIRMA/2024_03"), {QStringLiteral("SAF_*.FDS")}, QDir::Files);
-    while (it.hasNext()) {
-        QFile file(it.next());
-        if (file.open(QIODevice::ReadOnly))
-            tables[it.fileName()] = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-    }
-    return tables;
-}
-
-// One value of a stored table's row, found by its key, as text: "<null>" when empty,
-// "<none>" without such a row.
-QString StoredValue(const QString &fileName, const char *column, const char *keyColumn, int key) {
-    QString value = QStringLiteral("<none>");
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(fileName).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt *statement = nullptr;
-        const QByteArray sql = QByteArray("SELECT ") + column + " FROM fds_rows WHERE CAST(" + keyColumn + " AS INTEGER) = ?";
-        if (sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) == SQLITE_OK &&
-            sqlite3_bind_int(statement, 1, key) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
-            value = sqlite3_column_type(statement, 0) == SQLITE_NULL
-                        ? QStringLiteral("<null>")
-                        : QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return value;
-}
 
 // Appends `count` transaction lines (under no transaction) whose value date is no date.
 bool AddLinesWithBadDates(const QString &dataDir, int count) {
@@ -120,34 +77,6 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(TXServer::Instance().Running()) << TXServer::Instance().Error().toStdString();
-    }
-
-    // The SAF-T sample copied, changed by `prepare` (when given) and started, its main
-    // window up.
-    std::unique_ptr<TDrivenProgram> StartSaft(const std::function<bool(TDrivenProgram &)> &prepare = {}) {
-        auto program = std::make_unique<TDrivenProgram>(QStringLiteral("saft-monthly"));
-        if (prepare && !prepare(*program))
-            return nullptr;
-        if (!program->Start(kSaftArguments) || !program->WaitForWidget(QStringLiteral("BClose"), 60000, kMain))
-            return nullptr;
-        return program;
-    }
-
-    TMappedWidget Shown(const TDrivenProgram &program, const QString &name, const QString &window) {
-        const std::optional<TMappedWidget> widget = program.WaitForWidget(name, 20000, window);
-        EXPECT_TRUE(widget) << name.toStdString() << " never showed in " << window.toStdString();
-        return widget.value_or(TMappedWidget{});
-    }
-
-    // Types the text key by key, as a user does.
-    static void TypeText(const TDrivenProgram &program, const QString &text) {
-        for (const QChar ch : text) {
-            const QString key = ch == u' '   ? QStringLiteral("space")
-                                : ch == u',' ? QStringLiteral("comma")
-                                : ch == u'-' ? QStringLiteral("minus")
-                                             : QString(ch);
-            ASSERT_TRUE(program.Key(key));
-        }
     }
 
     // The page of "01.CONTURI" (under "FISIERE MASTER") chosen in the tree with the keys.
@@ -306,7 +235,7 @@ TEST_F(AsRunEditing, LettersTypedIntoAnAmountAreRefusedAndNeverStoredAsZero) {
     TypeText(*program, QStringLiteral(" interni"));
     ASSERT_TRUE(program->Key(QStringLiteral("Return")));
     const QImage left = upAndLook(QStringLiteral("amount-letters-and-enter"));
-    EXPECT_EQ(CountPixels(left, cell, DarkPixel), 0) << "the cell holds something";
+    EXPECT_EQ(CountPixels(left, cell, Dark), 0) << "the cell holds something";
 
     // Characters of a number that make none: refused when the row is left.
     downAgain();
@@ -315,9 +244,9 @@ TEST_F(AsRunEditing, LettersTypedIntoAnAmountAreRefusedAndNeverStoredAsZero) {
     const TMappedWidget ok = Shown(*program, QStringLiteral("BtnOk"), kMessage);
     const TMappedWidget text = Shown(*program, QStringLiteral("MsgLAbel"), kMessage);
     const QImage refused = program->ScreenshotWhen(QStringLiteral("amount-not-a-number"), [&](const QImage &screen) {
-        return CountPixels(screen, text.Rect, DarkPixel) > 100;
+        return CountPixels(screen, text.Rect, Dark) > 100;
     });
-    EXPECT_GT(CountPixels(refused, text.Rect, DarkPixel), 100);
+    EXPECT_GT(CountPixels(refused, text.Rect, Dark), 100);
     ASSERT_TRUE(program->Click(ok));
     ASSERT_TRUE(program->WaitForGone(kMessage));
 
@@ -325,7 +254,7 @@ TEST_F(AsRunEditing, LettersTypedIntoAnAmountAreRefusedAndNeverStoredAsZero) {
     ASSERT_TRUE(program->WaitForWidget(QStringLiteral("Inplace_Grid_ACCOUNT"), 20000, kMain));
     TypeText(*program, QStringLiteral("7"));
     const QImage stored = upAndLook(QStringLiteral("amount-number-typed"));
-    EXPECT_GT(CountPixels(stored, cell, DarkPixel), 5);
+    EXPECT_GT(CountPixels(stored, cell, Dark), 5);
     ASSERT_TRUE(program->Click(Shown(*program, QStringLiteral("BClose"), kMain)));
     ASSERT_TRUE(program->Click(Shown(*program, QStringLiteral("BtnDa"), kMessage)));
     EXPECT_EQ(ExitAfterSaving(*program), std::optional<int>(0)) << program->Output().toStdString();
@@ -360,7 +289,7 @@ TEST_F(AsRunEditing, ANewRowLeftEmptyIsDroppedByTheExitATypedOneIsSaved) {
             const int nulls = CountPixels(screen, grid.Rect, NullCellPixel);
             const bool still = nulls == lastNulls;
             lastNulls = nulls;
-            return still && CountPixels(screen, grid.Rect, DarkPixel) > 100;
+            return still && CountPixels(screen, grid.Rect, Dark) > 100;
         });
         const int nullsBefore = CountPixels(shown, grid.Rect, NullCellPixel);
 
@@ -381,7 +310,7 @@ TEST_F(AsRunEditing, ANewRowLeftEmptyIsDroppedByTheExitATypedOneIsSaved) {
             ASSERT_TRUE(editor);
             TypeText(*program, QStringLiteral("LTR"));
             program->ScreenshotWhen(QStringLiteral("new-row-typed"), [&](const QImage &screen) {
-                return CountPixels(screen, editor->Rect, DarkPixel) > 20;
+                return CountPixels(screen, editor->Rect, Dark) > 20;
             });
         }
         ASSERT_TRUE(program->Click(Shown(*program, QStringLiteral("BClose"), kMain)));
@@ -399,7 +328,7 @@ TEST_F(AsRunEditing, ANewRowLeftEmptyIsDroppedByTheExitATypedOneIsSaved) {
         if (yes) {
             const TMappedWidget text = Shown(*program, QStringLiteral("MsgLAbel"), kMessage);
             program->ScreenshotWhen(QString::fromLatin1(typed ? "new-row-typed-question" : "new-row-empty-question"),
-                                    [&](const QImage &screen) { return CountPixels(screen, text.Rect, DarkPixel) > 100; });
+                                    [&](const QImage &screen) { return CountPixels(screen, text.Rect, Dark) > 100; });
             EXPECT_TRUE(typed) << "the exit asks about saving a row nothing was typed into";
             ASSERT_TRUE(program->Click(*yes));
             exited = ExitAfterSaving(*program);
@@ -434,54 +363,25 @@ TEST_F(AsRunEditing, TheColumnTotalSumsTheAmountsShownAndNoDates) {
         return found;
     };
     // Maximized, the lines window shows every column without scrolling.
-    // A click made while the window still opens may be dropped: clicked again, as a user does,
-    // until the window is maximized.
     program->ScreenshotWhen(QStringLiteral("total-lines"), [&](const QImage &screen) {
-        return CountPixels(screen, grid.Rect, DarkPixel) > 300;
+        return CountPixels(screen, grid.Rect, Dark) > 300;
     });
-    const auto wideGrid = [&] {
-        for (const TMappedWidget &widget : program->Widgets())
-            if (widget.Name == QLatin1String("Grid") && widget.Window == kDetail && widget.Rect.width() > 1100) {
-                grid = widget;
-                return true;
-            }
-        return false;
-    };
-    const TMappedWidget maximize = newest("BMAx");
-    bool wide = false;
-    for (int click = 0; click < 4 && !wide; ++click) {
-        ASSERT_TRUE(program->Click(maximize));
-        wide = WaitUntil(wideGrid, 5000);
-    }
+    const std::optional<TMappedWidget> wide = MaximizedGrid(*program, newest("BMAx"));
     ASSERT_TRUE(wide);
+    grid = *wide;
     // Its "Total" button, under its grid.
-    TMappedWidget total;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            for (const TMappedWidget &widget : program->Widgets())
-                if (widget.Name == QLatin1String("BTotal") && widget.Window == kDetail &&
-                    widget.Rect.top() > grid.Rect.bottom())
-                    total = widget;
-            return !total.Rect.isEmpty();
-        },
-        20000));
+    const TMappedWidget total = UnderGrid(*program, grid, QStringLiteral("BTotal"));
+    ASSERT_FALSE(total.Rect.isEmpty());
     const QRect caption = total.Rect.adjusted(6, 6, -6, -6);
     const QPoint away = grid.Rect.center() + QPoint(0, 200);
     ASSERT_TRUE(program->MoveTo(away));
     const QImage unknown = program->ScreenshotWhen(QStringLiteral("total-before"), [&](const QImage &screen) {
-        return CountPixels(screen, caption, DarkPixel) > 5;
+        return CountPixels(screen, caption, Dark) > 5;
     });
-    const int question = CountPixels(unknown, caption, DarkPixel);
+    const int question = CountPixels(unknown, caption, Dark);
 
-    // The editor on the lines' first row (the windows behind keep theirs elsewhere).
-    const auto editorLeft = [&] {
-        int left = -1;
-        for (const TMappedWidget &widget : program->Widgets())
-            if (widget.Name == QLatin1String("Inplace_Grid") && widget.Window == kDetail &&
-                grid.Rect.contains(widget.Rect.center()) && widget.Rect.top() < grid.Rect.top() + 40)
-                left = widget.Rect.left();
-        return left;
-    };
+    // The editor on the lines' first row.
+    const auto editorLeft = [&] { return FirstRowEditorLeft(*program, grid); };
     // `steps` presses of Right, each awaited until the editor moved right.
     const auto move = [&](const char *key, int steps) {
         for (int step = 0; step < steps; ++step) {
@@ -503,17 +403,17 @@ TEST_F(AsRunEditing, TheColumnTotalSumsTheAmountsShownAndNoDates) {
     };
     // "Debitamount": its total has many digits, the sum of the amounts' keys one or two.
     column(10);
-    const auto many = [&](const QImage &screen) { return CountPixels(screen, caption, DarkPixel) > 3 * question; };
+    const auto many = [&](const QImage &screen) { return CountPixels(screen, caption, Dark) > 3 * question; };
     const QImage amounts = totalNow(QStringLiteral("total-debit-amounts"), many);
-    EXPECT_TRUE(many(amounts)) << CountPixels(amounts, caption, DarkPixel) << " against " << question;
+    EXPECT_TRUE(many(amounts)) << CountPixels(amounts, caption, Dark) << " against " << question;
     // "Valuedate": "?" again, no more ink than before any total.
     column(5);
     const auto one = [&](const QImage &screen) {
-        const int ink = CountPixels(screen, caption, DarkPixel);
+        const int ink = CountPixels(screen, caption, Dark);
         return ink > 0 && ink <= question + question / 2;
     };
     const QImage dates = totalNow(QStringLiteral("total-value-dates"), one);
-    EXPECT_TRUE(one(dates)) << CountPixels(dates, caption, DarkPixel) << " against " << question;
+    EXPECT_TRUE(one(dates)) << CountPixels(dates, caption, Dark) << " against " << question;
     for (int level = 3; level > 0; --level) {
         ASSERT_TRUE(program->Key(QStringLiteral("Escape")));
         ASSERT_TRUE(WaitUntil([&] { return program->WindowCount(kDetail) == level - 1; }, 20000));
@@ -531,7 +431,7 @@ TEST_F(AsRunEditing, AListOfBadValuesFitsTheScreenAndScrolls) {
         SCOPED_TRACE(bad);
         auto program = std::make_unique<TDrivenProgram>(QStringLiteral("saft-monthly"));
         ASSERT_TRUE(AddLinesWithBadDates(program->DataDir(), bad));
-        ASSERT_TRUE(program->Start(kSaftArguments));
+        ASSERT_TRUE(program->Start(kSaft.arguments));
         const TMappedWidget dialog = Shown(*program, kMessage, kMessage);
         const TMappedWidget ok = Shown(*program, QStringLiteral("BtnOk"), kMessage);
         const TMappedWidget check = Shown(*program, QStringLiteral("CheckNuMaiAfisa"), kMessage);
@@ -539,13 +439,13 @@ TEST_F(AsRunEditing, AListOfBadValuesFitsTheScreenAndScrolls) {
         const TMappedWidget bar = Shown(*program, QStringLiteral("MsgScrollBar"), kMessage);
         const TMappedWidget label = Shown(*program, QStringLiteral("MsgLAbel"), kMessage);
         const QImage shown = program->ScreenshotWhen(QStringLiteral("errors-%1").arg(bad), [&](const QImage &image) {
-            return CountPixels(image, area.Rect, DarkPixel) > 2000;
+            return CountPixels(image, area.Rect, Dark) > 2000;
         });
         EXPECT_TRUE(screen.contains(dialog.Rect)) << dialog.Rect.y() << " " << dialog.Rect.height();
         EXPECT_TRUE(dialog.Rect.contains(area.Rect));
         EXPECT_TRUE(area.Rect.contains(bar.Rect));
         EXPECT_LT(area.Rect.bottom(), std::min(ok.Rect.top(), check.Rect.top()));
-        EXPECT_GT(CountPixels(shown, area.Rect, DarkPixel), 2000);
+        EXPECT_GT(CountPixels(shown, area.Rect, Dark), 2000);
         // Paged down through the bar's lower part to its end, the list shows other lines.
         for (int page = 0; page < 15; ++page)
             ASSERT_TRUE(program->ClickAt(QPoint(bar.Rect.center().x(), bar.Rect.bottom() - 20)));
@@ -674,9 +574,9 @@ TEST_F(AsRunEditing, BottomPanelsKeepTheirShareWhenRestoredAndMaximized) {
         const QRect between(environment.Rect.right() + 2, environment.Rect.top(),
                             version.Rect.left() - environment.Rect.right() - 4, environment.Rect.height());
         const QImage screen = program->ScreenshotWhen(shot, [&](const QImage &image) {
-            return CountPixels(image, between, DarkPixel) > 40;
+            return CountPixels(image, between, Dark) > 40;
         });
-        EXPECT_GT(CountPixels(screen, between, DarkPixel), 40) << "no path and period in the top bar: " << shot.toStdString();
+        EXPECT_GT(CountPixels(screen, between, Dark), 40) << "no path and period in the top bar: " << shot.toStdString();
     };
     showsPath(QStringLiteral("panels-maximized"));
     for (int round = 0; round < 2; ++round) {

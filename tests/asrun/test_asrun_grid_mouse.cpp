@@ -6,8 +6,6 @@
 #include "asrun/asrun_fixture.h"
 #include "asrun/drill_down.h"
 
-#include "core/persistence.h"
-
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -18,8 +16,6 @@ namespace {
 
 // The grid's hint panel colour ($80FF80).
 bool HintGreen(const QColor &c) { return c.red() == 0x80 && c.green() == 0xFF && c.blue() == 0x80; }
-// The highlight behind a chosen node's text.
-bool SelectionPixel(const QColor &c) { return c.blue() > 150 && c.red() < 120; }
 
 // One notch of the real wheel (X buttons 5 down, 4 up) at a screen point.
 bool WheelAt(const QPoint &at, bool down) {
@@ -40,25 +36,8 @@ bool StoreAccountGroups(const QString &dataDir) {
                             "Selectie",             "STANDARDACCOUNTID",   "GROUPINGCATEGORY",   "GROUPINGCODE",
                             "ACCOUNTTYPE",          "ACCOUNTCREATIONDATE", "OPENINGDEBITBALANCE", "OPENINGCREDITBALANCE",
                             "CLOSINGDEBITBALANCE",  "CLOSINGCREDITBALANCE"};
-    const QString folder = dataDir + QStringLiteral("/SAF_CONFIG");
-    if (!QDir().mkpath(folder))
-        return false;
-    TQuorXMLControlWriter writer;
-    writer.SetFileName(folder + QStringLiteral("/G_ACCOUNT"));
-    for (int i = 0; i < order.size(); ++i) {
-        const QString key = QStringLiteral("Grid@Grid_ACCOUNT@") + order[i];
-        writer.WriteProperty(key, QStringLiteral("Index"), QString::number(i));
-        writer.WriteProperty(key, QStringLiteral("OldVisible"), QStringLiteral("True"));
-        writer.WriteProperty(key, QStringLiteral("IsSecondary"), order[i].contains(QLatin1String("BALANCE"))
-                                                                     ? QStringLiteral("True")
-                                                                     : QStringLiteral("False"));
-    }
-    try {
-        writer.Flush();
-    } catch (const std::exception &) {
-        return false;
-    }
-    return true;
+    return StoreGridLayout(dataDir, QStringLiteral("G_ACCOUNT"), QStringLiteral("Grid_ACCOUNT"), order, {},
+                           order.filter(QStringLiteral("BALANCE")));
 }
 
 class AsRunGridMouse : public TAsRunFixture {

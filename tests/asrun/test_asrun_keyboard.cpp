@@ -5,37 +5,11 @@
 
 #include "asrun/asrun_fixture.h"
 #include "asrun/drill_down.h"
-
-#include "core/persistence.h"
-
-#include <QProcess>
-#include <QProcessEnvironment>
-
-#include <sqlite3.h>
+#include "asrun/stored_tables.h"
 
 namespace {
 
-const QString kMessage = QStringLiteral("MessageForm");
 const QString kEditor = QStringLiteral("Inplace_Grid");
-
-// The highlight behind an editor's selected text.
-bool SelectionPixel(const QColor &c) { return c.blue() > 150 && c.red() < 120; }
-
-// One value of a stored table's row found by its key, as text ("<none>" without the row).
-QString StoredValue(const QString &fileName, const char *column, const char *keyColumn, int key) {
-    QString value = QStringLiteral("<none>");
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(fileName).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt *statement = nullptr;
-        const QByteArray sql = QByteArray("SELECT ") + column + " FROM fds_rows WHERE CAST(" + keyColumn + " AS INTEGER) = ?";
-        if (sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) == SQLITE_OK &&
-            sqlite3_bind_int(statement, 1, key) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
-            value = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return value;
-}
 
 // A layout of the transaction lines as a user narrowed them, the documents, partners and
 // descriptions hidden: maximized, every column fits and the selector shows.
@@ -45,38 +19,8 @@ bool StoreNarrowLines(const QString &dataDir) {
                             "CUSTOMERID",      "SUPPLIERID",               "DESCRIPTION",             "CODDEBITAMOUNTSAF_AMOUNT",
                             "CODCREDITAMOUNTSAF_AMOUNT", "DETSAF_TAXINFORMATION", "Selectie"};
     const QStringList hidden{"SOURCEDOCUMENTID", "CUSTOMERID", "SUPPLIERID", "DESCRIPTION"};
-    const QString folder = dataDir + QStringLiteral("/SAF_CONFIG");
-    if (!QDir().mkpath(folder))
-        return false;
-    TQuorXMLControlWriter writer;
-    writer.SetFileName(folder + QStringLiteral("/G_SAF_TRANSACTIONLINE"));
-    for (int i = 0; i < order.size(); ++i) {
-        const QString key = QStringLiteral("Grid@Grid_SAF_TRANSACTIONLINE@") + order[i];
-        writer.WriteProperty(key, QStringLiteral("Index"), QString::number(i));
-        writer.WriteProperty(key, QStringLiteral("OldVisible"),
-                             hidden.contains(order[i]) ? QStringLiteral("False") : QStringLiteral("True"));
-        writer.WriteProperty(key, QStringLiteral("IsSecondary"), QStringLiteral("False"));
-    }
-    try {
-        writer.Flush();
-    } catch (const std::exception &) {
-        return false;
-    }
-    return true;
-}
-
-// A double click of the real mouse: both clicks in one xdotool run, well inside the
-// double-click interval.
-bool DoubleClickAt(const QPoint &at) {
-    QProcess xdotool;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), TXServer::Instance().Display());
-    xdotool.setProcessEnvironment(environment);
-    xdotool.start(QStringLiteral("xdotool"),
-                  {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
-                   QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"), QStringLiteral("60"),
-                   QStringLiteral("1")});
-    return xdotool.waitForFinished(20000) && xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
+    return StoreGridLayout(dataDir, QStringLiteral("G_SAF_TRANSACTIONLINE"), QStringLiteral("Grid_SAF_TRANSACTIONLINE"),
+                           order, hidden, {});
 }
 
 class AsRunKeyboard : public TAsRunFixture {
@@ -154,11 +98,6 @@ protected:
         if (const auto done = program.WaitForWidget(QStringLiteral("BtnOk"), 20000, kMessage))
             program.Click(*done);
         EXPECT_EQ(program.WaitForExit(), std::optional<int>(0)) << program.Output().toStdString();
-    }
-
-    static void TypeText(const TDrivenProgram &program, const QString &text) {
-        for (const QChar ch : text)
-            ASSERT_TRUE(program.Key(QString(ch)));
     }
 
     QList<QRect> behind_;
@@ -247,7 +186,7 @@ TEST_F(AsRunKeyboard, AFilterTypedAfterEndAndAMaximizeSearchesItsColumn) {
         20000));
     const std::optional<TMappedWidget> title = Newest(*program, QStringLiteral("QuorTitleBar1"));
     ASSERT_TRUE(title);
-    ASSERT_TRUE(DoubleClickAt(title->Rect.topLeft() + QPoint(200, title->Rect.height() / 2)));
+    ASSERT_TRUE(program->DoubleClickAt(title->Rect.topLeft() + QPoint(200, title->Rect.height() / 2)));
     const std::optional<TMappedWidget> lines = GridOnceWidth(*program, true, 1100);
     ASSERT_TRUE(lines) << "the title double-click did not maximize";
     // Only a maximized drill-down shows its restore button: the double-click swapped them.

@@ -3,16 +3,9 @@
 // box; "Total coloana curenta" takes in what is typed; a drill-down's new row nobody typed into
 // is not saved. Each run is driven through the X server's mouse and keys.
 
+#include "asrun/asrun_fixture.h"
 #include "asrun/drill_down.h"
-#include "asrun/driven_program.h"
-
-#include <QCryptographicHash>
-#include <QDirIterator>
-#include <QFile>
-#include <QMap>
-#include <gtest/gtest.h>
-
-#include <sqlite3.h>
+#include "asrun/stored_tables.h"
 
 #include <X11/Xlib.h>
 
@@ -20,42 +13,6 @@
 #include <functional>
 
 namespace {
-
-const QStringList kSaftArguments{QStringLiteral("3"), QStringLiteral("2024"), QStringLiteral("QRX_FIRMA"),
-                                 QStringLiteral("SAF")};
-const QString kMessage = QStringLiteral("MessageForm");
-
-bool DarkPixel(const QColor &c) { return c.red() < 110 && c.green() < 110 && c.blue() < 110; }
-// A cell the grid paints as holding nothing.
-bool NullCellPixel(const QColor &c) { return c.red() == 0xBE && c.green() == 0xC3 && c.blue() == 0xBE; }
-
-QMap<QString, QByteArray> PeriodTables(const QString &dataDir) {
-    QMap<QString, QByteArray> tables;
-    QDirIterator it(dataDir + QStringLiteral("/FIRMA/2024_03"), {QStringLiteral("SAF_*.FDS")}, QDir::Files);
-    while (it.hasNext()) {
-        QFile file(it.next());
-        if (file.open(QIODevice::ReadOnly))
-            tables[it.fileName()] = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-    }
-    return tables;
-}
-
-// The stored rows of a period table whose `column` holds `value` (compared as numbers).
-int StoredRowsWith(const QString &dataDir, const char *table, const char *column, double value) {
-    const QByteArray file = QFile::encodeName(dataDir + QStringLiteral("/FIRMA/2024_03/") + QLatin1String(table));
-    int count = -1;
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt *statement = nullptr;
-        const QByteArray sql = QByteArray("SELECT COUNT(*) FROM fds_rows WHERE CAST(") + column + " AS REAL) = ?";
-        if (sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) == SQLITE_OK &&
-            sqlite3_bind_double(statement, 1, value) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
-            count = sqlite3_column_int(statement, 0);
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return count;
-}
 
 // The close box of a window manager: WM_DELETE_WINDOW to the top-level window under the
 // point (hints and popups, which no manager decorates, left out).
@@ -101,22 +58,18 @@ protected:
         ASSERT_TRUE(TXServer::Instance().Running()) << TXServer::Instance().Error().toStdString();
     }
 
-    std::unique_ptr<TDrivenProgram> StartSaft() {
-        auto program = std::make_unique<TDrivenProgram>(QStringLiteral("saft-monthly"));
-        if (!program->Start(kSaftArguments) || !program->WaitForWidget(QStringLiteral("BClose"), 60000, kMain))
-            return nullptr;
-        return program;
-    }
+    // The caption of "Total coloana curenta", where the total shows.
+    static QRect Caption(const TMappedWidget &total) { return total.Rect.adjusted(6, 6, -6, -6); }
 
-    TMappedWidget Shown(const TDrivenProgram &program, const QString &name, const QString &window) {
-        const std::optional<TMappedWidget> widget = program.WaitForWidget(name, 20000, window);
-        EXPECT_TRUE(widget) << name.toStdString() << " never showed in " << window.toStdString();
-        return widget.value_or(TMappedWidget{});
-    }
-
-    static void TypeText(const TDrivenProgram &program, const QString &text) {
-        for (const QChar ch : text)
-            ASSERT_TRUE(program.Key(ch == u',' ? QStringLiteral("comma") : QString(ch)));
+    // "Total coloana curenta" clicked, the pointer then moved `away`: `shown` is the screen once
+    // the total's caption shows otherwise than in `before`.
+    static void ShowTotal(const TDrivenProgram &program, const TMappedWidget &total, const QPoint &away,
+                          const QImage &before, const QString &shot, QImage &shown) {
+        ASSERT_TRUE(program.Click(total));
+        ASSERT_TRUE(program.MoveTo(away));
+        shown = program.ScreenshotWhen(shot, [&](const QImage &screen) {
+            return Differences(before, screen, Caption(total)) > 5;
+        });
     }
 
     // The window left as the parameter says: its "Esc" button, or the close box.
@@ -180,23 +133,16 @@ TEST_P(AsRunLeaving, AnAmountThatIsNoNumberKeepsTheMainWindowOpenWithItsEdits) {
     // The column's total, then its total with 7 typed (the key cell clicked elsewhere each
     // time: two clicks at one point would be a double click).
     const TMappedWidget total = Shown(*program, QStringLiteral("BTotal"), kMain);
-    const QRect caption = total.Rect.adjusted(6, 6, -6, -6);
     const QPoint away = grid.Rect.center() + QPoint(0, 60);
     lastCell(43, 40);
     const QImage unknown = program->Screenshot(QStringLiteral("leave-main-before-total"));
-    ASSERT_TRUE(program->Click(total));
-    ASSERT_TRUE(program->MoveTo(away));
-    const QImage sums = program->ScreenshotWhen(QStringLiteral("leave-main-total"), [&](const QImage &screen) {
-        return Differences(unknown, screen, caption) > 5;
-    });
+    QImage sums;
+    ASSERT_NO_FATAL_FAILURE(ShowTotal(*program, total, away, unknown, QStringLiteral("leave-main-total"), sums));
     lastCell(43, 60);
     TypeText(*program, QStringLiteral("7"));
-    ASSERT_TRUE(program->Click(total));
-    ASSERT_TRUE(program->MoveTo(away));
-    const QImage typed = program->ScreenshotWhen(QStringLiteral("leave-main-total-typed"), [&](const QImage &screen) {
-        return Differences(sums, screen, caption) > 5;
-    });
-    EXPECT_GT(Differences(sums, typed, caption), 5) << "the total left out the amount being typed";
+    QImage typed;
+    ASSERT_NO_FATAL_FAILURE(ShowTotal(*program, total, away, sums, QStringLiteral("leave-main-total-typed"), typed));
+    EXPECT_GT(Differences(sums, typed, Caption(total)), 5) << "the total left out the amount being typed";
 
     lastCell(26, 50);
     TypeText(*program, QStringLiteral("1,2,3"));
@@ -225,46 +171,14 @@ TEST_P(AsRunLeaving, ADateThatIsNoDateKeepsTheDrillDownOpen) {
     ASSERT_TRUE(WaitUntil([&] { return program->WindowCount(kDetail) == 2; }, 20000));
 
     // Maximized, the transactions window stands apart from the journals behind it.
-    TMappedWidget grid = levels[1];
-    const auto wideGrid = [&] {
-        for (const TMappedWidget &widget : program->Widgets())
-            if (widget.Name == QLatin1String("Grid") && widget.Window == kDetail && widget.Rect.width() > 1100) {
-                grid = widget;
-                return true;
-            }
-        return false;
-    };
     const std::optional<TMappedWidget> maximize = InDetail(*program, QStringLiteral("BMAx"), 1, 2);
     ASSERT_TRUE(maximize);
-    bool wide = false;
-    for (int click = 0; click < 4 && !wide; ++click) {
-        ASSERT_TRUE(program->Click(*maximize));
-        wide = WaitUntil(wideGrid, 5000);
-    }
+    const std::optional<TMappedWidget> wide = MaximizedGrid(*program, *maximize);
     ASSERT_TRUE(wide);
-    const auto below = [&](const char *name) {
-        TMappedWidget found;
-        EXPECT_TRUE(WaitUntil(
-            [&] {
-                for (const TMappedWidget &widget : program->Widgets())
-                    if (widget.Name == QLatin1String(name) && widget.Window == kDetail &&
-                        widget.Rect.top() > grid.Rect.bottom())
-                        found = widget;
-                return !found.Rect.isEmpty();
-            },
-            20000));
-        return found;
-    };
-    const TMappedWidget total = below("BTotal");
-    const QRect caption = total.Rect.adjusted(6, 6, -6, -6);
-    const auto editorLeft = [&] {
-        int left = -1;
-        for (const TMappedWidget &widget : program->Widgets())
-            if (widget.Name == QLatin1String("Inplace_Grid") && widget.Window == kDetail &&
-                grid.Rect.contains(widget.Rect.center()) && widget.Rect.top() < grid.Rect.top() + 40)
-                left = widget.Rect.left();
-        return left;
-    };
+    const TMappedWidget grid = *wide;
+    const TMappedWidget total = UnderGrid(*program, grid, QStringLiteral("BTotal"));
+    ASSERT_FALSE(total.Rect.isEmpty()) << "no total under the grid";
+    const auto editorLeft = [&] { return FirstRowEditorLeft(*program, grid); };
     // The first transaction's "Code" (read-only: no editor), then `steps` columns right. The
     // grid may stand scrolled right: a cell of the row, Home, then "Code" at the left.
     const auto column = [&](int steps) {
@@ -284,19 +198,13 @@ TEST_P(AsRunLeaving, ADateThatIsNoDateKeepsTheDrillDownOpen) {
     // "Period", three columns right of "Code": its total, then its total with 7 typed.
     column(3);
     const QImage unknown = program->Screenshot(QStringLiteral("leave-detail-before-total"));
-    ASSERT_TRUE(program->Click(total));
-    ASSERT_TRUE(program->MoveTo(away));
-    const QImage periods = program->ScreenshotWhen(QStringLiteral("leave-detail-total"), [&](const QImage &screen) {
-        return Differences(unknown, screen, caption) > 5;
-    });
+    QImage periods;
+    ASSERT_NO_FATAL_FAILURE(ShowTotal(*program, total, away, unknown, QStringLiteral("leave-detail-total"), periods));
     column(3);
     TypeText(*program, QStringLiteral("7"));
-    ASSERT_TRUE(program->Click(total));
-    ASSERT_TRUE(program->MoveTo(away));
-    const QImage typed = program->ScreenshotWhen(QStringLiteral("leave-detail-total-typed"), [&](const QImage &screen) {
-        return Differences(periods, screen, caption) > 5;
-    });
-    EXPECT_GT(Differences(periods, typed, caption), 5) << "the total left out the period being typed";
+    QImage typed;
+    ASSERT_NO_FATAL_FAILURE(ShowTotal(*program, total, away, periods, QStringLiteral("leave-detail-total-typed"), typed));
+    EXPECT_GT(Differences(periods, typed, Caption(total)), 5) << "the total left out the period being typed";
 
     // "Transactiondate", five columns right; the edit mask puts in the dots.
     column(5);
@@ -329,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(ByEachWay, AsRunLeaving, ::testing::Values(TLeave::EscB
 TEST(AsRunDrillDownSave, ANewRowNobodyTypedIntoIsNotSaved) {
     ASSERT_TRUE(TXServer::Instance().Running()) << TXServer::Instance().Error().toStdString();
     TDrivenProgram program(QStringLiteral("saft-monthly"));
-    ASSERT_TRUE(program.Start(kSaftArguments));
+    ASSERT_TRUE(program.Start(kSaft.arguments));
     ASSERT_TRUE(program.WaitForWidget(QStringLiteral("BClose"), 60000, kMain));
     const QMap<QString, QByteArray> before = PeriodTables(program.DataDir());
     ASSERT_FALSE(before.isEmpty());
@@ -357,7 +265,7 @@ TEST(AsRunDrillDownSave, ANewRowNobodyTypedIntoIsNotSaved) {
         const int nulls = CountPixels(screen, grid->Rect, NullCellPixel);
         const bool still = nulls == lastNulls;
         lastNulls = nulls;
-        return still && CountPixels(screen, grid->Rect, DarkPixel) > 100;
+        return still && CountPixels(screen, grid->Rect, Dark) > 100;
     });
     const int nullsBefore = CountPixels(shown, grid->Rect, NullCellPixel);
     ASSERT_TRUE(program.Click(*add));

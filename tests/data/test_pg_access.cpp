@@ -64,6 +64,14 @@ protected:
         params.Password = QStringLiteral("Parola-Secreta-42");
         return params;
     }
+    // Ends the server session behind `executor` from another one, as a lost network would: the
+    // next statement finds it gone.
+    void DropSession(TSqlExecutor &executor) {
+        std::vector<QStringList> rows;
+        ASSERT_TRUE(db_->Query(QStringLiteral("SELECT pg_terminate_backend($1::int, 10000)"),
+                               {QString::number(static_cast<TPgExecutor &>(executor).BackendPid())}, rows))
+            << S(db_->LastError());
+    }
     std::unique_ptr<TQuorSQLConnection> Connect(const QString &user = QStringLiteral("postgres")) {
         auto connection = std::make_unique<TQuorSQLConnection>();
         connection->SetAdmin(QStringLiteral("S1"));
@@ -343,12 +351,7 @@ TEST_F(PgTest, PgServerTextsAreCachedAndClearedUnderOneKey) {
 TEST_F(PgTest, PgDroppedSessionIsReconnectedAndPreparedAgain) {
     auto c = Connect();
     auto pid = [&] { return static_cast<TPgExecutor &>(c->Executor()).BackendPid(); };
-    auto terminate = [&] {
-        std::vector<QStringList> rows;
-        ASSERT_TRUE(db_->Query(QStringLiteral("SELECT pg_terminate_backend($1::int, 10000)"),
-                               {QString::number(pid())}, rows))
-            << S(db_->LastError());
-    };
+    auto terminate = [&] { DropSession(c->Executor()); };
     const int before = pid();
     terminate();
     EXPECT_EQ(S(One(*c, QStringLiteral("SELECT count(*) FROM tmp_selectie"))), "0");
@@ -399,10 +402,7 @@ TEST_F(PgTest, PgSessionVariablesSurviveAReconnectAndReachADocumentsSession) {
         SCOPED_TRACE(session.user);
         auto &executor = static_cast<TPgExecutor &>(session.connection->Executor());
         const int before = executor.BackendPid();
-        std::vector<QStringList> rows;
-        ASSERT_TRUE(db_->Query(QStringLiteral("SELECT pg_terminate_backend($1::int, 10000)"),
-                               {QString::number(before)}, rows))
-            << S(db_->LastError());
+        ASSERT_NO_FATAL_FAILURE(DropSession(executor));
         EXPECT_EQ(S(One(*session.connection, QStringLiteral("SELECT count(*) FROM tmp_selectie"))), "0");
         EXPECT_NE(executor.BackendPid(), before);
         EXPECT_EQ(S(session.connection->VS.g_sUser), session.user);
@@ -465,12 +465,7 @@ TEST_F(PgTest, PgOuterCommitHearsWhatAnInnerStepLost) {
     auto c = Connect();
     CurrentConnection() = c.get();
     TSqlExecutor &x = c->Executor();
-    auto terminate = [&] {
-        std::vector<QStringList> rows;
-        ASSERT_TRUE(db_->Query(QStringLiteral("SELECT pg_terminate_backend($1::int, 10000)"),
-                               {QString::number(static_cast<TPgExecutor &>(x).BackendPid())}, rows))
-            << S(db_->LastError());
-    };
+    auto terminate = [&] { DropSession(x); };
     TFDMemTable log;
     for (const char *name : {"PERS", "TABELA", "CAMP", "VECHI", "NOU", "EXPLIC"})
         log.FieldDefs().Add(QString::fromLatin1(name), TFieldType::ftWideString, 100);
@@ -571,9 +566,7 @@ TEST_F(PgTest, PgStatementThatReachedADroppedSessionIsNotSentAgain) {
 
     // Ended while idle: the server said so before anything was sent, and the insert runs once.
     const int before = static_cast<TPgExecutor &>(x).BackendPid();
-    std::vector<QStringList> rows;
-    ASSERT_TRUE(db_->Query(QStringLiteral("SELECT pg_terminate_backend($1::int, 10000)"), {QString::number(before)}, rows))
-        << S(db_->LastError());
+    ASSERT_NO_FATAL_FAILURE(DropSession(x));
     x.Execute(QStringLiteral("INSERT INTO s1.urme VALUES ('inactiva')"));
     EXPECT_NE(static_cast<TPgExecutor &>(x).BackendPid(), before);
     EXPECT_EQ(S(One(*c, QStringLiteral("SELECT count(*) FROM s1.urme WHERE cale = 'inactiva'"))), "1");
@@ -607,10 +600,7 @@ TEST_F(PgTest, PgFailedSessionSetUpIsClosedAndPreparedAgainOnTheNextConnect) {
     // tries the set-up first, until it succeeds.
     ASSERT_TRUE(db_->Exec(QStringLiteral("ALTER PROCEDURE s9.create_qr_temps() RENAME TO create_qr_temps_x")))
         << S(db_->LastError());
-    std::vector<QStringList> rows;
-    ASSERT_TRUE(db_->Query(QStringLiteral("SELECT pg_terminate_backend($1::int, 10000)"),
-                           {QString::number(static_cast<TPgExecutor &>(c.Executor()).BackendPid())}, rows))
-        << S(db_->LastError());
+    ASSERT_NO_FATAL_FAILURE(DropSession(c.Executor()));
     for (int k = 0; k < 2; ++k)
         EXPECT_THROW(c.Query(QStringLiteral("SELECT 1")), ESqlError) << k;
     ASSERT_TRUE(db_->Exec(QStringLiteral("ALTER PROCEDURE s9.create_qr_temps_x() RENAME TO create_qr_temps")))

@@ -344,6 +344,16 @@ protected:
         }
     }
 
+    // The e-Transport service accepts the next upload as load 6001, giving `uit` when there is one.
+    void AcceptTransportUpload(const QByteArray &uit) {
+        const QByteArray given = uit.isEmpty() ? QByteArray() : "\"UIT\":\"" + uit + "\",";
+        service_->Script(QStringLiteral("/ETRANSPORT/ws/v1/upload/ETRANSP/"),
+                         {200, "application/json",
+                          "{\"dateResponse\":\"202403151230\",\"ExecutionStatus\":0,\"index_incarcare\":6001," + given +
+                              "\"trace_id\":\"c3d4\"}",
+                          false});
+    }
+
     TFixedClock clock_{QDateTime(QDate(2024, 3, 20), QTime(10, 0))};
     std::unique_ptr<TFakeJava> java_;
     std::unique_ptr<TFakeAnafService> service_;
@@ -1055,11 +1065,7 @@ TEST_F(MainWindowActions, TransportNoticeIsSentThenWithdrawnByADeletionNotice) {
     TDialogAnswers dialogs;
     Open(ETransport);
     // A UIT of the form the schema gives it.
-    service_->Script(QStringLiteral("/ETRANSPORT/ws/v1/upload/ETRANSP/"),
-                     {200, "application/json",
-                      "{\"dateResponse\":\"202403151230\",\"ExecutionStatus\":0,\"index_incarcare\":6001,"
-                      "\"UIT\":\"4CDEFHJKLMNPQR12\",\"trace_id\":\"c3d4\"}",
-                      false});
+    AcceptTransportUpload("4CDEFHJKLMNPQR12");
     Click(window_->BExport);
     EXPECT_EQ(dialogs.Take(), QStringList({"Generez fisier XML?", "Done..."}));
     const QByteArray notice = ReadAll(Xml());
@@ -1096,11 +1102,7 @@ TEST_F(MainWindowActions, TransportNoticeIsSentThenWithdrawnByADeletionNotice) {
 TEST_F(MainWindowActions, AWithdrawalWhoseRowCannotBeWrittenIsKeptAndTheNextRunTakesItBack) {
     TDialogAnswers dialogs;
     Open(ETransport);
-    service_->Script(QStringLiteral("/ETRANSPORT/ws/v1/upload/ETRANSP/"),
-                     {200, "application/json",
-                      "{\"dateResponse\":\"202403151230\",\"ExecutionStatus\":0,\"index_incarcare\":6001,"
-                      "\"UIT\":\"4CDEFHJKLMNPQR12\",\"trace_id\":\"c3d4\"}",
-                      false});
+    AcceptTransportUpload("4CDEFHJKLMNPQR12");
     Click(window_->BExport);
     Click(window_->BUpload);
     ASSERT_EQ(DiskStatus("UIT"), "4CDEFHJKLMNPQR12");
@@ -1139,11 +1141,7 @@ TEST_F(MainWindowActions, AWithdrawalWhoseRowCannotBeWrittenIsKeptAndTheNextRunT
 TEST_F(MainWindowActions, TransportAnswersWithoutAUitAreAccepted) {
     TDialogAnswers dialogs;
     Open(ETransport);
-    service_->Script(QStringLiteral("/ETRANSPORT/ws/v1/upload/ETRANSP/"),
-                     {200, "application/json",
-                      "{\"dateResponse\":\"202403151230\",\"ExecutionStatus\":0,\"index_incarcare\":6001,"
-                      "\"trace_id\":\"c3d4\"}",
-                      false});
+    AcceptTransportUpload({});
     Click(window_->BExport);
     Click(window_->BUpload);
     EXPECT_EQ(DiskStatus("IDIncarcare"), "6001");

@@ -75,6 +75,27 @@ struct TTitleFontTheme {
     int bold = 1;
 };
 
+// The layout folder, while this lives, below a plain file: no one, root included, can write
+// there. The folder before is put back after.
+class TUnwritableConfigDir {
+public:
+    TUnwritableConfigDir() : previous_(ConfigDir) {
+        QFile blocker(scratch_.filePath(QStringLiteral("blocat")));
+        made_ = scratch_.isValid() && blocker.open(QIODevice::WriteOnly);
+        blocker.close();
+        ConfigDir = blocker.fileName() + u'/';
+    }
+    ~TUnwritableConfigDir() { ConfigDir = previous_; }
+    TUnwritableConfigDir(const TUnwritableConfigDir &) = delete;
+    TUnwritableConfigDir &operator=(const TUnwritableConfigDir &) = delete;
+    bool Made() const { return made_; }
+
+private:
+    QTemporaryDir scratch_;
+    QString previous_;
+    bool made_ = false;
+};
+
 // The pixels of the image inside the rectangle that have the colour (within 3 per channel);
 // `bounds` gets their bounding box.
 inline int PixelsOf(const QImage &image, const QRect &area, TColor color, QRect *bounds = nullptr) {

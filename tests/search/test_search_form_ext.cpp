@@ -497,13 +497,8 @@ TEST_F(PgSearchFormExtTest, PgALayoutThatCannotBeSavedAtCloseIsToldAndTheFormSti
     TQuorDBDataViewInfo *info = MakeInfo(false);
     QPointer<TQuorSFormExt> form = OpenDocked(info);
     ASSERT_NE(form, nullptr);
-    // A layout folder below a plain file: no one, root included, can write there.
-    QFile blocker(scratch_.filePath(QStringLiteral("blocat")));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    const QString previousDir = ConfigDir;
-    ConfigDir = blocker.fileName() + u'/';
-    const auto restore = qScopeGuard([&] { ConfigDir = previousDir; });
+    const TUnwritableConfigDir unwritable;
+    ASSERT_TRUE(unwritable.Made());
     shown_.clear();
     QTest::mouseClick(form->BClose, Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

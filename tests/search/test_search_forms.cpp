@@ -397,15 +397,8 @@ TEST_F(PgSearchFormTest, PgALayoutThatCannotBeSavedAtCloseIsToldAndTheCloseGoesO
     TQuorDBDataViewInfo *info = MakeInfo(false);
     std::unique_ptr<TDataSet> view(info->GetView(1));
     TQuorDBDataViewProps *props = GetDataViewProps(view.get());
-    // A layout folder below a plain file: no one, root included, can write there.
-    QTemporaryDir scratch;
-    ASSERT_TRUE(scratch.isValid());
-    QFile blocker(scratch.filePath(QStringLiteral("blocat")));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    const QString previousDir = ConfigDir;
-    ConfigDir = blocker.fileName() + u'/';
-    const auto restore = qScopeGuard([&] { ConfigDir = previousDir; });
+    const TUnwritableConfigDir unwritable;
+    ASSERT_TRUE(unwritable.Made());
     shown_.clear();
     EXPECT_EQ(Search(props, [&](TQuorSForm &form) { form.resize(600, 420); }), mrCancel);
     ASSERT_EQ(shown_.size(), 1u);
