@@ -282,6 +282,23 @@ bool TDrivenProgram::WaitForGone(const QString &name, int timeoutMs) const {
         timeoutMs);
 }
 
+bool TDrivenProgram::WaitForKeyboardIn(const QString &window, int timeoutMs) const {
+    QString seen = QStringLiteral("no window");
+    const bool came = WaitFor(
+        QStringLiteral("the keyboard in ") + window,
+        [&] {
+            seen = QStringLiteral("no window");
+            for (const TMappedWidget &widget : Widgets())
+                if (widget.Name == QLatin1String("@focus"))
+                    seen = widget.Class + QStringLiteral(" in ") + widget.Window;
+            return seen.endsWith(QStringLiteral(" in ") + window);
+        },
+        timeoutMs);
+    if (!came)
+        ADD_FAILURE() << "the keyboard is in " << seen.toStdString() << ", not in " << window.toStdString();
+    return came;
+}
+
 bool TDrivenProgram::RunX(const QString &program, const QStringList &arguments, QByteArray *output) const {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

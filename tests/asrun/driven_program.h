@@ -81,6 +81,9 @@ public:
     std::optional<TMappedWidget> WaitForWidget(const QString &name, int timeoutMs = 20000,
                                                const QString &window = {}) const;
     bool WaitForGone(const QString &name, int timeoutMs = 20000) const;
+    // Once the keyboard is in `window` (the map's "@focus" line): keys sent before a window
+    // took it back, after a message closed say, would be lost.
+    bool WaitForKeyboardIn(const QString &window, int timeoutMs = 20000) const;
 
     // Real input through the X server. Two presses near one point within the double-click
     // interval are a double click: a click or press near the last one waits until that

@@ -80,11 +80,25 @@ protected:
             ASSERT_TRUE(CloseBoxAt(inside));
     }
 
-    // The error of a value that cannot be stored, shown and answered with "OK".
-    void AnswerTheError(const TDrivenProgram &program) {
+    // The error of a value that cannot be stored, shown and answered with "OK"; the keyboard
+    // back in `window`.
+    // Then a click into the cell's editor, as a user goes back to it: with no window manager
+    // nothing gives the window the keyboard again once the message is gone.
+    // The editor is the one within `grid` (a window behind may show one of its own).
+    void AnswerTheError(const TDrivenProgram &program, const QString &window, const QRect &grid) {
         const TMappedWidget ok = Shown(program, QStringLiteral("BtnOk"), kMessage);
         ASSERT_TRUE(program.Click(ok));
         ASSERT_TRUE(program.WaitForGone(kMessage));
+        std::optional<TMappedWidget> editor;
+        ASSERT_TRUE(WaitUntil([&] {
+            for (const TMappedWidget &widget : program.Widgets())
+                if (widget.Name.startsWith(QLatin1String("Inplace_Grid")) && widget.Window == window &&
+                    grid.contains(widget.Rect.center()))
+                    editor = widget;
+            return editor.has_value();
+        }, 20000)) << "no cell editor in " << window.toStdString();
+        ASSERT_TRUE(program.Click(*editor));
+        ASSERT_TRUE(program.WaitForKeyboardIn(window));
     }
 
     // The exit "Esc" and "Da" to its question about the modified tables.
@@ -147,7 +161,7 @@ TEST_P(AsRunLeaving, AnAmountThatIsNoNumberKeepsTheMainWindowOpenWithItsEdits) {
     lastCell(26, 50);
     TypeText(*program, QStringLiteral("1,2,3"));
     Leave(*program, Shown(*program, QStringLiteral("BClose"), kMain), grid.Rect.center());
-    AnswerTheError(*program);
+    AnswerTheError(*program, kMain, grid.Rect);
     ASSERT_TRUE(program->Running()) << "the window closed";
     EXPECT_EQ(program->WindowCount(kMessage), 0) << "asked before the cell was stored";
 
@@ -217,11 +231,12 @@ TEST_P(AsRunLeaving, ADateThatIsNoDateKeepsTheDrillDownOpen) {
             escButton = widget;
     ASSERT_GT(escButton.Rect.right(), grid.Rect.center().x());
     Leave(*program, escButton, grid.Rect.center());
-    AnswerTheError(*program);
+    AnswerTheError(*program, kDetail, grid.Rect);
     EXPECT_EQ(program->WindowCount(kDetail), 2) << "the drill-down closed";
 
     ASSERT_TRUE(program->Key(QStringLiteral("Escape")));  // the date put back
     for (int level = 2; level > 0; --level) {
+        ASSERT_TRUE(program->WaitForKeyboardIn(kDetail));
         ASSERT_TRUE(program->Key(QStringLiteral("Escape")));
         ASSERT_TRUE(WaitUntil([&] { return program->WindowCount(kDetail) == level - 1; }, 20000));
     }

@@ -18,6 +18,8 @@ public:
         case QEvent::Hide:
         case QEvent::Move:
         case QEvent::Resize:
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
             if (watched->isWidgetType())
                 Schedule();
             break;
@@ -39,10 +41,11 @@ private:
         });
     }
 
-    static QByteArray Line(const QWidget *widget, const QString &window) {
+    static QByteArray Line(const QWidget *widget, const QString &window) { return Line(widget->objectName(), widget, window); }
+    static QByteArray Line(const QString &name, const QWidget *widget, const QString &window) {
         const QRect rect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
         return QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\n")
-            .arg(widget->objectName(), QString::fromLatin1(widget->metaObject()->className()))
+            .arg(name, QString::fromLatin1(widget->metaObject()->className()))
             .arg(rect.x())
             .arg(rect.y())
             .arg(rect.width())
@@ -65,6 +68,9 @@ private:
                     text += Line(child, name);
             }
         }
+        // Keys go where the keyboard is: the widget that holds it, in its active window.
+        if (const QWidget *focus = QApplication::focusWidget(); focus && focus->isActiveWindow())
+            text += Line(QStringLiteral("@focus"), focus, focus->window()->objectName());
         QSaveFile file(fileName_);
         if (file.open(QIODevice::WriteOnly)) {
             file.write(text);

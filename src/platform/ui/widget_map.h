@@ -5,8 +5,9 @@
 // shown, hidden, moved or resized. One line per visible window and per visible named widget:
 //   name <TAB> class <TAB> x <TAB> y <TAB> width <TAB> height <TAB> window name
 // in screen coordinates; windows first (their own name in the last column), then their
-// widgets. It holds names and places only, never a value the user typed. Without the
-// variable nothing is installed.
+// widgets; last, under the name "@focus", the widget that holds the keyboard (its class, place
+// and window) when one of the program's windows is active. It holds names and places only,
+// never a value the user typed. Without the variable nothing is installed.
 
 // Call once the application object exists.
 void InstallWidgetMapFromEnvironment();
