@@ -28,6 +28,21 @@ inline std::optional<TMappedWidget> EditorRightOf(const TDrivenProgram &program,
     return found;
 }
 
+// A drill-down opens on a cell a user can type into, chosen once the window shows: its editor
+// within `grid`'s first row, awaited so that the walk's own clicks and keys come after that
+// choice (on a slow build they could come before it and be moved by it).
+inline void WaitForOpeningEditor(const TDrivenProgram &program, const TMappedWidget &grid) {
+    WaitUntil(
+        [&] {
+            for (const TMappedWidget &widget : program.Widgets())
+                if (widget.Name == QLatin1String("Inplace_Grid") && widget.Window == kDetail &&
+                    grid.Rect.contains(widget.Rect.center()) && widget.Rect.top() < grid.Rect.top() + 40)
+                    return true;
+            return false;
+        },
+        20000);
+}
+
 // The first row's key cell (read-only: no editor) clicked, then Right column by column until
 // the editor stands `steps` columns right of it.
 inline std::optional<TMappedWidget> EditFirstRowAfter(const TDrivenProgram &program, const TMappedWidget &grid,
@@ -98,6 +113,7 @@ inline QList<TMappedWidget> DrillDownToFirstLines(const TDrivenProgram &program,
         if (!grid)
             return grids;
         grids << *grid;
+        WaitForOpeningEditor(program, *grid);
         if (level == 1) {
             lookup = EditFirstRowAfter(program, *grid, QStringLiteral("Inplace_Grid"), kDetail, 5);
         } else if (level == 2) {
