@@ -43,11 +43,22 @@ inline void WaitForOpeningEditor(const TDrivenProgram &program, const TMappedWid
         20000);
 }
 
+// Whether the grid's editor of that name stands within `grid` now.
+inline bool EditorWithin(const TDrivenProgram &program, const QString &editor, const QString &window,
+                         const TMappedWidget &grid) {
+    for (const TMappedWidget &widget : program.Widgets())
+        if (widget.Name == editor && widget.Window == window && grid.Rect.contains(widget.Rect.center()))
+            return true;
+    return false;
+}
+
 // The first row's key cell (read-only: no editor) clicked, then Right column by column until
-// the editor stands `steps` columns right of it.
+// the editor stands `steps` columns right of it. The editor is awaited gone after the click:
+// the one shown before it would be taken for the first move's on a slow build.
 inline std::optional<TMappedWidget> EditFirstRowAfter(const TDrivenProgram &program, const TMappedWidget &grid,
                                                       const QString &editor, const QString &window, int steps) {
-    if (!program.ClickAt(grid.Rect.topLeft() + QPoint(50, 26)))
+    if (!program.ClickAt(grid.Rect.topLeft() + QPoint(50, 26)) ||
+        !WaitUntil([&] { return !EditorWithin(program, editor, window, grid); }, 20000))
         return std::nullopt;
     std::optional<TMappedWidget> found;
     int from = grid.Rect.left();

@@ -5,6 +5,7 @@
 #include <QSaveFile>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -22,6 +23,9 @@ public:
         case QEvent::FocusOut:
             if (watched->isWidgetType())
                 Schedule();
+            break;
+        case QEvent::Expose:  // sent to the window's handle once the X server shows it
+            Schedule();
             break;
         default:
             break;
@@ -58,7 +62,10 @@ private:
         QByteArray text;
         const QWidgetList windows = QApplication::topLevelWidgets();
         for (const QWidget *window : windows) {
-            if (!window->isVisible())
+            // Listed once the X server shows it: until then a click at its place reaches the
+            // window under it (the program's request to show it may still be on its way).
+            const QWindow *handle = window->windowHandle();
+            if (!window->isVisible() || !handle || !handle->isExposed())
                 continue;
             const QString name = window->objectName();
             text += Line(window, name);

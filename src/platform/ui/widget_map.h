@@ -2,7 +2,8 @@
 // A map of the shown windows for tests that drive the built program from outside, with the
 // X server's mouse and keys: when the environment variable QRDECL_WIDGET_MAP names a file,
 // the program rewrites that file (under a temporary name, then renamed) whenever a widget is
-// shown, hidden, moved or resized. One line per visible window and per visible named widget:
+// shown, hidden, moved or resized, or a window exposed. One line per window the X server
+// shows (exposed) and per visible named widget of it:
 //   name <TAB> class <TAB> x <TAB> y <TAB> width <TAB> height <TAB> window name
 // in screen coordinates; windows first (their own name in the last column), then their
 // widgets; last, under the name "@focus", the widget that holds the keyboard (its class, place
