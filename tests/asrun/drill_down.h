@@ -28,19 +28,22 @@ inline std::optional<TMappedWidget> EditorRightOf(const TDrivenProgram &program,
     return found;
 }
 
+// The left edge of the cell editor on the grid's first row (the windows behind keep theirs
+// elsewhere); -1 while none stands there.
+inline int FirstRowEditorLeft(const TDrivenProgram &program, const TMappedWidget &grid) {
+    int left = -1;
+    for (const TMappedWidget &widget : program.Widgets())
+        if (widget.Name == QLatin1String("Inplace_Grid") && widget.Window == kDetail &&
+            grid.Rect.contains(widget.Rect.center()) && widget.Rect.top() < grid.Rect.top() + 40)
+            left = widget.Rect.left();
+    return left;
+}
+
 // A drill-down opens on a cell a user can type into, chosen once the window shows: its editor
 // within `grid`'s first row, awaited so that the walk's own clicks and keys come after that
 // choice (on a slow build they could come before it and be moved by it).
 inline void WaitForOpeningEditor(const TDrivenProgram &program, const TMappedWidget &grid) {
-    WaitUntil(
-        [&] {
-            for (const TMappedWidget &widget : program.Widgets())
-                if (widget.Name == QLatin1String("Inplace_Grid") && widget.Window == kDetail &&
-                    grid.Rect.contains(widget.Rect.center()) && widget.Rect.top() < grid.Rect.top() + 40)
-                    return true;
-            return false;
-        },
-        20000);
+    WaitUntil([&] { return FirstRowEditorLeft(program, grid) >= 0; }, 20000);
 }
 
 // Whether the grid's editor of that name stands within `grid` now.
@@ -170,15 +173,4 @@ inline TMappedWidget UnderGrid(const TDrivenProgram &program, const TMappedWidge
         },
         20000);
     return found;
-}
-
-// The left edge of the cell editor on the grid's first row (the windows behind keep theirs
-// elsewhere); -1 while none stands there.
-inline int FirstRowEditorLeft(const TDrivenProgram &program, const TMappedWidget &grid) {
-    int left = -1;
-    for (const TMappedWidget &widget : program.Widgets())
-        if (widget.Name == QLatin1String("Inplace_Grid") && widget.Window == kDetail &&
-            grid.Rect.contains(widget.Rect.center()) && widget.Rect.top() < grid.Rect.top() + 40)
-            left = widget.Rect.left();
-    return left;
 }
