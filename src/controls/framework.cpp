@@ -1,5 +1,6 @@
 #include "controls/framework.h"
 
+#include "controls/forms/form_helpers.h"
 #include "controls/themes/image_source.h"
 #include "core/persistence.h"
 #include "core/shared_records.h"
@@ -10,6 +11,9 @@ void StartFramework(int scale) {
     CreateFrameworkTextModules();
     CreateImageSource(scale);
     InitializeSharedRecords();
+    // The window order behind RemoveChildForm is followed from the start: the first removal
+    // of a run already knows which window to hand the focus to.
+    TWindowActivationOrder::Instance();
 }
 
 void StopFramework() {

@@ -1,7 +1,8 @@
 #pragma once
 // What the framework's units make before any window exists, in their start order: the text
 // modules (with the button and message-type captions), the six colour themes and the image
-// source, and the global module's scaled metrics and token list. The program's start-up and
+// source, the global module's scaled metrics and token list, and the following of the
+// top-level windows' activation order (the application must exist). The program's start-up and
 // every test program call the same routine, so that a window painted in a test is the window
 // a user sees.
 

@@ -42,6 +42,9 @@ QString ReadIniString(const QString &Section, const QString &Ident, const QStrin
         const TMemIniFile ini(IniFilePath(FileName));
         return ini.ReadString(Section, Ident, Default);
     } catch (...) {
+        // A file that cannot be read reads like a missing one: the callers' defaults (the
+        // service hosts, the QA folder, the smart-card settings) are sound, an empty text
+        // is not (no host; a folder at the root).
         return Default;
     }
 }

@@ -125,12 +125,13 @@ bool TQuorDBDirectSearchTable::FetchTableData(TTableData &data) {
     // The markers are expanded for this open only: the text keeps them for the next one
     // (a new filter must find its markers again).
     SetSQL(ExpandSQLMarkers(source.trimmed(), FilterMarkersOn(), FilterText()));
-    const TScopeExit restore([&] {
-        SetSQL(source);
-        DirectSearchOpening() = false;
-    });
+    const TScopeExit restore([&] { SetSQL(source); });
+    // Cleared only once the rows came: an open that failed leaves it set, and the search
+    // forms' test of views lists that view.
     DirectSearchOpening() = true;
-    return TQuorDBSQLTable::FetchTableData(data);
+    const bool fetched = TQuorDBSQLTable::FetchTableData(data);
+    DirectSearchOpening() = false;
+    return fetched;
 }
 
 void TQuorDBDirectSearchTable::RefreshView() {

@@ -24,7 +24,7 @@ enum class TQuorDBNetState;
 enum class TQuorDBSearchType { stSQL, stTable, stNone };
 
 // True from the moment a direct search table has prepared its SQL for opening until it has
-// opened (the search forms read it).
+// opened; an open that failed leaves it set (the search forms read it).
 bool &DirectSearchOpening();
 // The same flag under the name the search forms' developer tool reads.
 inline bool &ViewOpenPending() { return DirectSearchOpening(); }

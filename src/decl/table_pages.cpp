@@ -186,6 +186,26 @@ QString GridColumnTitle(const QString &fieldName, const QString &alias) {
     return title;
 }
 
+namespace {
+
+// The total keeps the decimals the column's cells show (a quantity's third decimal too): those
+// of the column's format, or for a lookup column those of the number it shows; grouped by
+// thousands.
+QString ColumnTotalFormat(const TQuorDBColumn &column, const TField &shown, bool lookup) {
+    const QString format = lookup ? QString() : column.DisplayFormat();
+    QString decimals;
+    if (!format.isEmpty()) {
+        const qsizetype point = format.indexOf(u'.');
+        if (point >= 0)
+            decimals = format.mid(point);
+    } else if (IsFractionField(shown.DataType())) {
+        decimals = QStringLiteral(".#######");
+    }
+    return QStringLiteral("#,##0") + decimals;
+}
+
+}  // namespace
+
 QString ColumnTotalText(TQuorDBGrid *grid) {
     const QString unknown = QStringLiteral("?");
     TDataSet *dataSet = grid && grid->DataSource() ? grid->DataSource()->DataSet() : nullptr;
@@ -243,7 +263,7 @@ QString ColumnTotalText(TQuorDBGrid *grid) {
         throw;
     }
     enable();
-    return FormatFloat(QStringLiteral("#,##0.##"), sum, FormatSettings());
+    return FormatFloat(ColumnTotalFormat(*column, *shown, lookup), sum, FormatSettings());
 }
 
 void PostTypedRow(TQuorDBGrid *grid, TDataSet *table) {

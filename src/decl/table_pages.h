@@ -45,10 +45,11 @@ private:
 };
 
 // "Total coloana curenta": the sum over every row of what the grid's current column shows (the
-// looked-up value for a lookup column), in the run's number format; "?" without a column or
-// when the column shows no numbers. A pending edit of the walked tables is posted first (the
-// grid's editor written into it; a value that cannot be stored throws). The rows are walked
-// with the controls disabled and the cursor ends on the first row.
+// looked-up value for a lookup column), in the run's number format with the decimals the
+// column's cells show; "?" without a column or when the column shows no numbers. A pending
+// edit of the walked tables is posted first (the grid's editor written into it; a value that
+// cannot be stored throws). The rows are walked with the controls disabled and the cursor
+// ends on the first row.
 QString ColumnTotalText(TQuorDBGrid *grid);
 
 // A pending edit of the table posted, except a new row nothing was typed into (it holds only

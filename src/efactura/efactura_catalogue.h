@@ -25,9 +25,10 @@ struct TEFIndexDef {
     QString Name;
     QString Fields;  // "A;B"
     bool Active = false;
-    // A loaded file without the indexed column is indexed on the column at this position,
-    // and the index takes that column's name; -1 means no such fallback.
-    int FallbackPosition = -1;
+    // The index is on the column at this position of the table as loaded, whatever the file
+    // calls it, and takes that column's name (Name and Fields give the created layout's);
+    // -1: on the column named in Fields.
+    int ColumnPosition = -1;
 };
 
 struct TEFTableDef {

@@ -60,8 +60,8 @@ void IndexTable(TFDMemTable &table, const TEFTableDef &def) {
     for (const TEFIndexDef &index : def.Indexes) {
         QString name = index.Name;
         QString fields = index.Fields;
-        if (!table.FindField(fields) && index.FallbackPosition >= 0 && index.FallbackPosition < table.FieldCount())
-            name = fields = table.Fields(index.FallbackPosition)->FieldName();
+        if (index.ColumnPosition >= 0 && index.ColumnPosition < table.FieldCount())
+            name = fields = table.Fields(index.ColumnPosition)->FieldName();
         table.AddIndex(name, fields);
         if (index.Active)
             table.SetIndexName(name);

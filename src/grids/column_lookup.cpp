@@ -7,6 +7,7 @@
 #include "core/text_modules.h"
 #include "data/data_helpers.h"
 #include "data/edit_helpers.h"
+#include "data/queries.h"
 #include "grids/db_column.h"
 #include "grids/db_grid.h"
 #include "grids/grid_cell_text.h"
@@ -130,7 +131,10 @@ QString TQuorDBColumn::DialogLookupText(qint64 key) {
                 SortByField(dataSet, dataSet->Fields(0)->FieldName(), false);
             dialogPrepared_ = true;
         }
-        if (dataSet->Locate(lookupField_, TValue(static_cast<long long>(key)))) {
+        const TValue value(static_cast<long long>(key));
+        // A code added on the server since the source was read is found after a refresh.
+        if (dataSet->Locate(lookupField_, value) ||
+            (key != 0 && RefreshDialogLookup(dataSet) && dataSet->Locate(lookupField_, value))) {
             keyNotFound_ = false;
             return RowDescription(dataSet, lookupDisplay_);
         }
@@ -138,6 +142,22 @@ QString TQuorDBColumn::DialogLookupText(qint64 key) {
         return QStringLiteral("???");
     }
     return key != 0 ? MissingCode(key) : QString();
+}
+
+// Reads a server source again, at most once per painting of the grid: every cell of a
+// painting asks, and a code that is really missing must not cost a query per cell.
+bool TQuorDBColumn::RefreshDialogLookup(TDataSet *dataSet) {
+    auto *query = qobject_cast<TQuorDBSQLTable *>(dataSet);
+    if (!query || query->State() != TDataSetState::dsBrowse)
+        return false;
+    const TQuorDBCustomGrid *grid = QuorGrid();
+    const quint64 pass = grid ? grid->PaintPass() : 0;
+    if (dialogRefreshed_ && dialogRefreshPass_ == pass)
+        return false;
+    dialogRefreshed_ = true;
+    dialogRefreshPass_ = pass;
+    query->Refresh();
+    return true;
 }
 
 QString TQuorDBColumn::GetLookupText(qint64 aKeyValue) {

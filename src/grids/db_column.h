@@ -213,6 +213,7 @@ private:
     bool PositionOnKey(TDataSet *dataSet, const QString &keyField, qint64 key);
     QString MemTableLookupText(qint64 key);
     QString DialogLookupText(qint64 key);
+    bool RefreshDialogLookup(TDataSet *dataSet);
     qint64 FieldCode(TField *field) const;
     void OwnLinkDataChanged();
     void OwnLinkActiveChanged();
@@ -254,6 +255,8 @@ private:
     qint64 keyValue_ = 0;
     bool keyNotFound_ = false;
     bool dialogPrepared_ = false;
+    bool dialogRefreshed_ = false;     // the pick-list source was refreshed ...
+    quint64 dialogRefreshPass_ = 0;    // ... in this painting of the grid
     std::vector<TQuorDBCachedKey> lookupCache_;
     std::unique_ptr<TFieldDataLink> ownLink_;
     std::unique_ptr<TQuorDBListDlg> pickList_;

@@ -116,6 +116,8 @@ public:
     int HeightFactor() const { return heightFactor_; }
     virtual void SetHeightFactor(int value);
     bool HasRefreshButton() const { return hasRefreshButton_; }
+    // Counts the grid's paintings: what a column looks up once per painting keys on it.
+    quint64 PaintPass() const { return paintPass_; }
     void SetHasRefreshButton(bool value);
     TRefreshButtonState RefreshButtonState() const { return refreshButtonState_; }
     const QString &SiglaName() const { return siglaName_; }
@@ -483,6 +485,7 @@ private:
     QImage logo_;
     QImage treeIcon_;                  // FTmpTreeIcon
     std::vector<TLineCell> lineCells_;  // data cells of this paint, for their lines
+    quint64 paintPass_ = 0;
     int colLineWidth_ = 1;
     int fixDim_ = 0;
     int separatorColumn_ = -1;

@@ -413,6 +413,7 @@ void TQuorDBCustomGrid::DrawTreeCell(TCanvas &canvas, const TRect &rect, int dat
 }
 
 void TQuorDBCustomGrid::Paint() {
+    ++paintPass_;
     lineCells_.clear();
     TCustomDBGrid::Paint();
     QPainter painter(viewport());

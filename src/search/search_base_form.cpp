@@ -1206,6 +1206,8 @@ void TQuorDBSearchBaseForm::TestViews(QWidget *Sender) {
         const QString full = moduleClass + u'.' + name;
         TraceSQL(QStringLiteral("BEGIN ==========") + full);
         const QString caption = info->Caption();
+        // Each view answers for its own open: a flag left by the view before is not this one's.
+        ViewOpenPending() = false;
         try {
             std::unique_ptr<TDataSet> view(info->GetView(0));
             TQuorDBDataViewProps *props = GetDataViewProps(view.get());
@@ -1214,14 +1216,14 @@ void TQuorDBSearchBaseForm::TestViews(QWidget *Sender) {
             info->SetCaption(full + QStringLiteral(" = ") + caption);
             QChar key(13);
             props->ShowSearch(key, nullptr, -1, -1, -1);
-            // A view whose opening never finished is one to look at again.
-            if (ViewOpenPending())
-                newErrors << name;
-            if (info->DecodeFromServerObj)
-                TraceSQL(info->InfoDecodeTable);
         } catch (...) {
             // Each view's failure is swallowed; the run goes on with the next one.
         }
+        // A view whose opening never finished (it failed) is one to look at again.
+        if (ViewOpenPending())
+            newErrors << name;
+        if (info && info->DecodeFromServerObj)
+            TraceSQL(info->InfoDecodeTable);
         if (info)
             info->SetCaption(caption);
         TraceSQL(QStringLiteral("END ----------") + full);

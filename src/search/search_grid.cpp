@@ -162,9 +162,8 @@ void TQuorDBSearchGrid::KeyDown(int &Key, TShiftState Shift) {
     if (Key == VK_RIGHT) {
         if (Shift & ssCtrl) {
             if (SearchPos(text) == 1) {
+                // Up to the next blank: on a word's end that is the blank alone.
                 int i = static_cast<int>(search_.size());
-                while (i < text.size() && text.at(i) == u' ')
-                    search_ += text.at(i++);
                 while (i < text.size() && text.at(i) != u' ')
                     search_ += text.at(i++);
                 if (i < text.size())

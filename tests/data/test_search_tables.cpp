@@ -110,6 +110,9 @@ TEST_F(PgSearchTableTest, PgNewFilterRunsTheViewsHooksWithNestedLoopsBackOn) {
     EXPECT_FALSE(view.Active());
     EXPECT_TRUE(connection_->GetNestedLoop());
     EXPECT_FALSE(view.ControlsDisabled());
+    EXPECT_TRUE(DirectSearchOpening()) << "the open never finished";
+    view.SetSimpleSQLFilter(QStringLiteral("codpart = 1"));
+    view.Open();
     EXPECT_FALSE(DirectSearchOpening());
 }
 

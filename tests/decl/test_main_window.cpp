@@ -412,14 +412,27 @@ TEST_F(MainWindow, NullPopupEmptiesAZeroAndTotalSumsTheColumn) {
     TDECLObj *page = ShowPage("INVOICELINE");
     ASSERT_NE(page, nullptr);
     TFDMemTable *table = page->TBL;
+    // The total keeps the decimals the cells show: a quantity's third one too.
+    const char *quantities[] = {"1.125", "20.5", "0.002"};
     table->First();
-    double expected = 0;
-    for (; !table->Eof(); table->Next())
-        expected += table->FieldByName("0_LINEEXTENSIONAMOUNT")->AsFloat();
-    table->First();
-    ClickCell(page->Grid, "0_LINEEXTENSIONAMOUNT", 1);
-    QTest::mouseClick(window_->BTotal, Qt::LeftButton, {}, window_->BTotal->rect().center());
-    EXPECT_EQ(window_->BTotal->Caption(), FormatFloat("#,##0.##", expected, FormatSettings()));
+    for (const char *quantity : quantities) {
+        table->Edit();
+        table->FieldByName("0_INVOICEDQUANTITY")->SetAsBcd(TBcd::Parse(QString::fromLatin1(quantity)));
+        table->Post();
+        table->Next();
+    }
+    const struct {
+        const char *field, *total;
+    } totals[] = {
+        {"0_LINEEXTENSIONAMOUNT", "2.549"},  // 1625 + 504 + 420
+        {"0_INVOICEDQUANTITY", "21,627"},
+    };
+    for (const auto &t : totals) {
+        table->First();
+        ClickCell(page->Grid, t.field, 1);
+        QTest::mouseClick(window_->BTotal, Qt::LeftButton, {}, window_->BTotal->rect().center());
+        EXPECT_EQ(window_->BTotal->Caption(), QString::fromLatin1(t.total)) << t.field;
+    }
 
     for (const char *text : {"0", "00"}) {
         table->First();

@@ -62,7 +62,7 @@ TEST(EFactCatalogue, TablesAreLoadedCustomerBeforeSupplierAndEachHasOneActiveInd
     EXPECT_EQ(taxCategory->Indexes[1].Name, "PERCENT");
     EXPECT_EQ(taxCategory->Indexes[1].Fields, "PERCENT;TAXEXEMPTIONREASON");
     EXPECT_TRUE(taxCategory->Indexes[1].Active);
-    EXPECT_EQ(C().Table(QStringLiteral("EF_PRICE"))->Indexes[0].FallbackPosition, 0);
+    EXPECT_EQ(C().Table(QStringLiteral("EF_PRICE"))->Indexes[0].ColumnPosition, 0);
 }
 
 TEST(EFactCatalogue, ColumnsKeepTheirCreatedTypesAndSizes) {

@@ -172,14 +172,25 @@ TEST(EFactFiling, DocumentLevelAllowancesAreWrittenOnlyWhenTheFirstRowHasANegati
 }
 
 TEST(EFactFiling, PriceTableIsIndexedOnItsFirstColumnWhateverItsName) {
-    TEFScratch s;
-    s.WriteTableWithColumns(QStringLiteral("EF_PRICE"), {QStringLiteral("PRICEKEY"), QStringLiteral("0_PRICEAMOUNT")},
-                            {{{"PRICEKEY", 20}, {"0_PRICEAMOUNT", 1.5}}, {{"PRICEKEY", 10}, {"0_PRICEAMOUNT", 2.5}}});
-    const auto filing = s.Open();
-    TFDMemTable *price = filing->TableByName(QStringLiteral("EF_PRICE"));
-    EXPECT_EQ(price->IndexName(), "PRICEKEY");
-    price->First();
-    EXPECT_EQ(price->Fields(0)->AsInteger(), 10);
+    // The first column orders the rows even where CODEF_PRICE stands further on.
+    const struct {
+        const char *second;
+        QVariant second20, second10;
+    } cases[] = {
+        {"0_PRICEAMOUNT", 1.5, 2.5},
+        {"CODEF_PRICE", 1, 2},
+    };
+    for (const auto &c : cases) {
+        TEFScratch s;
+        const QString second = QString::fromLatin1(c.second);
+        s.WriteTableWithColumns(QStringLiteral("EF_PRICE"), {QStringLiteral("PRICEKEY"), second},
+                                {{{"PRICEKEY", 20}, {c.second, c.second20}}, {{"PRICEKEY", 10}, {c.second, c.second10}}});
+        const auto filing = s.Open();
+        TFDMemTable *price = filing->TableByName(QStringLiteral("EF_PRICE"));
+        EXPECT_EQ(price->IndexName(), "PRICEKEY") << c.second;
+        price->First();
+        EXPECT_EQ(price->Fields(0)->AsInteger(), 10) << c.second;
+    }
 }
 
 TEST(EFactFiling, TaxCategoriesAreReadInRateOrder) {

@@ -6,6 +6,10 @@
 
 #include "controls/dialogs/pick_list.h"
 #include "controls/modal_answer.h"
+#include "data/connections.h"
+#include "data/queries.h"
+#include "platform/widgets/program_switches.h"
+#include "support/postgres_server.h"
 #include "platform/data/database_error.h"
 
 #include <QApplication>
@@ -243,6 +247,82 @@ TEST_F(GridColumnsTest, DialogLookupReadsAndChoosesFromTheSource) {
     EXPECT_EQ(field->AsInteger(), 3);
     codes.Cancel();
     delete codesGrid;
+}
+
+// The pick-list lookup over a partner query on the server, in a grid of partner codes.
+class PgDialogLookupTest : public GridColumnsTest {
+protected:
+    void SetUp() override {
+        GridColumnsTest::SetUp();
+        ProgramSwitches().PostgreSQLMode = true;
+        QString error;
+        server_ = TestDatabase({"admin_schema.sql", "company_schema.sql"}, db_, error);
+        ASSERT_TRUE(server_) << error.toStdString();
+        connection_ = std::make_unique<TQuorSQLConnection>();
+        connection_->SetAdmin(QStringLiteral("S1"));
+        connection_->Params().Host = server_->SocketFolder();
+        connection_->Params().Port = 5432;
+        connection_->Params().Database = server_->DatabaseName();
+        connection_->Params().UserName = QStringLiteral("postgres");
+        connection_->SetConnected(true);
+    }
+    void TearDown() override {
+        codesGrid_.reset();
+        GridColumnsTest::TearDown();
+    }
+    TPostgresServer *server_ = nullptr;
+    std::unique_ptr<TPgConnection> db_;
+    std::unique_ptr<TQuorSQLConnection> connection_;
+    std::unique_ptr<TQuorDBGrid> codesGrid_;
+};
+
+TEST_F(PgDialogLookupTest, PgCodeAddedOnTheServerShowsItsTextWithOneQueryPerPainting) {
+    TQuorDBSQLTable partners;
+    partners.SetConnection(connection_.get());
+    partners.SetSQL(QStringLiteral("SELECT codpart, den_part FROM <owner>.parteneri"));
+    int queries = 0;
+    partners.OnCustomizeSqlText = [&](TQuorDBSQLTable *) { ++queries; };
+    TQuorDBDataSource partnerSource;
+    partnerSource.SetDataSet(&partners);
+    TFDMemTable codes;
+    codes.FieldDefs().Add(QStringLiteral("COD_TERT"), TFieldType::ftInteger);
+    codes.CreateDataSet();
+    for (int value : {1, 4, 0, 4, 2})
+        codes.AppendRecord({value});
+    codes.First();
+    TQuorDBDataSource codesSource;
+    codesSource.SetDataSet(&codes);
+    codesGrid_ = std::make_unique<TQuorDBGrid>();
+    codesGrid_->resize(300, 160);
+    TQuorDBColumn *partner = codesGrid_->QuorColumns()->Add();
+    partner->SetFieldName(QStringLiteral("COD_TERT"));
+    partner->SetWidth(200);
+    codesGrid_->SetDataSource(&codesSource);
+    codesGrid_->InitForLoaded();
+    partner->SetQuorButtonStyle(TQuorDBColumnButtonStyle::cbsLookupOnly);
+    partner->LookupStyle = TQuorDBLookupColumnStyle::lcsDialog;
+    partner->SetLookupField(QStringLiteral("CODPART"));
+    partner->SetLookupDisplay(QStringLiteral("DEN_PART"));
+    partner->SetLookupSource(&partnerSource);
+    codesGrid_->show();
+    TField *field = codes.FieldByName(QStringLiteral("COD_TERT"));
+    codes.Next();  // code 4
+    // Each painting reads the server again at most once, and only while a code is missing.
+    const auto paintedQueries = [&] {
+        const int before = queries;
+        codesGrid_->grab();
+        return queries - before;
+    };
+    EXPECT_EQ(paintedQueries(), 1) << "two rows of the missing code 4";
+    EXPECT_EQ(partner->CellLookupText(field), QStringLiteral("Cod inexistent: 4"));
+
+    ASSERT_TRUE(db_->Exec(QStringLiteral("INSERT INTO s1.parteneri (codpart, den_part) VALUES (4, 'Delta Impex')")))
+        << db_->LastError().toStdString();
+    EXPECT_EQ(paintedQueries(), 1);
+    EXPECT_EQ(partner->CellLookupText(field), QStringLiteral("Delta Impex"));
+    EXPECT_EQ(paintedQueries(), 0) << "every code found: no query";
+    codes.First();
+    EXPECT_EQ(partner->CellLookupText(field), QStringLiteral("Alfa SRL"));
 }
 
 class AutoCompleteTest : public GridColumnsTest {

@@ -838,13 +838,13 @@ TEST_F(PgSearchFormTest, PgTranslatedFormReadsTheTextsOfItsViewsModule) {
     });
 }
 
-TEST_F(PgSearchFormTest, PgDeveloperTestOpensTheModulesViewsAndListsThoseStillOpening) {
+TEST_F(PgSearchFormTest, PgDeveloperTestOpensTheModulesViewsAndListsThoseThatFailToOpen) {
     QuorQASettings().Folder = scratch_.path();
     CurrentUserName() = QStringLiteral("tester");
     TQuorDBDataViewInfo *info = MakeInfo(false);
-    // Three more views of the module: one reads a table that is not there, one never finishes
-    // opening (the closer below leaves the data layer's flag set for it).
-    for (const char *name : {"Bune", "Stricate", "Agatate"}) {
+    // Three more views of the module: the middle one reads a table that is not there, so its
+    // open never finishes; the good one after it must not inherit its failure.
+    for (const char *name : {"Bune", "Stricate", "Urmatoare"}) {
         TQuorDBDataViewInfo *other = MakeInfo(false);
         other->setObjectName(QString::fromLatin1(name));
         if (QString::fromLatin1(name) == QStringLiteral("Stricate"))
@@ -867,7 +867,6 @@ TEST_F(PgSearchFormTest, PgDeveloperTestOpensTheModulesViewsAndListsThoseStillOp
                 if (auto *other = qobject_cast<TQuorSForm *>(w);
                     other && other != &form && other->isVisible() && other->ModalResult() == mrNone) {
                     tested << other->GetCaption();
-                    ViewOpenPending() = other->GetCaption().contains(QLatin1String("Agatate"));
                     EXPECT_FALSE(SearchFormSwitches().DeveloperMode);
                     EXPECT_TRUE(TestingViews);
                     other->SetModalResult(mrCancel);
@@ -881,17 +880,16 @@ TEST_F(PgSearchFormTest, PgDeveloperTestOpensTheModulesViewsAndListsThoseStillOp
         });
         QTest::mouseClick(form.BTestViews, Qt::LeftButton);
         closer.stop();
-        ViewOpenPending() = false;
     });
     EXPECT_TRUE(SearchFormSwitches().DeveloperMode) << "put back";
     EXPECT_FALSE(TestingViews);
-    EXPECT_EQ(offered, (QStringList{"....Toate   ", "....Toate din lista cu erori...", "Agatate", "Bune", "Stricate"}));
-    EXPECT_EQ(tested, (QStringList{"TQuorDBModule.Bune = Documente", "TQuorDBModule.Agatate = Documente"}))
+    EXPECT_EQ(offered, (QStringList{"....Toate   ", "....Toate din lista cu erori...", "Bune", "Stricate", "Urmatoare"}));
+    EXPECT_EQ(tested, (QStringList{"TQuorDBModule.Bune = Documente", "TQuorDBModule.Urmatoare = Documente"}))
         << S(tested.join(u','));
     QFile errors(scratch_.path() + QStringLiteral("/tester_TQuorDBModule.txt"));
     ASSERT_TRUE(errors.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(errors.readAll()).trimmed(), QStringLiteral("Agatate"))
-        << "only a view still opening: a failed one is swallowed";
+    EXPECT_EQ(QString::fromUtf8(errors.readAll()).trimmed(), QStringLiteral("Stricate"))
+        << "the view whose open failed, and no other";
     QuorQASettings().Folder.clear();
 }
 

@@ -122,8 +122,10 @@ TEST_F(SearchGridTest, CtrlArrowsCompleteAndShortenByWords) {
     // Right with no search text stays in its column; Ctrl+Right starts with the row's first letter.
     Key(Qt::Key_Right);
     EXPECT_EQ(grid->SelectedIndex(), 0);
-    Type(QStringLiteral("MASA "));
+    Type(QStringLiteral("MASA"));
     EXPECT_EQ(Current(), QStringLiteral("MASA DE LEMN"));
+    Key(Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(grid->SearchText(), QStringLiteral("MASA ")) << "at a word's end: only the blank";
     Key(Qt::Key_Right, Qt::ControlModifier);
     EXPECT_EQ(grid->SearchText(), QStringLiteral("MASA DE ")) << "the next word and its blank";
     Key(Qt::Key_Right, Qt::ControlModifier);

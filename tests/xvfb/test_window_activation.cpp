@@ -82,7 +82,8 @@ public:
 };
 
 TEST(WindowActivation, RemovedChildHandsTheFocusToTheWindowBelowTheTopmostChild) {
-    TWindowActivationOrder::Instance();  // follows activations from here on
+    // Nothing asks for the window order before the first removal of the run: the framework's
+    // start-up follows activations from the start.
     MainWindow main;
     main.window.setGeometry(0, 0, 1000, 700);
     main.window.show();

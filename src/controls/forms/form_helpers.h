@@ -101,7 +101,8 @@ public:
 // The top-level windows in the order they were last activated, the latest first.
 class TWindowActivationOrder {
 public:
-    // Starts following activations (once per run; the first call installs it).
+    // Starts following activations (once per run; the framework's start-up makes the first
+    // call, once the application exists).
     static TWindowActivationOrder &Instance();
     // Visible windows only, the latest first.
     QList<QWidget *> Windows() const;
