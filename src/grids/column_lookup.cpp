@@ -150,6 +150,9 @@ bool TQuorDBColumn::RefreshDialogLookup(TDataSet *dataSet) {
     auto *query = qobject_cast<TQuorDBSQLTable *>(dataSet);
     if (!query || query->State() != TDataSetState::dsBrowse)
         return false;
+    // Not under the open pick list: reopening its source would move its choice to the top.
+    if (pickList_ && pickList_->DlgForm())
+        return false;
     const TQuorDBCustomGrid *grid = QuorGrid();
     const quint64 pass = grid ? grid->PaintPass() : 0;
     if (dialogRefreshed_ && dialogRefreshPass_ == pass)
