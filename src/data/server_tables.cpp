@@ -187,7 +187,8 @@ std::vector<TFieldDefData> TQuorDBTable::RowFields() const {
 bool TQuorDBTable::GetChanged() {
     if (Editing())
         UpdateRecord();
-    return UpdatesPending() || Modified();
+    // Changes written to the temporary table are not saved until the record is.
+    return UpdatesPending() || Modified() || !applied_.empty();
 }
 
 bool TQuorDBTable::GetObjectChanged() { return Modified(); }
@@ -618,6 +619,8 @@ void TQuorDBTable::TakeRecordAgain() {
                 BindInsertParams();
                 RunPrepared(TQuorDBTableSPTypes::tspINSERT);
             } else {
+                if (RemotePostRecord && OnRemoteRefreshRecord)
+                    OnRemoteRefreshRecord(this, MasterRecord());
                 BindGotoParams();
                 RunPrepared(TQuorDBTableSPTypes::tspGOTO);
             }
