@@ -870,6 +870,9 @@ void TQuorDBTable::NetPost() {
             Edit();
         throw;
     }
+    // Saved: what was written to the temporary tables is the server's now.
+    for (TQuorDBTable *table : RecordTables())
+        table->ForgetApplied();
     try {
         if (view_)
             view_->RefreshCrtRecord(lastId_, false);

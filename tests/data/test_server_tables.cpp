@@ -246,6 +246,7 @@ TEST_F(PgServerTableTest, PgFailureAroundTheSaveNeverSavesADocumentTwice) {
     EXPECT_THROW(doc.master.NetPost(), EDatabaseError);
     EXPECT_EQ(saved("F-LISTA"), "1");
     EXPECT_EQ(doc.master.NetState(), TQuorDBNetState::dsNetBrowse);
+    EXPECT_FALSE(doc.master.GlobalChanged()) << "nothing unsaved is left to ask about";
     try {
         doc.master.NetPost();
         FAIL() << "a saved document was posted again";
@@ -563,6 +564,7 @@ TEST_F(PgServerTableTest, PgASessionLostInTheMiddleOfASaveLosesNoneOfIt) {
     }
     EXPECT_EQ(doc.master.NetState(), TQuorDBNetState::dsNetEdit);
     EXPECT_EQ(doc.master.State(), TDataSetState::dsEdit);
+    EXPECT_TRUE(doc.lines.Changed()) << "lines written only into the lost session are not saved";
     EXPECT_EQ(DocOnServer(), "prima/Surub:10,Piulita:20");
 
     doc.master.NetPost();  // told once: this save takes the document again
