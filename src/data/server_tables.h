@@ -9,6 +9,10 @@
 // carries every Net operation over to its TQuorDBDetailTable lines, which number their new
 // rows with temporary negative keys and write their cache before the master saves.
 //
+// The record lives in one server session (its temporary tables, its lock). When that session
+// is gone (a restart, a timeout, the network) nothing of the record is written on another
+// one until the record is locked and loaded there again; its pending changes are kept.
+//
 // Every value reaches the server bound; table and field names are checked identifiers.
 
 #include "data/auto_numbering.h"

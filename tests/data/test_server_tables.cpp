@@ -1,7 +1,7 @@
 // The server-backed document tables against the run's throw-away server: load, lock, edit,
 // post and cancel with two real sessions, a new document saved lines first, fast apply of
-// many rows, renumbered lines and clones that survive a reload, and the configuration
-// store. The Oracle texts (no Oracle client here) are checked through the recording
+// many rows, a session the server ends under an open document, renumbered lines and clones
+// that survive a reload, and the configuration store. The Oracle texts (no Oracle client here) are checked through the recording
 // executor. Suites that need the server start with "Pg".
 #include "data/config_store.h"
 #include "data/connections.h"
