@@ -712,9 +712,10 @@ void TQuorDBTable::WriteAppliedAgain() {
 }
 
 void TQuorDBTable::RememberApplied() {
-    const TQuorDBTable &owner = RecordOwner();
-    if (owner.loadedIn_ == 0 && owner.lockedIn_ == 0)
-        return;  // nothing that a lost session could take
+    // Only a document is taken again after its session was lost, and only what it holds.
+    TQuorDBTable &owner = RecordOwner();
+    if (!qobject_cast<TQuorDBMasterTable *>(&owner) || (owner.loadedIn_ == 0 && owner.lockedIn_ == 0))
+        return;
     std::vector<TAppliedChange> batch;
     for (const TChangeEntry &change : CachedChanges()) {
         TAppliedChange kept;
