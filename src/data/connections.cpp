@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <atomic>
 
 const char *const OracleNotAvailableText = "Oracle client not available on this system";
 
@@ -41,6 +42,14 @@ QString QuoteQualifiedName(const QString &name, bool postgreSQL) {
 
 QString TConnectionParams::Text() const {
     return QStringLiteral("host=%1 port=%2 database=%3 user=%4").arg(Host).arg(Port).arg(Database, UserName);
+}
+
+// ---- sessions ----------------------------------------------------------------------------------
+
+void TSqlExecutor::NewSession() {
+    // One count for the whole run: a table moved to another connection never meets its old number.
+    static std::atomic<std::uint64_t> sessions{0};
+    generation_ = ++sessions;
 }
 
 // ---- the Oracle client that is not there ------------------------------------------------------

@@ -228,13 +228,16 @@ QString FastApplyTableName(const TQuorDBTable &table) {
 }
 
 bool FastApplyCachedUpdates(TQuorDBTable *Table) {
+    return !Table || FastApplyChanges(Table, Table->CachedChanges());
+}
+
+bool FastApplyChanges(TQuorDBTable *Table, const std::vector<TChangeEntry> &changes) {
     if (!Table)
         return true;
     Table->DisableControls();
     const TScopeExit enable([Table] { Table->EnableControls(); });
     try {
         std::vector<const TRow *> deleted, inserted, modified;
-        const std::vector<TChangeEntry> changes = Table->CachedChanges();
         for (const TChangeEntry &change : changes) {
             switch (change.status) {
             case TUpdateStatus::usDeleted:

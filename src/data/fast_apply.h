@@ -11,6 +11,7 @@
 #include "platform/data/record_source.h"
 
 #include <QString>
+#include <vector>
 
 class TQuorDBTable;
 
@@ -23,6 +24,8 @@ QString FastApplyTableName(const TQuorDBTable &table);
 // Applies deleted, then inserted, then modified rows. A failing batch is traced and the
 // phase counts as failed; later phases do not run. Returns true when it failed.
 bool FastApplyCachedUpdates(TQuorDBTable *Table);
+// The same for the given changes (rows the table's columns describe) instead of its cache.
+bool FastApplyChanges(TQuorDBTable *Table, const std::vector<TChangeEntry> &changes);
 // One logged change through the same statements (the apply without key fields); false
 // when the server refused it, with the server's message in `error`.
 bool ApplyOneCachedChange(TQuorDBTable *Table, const TChangeEntry &change, QString *error = nullptr);

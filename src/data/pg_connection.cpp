@@ -262,6 +262,7 @@ void TPgExecutor::Connect(const TConnectionParams &params) {
         this);
     depth_ = 0;
     lost_ = setupPending_ = ended_ = false;
+    NewSession();
 }
 
 void TPgExecutor::Disconnect() {
@@ -270,6 +271,7 @@ void TPgExecutor::Disconnect() {
     conn_ = nullptr;
     depth_ = 0;
     lost_ = setupPending_ = ended_ = false;
+    NoSession();
 }
 
 bool TPgExecutor::Connected() const { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
@@ -329,6 +331,8 @@ bool TPgExecutor::SessionEnded() {
     return ended_ || PQstatus(conn_) != CONNECTION_OK;
 }
 
+bool TPgExecutor::SessionGone() { return !conn_ || lost_ || SessionEnded(); }
+
 TPgExecutor::TResult TPgExecutor::Send(const std::function<TResult(bool &)> &once, bool retry) {
     if (!conn_)
         throw ESqlError(QStringLiteral("DBConnection not initialized!"), QStringLiteral("08003"));
@@ -345,6 +349,7 @@ TPgExecutor::TResult TPgExecutor::Send(const std::function<TResult(bool &)> &onc
         ended_ = false;
         if (PQstatus(conn_) != CONNECTION_OK)
             throw ESqlError(MessageOf(conn_, nullptr), QStringLiteral("08006"));
+        NewSession();
         setupPending_ = true;
     }
     if (setupPending_)

@@ -3,7 +3,8 @@
 // which become the server's "$1", "$2"... and are bound; the translation leaves casts
 // ("::"), quoted strings and names, comments and dollar-quoted bodies alone. A session found
 // ended before a statement outside a transaction is sent is reconnected, set up again and
-// the statement sent there. A statement sent when the session dropped may have run, so it
+// the statement sent there; the new session has a new SessionGeneration, so whoever relied
+// on what the old one held (temporary tables, locks) can tell. A statement sent when the session dropped may have run, so it
 // is never sent again: the caller hears of it. Inside a transaction, the transaction went
 // with the session: it is lost, nothing of it (statement, savepoint, COMMIT) is sent again,
 // its commit fails and its rollback unwinds.
@@ -41,6 +42,7 @@ public:
 
     // The server's process id of the session (for tests that drop it).
     int BackendPid() const;
+    bool SessionGone() override;
 
 private:
     struct TProcInfo;

@@ -14,6 +14,8 @@
 #include "platform/widgets/program_switches.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QCursor>
 #include <QGuiApplication>
 #include <algorithm>
@@ -67,6 +69,12 @@ long long ValueToInteger(const TValue &value) {
     if (dot >= 0)
         text.truncate(dot);
     return text.toLongLong();
+}
+
+// The connection went: a drop, a restart, a timeout, a session ended by the server.
+bool IsConnectionError(const std::exception &error) {
+    const auto *sql = dynamic_cast<const ESqlError *>(&error);
+    return sql && sql->SqlState().startsWith(QStringLiteral("08"));
 }
 
 int FirstFieldAsInteger(const TDataSet &table) {
@@ -179,7 +187,8 @@ std::vector<TFieldDefData> TQuorDBTable::RowFields() const {
 bool TQuorDBTable::GetChanged() {
     if (Editing())
         UpdateRecord();
-    return UpdatesPending() || Modified();
+    // Changes written to the temporary table are not saved until the record is.
+    return UpdatesPending() || Modified() || !applied_.empty();
 }
 
 bool TQuorDBTable::GetObjectChanged() { return Modified(); }
@@ -275,6 +284,9 @@ void TQuorDBTable::Close() {
     clones_.ReleaseClone();
     for (auto &proc : procs_)
         proc->Unprepare();
+    loadedIn_ = 0;
+    sessionLost_ = false;
+    ForgetApplied();
     SetNetState(TQuorDBNetState::dsNetInactive);
 }
 
@@ -301,6 +313,10 @@ void TQuorDBTable::RefreshData() {
         TDataSet::Close();
         TDataSet::Open();
     }
+    // The rows are now those of the session that answered, with nothing written since.
+    if (TQuorSQLConnection *connection = Connection())
+        loadedIn_ = connection->Executor().SessionGeneration();
+    ForgetApplied();
     if (recNo > 0 && recNo <= RecordCount())
         SetRecNo(recNo);
     if (hadClones) {
@@ -419,20 +435,26 @@ void TQuorDBTable::NewRecord() {
 
 void TQuorDBTable::PostRecord() {
     lastId_ = 0;
-    ServerStep([this] {
-        // Stays set when the save fails: the error handler words a lock conflict for it.
-        ProgramSwitches().NetPostInProgress = true;
-        BindPostParams();
-        TQuorDBStoredProc *proc = StoredProc(TQuorDBTableSPTypes::tspPOST);
-        if (RemotePostRecord && OnRemotePostRecord) {
-            OnRemotePostRecord(this, proc, lastId_);
-        } else {
-            proc->ExecProc();
-            lastId_ = static_cast<qint64>(ValueToInteger(proc->ParamByIndex(1).Value));
-            NotifyModif(tableName_, lastId_);
-        }
-        ProgramSwitches().NetPostInProgress = false;
-    });
+    try {
+        ServerStep([this] {
+            // The save procedure reads the temporary tables of the session that loaded them.
+            CheckRecordSession();
+            // Stays set when the save fails: the error handler words a lock conflict for it.
+            ProgramSwitches().NetPostInProgress = true;
+            BindPostParams();
+            TQuorDBStoredProc *proc = StoredProc(TQuorDBTableSPTypes::tspPOST);
+            if (RemotePostRecord && OnRemotePostRecord) {
+                OnRemotePostRecord(this, proc, lastId_);
+            } else {
+                proc->ExecProc();
+                lastId_ = static_cast<qint64>(ValueToInteger(proc->ParamByIndex(1).Value));
+                NotifyModif(tableName_, lastId_);
+            }
+            ProgramSwitches().NetPostInProgress = false;
+        });
+    } catch (...) {
+        RethrowForRecord();
+    }
 }
 
 void TQuorDBTable::DeleteRecord() {
@@ -475,10 +497,13 @@ void TQuorDBTable::LockRecord(bool FakeLock) {
         {QStringLiteral("COD"), static_cast<long long>(MasterRecord())},
         {QStringLiteral("UTILIZATOR"), static_cast<long long>(CurrentUserCode())},
     };
+    std::uint64_t session = 0;
     try {
         ServerStep([&] {
             TraceSqlText(sql);
-            TableConnection().Executor().Execute(sql, params);
+            TSqlExecutor &executor = TableConnection().Executor();
+            executor.Execute(sql, params);
+            session = executor.SessionGeneration();
         });
     } catch (const ESqlError &e) {
         TraceSqlMessage(QStringLiteral("LOCKDOCEDITAT: "), e.Message());
@@ -488,6 +513,7 @@ void TQuorDBTable::LockRecord(bool FakeLock) {
         DatabaseError(QString::fromLatin1(RecordLockedByOtherText));
     }
     locked_ = true;
+    lockedIn_ = session;
 }
 
 void TQuorDBTable::UnlockRecord() {
@@ -498,17 +524,210 @@ void TQuorDBTable::UnlockRecord() {
         locked_ = false;
         return;
     }
+    // A server lock goes with the session that took it: once that session is gone there is
+    // nothing to release, and nothing is released on another session.
+    TSqlExecutor &executor = TableConnection().Executor();
+    const auto lockGone = [&] { return lockedIn_ != 0 && executor.SessionGeneration() != lockedIn_; };
+    if (lockedIn_ != 0 && (lockGone() || executor.SessionGone())) {
+        locked_ = false;
+        lockedIn_ = 0;
+        return;
+    }
     const QString sql = QStringLiteral("SELECT UNLOCKDOCEDITAT(:TABELA, :COD, :UTILIZATOR)");
     const TSqlParams params = {
         {QStringLiteral("TABELA"), LockEntityName()},
         {QStringLiteral("COD"), static_cast<long long>(MasterRecord())},
         {QStringLiteral("UTILIZATOR"), static_cast<long long>(CurrentUserCode())},
     };
-    ServerStep([&] {
-        TraceSqlText(sql);
-        TableConnection().Executor().Execute(sql, params);
-    });
+    try {
+        ServerStep([&] {
+            if (lockGone())  // the session came back at BEGIN
+                return;
+            TraceSqlText(sql);
+            executor.Execute(sql, params);
+        });
+    } catch (const std::exception &error) {
+        if (lockedIn_ == 0 || !IsConnectionError(error))
+            throw;
+        TraceSqlMessage(QStringLiteral("UNLOCKDOCEDITAT: "), QString::fromUtf8(error.what()));
+    }
     locked_ = false;
+    lockedIn_ = 0;
+}
+
+// ---------------------------------------------------------------- the record's session
+
+bool TQuorDBTable::RecordSessionLost() {
+    TQuorDBTable &owner = RecordOwner();
+    if (&owner != this)
+        return owner.RecordSessionLost();
+    if ((loadedIn_ == 0 && lockedIn_ == 0) || !Connection())
+        return false;
+    TSqlExecutor &executor = TableConnection().Executor();
+    const std::uint64_t now = executor.SessionGeneration();
+    return (loadedIn_ != 0 && loadedIn_ != now) || (lockedIn_ != 0 && lockedIn_ != now) || executor.SessionGone();
+}
+
+void TQuorDBTable::CheckRecordSession() {
+    if (RecordSessionLost())
+        RaiseSessionLost();
+}
+
+void TQuorDBTable::RaiseSessionLost() {
+    RecordOwner().sessionLost_ = true;
+    throw ESqlError(QString::fromLatin1(RecordSessionLostText), QStringLiteral("08006"));
+}
+
+void TQuorDBTable::RethrowForRecord() {
+    try {
+        throw;
+    } catch (const std::exception &error) {
+        const TQuorDBTable &owner = RecordOwner();
+        if ((owner.loadedIn_ != 0 || owner.lockedIn_ != 0) && IsConnectionError(error))
+            RaiseSessionLost();
+        throw;
+    }
+}
+
+void TQuorDBTable::TakeRecordIfLost() {
+    if (!RecordSessionLost())
+        return;
+    if (!sessionLost_)
+        RaiseSessionLost();
+    TakeRecordAgain();
+}
+
+void TQuorDBTable::TakeRecordAgain() {
+    TSqlExecutor &executor = TableConnection().Executor();
+    const bool inserting = netState_ == TQuorDBNetState::dsNetInsert;
+    // The lock first: what is loaded next is then what no one else changes before the save.
+    // A new record has no lock on the server.
+    if (!inserting && !(locked_ && lockedIn_ != 0 && lockedIn_ == executor.SessionGeneration() &&
+                        !executor.SessionGone())) {
+        locked_ = false;
+        lockedIn_ = 0;
+        LockRecord(false);
+    }
+    std::uint64_t session = 0;
+    try {
+        ServerStep([&] {
+            session = executor.SessionGeneration();
+            if (lockedIn_ != 0 && lockedIn_ != session)
+                RaiseSessionLost();
+            ClearTable();
+            if (inserting) {
+                BindInsertParams();
+                RunPrepared(TQuorDBTableSPTypes::tspINSERT);
+            } else {
+                if (RemotePostRecord && OnRemoteRefreshRecord)
+                    OnRemoteRefreshRecord(this, MasterRecord());
+                BindGotoParams();
+                RunPrepared(TQuorDBTableSPTypes::tspGOTO);
+            }
+            const std::vector<TQuorDBTable *> tables = RecordTables();
+            for (TQuorDBTable *table : tables)
+                table->CheckReloadedRows(inserting);
+            for (TQuorDBTable *table : tables)
+                table->WriteAppliedAgain();
+        });
+    } catch (...) {
+        RethrowForRecord();
+    }
+    for (TQuorDBTable *table : RecordTables())
+        table->loadedIn_ = session;
+    sessionLost_ = false;
+}
+
+namespace {
+QString RowKey(const TRow &row) { return row.empty() ? QString() : ValueToString(row.front()); }
+}  // namespace
+
+void TQuorDBTable::CheckReloadedRows(bool keysOnly) {
+    if (!Active() || FieldCount() == 0)
+        return;
+    // Every row the pending changes write again, as it was read: the first change of a row
+    // tells (none for a row this table added); a row being edited, not yet in the cache, is
+    // as stored.
+    QHash<QString, const TRow *> loaded;
+    QSet<QString> seen;
+    const auto note = [&](const TRow *original, const TRow *current) {
+        const TRow *row = original ? original : current;
+        if (!row || row->empty())
+            return;
+        const QString key = RowKey(*row);
+        if (seen.contains(key))
+            return;
+        seen.insert(key);
+        if (original)
+            loaded.insert(key, original);
+    };
+    for (const auto &batch : applied_)
+        for (const TAppliedChange &change : batch)
+            note(change.status == TUpdateStatus::usInserted ? nullptr : &change.original, &change.current);
+    const std::vector<TChangeEntry> pending = CachedChanges();
+    for (const TChangeEntry &change : pending)
+        note(change.status == TUpdateStatus::usInserted ? nullptr : change.original, change.current);
+    if (State() == TDataSetState::dsEdit) {
+        const TRecordId id = CurrentId();
+        if (id != kNoRecord && Source()->Exists(id) && Source()->Status(id) == TUpdateStatus::usUnmodified)
+            note(&Source()->Row(id), nullptr);
+    }
+    if (loaded.isEmpty())
+        return;
+    const QString sql = ExpandedSQL();
+    TraceSqlText(sql);
+    const TTableData now = TableConnection().Executor().Query(sql);
+    QHash<QString, const TRow *> reloaded;
+    for (const TRow &row : now.rows)
+        reloaded.insert(RowKey(row), &row);
+    for (auto it = loaded.cbegin(); it != loaded.cend(); ++it) {
+        const TRow *there = reloaded.value(it.key());
+        bool same = there != nullptr;
+        if (same && !keysOnly) {
+            const TRow &was = *it.value();
+            for (std::size_t k = 0; same && k < std::min(was.size(), there->size()); ++k)
+                same = was[k] == (*there)[k];
+        }
+        if (!same) {
+            TraceSqlMessage(QStringLiteral("Inregistrare schimbata pe server: "), tableName_ + u' ' + it.key());
+            DatabaseError(QString::fromLatin1(RecordChangedMeanwhileText));
+        }
+    }
+}
+
+void TQuorDBTable::WriteAppliedAgain() {
+    for (const auto &batch : applied_) {
+        std::vector<TChangeEntry> changes;
+        changes.reserve(batch.size());
+        for (const TAppliedChange &change : batch) {
+            TChangeEntry entry;
+            entry.status = change.status;
+            entry.original = change.status == TUpdateStatus::usInserted ? nullptr : &change.original;
+            entry.current = change.status == TUpdateStatus::usDeleted ? nullptr : &change.current;
+            changes.push_back(entry);
+        }
+        if (FastApplyChanges(this, changes))
+            DatabaseError(QStringLiteral("NetUpdateRecord error"));
+    }
+}
+
+void TQuorDBTable::RememberApplied() {
+    // Only a document is taken again after its session was lost, and only what it holds.
+    TQuorDBTable &owner = RecordOwner();
+    if (!qobject_cast<TQuorDBMasterTable *>(&owner) || (owner.loadedIn_ == 0 && owner.lockedIn_ == 0))
+        return;
+    std::vector<TAppliedChange> batch;
+    for (const TChangeEntry &change : CachedChanges()) {
+        TAppliedChange kept;
+        kept.status = change.status;
+        if (change.original)
+            kept.original = *change.original;
+        if (change.current)
+            kept.current = *change.current;
+        batch.push_back(std::move(kept));
+    }
+    if (!batch.empty())
+        applied_.push_back(std::move(batch));
 }
 
 // ---------------------------------------------------------------- the cache
@@ -519,9 +738,17 @@ void TQuorDBTable::NetUpdateRecord() {
     const bool pg = PgMode();
     const bool fast = !KeyFields.isEmpty() && QuorDBTableSwitches().FastApplyUpdates;
     TSqlExecutor &executor = TableConnection().Executor();
-    if (pg)
-        executor.StartTransaction();
+    // The changes go into the temporary table of the session that loaded the record, or nowhere.
+    CheckRecordSession();
+    if (pg) {
+        try {
+            executor.StartTransaction();
+        } catch (...) {
+            RethrowForRecord();
+        }
+    }
     try {
+        CheckRecordSession();  // a session that came back at BEGIN holds nothing of the record
         const int errors = fast ? (FastApplyCachedUpdates(this) ? 1 : 0) : ApplyUpdates(-1);
         if (errors > 0)
             throw EDatabaseError(QStringLiteral("NetUpdateRecord error"));
@@ -536,10 +763,12 @@ void TQuorDBTable::NetUpdateRecord() {
             } catch (const std::exception &) {
             }
         }
-        throw;
+        RethrowForRecord();
     }
-    if (pg || QuorDBTableSwitches().OldCommitUpdate)
+    if (pg || QuorDBTableSwitches().OldCommitUpdate) {
+        RememberApplied();
         CommitUpdates();
+    }
     if (Active())
         clones_.ResyncClones();
 }
@@ -568,6 +797,7 @@ void TQuorDBTable::Post() {
 void TQuorDBTable::PostPendingChanges() {
     if (!Editable(netState_))
         return;
+    TakeRecordIfLost();
     NetUpdateRecord();
     NetPost();
 }
@@ -576,11 +806,28 @@ void TQuorDBTable::PostPendingChanges() {
 
 void TQuorDBTable::NetEdit() {
     Fire(BeforeNetEdit);
-    if (Editable(netState_))
+    if (Editable(netState_)) {
+        // Editing already; a record whose session is gone is taken again, typed values kept.
+        if (RecordSessionLost())
+            TakeRecordAgain();
         return;
+    }
     // A pending record that cannot be saved stops the edit, and the user is told why.
     PostPendingChanges();
+    // Loaded on a session that is gone: locked on this one, then loaded into it again.
+    const bool reload = RecordSessionLost();
     LockRecord(false);
+    if (reload) {
+        try {
+            NetRefresh();
+        } catch (...) {
+            try {
+                UnlockRecord();
+            } catch (const std::exception &) {
+            }
+            throw;
+        }
+    }
     Edit();
     SetNetState(TQuorDBNetState::dsNetEdit);
     Fire(AfterNetEdit);
@@ -604,24 +851,29 @@ void TQuorDBTable::NetPost() {
     Fire(BeforeNetPost);
     if (!Editable(netState_))
         DatabaseError(QStringLiteral("Database not in edit/insert mode"));
+    // Nothing of a record whose session is gone is written before it is locked and loaded again.
+    TakeRecordIfLost();
     DoPostDetails();
     if (Editing()) {
         insidePost_ = true;
         const TScopeExit reset([this] { insidePost_ = false; });
         Post();
     }
-    NetUpdateRecord();
     try {
+        NetUpdateRecord();
         // The lock goes before the save: once the record is saved nothing may fail and leave
         // the table inserting, or the next post would save it a second time.
         UnlockRecord();
         PostRecord();
     } catch (...) {
-        // Nothing was saved: the user corrects and posts again.
+        // Nothing was saved: the user corrects and posts again (the typed row stays pending).
         if (!Editing())
             Edit();
         throw;
     }
+    // Saved: what was written to the temporary tables is the server's now.
+    for (TQuorDBTable *table : RecordTables())
+        table->ForgetApplied();
     try {
         if (view_)
             view_->RefreshCrtRecord(lastId_, false);
@@ -643,6 +895,9 @@ void TQuorDBTable::NetCancel() {
     Cancel();
     NotifyModif(tableName_, FirstFieldAsInteger(*this));
     CancelUpdates();
+    for (TQuorDBTable *table : RecordTables())
+        table->ForgetApplied();
+    sessionLost_ = false;
     UnlockRecord();
     const TQuorDBNetState old = netState_;
     SetNetState(TQuorDBNetState::dsNetBrowse);
@@ -928,8 +1183,18 @@ void TQuorDBMasterTable::NetRefresh() {
 }
 
 void TQuorDBMasterTable::NetEdit() {
+    // Only a document that starts editing starts its lines' temporary keys again: new lines
+    // already pending keep theirs, and the next one goes on below them.
+    const bool starting = !Editable(NetState());
     TQuorDBTable::NetEdit();
-    EditDetails();
+    if (starting)
+        EditDetails();
+}
+
+std::vector<TQuorDBTable *> TQuorDBMasterTable::RecordTables() {
+    std::vector<TQuorDBTable *> tables{this};
+    ForEachDetail([&](TQuorDBDetailTable &d) { tables.push_back(&d); });
+    return tables;
 }
 
 void TQuorDBMasterTable::NetUpdateRecord() {
@@ -1005,6 +1270,12 @@ void TQuorDBDetailTable::SetMasterTable(TQuorDBMasterTable *value) {
 
 qint64 TQuorDBDetailTable::GetMasterRecord() const {
     return master_ && master_->Active() ? FirstFieldAsInteger(*master_) : -1;
+}
+
+TQuorDBTable &TQuorDBDetailTable::RecordOwner() {
+    if (master_)
+        return *master_;
+    return *this;
 }
 
 void TQuorDBDetailTable::MasterChanged(int cod) {

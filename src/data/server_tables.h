@@ -9,6 +9,10 @@
 // carries every Net operation over to its TQuorDBDetailTable lines, which number their new
 // rows with temporary negative keys and write their cache before the master saves.
 //
+// The record lives in one server session (its temporary tables, its lock). When that session
+// is gone (a restart, a timeout, the network) nothing of the record is written on another
+// one until the record is locked and loaded there again; its pending changes are kept.
+//
 // Every value reaches the server bound; table and field names are checked identifiers.
 
 #include "data/auto_numbering.h"
@@ -68,6 +72,16 @@ public:
 
 // Raised by a lock the server refuses: "Inregistrarea este editata de un alt utilizator".
 inline constexpr const char *RecordLockedByOtherText = "Inregistrarea este editata de un alt utilizator";
+// Raised (as a connection error, SQLSTATE 08006) by the first step of a record whose server
+// session is gone: its temporary tables and its lock went with that session.
+inline constexpr const char *RecordSessionLostText =
+    "Legatura cu serverul s-a intrerupt: documentul nu a fost salvat si nu mai este blocat pentru modificare. "
+    "Modificarile sunt pastrate; salvati din nou, iar documentul va fi recitit si blocat din nou.";
+// Raised when a record taken again after its session was lost is no longer what was loaded:
+// the pending changes would be written over another user's.
+inline constexpr const char *RecordChangedMeanwhileText =
+    "Documentul a fost modificat de alt utilizator cat timp legatura cu serverul a fost intrerupta. "
+    "Modificarile nu pot fi scrise peste ale lui: renuntati la ele si deschideti din nou documentul.";
 
 class TQuorDBTable : public TQuorDBSQLTable {
     Q_OBJECT
@@ -171,6 +185,13 @@ public:
     void RestoreStateClone() { clones_.RestoreStateClone(); }
     TQuorTableClones &Clones() { return clones_; }
 
+    // The server session that loaded the record into its temporary tables or locked it is
+    // gone (a detail asks for its master's record). Its next step that relies on that
+    // session fails with the connection error (RecordSessionLostText) and keeps the pending
+    // changes; NetEdit, or the next NetPost once the loss was told, locks the record again
+    // on the current session and loads it there again before anything is written.
+    bool RecordSessionLost();
+
     // The number of logged changes in the cache.
     int ChangeCount() const;
     // The logged changes (for the fast apply), and the columns of their rows.
@@ -211,6 +232,34 @@ protected:
 
     // Runs `step` in a transaction of its own in PostgreSQL mode (savepoint when nested).
     template <class Step> void ServerStep(Step step);
+
+    // ---- the record's session ----
+    // The table whose record this is (a detail's master) and every table the record loads
+    // (a master with its details).
+    virtual TQuorDBTable &RecordOwner() { return *this; }
+    virtual std::vector<TQuorDBTable *> RecordTables() { return {this}; }
+    // Raises the connection error when the record's session is gone (after BEGIN, a session
+    // that came back at it counts as gone).
+    void CheckRecordSession();
+    [[noreturn]] void RaiseSessionLost();
+    // Inside a catch: a connection error met by a step of a record that holds a session
+    // becomes RecordSessionLostText; anything else goes on as it is.
+    [[noreturn]] void RethrowForRecord();
+    // The first step of a lost record tells the user; after that the record is taken again.
+    void TakeRecordIfLost();
+    // Locks the record on the current session, loads it there again, checks that what was
+    // loaded before is what the server holds now, and writes again what the lost session had
+    // been given; the data set and its pending changes stay as they are.
+    void TakeRecordAgain();
+    // For TakeRecordAgain, on this table: RecordChangedMeanwhileText when a row the pending
+    // changes rewrite is not on the server as it was loaded (`keysOnly`: only that it is there).
+    void CheckReloadedRows(bool keysOnly);
+    void WriteAppliedAgain();
+    // Keeps what NetUpdateRecord wrote before its cache forgets it.
+    void RememberApplied();
+    // The changes written to the temporary table since the record was loaded are the data
+    // set's again to forget (the temporary table was read again, or the changes dropped).
+    void ForgetApplied() { applied_.clear(); }
     TQuorSQLConnection &TableConnection() const;
     // The temporary table's entity name for the lock calls: "TMP_" removed, "NPARTTR_2" ->
     // "NPARTTR".
@@ -223,6 +272,19 @@ protected:
     bool openForAppend_ = false;
     bool procsLoaded_ = false;
     bool locked_ = false;
+    // The sessions (SessionGeneration, 0: none) whose temporary table holds the rows this
+    // table read, and that holds its server lock.
+    std::uint64_t loadedIn_ = 0;
+    std::uint64_t lockedIn_ = 0;
+    // The loss of the record's session was told; the next NetPost takes the record again.
+    bool sessionLost_ = false;
+    // The changes written to the temporary table (and gone from the cache) since the rows
+    // were read, batch by batch: a session lost before the save took them with it.
+    struct TAppliedChange {
+        TUpdateStatus status = TUpdateStatus::usUnmodified;
+        TRow original, current;
+    };
+    std::vector<std::vector<TAppliedChange>> applied_;
     qint64 lastId_ = 0;
     QString package_;
     TQuorTableClones clones_;
@@ -312,6 +374,7 @@ protected:
     void BeforeLoad() override;
     void AfterLoad() override;
     void DoBeforeNetClose() override { CloseDetails(); }
+    std::vector<TQuorDBTable *> RecordTables() override;
 
 private:
     template <class Op> void ForEachDetail(Op op) const;
@@ -362,6 +425,7 @@ protected:
     void InitNewRecord() override;
     void AfterLoad() override;
     void DoBeforeNetClose() override { nextKey_ = 0; }
+    TQuorDBTable &RecordOwner() override;
 
 private:
     void NumberNewRow(TDataSet &row);

@@ -12,6 +12,7 @@
 #include "platform/data/table_data.h"
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -94,6 +95,23 @@ public:
     // Runs after the client had to reconnect a dropped session, so that the session is set
     // up again before the statement is retried.
     std::function<void()> OnReconnected;
+
+    // Names the server session the client talks to: every new session (a connect, a
+    // reconnect after a drop) gets a number no other session of the run had; 0 while none.
+    // What a session holds (its temporary tables, its locks) goes with it, so work that
+    // relies on it compares the number it began with.
+    std::uint64_t SessionGeneration() const { return generation_; }
+    // The session is known to be gone (closed, or ended by the server) and the next
+    // statement would run on a new one. A client that cannot tell answers false.
+    virtual bool SessionGone() { return false; }
+
+protected:
+    // A new session began.
+    void NewSession();
+    void NoSession() { generation_ = 0; }
+
+private:
+    std::uint64_t generation_ = 0;
 };
 
 // The Oracle client: none is available on this system, so connecting fails with a clear

@@ -1,11 +1,12 @@
 // The server-backed document tables against the run's throw-away server: load, lock, edit,
 // post and cancel with two real sessions, a new document saved lines first, fast apply of
-// many rows, renumbered lines and clones that survive a reload, and the configuration
-// store. The Oracle texts (no Oracle client here) are checked through the recording
+// many rows, a session the server ends under an open document, renumbered lines and clones
+// that survive a reload, and the configuration store. The Oracle texts (no Oracle client here) are checked through the recording
 // executor. Suites that need the server start with "Pg".
 #include "data/config_store.h"
 #include "data/connections.h"
 #include "data/fast_apply.h"
+#include "data/pg_connection.h"
 #include "data/server_tables.h"
 #include "data/server_texts.h"
 #include "document_tables.h"
@@ -62,6 +63,31 @@ protected:
     QString One(const QString &sql) {
         const auto rows = Rows(sql);
         return rows.empty() || rows.front().isEmpty() ? QString() : rows.front().front();
+    }
+    // Ends the server session behind `connection` from another one, as a restart, an idle
+    // timeout or a lost network would; returns once the server process is gone.
+    void DropSession(TQuorSQLConnection &connection) {
+        std::vector<QStringList> rows;
+        ASSERT_TRUE(db_->Query(QStringLiteral("SELECT pg_terminate_backend($1::int, 10000)"),
+                               {QString::number(static_cast<TPgExecutor &>(connection.Executor()).BackendPid())}, rows))
+            << S(db_->LastError());
+        ASSERT_EQ(rows.size(), 1u);
+        ASSERT_EQ(S(rows[0][0]), "t");
+    }
+    // Runs `step`, which must fail with an error whose message begins with `text`.
+    template <class Step> void ExpectRefused(Step step, const char *text, const char *what) {
+        try {
+            step();
+            ADD_FAILURE() << what << ": not refused";
+        } catch (const EDatabaseError &e) {
+            EXPECT_TRUE(e.Message().startsWith(QString::fromLatin1(text))) << what << ": " << S(e.Message());
+        }
+    }
+    // Document 1 as saved: its remark, then its lines (article:quantity) in key order.
+    std::string DocOnServer() {
+        return S(One(QStringLiteral("SELECT d.obs || '/' || string_agg(l.articol || ':' || coalesce(l.cant, 0)::int, ',' "
+                                    "ORDER BY l.codline) FROM s1.doc d JOIN s1.docline l USING (coddoc) "
+                                    "WHERE coddoc = 1 GROUP BY d.obs")));
     }
     // Where a traced line containing `text` first appears (-1: never).
     int TracedAt(const QString &text) const {
@@ -220,6 +246,7 @@ TEST_F(PgServerTableTest, PgFailureAroundTheSaveNeverSavesADocumentTwice) {
     EXPECT_THROW(doc.master.NetPost(), EDatabaseError);
     EXPECT_EQ(saved("F-LISTA"), "1");
     EXPECT_EQ(doc.master.NetState(), TQuorDBNetState::dsNetBrowse);
+    EXPECT_FALSE(doc.master.GlobalChanged()) << "nothing unsaved is left to ask about";
     try {
         doc.master.NetPost();
         FAIL() << "a saved document was posted again";
@@ -389,6 +416,161 @@ TEST_F(PgServerTableTest, PgSessionLostAtTheCommitOfAStepFailsThatStep) {
     }
     EXPECT_EQ(doc.master.NetState(), TQuorDBNetState::dsNetEdit);
     EXPECT_EQ(S(One(QStringLiteral("SELECT obs FROM s1.doc WHERE coddoc = 1"))), "prima");
+
+    // The lock released in a step whose COMMIT the session does not survive: the lock went
+    // with the session, and the document still closes.
+    ASSERT_TRUE(db_->Exec(QStringLiteral(
+        "CREATE CONSTRAINT TRIGGER cade_deblocare AFTER DELETE ON s1.doc_editat DEFERRABLE INITIALLY DEFERRED "
+        "FOR EACH ROW EXECUTE FUNCTION s1.cade_la_commit()")))
+        << S(db_->LastError());
+    doc.master.NetCancel();
+    doc.master.NetEdit();
+    arm();
+    EXPECT_NO_THROW(doc.master.NetCancel());
+    EXPECT_EQ(doc.master.NetState(), TQuorDBNetState::dsNetBrowse);
+    EXPECT_EQ(S(doc.master.FieldByName(QStringLiteral("obs"))->AsString()), "prima");
+}
+
+// A document open for editing on A's session; the server ends that session (a restart, an
+// idle timeout, the network) while A types. The lock and the loaded record went with it.
+TEST_F(PgServerTableTest, PgASaveAfterTheSessionDroppedWaitsForTheDocumentToBeLockedAndLoadedAgain) {
+    auto one = Connect();
+    auto two = Connect();
+    TDocument a(*one), b(*two);
+    a.master.Open();
+    b.master.Open();
+    a.master.NetEdit();
+    a.master.FieldByName(QStringLiteral("obs"))->SetAsString(QStringLiteral("schimbat"));
+    ASSERT_TRUE(a.lines.Locate(QStringLiteral("codline"), TValue(11LL)));
+    a.lines.Edit();
+    a.lines.FieldByName(QStringLiteral("cant"))->SetAsInteger(99);
+    a.lines.Post();
+    a.lines.Append();
+    a.lines.FieldByName(QStringLiteral("articol"))->SetAsString(QStringLiteral("Nou"));
+    a.lines.Post();
+    ASSERT_NO_FATAL_FAILURE(DropSession(*one));
+
+    b.master.NetEdit();  // the lock went with A's session
+    try {
+        a.master.NetPost();
+        FAIL() << "a save into a session that holds nothing of the document was reported done";
+    } catch (const ESqlError &e) {
+        EXPECT_EQ(S(e.SqlState()), "08006");
+        EXPECT_TRUE(e.Message().startsWith(QString::fromLatin1(RecordSessionLostText))) << S(e.Message());
+    }
+    EXPECT_EQ(DocOnServer(), "prima/Surub:10,Piulita:20");
+    EXPECT_EQ(a.master.NetState(), TQuorDBNetState::dsNetEdit);
+    EXPECT_EQ(a.master.State(), TDataSetState::dsEdit) << "the document can be saved again";
+    EXPECT_EQ(S(a.master.FieldByName(QStringLiteral("obs"))->AsString()), "schimbat");
+    EXPECT_EQ(a.lines.RecordCount(), 3);
+    ASSERT_TRUE(a.lines.Locate(QStringLiteral("codline"), TValue(11LL)));
+    EXPECT_EQ(a.lines.FieldByName(QStringLiteral("cant"))->AsInteger(), 99);
+    // A statement that needs nothing of the lost session runs on a new one.
+    EXPECT_EQ(one->Query(QStringLiteral("SELECT count(*) FROM s1.doc")).rows[0][0], TValue(2LL));
+
+    // A writes nothing without its lock, which B holds now.
+    ExpectRefused([&] { a.master.NetEdit(); }, RecordLockedByOtherText, "taken again");
+    ExpectRefused([&] { a.master.NetPost(); }, RecordLockedByOtherText, "saved");
+    EXPECT_EQ(DocOnServer(), "prima/Surub:10,Piulita:20");
+    b.master.NetCancel();
+
+    // Taken again: locked on A's new session and loaded into it; the other user is refused,
+    // and what A typed, and types next, is saved.
+    a.master.NetEdit();
+    ExpectRefused([&] { b.master.NetEdit(); }, RecordLockedByOtherText, "the other user");
+    EXPECT_EQ(b.master.NetState(), TQuorDBNetState::dsNetBrowse);
+    EXPECT_EQ(S(a.master.FieldByName(QStringLiteral("obs"))->AsString()), "schimbat");
+    a.lines.Append();
+    EXPECT_EQ(a.lines.FieldByName(QStringLiteral("codline"))->AsInteger(), -2) << "below the pending new line";
+    a.lines.FieldByName(QStringLiteral("articol"))->SetAsString(QStringLiteral("Dupa"));
+    a.lines.Post();
+    a.master.NetPost();
+    EXPECT_EQ(a.master.NetState(), TQuorDBNetState::dsNetBrowse);
+    EXPECT_EQ(DocOnServer(), "schimbat/Surub:99,Piulita:20,Nou:0,Dupa:0");
+    b.master.NetEdit();
+    EXPECT_EQ(b.master.NetState(), TQuorDBNetState::dsNetEdit) << "saved and released";
+    b.master.NetCancel();
+}
+
+// What another user saved while A's session was down is never written over: taking the
+// document again finds it changed, and A's typed values stay on A's screen until A drops them.
+TEST_F(PgServerTableTest, PgAChangeSavedWhileTheSessionWasDownIsNotWrittenOver) {
+    auto one = Connect();
+    auto two = Connect();
+    TDocument a(*one), b(*two);
+    a.master.Open();
+    b.master.Open();
+    a.master.NetEdit();
+    a.master.FieldByName(QStringLiteral("obs"))->SetAsString(QStringLiteral("de la A"));
+    ASSERT_NO_FATAL_FAILURE(DropSession(*one));
+    b.master.NetEdit();
+    b.master.FieldByName(QStringLiteral("nrdoc"))->SetAsString(QStringLiteral("F-B"));
+    b.master.NetPost();
+
+    ExpectRefused([&] { a.master.NetPost(); }, RecordSessionLostText, "the first save");
+    ExpectRefused([&] { a.master.NetPost(); }, RecordChangedMeanwhileText, "the save that takes it again");
+    EXPECT_EQ(S(One(QStringLiteral("SELECT nrdoc || '/' || obs FROM s1.doc WHERE coddoc = 1"))), "F-B/prima");
+    EXPECT_EQ(a.master.NetState(), TQuorDBNetState::dsNetEdit);
+    EXPECT_EQ(S(a.master.FieldByName(QStringLiteral("obs"))->AsString()), "de la A");
+    ExpectRefused([&] { b.master.NetEdit(); }, RecordLockedByOtherText, "while A holds it again");
+
+    // Dropped: the document shows what is saved.
+    a.master.NetCancel();
+    EXPECT_EQ(a.master.NetState(), TQuorDBNetState::dsNetBrowse);
+    EXPECT_EQ(S(a.master.FieldByName(QStringLiteral("nrdoc"))->AsString()), "F-B");
+    EXPECT_EQ(S(a.master.FieldByName(QStringLiteral("obs"))->AsString()), "prima");
+
+    // A lock that went with its session is not released on another one, and closing the
+    // document does not fail.
+    a.master.NetEdit();
+    ASSERT_NO_FATAL_FAILURE(DropSession(*one));
+    traced_.clear();
+    a.master.NetCancel();
+    EXPECT_EQ(TracedAt(QStringLiteral("UNLOCKDOCEDITAT")), -1);
+    EXPECT_EQ(a.master.NetState(), TQuorDBNetState::dsNetBrowse);
+    b.master.NetEdit();
+    EXPECT_EQ(b.master.NetState(), TQuorDBNetState::dsNetEdit);
+    b.master.NetCancel();
+}
+
+// The session ends inside the COMMIT of the header's cache, after the lines were written into
+// its temporary table: the save is refused, and the next one writes header and lines alike.
+TEST_F(PgServerTableTest, PgASessionLostInTheMiddleOfASaveLosesNoneOfIt) {
+    auto one = Connect();
+    TDocument doc(*one);
+    doc.master.Open();
+    doc.master.NetEdit();
+    doc.master.FieldByName(QStringLiteral("obs"))->SetAsString(QStringLiteral("schimbat"));
+    ASSERT_TRUE(doc.lines.Locate(QStringLiteral("codline"), TValue(12LL)));
+    doc.lines.Edit();
+    doc.lines.FieldByName(QStringLiteral("cant"))->SetAsInteger(99);
+    doc.lines.Post();
+    doc.lines.Append();
+    doc.lines.FieldByName(QStringLiteral("articol"))->SetAsString(QStringLiteral("Nou"));
+    doc.lines.Post();
+    one->Executor().Execute(QStringLiteral(
+        "CREATE FUNCTION s1.taie_sesiunea() RETURNS trigger LANGUAGE plpgsql AS $$ "
+        "BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NULL; END $$"));
+    one->Executor().Execute(QStringLiteral(
+        "CREATE CONSTRAINT TRIGGER taie_la_commit AFTER INSERT OR UPDATE OR DELETE ON tmp_doc "
+        "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION s1.taie_sesiunea()"));
+
+    try {
+        doc.master.NetPost();
+        FAIL() << "a save whose session ended was reported done";
+    } catch (const ESqlError &e) {
+        EXPECT_EQ(S(e.SqlState()), "08006");
+        EXPECT_TRUE(e.Message().startsWith(QString::fromLatin1(RecordSessionLostText))) << S(e.Message());
+    }
+    EXPECT_EQ(doc.master.NetState(), TQuorDBNetState::dsNetEdit);
+    EXPECT_EQ(doc.master.State(), TDataSetState::dsEdit);
+    EXPECT_TRUE(doc.lines.Changed()) << "lines written only into the lost session are not saved";
+    EXPECT_EQ(DocOnServer(), "prima/Surub:10,Piulita:20");
+
+    doc.master.NetPost();  // told once: this save takes the document again
+    EXPECT_EQ(doc.master.NetState(), TQuorDBNetState::dsNetBrowse);
+    EXPECT_EQ(DocOnServer(), "schimbat/Surub:10,Piulita:99,Nou:0");
+    EXPECT_EQ(doc.lines.RecordCount(), 3);
 }
 
 TEST_F(PgServerTableTest, PgSaveAndDropPromptsAskOnlyAboutAChangedDocument) {
@@ -553,7 +735,8 @@ TEST_F(PgServerTableTest, PgEditedThenDeletedLinesCancelAndSaveCleanly) {
 
 // The session dies inside the COMMIT of the cache: a deferred trigger of the session's
 // temporary table ends its own server process. The post fails and keeps every change; the
-// next post, on a new session, sends them.
+// next post finds a new session whose temporary table holds none of the rows: it writes
+// nothing there, and the changes stay pending.
 TEST_F(PgServerTableTest, PgASessionKilledAtTheCommitOfTheCacheKeepsTheChangesPending) {
     auto one = Connect();
     one->Executor().Execute(QStringLiteral("INSERT INTO tmp_docline VALUES (1, 1, 1, 'A', 1, 1), (2, 1, 2, 'B', 2, 1)"));
@@ -580,12 +763,15 @@ TEST_F(PgServerTableTest, PgASessionKilledAtTheCommitOfTheCacheKeepsTheChangesPe
     EXPECT_ANY_THROW(table.NetUpdateRecord()) << "a COMMIT that never happened is reported";
     EXPECT_EQ(table.ChangeCount(), 2) << "nothing the server did not keep is forgotten";
 
-    // The new session has fresh temporary tables, without the trigger.
-    table.NetUpdateRecord();
-    EXPECT_FALSE(table.UpdatesPending());
-    EXPECT_EQ(one->Query(QStringLiteral("SELECT string_agg(codline || ':' || articol, ',' ORDER BY codline) FROM tmp_docline"))
-                  .rows[0][0],
-              TValue(QStringLiteral("3:C")));
+    try {
+        table.NetUpdateRecord();
+        FAIL() << "changes written into the temporary table of another session";
+    } catch (const ESqlError &e) {
+        EXPECT_EQ(S(e.SqlState()), "08006");
+        EXPECT_TRUE(e.Message().startsWith(QString::fromLatin1(RecordSessionLostText))) << S(e.Message());
+    }
+    EXPECT_EQ(table.ChangeCount(), 2);
+    EXPECT_EQ(one->Query(QStringLiteral("SELECT count(*) FROM tmp_docline")).rows[0][0], TValue(0LL));
 }
 
 TEST_F(PgServerTableTest, PgLinesAreRenumberedAndClonesSurviveAReload) {
