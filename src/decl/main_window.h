@@ -328,6 +328,7 @@ private:
     // A copy taken back that cannot be removed: marked (takenBackCopy_, its fingerprint, and
     // the period folder's mark) so that it is never taken back again, and told once.
     void KeepTakenBackCopy(const QString &copy, const QString &why);
+    bool CopyTakenBack(const QString &copy) const;
     // The status row an accepted action could not write, until it is written.
     std::optional<TStatusRescue> statusRescue_;
     QByteArray takenBackCopy_;

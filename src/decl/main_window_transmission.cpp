@@ -219,9 +219,7 @@ bool TDECLFrm::TakeBackStatusRescue() {
         }
         // Taken back once already, by this run or an earlier one, when it could not be
         // removed: the file has moved on since, and the copy is never written over it again.
-        const QByteArray fingerprint = RescueCopyFingerprint(copy);
-        if (!fingerprint.isEmpty() &&
-            (fingerprint == takenBackCopy_ || fingerprint == RescueTakenBackMark(CurrentDECL->DECL_Cale))) {
+        if (CopyTakenBack(copy)) {
             if (QFile::remove(copy))
                 ForgetRescueTakenBack(CurrentDECL->DECL_Cale);
             return true;
@@ -253,10 +251,16 @@ bool TDECLFrm::TakeBackStatusRescue() {
     RefreshStatus();
     if (!copy.isEmpty() && QFile::exists(copy)) {
         QFile taken(copy);
-        if (!taken.remove())
+        if (!taken.remove() && !CopyTakenBack(copy))
             KeepTakenBackCopy(copy, taken.errorString());
     }
     return true;
+}
+
+bool TDECLFrm::CopyTakenBack(const QString &copy) const {
+    const QByteArray fingerprint = RescueCopyFingerprint(copy);
+    return !fingerprint.isEmpty() &&
+           (fingerprint == takenBackCopy_ || fingerprint == RescueTakenBackMark(CurrentDECL->DECL_Cale));
 }
 
 // The copy is marked as taken back, in the run and in the period folder for the runs to come,
@@ -296,8 +300,7 @@ void TDECLFrm::ShowResponse(const QString &text) {
     const bool xml = text.startsWith(QLatin1String("<?xml"));
     if (!Cale.isEmpty()) {
         try {
-            AtomicWriteFile(Cale + AnswerFileNameFor(xml),
-                            text.toUtf8());
+            AtomicWriteFile(Cale + AnswerFileNameFor(xml), text.toUtf8());
         } catch (const std::exception &) {
             // the answer is still shown
         }
