@@ -727,13 +727,13 @@ TEST_F(PgTest, PgAuditRowsKeepTheirRecordAndARowRefusedForItsValuesBlocksNoOther
         for (const TRow &row : c->Query(QStringLiteral("SELECT codmaster, fieldname, newvalue FROM pass_modif "
                                                        "ORDER BY codmaster, fieldname")).rows)
             rows << QString::number(row[0].Get<long long>()) + u' ' + row[1].Get<QString>() + u' ' + row[2].Get<QString>();
-        return rows;
+        return S(rows.join(QStringLiteral(" | ")));
     };
 
     // Record 77 is saved while the server refuses the log.
     log.AppendRecord({TValue("5"), TValue("PARTENERI"), TValue("DEN_PART"), TValue("Alfa"), TValue("Alfa SRL"), TValue("")});
     ASSERT_TRUE(db_->Exec(QStringLiteral("ALTER TABLE s1.pass_modif RENAME TO pass_modif_x")));
-    EXPECT_EQ(save(77), QStringList{"Eroare la salvare NotifyModif pentru tabela PARTENERI"});
+    EXPECT_EQ(S(save(77).join(" | ")), "Eroare la salvare NotifyModif pentru tabela PARTENERI");
     ASSERT_TRUE(db_->Exec(QStringLiteral("ALTER TABLE s1.pass_modif_x RENAME TO pass_modif")));
     EXPECT_EQ(log.RecordCount(), 1);
 
@@ -744,13 +744,13 @@ TEST_F(PgTest, PgAuditRowsKeepTheirRecordAndARowRefusedForItsValuesBlocksNoOther
     ASSERT_EQ(told.size(), 1) << S(told.join(" | "));
     EXPECT_TRUE(told[0].startsWith(QStringLiteral("Eroare la salvare NotifyModif pentru tabela PARTENERI#ADRESA (88): A -> B: ")))
         << S(told[0]);
-    EXPECT_EQ(audited(), QStringList({"77 DEN_PART Alfa SRL", "88 CUI RO2"}));
+    EXPECT_EQ(audited(), "77 DEN_PART Alfa SRL | 88 CUI RO2");
     EXPECT_EQ(log.RecordCount(), 0);
 
     // The refused row is gone: the next save writes its own row and tells nothing.
     log.AppendRecord({TValue("5"), TValue("PARTENERI"), TValue("DEN_PART"), TValue("Alfa SRL"), TValue("Alfa SA"), TValue("")});
     EXPECT_TRUE(save(99).isEmpty());
-    EXPECT_EQ(audited(), QStringList({"77 DEN_PART Alfa SRL", "88 CUI RO2", "99 DEN_PART Alfa SA"}));
+    EXPECT_EQ(audited(), "77 DEN_PART Alfa SRL | 88 CUI RO2 | 99 DEN_PART Alfa SA");
 }
 
 TEST_F(PgTest, PgUserRightsLoadThroughTheCurrentConnection) {
