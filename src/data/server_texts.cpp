@@ -47,10 +47,13 @@ int CodeOf(const TKeptCodes &kept, const TBookmark &row, int masterCode) {
     return found == kept.codes.end() ? masterCode : found->second;
 }
 
-// A refusal for what the row holds (a value its column cannot take, a constraint): it would
-// be refused again, whatever the next try.
+// A refusal for what the row holds (a value its column cannot take, a constraint, a value past
+// a limit of the server's): it would be refused again, whatever the next try.
 bool RefusedForItsValues(const ESqlError &error) {
-    return error.SqlState().startsWith(QStringLiteral("22")) || error.SqlState().startsWith(QStringLiteral("23"));
+    for (const char *refusal : {"22", "23", "54"})
+        if (error.SqlState().startsWith(QLatin1String(refusal)))
+            return true;
+    return false;
 }
 
 bool PlainNames(const QString &names) {
