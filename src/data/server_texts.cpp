@@ -9,6 +9,9 @@
 #include "platform/data/dataset.h"
 #include "platform/widgets/program_switches.h"
 
+#include <QPointer>
+
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -24,6 +27,34 @@ std::unique_ptr<TTextCache> &Cache() {
 
 // The one key a table is stored and cleared under.
 QString TableKey(const QString &table) { return table.trimmed().toUpper(); }
+
+// Rows a refused write kept in the change log keep the code of the record they were written
+// for; rows logged since belong to the record being saved now.
+struct TKeptCodes {
+    QPointer<TDataSet> log;
+    std::map<std::pair<TRecordId, std::uint32_t>, int> codes;
+};
+
+TKeptCodes &KeptCodes() {
+    static TKeptCodes kept;
+    return kept;
+}
+
+std::pair<TRecordId, std::uint32_t> KeyOf(const TBookmark &row) { return {row.id, row.generation}; }
+
+int CodeOf(const TKeptCodes &kept, const TBookmark &row, int masterCode) {
+    const auto found = kept.codes.find(KeyOf(row));
+    return found == kept.codes.end() ? masterCode : found->second;
+}
+
+// A refusal for what the row holds (a value its column cannot take, a constraint, a value past
+// a limit of the server's): it would be refused again, whatever the next try.
+bool RefusedForItsValues(const ESqlError &error) {
+    for (const char *refusal : {"22", "23", "54"})
+        if (error.SqlState().startsWith(QLatin1String(refusal)))
+            return true;
+    return false;
+}
 
 bool PlainNames(const QString &names) {
     for (const QString &name : names.split(u';'))
@@ -123,6 +154,11 @@ void NotifyModif(const QString &table, int masterCode) {
     TDataSet *log = ModifLog();
     if (!log || !log->Active() || log->IsEmpty())
         return;
+    TKeptCodes &kept = KeptCodes();
+    if (kept.log != log) {
+        kept.log = log;
+        kept.codes.clear();
+    }
     QString name = table.toUpper();
     const qsizetype tmp = name.indexOf(QStringLiteral("TMP_"));
     if (tmp >= 0)
@@ -132,56 +168,95 @@ void NotifyModif(const QString &table, int masterCode) {
                                        "oldvalue,newvalue,explic)\rValues (") +
                         SQLNowExpr() + QStringLiteral(", :PERS, :CODE, :TABLENAME, :FIELDNAME, :OLDVALUE, :NEWVALUE, :EXPLIC)");
     std::vector<TBookmark> written;
+    std::vector<TBookmark> refused;
+    QStringList refusals;
     // What ShowModifSQL shows: the whole block, with its values written out.
     const auto quoted = [](const QString &value) {
         return u'\'' + QString(value).replace(QStringLiteral("'"), QStringLiteral("''")) + u'\'';
     };
     QString block = QStringLiteral("BEGIN\r");
+    bool failed = false;
     try {
         if (!connection)
             DatabaseError(QStringLiteral("DBConnection not initialized!"));
-        connection->Executor().StartTransaction();
+        TSqlExecutor &executor = connection->Executor();
+        executor.StartTransaction();
         try {
             for (log->First(); !log->Eof(); log->Next()) {
                 if (log->Fields(1)->AsString() != name)
                     continue;
+                const TBookmark row = log->GetBookmark();
+                const int code = CodeOf(kept, row, masterCode);
                 const TSqlParams params = {
                     {QStringLiteral("PERS"), log->Fields(0)->Value()},
-                    {QStringLiteral("CODE"), static_cast<long long>(masterCode)},
+                    {QStringLiteral("CODE"), static_cast<long long>(code)},
                     {QStringLiteral("TABLENAME"), name},
                     {QStringLiteral("FIELDNAME"), log->Fields(2)->AsString()},
                     {QStringLiteral("OLDVALUE"), log->Fields(3)->AsString()},
                     {QStringLiteral("NEWVALUE"), log->Fields(4)->AsString()},
                     {QStringLiteral("EXPLIC"), u'[' + CurrentUserName() + u']' + log->Fields(5)->AsString()},
                 };
+                // Each row in a step of its own: a row the server refuses for what it holds is
+                // undone alone and does not keep the others out.
+                executor.StartTransaction();
+                try {
+                    connection->ExecuteDirect(sql, true, params);
+                    executor.Commit();
+                } catch (const ESqlError &error) {
+                    executor.Rollback();
+                    if (!RefusedForItsValues(error))
+                        throw;
+                    refused.push_back(row);
+                    refusals << log->Fields(2)->AsString() + QStringLiteral(" (") + QString::number(code) +
+                                    QStringLiteral("): ") + log->Fields(3)->AsString() + QStringLiteral(" -> ") +
+                                    log->Fields(4)->AsString() + QStringLiteral(": ") + error.ServerMessage();
+                    continue;
+                }
                 block += QStringLiteral("Insert into Pass_MODIF (datamodif,persmodif,codmaster,tablename,fieldname,"
                                         "oldvalue,newvalue,explic)\rValues (") +
                          SQLNowExpr() + QStringLiteral(", ") + log->Fields(0)->AsString() + u',' +
-                         QString::number(masterCode) + QStringLiteral(",'") + name + QStringLiteral("','") +
+                         QString::number(code) + QStringLiteral(",'") + name + QStringLiteral("','") +
                          log->Fields(2)->AsString() + QStringLiteral("',") + quoted(log->Fields(3)->AsString()) +
                          u',' + quoted(log->Fields(4)->AsString()) + u',' +
                          quoted(u'[' + CurrentUserName() + u']' + log->Fields(5)->AsString()) +
                          QStringLiteral(");\r");
-                connection->ExecuteDirect(sql, true, params);
-                written.push_back(log->GetBookmark());
+                written.push_back(row);
             }
-            connection->Executor().Commit();
+            executor.Commit();
             block += ProgramSwitches().PostgreSQLMode ? QStringLiteral(" END;") : QStringLiteral("Commit; END;");
             if (ShowModifSQL())
                 QuorMessageDlgCall(block, QStringLiteral("NotifyModif POST!"), mtInformation, mbOK);
         } catch (...) {
-            connection->Executor().Rollback();
+            executor.Rollback();
             throw;
         }
     } catch (const std::exception &) {
-        QuorMessageDlgCall(
-            FormatPlaceholders(TextOf(MLCtrl32, &TMLCtrl32::mlEroareLaSalvareNotifymodifPentruTabelaS), {name}),
-            TextOf(MLCtrl32, &TMLCtrl32::mlNotifymodifError), mtError, mbOK);
-        return;
+        failed = true;
     }
-    // Only now that the server has them do they leave the log.
-    for (auto it = written.rbegin(); it != written.rend(); ++it) {
-        log->GotoBookmark(*it);
-        log->Delete();
+    const QString told =
+        FormatPlaceholders(TextOf(MLCtrl32, &TMLCtrl32::mlEroareLaSalvareNotifymodifPentruTabelaS), {name});
+    // A refused row is told once, with what it held, and leaves the log: it would be refused
+    // again. The rest leave it only now that the server has them.
+    if (!failed)
+        refused.insert(refused.end(), written.begin(), written.end());
+    std::sort(refused.begin(), refused.end(),
+              [log](const TBookmark &a, const TBookmark &b) { return log->CompareBookmarks(a, b) > 0; });
+    for (const TBookmark &row : refused) {
+        kept.codes.erase(KeyOf(row));
+        if (log->BookmarkValid(row)) {
+            log->GotoBookmark(row);
+            log->Delete();
+        }
     }
+    if (failed) {
+        // The rows kept for the next try keep the record they were written for.
+        for (log->First(); !log->Eof(); log->Next()) {
+            if (log->Fields(1)->AsString() == name)
+                kept.codes.emplace(KeyOf(log->GetBookmark()), masterCode);
+        }
+        QuorMessageDlgCall(told, TextOf(MLCtrl32, &TMLCtrl32::mlNotifymodifError), mtError, mbOK);
+    }
+    if (!refusals.isEmpty())
+        QuorMessageDlgCall(told + u'#' + refusals.join(u'#'), TextOf(MLCtrl32, &TMLCtrl32::mlNotifymodifError),
+                           mtError, mbOK);
 }

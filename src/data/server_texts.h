@@ -24,6 +24,9 @@ QString &CurrentUserName();  // "?" at start
 bool &ShowModifSQL();
 
 // Writes the rows of `table` (a "TMP_" prefix dropped) to Pass_MODIF in one transaction,
-// every value bound; the rows leave the log only after the server took them. A failure is
-// shown to the user and kept in the log for the next try.
+// every value bound, under `masterCode`; the rows leave the log only after the server took
+// them. A failure is shown to the user and the rows stay in the log for the next try, each
+// with the code of the record it was written for, whichever record's save tries next. A row
+// the server refuses for what it holds (a data or constraint error) is told once, with its
+// values, and leaves the log; the others are written all the same.
 void NotifyModif(const QString &table, int masterCode);

@@ -2,6 +2,7 @@
 
 #include "core/trace.h"
 #include "core/utilities.h"
+#include "decl/filing_files.h"
 #include "decl/status_table.h"
 #include "platform/data/fds_file.h"
 #include "platform/data/field.h"
@@ -201,7 +202,7 @@ QStringList FirstLines(const QStringList &lines, int limit, const QString &allIn
 }  // namespace
 
 QStringList TDECL_FDSObj::ShownStructErr() const {
-    return FirstLines(StructErr, ShownProblems, DECL_Cale + QStringLiteral("StructErr.txt"));
+    return FirstLines(StructErr, ShownProblems, DECL_Cale + StructErrFileName);
 }
 
 void TDECL_FDSObj::LoadEverything(const Fds::TLoadLog &log) {
@@ -215,7 +216,7 @@ void TDECL_FDSObj::LoadEverything(const Fds::TLoadLog &log) {
     CreareTabeleGoale = TblStatus->RecordCount() == 1 &&
                         StatusText(*TblStatus, QStringLiteral("IDIncarcare")).isEmpty();
     CreateFDMemTables();
-    for (const QString &line : FirstLines(log.BadValues(), ShownProblems, DECL_Cale + QStringLiteral("StructErr.txt")))
+    for (const QString &line : FirstLines(log.BadValues(), ShownProblems, DECL_Cale + StructErrFileName))
         TraceAlways(QStringLiteral("FDS: "), line);
     StructErr << log.BadValues();
     TblTree = LoadTree();
@@ -261,7 +262,7 @@ void TDECL_FDSObj::WriteStructErr() {
     if (StructErr.isEmpty())
         StructErr << QStringLiteral("Structura OK");
     try {
-        AtomicWriteFile(DECL_Cale + QStringLiteral("StructErr.txt"),
+        AtomicWriteFile(DECL_Cale + StructErrFileName,
                         (StructErr.join(u'\n') + u'\n').toUtf8());
     } catch (const std::exception &) {
         // The list is only a report; the exit goes on without it.

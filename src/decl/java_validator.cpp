@@ -1,6 +1,7 @@
 #include "decl/java_validator.h"
 
 #include "core/ini_helpers.h"
+#include "decl/filing_files.h"
 #include "platform/os/paths.h"
 #include "platform/os/process.h"
 
@@ -148,9 +149,9 @@ int RunDUKIntegrator(const QString &fileBase, bool DoShow, const QString &option
         // The program writes ".XML" and names ".xml": take the file that is there.
         const QString existing = ResolveExistingFileNoCase(fileBase + QStringLiteral(".xml"));
         const QString xml = existing.isEmpty() ? fileBase + QStringLiteral(".xml") : existing;
-        const QString results = fileBase + QStringLiteral(".xml.err.txt");
+        const QString results = fileBase + VerdictSuffix;
         RemoveOld(results);
-        RemoveOld(fileBase + QStringLiteral(".xml.log"));
+        RemoveOld(fileBase + ValidatorLogSuffix);
         if (settings.caleJava.isEmpty())
             return dukJavaMissing;
         const QString java = WithDelimiter(settings.caleJava) + JavaName;
@@ -168,7 +169,7 @@ int RunDUKIntegrator(const QString &fileBase, bool DoShow, const QString &option
             arguments << QStringLiteral("-c") << settings.caleConfig;
         arguments << u'-' + option << formCode << xml << results;
         if (option == u"p" || option == u"s") {
-            const QString pdf = fileBase + QStringLiteral(".pdf");
+            const QString pdf = fileBase + ValidatorPdfSuffix;
             RemoveOld(pdf);
             arguments << settings.optiuneValidare << QStringLiteral("0") << pdf;
         }

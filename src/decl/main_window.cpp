@@ -19,6 +19,7 @@
 #include "data/data_helpers.h"
 #include "data/data_sources.h"
 #include "decl/filing_object.h"
+#include "decl/filing_files.h"
 #include "decl/startup.h"
 #include "decl/table_pages.h"
 #include "decl/xml_generation.h"
@@ -848,8 +849,8 @@ void TDECLFrm::ArrangeForKind() {
             PDel->setVisible(ProgramFileExists(QStringLiteral("ResetEFact.dat")));
         PStergere->hide();
         BViewClick();
-        const QString errFile = Cale + CurrentDECL->DECL_File + QStringLiteral(".xml.err.txt");
-        const QString found = FindFileNoCase(Cale, CurrentDECL->DECL_File + QStringLiteral(".xml.err.txt"));
+        const QString errFile = Cale + CurrentDECL->DECL_File + VerdictSuffix;
+        const QString found = FindFileNoCase(Cale, CurrentDECL->DECL_File + VerdictSuffix);
         QFile file(found.isEmpty() ? errFile : found);
         if (file.exists() && file.open(QIODevice::ReadOnly)) {
             const QByteArray bytes = file.readAll();

@@ -316,7 +316,8 @@ private:
     void RescueStatusRow();
     // Writes a kept row, or this filing's copy in "Err_FDS" left by an earlier run, to
     // "STATUS.FDS" and drops the copy; false (told why and where the copy is) when it cannot
-    // be read or written: the row then reads "Err.FDS".
+    // be read or written: the row then reads "Err.FDS". A copy is taken back once: one that
+    // cannot be removed is marked and left alone from then on.
     bool TakeBackStatusRescue();
     // The rescue copy of this filing in "Err_FDS"; empty when its name is unusable.
     QString StatusRescueCopy() const;
@@ -324,8 +325,13 @@ private:
     QString RescueFiling() const;
     // Whether a copy found in "Err_FDS" holds this filing's row.
     bool RescueOfThisFiling(const TStatusRescue &rescue) const;
+    // A copy taken back that cannot be removed: marked (takenBackCopy_, its fingerprint, and
+    // the period folder's mark) so that it is never taken back again, and told once.
+    void KeepTakenBackCopy(const QString &copy, const QString &why);
+    bool CopyTakenBack(const QString &copy) const;
     // The status row an accepted action could not write, until it is written.
     std::optional<TStatusRescue> statusRescue_;
+    QByteArray takenBackCopy_;
     // The index each working table had when the window was made: the one its writer reads by.
     std::map<TFDMemTable *, QString> writerIndexes_;
     QList<TQuorTabSheet *> tablePages_;

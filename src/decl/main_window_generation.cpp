@@ -18,6 +18,7 @@
 #include "core/message_call.h"
 #include "core/text_modules.h"
 #include "decl/busy_window.h"
+#include "decl/filing_files.h"
 #include "decl/filing_object.h"
 #include "decl/startup.h"
 #include "decl/stored_form.h"
@@ -376,7 +377,7 @@ QString TDECLFrm::MergeSegments() {
     }
     try {
         // Lines end as in the segments and in a one-file generation.
-        AtomicWriteFile(base + QStringLiteral(".XML"), (merged.join(u'\n') + u'\n').toUtf8());
+        AtomicWriteFile(base + FilingXmlSuffix, (merged.join(u'\n') + u'\n').toUtf8());
     } catch (const std::exception &e) {
         return failed(QString::fromUtf8(e.what()));
     }
@@ -396,7 +397,7 @@ QString TDECLFrm::ValidateIntoErrors() {
         return {};
     TDECL_FDSObj &obj = *CurrentDECL;
     const QString base = Cale + obj.DECL_File;
-    const QString result = base + QStringLiteral(".xml.err.txt");
+    const QString result = base + VerdictSuffix;
     QString error;
     bool validated = false;
     // The validator may take its time (about ten seconds when it writes no results file).
@@ -485,7 +486,7 @@ void TDECLFrm::BErrorsClick() {
     if (!CurrentDECL)
         return;
     Errors->clear();
-    const QString result = Cale + CurrentDECL->DECL_File + QStringLiteral(".xml.err.txt");
+    const QString result = Cale + CurrentDECL->DECL_File + VerdictSuffix;
     QString text;
     if (WaitForFile(result)) {
         QStringList lines;

@@ -14,6 +14,7 @@
 #include "core/program_folders.h"
 #include "core/text_modules.h"
 #include "decl/busy_window.h"
+#include "decl/filing_files.h"
 #include "decl/filing_object.h"
 #include "decl/status_table.h"
 #include "decl/transmission_client.h"
@@ -52,6 +53,19 @@ void SetText(const QString &name, const QString &value) {
         else
             field->SetAsString(value);
     }
+}
+
+// What the service answered, kept as answered: a value longer than its field would be cut into
+// another one (another upload's id, another transport's UIT) and is left out; the answer in
+// the messages still holds it.
+void SetAnswered(const QString &name, const QString &value) {
+    TField *field = StatusField(name);
+    if (!field)
+        return;
+    if (field->Size() > 0 && value.size() > field->Size())
+        field->Clear();
+    else
+        SetText(name, value);
 }
 
 void SetNull(const QString &name) {
@@ -93,8 +107,7 @@ std::unique_ptr<TTransmissionClient> MakeClient(const QString &kind) {
     }
     client->InitParams(CurrentDECL->TblStatus.get(), CurrentDECL->FExtern, CurrentDECL->CreditNote,
                        CurrentDECL->AutoFactura);
-    client->FilingFiles = {CurrentDECL->DECL_File + QStringLiteral(".xml"),
-                           CurrentDECL->DECL_File + QStringLiteral("_stergere.xml")};
+    client->FilingFile = CurrentDECL->DECL_File;
     return client;
 }
 
@@ -200,8 +213,17 @@ bool TDECLFrm::TakeBackStatusRescue() {
     TFDMemTable &status = *CurrentDECL->TblStatus;
     const QString copy = StatusRescueCopy();
     if (!statusRescue_) {
-        if (copy.isEmpty() || !QFile::exists(copy))
+        if (copy.isEmpty() || !QFile::exists(copy)) {
+            ForgetRescueTakenBack(CurrentDECL->DECL_Cale);
             return true;
+        }
+        // Taken back once already, by this run or an earlier one, when it could not be
+        // removed: the file has moved on since, and the copy is never written over it again.
+        if (CopyTakenBack(copy)) {
+            if (QFile::remove(copy))
+                ForgetRescueTakenBack(CurrentDECL->DECL_Cale);
+            return true;
+        }
         try {
             TStatusRescue found = LoadStatusRescue(copy);
             if (!RescueOfThisFiling(found))
@@ -225,11 +247,35 @@ bool TDECLFrm::TakeBackStatusRescue() {
         return false;
     }
     statusRescue_.reset();
-    if (!copy.isEmpty())
-        QFile::remove(copy);
     UpdateCurrentStateCode();
     RefreshStatus();
+    if (!copy.isEmpty() && QFile::exists(copy)) {
+        QFile taken(copy);
+        if (!taken.remove() && !CopyTakenBack(copy))
+            KeepTakenBackCopy(copy, taken.errorString());
+    }
     return true;
+}
+
+bool TDECLFrm::CopyTakenBack(const QString &copy) const {
+    const QByteArray fingerprint = RescueCopyFingerprint(copy);
+    return !fingerprint.isEmpty() &&
+           (fingerprint == takenBackCopy_ || fingerprint == RescueTakenBackMark(CurrentDECL->DECL_Cale));
+}
+
+// The copy is marked as taken back, in the run and in the period folder for the runs to come,
+// and the user is told once where it is.
+void TDECLFrm::KeepTakenBackCopy(const QString &copy, const QString &why) {
+    takenBackCopy_ = RescueCopyFingerprint(copy);
+    QString reason = why;
+    try {
+        if (!takenBackCopy_.isEmpty())
+            MarkRescueTakenBack(CurrentDECL->DECL_Cale, takenBackCopy_, copy);
+    } catch (const std::exception &e) {
+        reason += u'#' + QString::fromUtf8(e.what());
+    }
+    ShowError(FormatPlaceholders(M(Ml6->mlCopiaStariiTransmisieisaFostPreluataDarNuPoateFiStearsasnuVaMaiFiPreluata),
+                                 {Shown(copy), reason}));
 }
 
 void TDECLFrm::RefreshStatus() {
@@ -254,8 +300,7 @@ void TDECLFrm::ShowResponse(const QString &text) {
     const bool xml = text.startsWith(QLatin1String("<?xml"));
     if (!Cale.isEmpty()) {
         try {
-            AtomicWriteFile(Cale + QStringLiteral("Raspuns.") + (xml ? QStringLiteral("xml") : QStringLiteral("html")),
-                            text.toUtf8());
+            AtomicWriteFile(Cale + AnswerFileNameFor(xml), text.toUtf8());
         } catch (const std::exception &) {
             // the answer is still shown
         }
@@ -308,7 +353,7 @@ void TDECLFrm::ApplyEFacturaResult(TTransmissionClient &client, bool) {
         case TTransmissionOp::Upload:
             if (client.OpSucceded) {
                 DeleteDownloadFolder(Cale, StatusText(QStringLiteral("IDDescarcare")));
-                SetText(QStringLiteral("IDIncarcare"), client.index_incarcare);
+                SetAnswered(QStringLiteral("IDIncarcare"), client.index_incarcare);
                 SetNull(QStringLiteral("IDDescarcare"));
                 if (TField *date = StatusField(QStringLiteral("DataIncarcare"))) {
                     if (client.DataRaspuns.isValid())
@@ -385,7 +430,7 @@ void TDECLFrm::ApplyETransportResult(TTransmissionClient &client, bool deletion)
     ChangeStatusRow([&] {
         if (client.OpSucceded) {
             DeleteDownloadFolder(Cale, StatusText(QStringLiteral("IDDescarcare")));
-            SetText(QStringLiteral("IDIncarcare"), client.index_incarcare);
+            SetAnswered(QStringLiteral("IDIncarcare"), client.index_incarcare);
             SetNull(QStringLiteral("IDDescarcare"));
             if (TField *date = StatusField(QStringLiteral("DataIncarcare"))) {
                 if (client.DataRaspuns.isValid())
@@ -396,7 +441,7 @@ void TDECLFrm::ApplyETransportResult(TTransmissionClient &client, bool deletion)
             SetText(QStringLiteral("Stare"), client.UIT.isEmpty() ? QStringLiteral("nok") : QStringLiteral("downloaded"));
             SetText(QStringLiteral("Mesaje"), client.ResponseText);
             if (StatusText(QStringLiteral("UIT")).isEmpty())
-                SetText(QStringLiteral("UIT"), client.UIT);
+                SetAnswered(QStringLiteral("UIT"), client.UIT);
             uploaded = true;
         } else {
             SetText(QStringLiteral("Mesaje"), client.MesajEroare);
@@ -560,7 +605,7 @@ void TDECLFrm::BStergereClick() {
     bool read = false;
     QString text = ReadFile(xml, read);
     // The notice is sent from a file of its own: the filing's XML stays as it was generated.
-    const QString notice = Cale + CurrentDECL->DECL_File + QStringLiteral("_stergere.xml");
+    const QString notice = Cale + CurrentDECL->DECL_File + DeletionNoticeSuffix;
     const qsizetype start = text.indexOf(QLatin1String("<notificare"));
     if (start >= 0) {
         // The UIT goes into an attribute: only as the service forms it.

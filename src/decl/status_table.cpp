@@ -3,10 +3,12 @@
 #include "core/ini_helpers.h"
 #include "core/program_folders.h"
 #include "core/trace.h"
+#include "decl/filing_files.h"
 #include "platform/data/fds_file.h"
 #include "platform/data/field.h"
 #include "platform/os/paths.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -462,6 +464,35 @@ void SaveRescuedStatus(TFDMemTable &table, const QString &folder, const TStatusR
                 loaded.emplace_back(rescue.Row.fields[i].name, rescue.Row.rows[0][i]);
     }
     SaveStatusTable(table, folder);
+}
+
+QByteArray RescueCopyFingerprint(const QString &copy) {
+    QFile file(copy);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return {};
+    return hash.result().toHex();
+}
+
+void MarkRescueTakenBack(const QString &folder, const QByteArray &fingerprint, const QString &copy) {
+    // The copy's place on the second line is for whoever looks at the mark.
+    AtomicWriteFile(IncludeTrailingPathDelimiter(folder) + RescueTakenBackFileName,
+                    fingerprint + '\n' + copy.toUtf8() + '\n');
+}
+
+QByteArray RescueTakenBackMark(const QString &folder) {
+    QFile file(IncludeTrailingPathDelimiter(folder) + RescueTakenBackFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readLine(256).trimmed();
+}
+
+void ForgetRescueTakenBack(const QString &folder) {
+    const QString mark = IncludeTrailingPathDelimiter(folder) + RescueTakenBackFileName;
+    if (QFile::exists(mark))
+        QFile::remove(mark);
 }
 
 bool ExeDirFileExists(const QString &name, bool DeleteIt) { return ProgramFileExists(name, DeleteIt); }

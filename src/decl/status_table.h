@@ -107,6 +107,17 @@ TStatusRescue LoadStatusRescue(const QString &file);
 // holds the rescued row and later writes still compare with the base.
 void SaveRescuedStatus(TFDMemTable &table, const QString &folder, const TStatusRescue &rescue);
 
+// A rescue copy taken back that could not be removed stays in "Err_FDS": the period folder's
+// mark (RescueTakenBackFileName) holds its fingerprint, so that no later action or run takes it
+// back again over a newer state. The fingerprint is empty for a copy that cannot be read.
+QByteArray RescueCopyFingerprint(const QString &copy);
+// Writes the mark; throws EFileError.
+void MarkRescueTakenBack(const QString &folder, const QByteArray &fingerprint, const QString &copy);
+// The fingerprint the folder's mark holds; empty without a mark.
+QByteArray RescueTakenBackMark(const QString &folder);
+// Drops the mark (best effort).
+void ForgetRescueTakenBack(const QString &folder);
+
 // Whether the file lies in the program's folder; with DeleteIt an existing file is deleted
 // (the answer is still true).
 bool ExeDirFileExists(const QString &name, bool DeleteIt);

@@ -25,8 +25,9 @@ public:
     virtual bool DownloadFactura(const QString &DECL_Cale, const QString &IDIncarcare,
                                  const QString &IDDescarcare) = 0;
 
-    // The names of the filing's own files in its folder, which no answer archive may replace.
-    QStringList FilingFiles;
+    // The filing's file name: its own files in the period folder (PeriodFolderOwnFiles) are
+    // no answer archive's to replace.
+    QString FilingFile;
 
     // The outcome of the last operation, copied from the client.
     TTransmissionOp LastOperation = TTransmissionOp::Upload;

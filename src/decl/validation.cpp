@@ -2,6 +2,7 @@
 
 #include "core/trace.h"
 #include "decl/filing_object.h"
+#include "decl/filing_files.h"
 #include "decl/java_validator.h"
 #include "decl/stored_form.h"
 #include "platform/os/paths.h"
@@ -86,7 +87,7 @@ void CopyResultsFile(const QString &from, const QString &to) {
 // The Java validator's road for SAF-T and e-Transport.
 void ValidateWithJava(TDECL_FDSObj &Obj, const QString &Base, bool DoShow, QString &ErrMess) {
     // Without a jar or Java nothing runs, so no results file is awaited.
-    const QString results = Base + QStringLiteral(".xml.err.txt");
+    const QString results = Base + VerdictSuffix;
     if (RunJavaValidator(Obj, Base, DoShow, ErrMess) && TryFileExists(results))
         NormalizeResultsFile(ResolveExistingFileNoCase(results));
 }
@@ -104,7 +105,7 @@ void ValidateEFactura(TDECL_FDSObj &Obj, const QString &Base, const QString &xml
     UnscrambleXMLFile(xmlFile, workXml);
 
     const std::unique_ptr<TEFacturaValidationClient> client = CreateEFacturaValidationClient();
-    const QString pdf = Base + QStringLiteral(".PDF");
+    const QString pdf = Base + PdfSuffix;
     if (ValidareApi <= 1) {
         StartProcTiming(QStringLiteral("ValidareXML DUK"));
         const bool ran = RunJavaValidator(Obj, workBase, DoShow, ErrMess);
@@ -115,8 +116,8 @@ void ValidateEFactura(TDECL_FDSObj &Obj, const QString &Base, const QString &xml
                                false);
             StopProcTiming(QStringLiteral("XML_TO_PDF"));
         }
-        if (ran && TryFileExists(workBase + QStringLiteral(".xml.err.txt")))
-            CopyResultsFile(workBase + QStringLiteral(".xml.err.txt"), Base + QStringLiteral(".xml.err.txt"));
+        if (ran && TryFileExists(workBase + VerdictSuffix))
+            CopyResultsFile(workBase + VerdictSuffix, Base + VerdictSuffix);
         return;
     }
 
@@ -133,7 +134,7 @@ void ValidateEFactura(TDECL_FDSObj &Obj, const QString &Base, const QString &xml
         // the verdict matters here, not the PDF
     }
     StopProcTiming(QStringLiteral("XML_TO_PDF"));
-    AtomicWriteFile(Base + QStringLiteral(".xml.err.txt"), (ErrMess.isEmpty() ? QStringLiteral("ok") : ErrMess).toUtf8());
+    AtomicWriteFile(Base + VerdictSuffix, (ErrMess.isEmpty() ? QStringLiteral("ok") : ErrMess).toUtf8());
     ErrMess.clear();
 }
 

@@ -2,6 +2,7 @@
 
 #include "decl/xml_generation.h"
 #include "core/utilities.h"
+#include "decl/filing_files.h"
 
 #include "decl/stored_form.h"
 #include "decl/xml_generator.h"
@@ -168,7 +169,7 @@ void TXmlGenerator::FreeDocuments() {
 
 QString TXmlGenerator::OutputFile(const QString &prefix, const QString &suffix) const {
     const QString folder = obj_.XML_Path.isEmpty() ? obj_.DECL_Cale : IncludeTrailingPathDelimiter(obj_.XML_Path);
-    return folder + prefix + obj_.DECL_File + suffix + QStringLiteral(".XML");
+    return folder + prefix + obj_.DECL_File + suffix + FilingXmlSuffix;
 }
 
 void TXmlGenerator::SaveXMLDocument(const QString &prefix, const QString &suffix) {

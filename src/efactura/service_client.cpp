@@ -224,21 +224,20 @@ bool TEFactura::ProceseazaRaspuns() {
     }
     if (answer.Root.Name != u"header")
         return false;
+    // The service's verdict is the status alone: an accepted upload whose id or time stamp has
+    // another form than expected is still accepted, or it would be sent a second time. The id
+    // is kept as answered (it names a file only where it is checked first); a time stamp that
+    // is no date leaves the date empty.
+    index_incarcare = GetAttribValue(&answer.Root, QStringLiteral("index_incarcare"));
+    OpSucceded = GetAttribValue(&answer.Root, QStringLiteral("ExecutionStatus")) == u"0";
     try {
-        index_incarcare = GetAttribValue(&answer.Root, QStringLiteral("index_incarcare"));
-        OpSucceded = GetAttribValue(&answer.Root, QStringLiteral("ExecutionStatus")) == u"0";
         DataRaspuns = DataANAF_to_DateTime(GetAttribValue(&answer.Root, QStringLiteral("dateResponse")));
     } catch (const EConvertError &e) {
-        MesajEroare = QString::fromStdString(e.what());
-        OpSucceded = false;
-        return false;
+        if (!OpSucceded)
+            MesajEroare = QString::fromStdString(e.what());
     }
     if (const TXmlElement *errors = FirstChild(answer, QStringLiteral("Errors"))) {
         MesajEroare = GetAttribValue(errors, QStringLiteral("errorMessage"));
-        OpSucceded = false;
-    } else if (OpSucceded && !IsServiceId(index_incarcare)) {
-        MesajEroare = InvalidId + index_incarcare;
-        index_incarcare.clear();
         OpSucceded = false;
     }
     return OpSucceded;

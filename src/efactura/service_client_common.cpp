@@ -1,5 +1,6 @@
 #include "efactura/service_client_common.h"
 
+#include "decl/filing_files.h"
 #include "decl/transmission_client.h"
 #include "core/text_modules.h"
 #include "core/text_object.h"
@@ -384,8 +385,5 @@ bool TANAFServiceClient::ReadTokenAnswer(const QByteArray &answer) {
 }
 
 TZipExtractResult TANAFServiceClient::ExtractAnswerArchive(const QString &zipFile, const QString &folder) const {
-    QStringList kept{QStringLiteral("*.FDS"), QStringLiteral("*.FDS.*"), QStringLiteral("*.ZIP")};
-    for (const QString &name : FilingFiles)
-        kept << ZipNameLiteral(name);
-    return ExtractZipArchive(zipFile, folder, kept);
+    return ExtractZipArchive(zipFile, folder, PeriodFolderOwnFiles(FilingFile));
 }

@@ -133,9 +133,9 @@ public:
     QString id_Descarcare;
     QString Stare;
     QDateTime DataRaspuns;
-    // The names of the filing's own files in the folder an answer archive goes to (its XML
-    // ...): no entry of the archive may replace them.
-    QStringList FilingFiles;
+    // The filing's file name: no entry of an answer archive may replace one of the files the
+    // program writes in the filing's period folder (PeriodFolderOwnFiles).
+    QString FilingFile;
 
 protected:
     struct TServiceCall {
@@ -180,7 +180,8 @@ protected:
 
     void Trace(const QString &line) const;
     // Extracts an answer archive into `folder`. The services send the answer XML and its
-    // signature: an entry that would replace a table file, an archive or one of FilingFiles
-    // is refused, and nothing of the archive is written.
+    // signature: an entry that would replace one of the period folder's own files (the
+    // status and table files, an archive, the filing's XML, verdict, log or PDF, ...) is
+    // refused, and nothing of the archive is written.
     TZipExtractResult ExtractAnswerArchive(const QString &zipFile, const QString &folder) const;
 };

@@ -17,7 +17,7 @@ public:
         return Done(TTransmissionOp::Stare, client_.GetStareMesaj(IDIncarcare));
     }
     bool DownloadFactura(const QString &DECL_Cale, const QString &IDIncarcare, const QString &IDDescarcare) override {
-        client_.FilingFiles = FilingFiles;
+        client_.FilingFile = FilingFile;
         return Done(TTransmissionOp::Download, client_.DownloadFactura(DECL_Cale, IDIncarcare, IDDescarcare, {}));
     }
 

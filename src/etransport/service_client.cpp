@@ -1,7 +1,5 @@
 #include "etransport/service_client.h"
 
-#include "decl/transmission_client.h"
-
 #include "core/trace.h"
 #include "platform/data/field.h"
 #include "platform/data/value.h"
@@ -16,8 +14,6 @@ namespace {
 
 const QString NoFile = QStringLiteral("Nu exista fisierul ");
 const QString InvalidId = QStringLiteral("ID invalid: ");
-
-bool IsUit(const QString &uit) { return IsUitForm(uit); }
 
 // The second notice version is the one whose root element is in the ":declaratie:v2" namespace.
 bool IsSecondVersion(const QByteArray &xml) {
@@ -149,22 +145,19 @@ bool TETransport::ProceseazaRaspuns() {
     index_incarcare = JsonText(*answer, "index_incarcare");
     UIT = JsonText(*answer, "UIT");
     OpSucceded = JsonText(*answer, "ExecutionStatus") == u"0";
+    // The verdict is the status and the errors: an accepted notice whose id, UIT or time stamp
+    // has another form than expected is still accepted (and its UIT still withdraws it); they
+    // are kept as answered and checked where they become a name or part of a notice. A time
+    // stamp that is no date leaves the date empty.
     try {
         DataRaspuns = DataANAF_to_DateTime(JsonText(*answer, "dateResponse"));
     } catch (const EConvertError &e) {
-        MesajEroare = QString::fromStdString(e.what());
-        OpSucceded = false;
+        if (!OpSucceded)
+            MesajEroare = QString::fromStdString(e.what());
     }
     // The upload's errors follow each other as the service gives them.
     if (AddErrors(*answer, QString()))
         OpSucceded = false;
-    // An accepted notice need not bring a UIT (a deletion does not); one that comes must be one.
-    if (OpSucceded && (!IsServiceId(index_incarcare) || (!UIT.isEmpty() && !IsUit(UIT)))) {
-        MesajEroare = InvalidId + index_incarcare + u' ' + UIT;
-        index_incarcare.clear();
-        UIT.clear();
-        OpSucceded = false;
-    }
     if (!OpSucceded)
         Stare = QStringLiteral("err");
     return OpSucceded;

@@ -706,6 +706,53 @@ TEST_F(PgTest, PgAuditRowsLeaveTheLogOnlyAfterTheServerTookThem) {
     EXPECT_EQ(rows.rows[0][4], TValue("[?]motiv"));
 }
 
+// The change log of two records with a refused write between them: the rows the refusal kept
+// are written under their own record when the next record's save writes the log. A row the
+// server refuses for what it holds is told once, with its values, and keeps no other out.
+TEST_F(PgTest, PgAuditRowsKeepTheirRecordAndARowRefusedForItsValuesBlocksNoOther) {
+    auto c = Connect();
+    CurrentConnection() = c.get();
+    TFDMemTable log;
+    for (const char *name : {"PERS", "TABELA", "CAMP", "VECHI", "NOU", "EXPLIC"})
+        log.FieldDefs().Add(QString::fromLatin1(name), TFieldType::ftWideString, 100);
+    log.CreateDataSet();
+    ModifLog() = &log;
+    const auto save = [&](int code) {
+        TScriptedMessageDlg dialogs({mrOk, mrOk});
+        NotifyModif(QStringLiteral("TMP_PARTENERI"), code);
+        return dialogs.Texts();
+    };
+    const auto audited = [&] {
+        QStringList rows;
+        for (const TRow &row : c->Query(QStringLiteral("SELECT codmaster, fieldname, newvalue FROM pass_modif "
+                                                       "ORDER BY codmaster, fieldname")).rows)
+            rows << QString::number(row[0].Get<long long>()) + u' ' + row[1].Get<QString>() + u' ' + row[2].Get<QString>();
+        return S(rows.join(QStringLiteral(" | ")));
+    };
+
+    // Record 77 is saved while the server refuses the log.
+    log.AppendRecord({TValue("5"), TValue("PARTENERI"), TValue("DEN_PART"), TValue("Alfa"), TValue("Alfa SRL"), TValue("")});
+    ASSERT_TRUE(db_->Exec(QStringLiteral("ALTER TABLE s1.pass_modif RENAME TO pass_modif_x")));
+    EXPECT_EQ(S(save(77).join(" | ")), "Eroare la salvare NotifyModif pentru tabela PARTENERI");
+    ASSERT_TRUE(db_->Exec(QStringLiteral("ALTER TABLE s1.pass_modif_x RENAME TO pass_modif")));
+    EXPECT_EQ(log.RecordCount(), 1);
+
+    // Record 88 is saved next, with a row whose person is no number.
+    log.AppendRecord({TValue("5"), TValue("PARTENERI"), TValue("CUI"), TValue("RO1"), TValue("RO2"), TValue("")});
+    log.AppendRecord({TValue("x"), TValue("PARTENERI"), TValue("ADRESA"), TValue("A"), TValue("B"), TValue("")});
+    const QStringList told = save(88);
+    ASSERT_EQ(told.size(), 1) << S(told.join(" | "));
+    EXPECT_TRUE(told[0].startsWith(QStringLiteral("Eroare la salvare NotifyModif pentru tabela PARTENERI#ADRESA (88): A -> B: ")))
+        << S(told[0]);
+    EXPECT_EQ(audited(), "77 DEN_PART Alfa SRL | 88 CUI RO2");
+    EXPECT_EQ(log.RecordCount(), 0);
+
+    // The refused row is gone: the next save writes its own row and tells nothing.
+    log.AppendRecord({TValue("5"), TValue("PARTENERI"), TValue("DEN_PART"), TValue("Alfa SRL"), TValue("Alfa SA"), TValue("")});
+    EXPECT_TRUE(save(99).isEmpty());
+    EXPECT_EQ(audited(), "77 DEN_PART Alfa SRL | 88 CUI RO2 | 99 DEN_PART Alfa SA");
+}
+
 TEST_F(PgTest, PgUserRightsLoadThroughTheCurrentConnection) {
     auto c = Connect();
     CurrentConnection() = c.get();

@@ -506,6 +506,44 @@ TEST_F(MainWindowActions, DownloadedErrorListKeepsTheStateAndBecomesTheMessages)
     window_->Shutdown();
 }
 
+// An answer archive brings the answer and its signature. One that would replace any file the
+// program writes in the period folder is refused whole: nothing of it is written.
+TEST_F(MainWindowActions, AnAnswerArchiveReplacesNoneOfThePeriodFoldersOwnFiles) {
+    TDialogAnswers dialogs;
+    Open(EFactura, {{"Stare", "ok"}, {"IDIncarcare", "5001"}, {"IDDescarcare", "3001"}});
+    const QString file = filing_->DECL_File;
+    const QByteArray signature = "<?xml version=\"1.0\"?>\n<Signature/>\n";
+    const QString own[] = {file + ".xml.err.txt", file + ".PDF", file + ".pdf", file + ".xml.log",
+                           "StructErr.txt", file + ".XML", file + "_2.XML", file + "_stergere.xml",
+                           "Raspuns.xml", "Raspuns.html", "Err_FDS.preluat", "STATUS.FDS",
+                           "EF_HEADER.FDS", "4001.zip"};
+    for (const QString &name : own) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = Period() + name;
+        if (!name.endsWith(".FDS")) {
+            QFile made(path);
+            ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+            made.write("al declaratiei");
+        }
+        service_->SetArchive({{"5001.xml", FakeInvoiceXml()}, {"semnatura_5001.xml", signature}, {name.toUtf8(), "din arhiva"}});
+        dialogs.Take();
+        Click(window_->BDownload);
+        EXPECT_EQ(dialogs.Take(), QStringList{"Nu am reusit descarcarea reaspunsului ANAF..."});
+        EXPECT_NE(ReadAll(path), "din arhiva");
+        EXPECT_FALSE(QFile::exists(Period() + "5001.xml"));
+        EXPECT_FALSE(QFile::exists(Period() + "semnatura_5001.xml"));
+        EXPECT_EQ(DiskStatus("Stare"), "ok");
+    }
+    // The answer and its signature alone are taken.
+    service_->SetArchive({{"5001.xml", FakeInvoiceXml()}, {"semnatura_5001.xml", signature}});
+    Click(window_->BDownload);
+    EXPECT_EQ(dialogs.Take(), QStringList{"Arhiva a fost descarcata in folderul:#" + Period()});
+    EXPECT_EQ(DiskStatus("Stare"), "downloaded");
+    EXPECT_TRUE(QFile::exists(Period() + "5001.xml"));
+    EXPECT_EQ(ReadAll(Period() + file + ".xml.err.txt"), "al declaratiei");
+    window_->Shutdown();
+}
+
 TEST_F(MainWindowActions, UploadKeepsTheTablesWhenTheStatusCannotBeSaved) {
     TDialogAnswers dialogs;
     Open(EFactura, {{"Stare", "XML"}});
@@ -772,6 +810,64 @@ TEST_F(MainWindowActions, RescueCopiesOfOtherFilingsOlderOnesAndUnreadableOnes) 
         EXPECT_EQ(service_->Requests().size(), requests);
         EXPECT_EQ(DiskStatus("Stare"), "XML");
     }
+    window_->Shutdown();
+}
+
+// A rescue copy is taken back once. One that cannot be removed afterwards is told once, where
+// it lies, and is never taken back again, by this run or the next, over the state the file
+// moved on to; once it can be removed, it goes.
+TEST_F(MainWindowActions, ARescueCopyThatCannotBeRemovedIsTakenBackOnce) {
+    TDialogAnswers dialogs;
+    Open(EFactura, {{"Stare", "XML"}, {"TipMediu", "2"}});
+    Click(window_->BExport);
+    ASSERT_TRUE(QFile::exists(Xml()));
+    const QString copy = ProgramDir() + "Err_FDS/" + filing_->DECL_File + ".FDS";
+    QString why;
+    {
+        TUnwritableFolder period(Period());
+        if (!period.Lock(why))
+            GTEST_SKIP() << why.toStdString();
+        Click(window_->BUpload);
+        ASSERT_EQ(Status("Stare"), "Err.FDS");
+    }
+    ASSERT_TRUE(QFile::exists(copy));
+    TUnwritableFolder rescues(ProgramDir() + "Err_FDS");
+    if (!rescues.Lock(why))
+        GTEST_SKIP() << why.toStdString();
+
+    // Taken back, then asked about: "ok".
+    dialogs.Take();
+    Click(window_->BStare);
+    EXPECT_EQ(DiskStatus("IDIncarcare"), "5001");
+    EXPECT_EQ(DiskStatus("Stare"), "ok");
+    const QStringList told = dialogs.Take();
+    ASSERT_EQ(told.size(), 1) << told.join(" | ").toStdString();
+    EXPECT_TRUE(told[0].startsWith("Copia starii transmisiei#" + copy + "##a fost preluata, dar nu poate fi stearsa:#"))
+        << told[0].toStdString();
+    EXPECT_TRUE(told[0].endsWith("##Nu va mai fi preluata.")) << told[0].toStdString();
+    ASSERT_TRUE(QFile::exists(copy));
+
+    Click(window_->BDownload);
+    EXPECT_EQ(dialogs.Take(), QStringList{"Arhiva a fost descarcata in folderul:#" + Period()});
+    EXPECT_EQ(DiskStatus("Stare"), "downloaded");
+    Click(window_->BStare);
+    EXPECT_EQ(dialogs.Take(), QStringList{"Starea factura este:#\"downloaded\""});
+    EXPECT_EQ(DiskStatus("Stare"), "downloaded");
+    window_->Shutdown();
+    CloseFiling();
+
+    // The next run: the copy is still there, and the state stays.
+    Load(EFactura);
+    EXPECT_EQ(DiskStatus("Stare"), "downloaded");
+    EXPECT_EQ(window_->BStare->Caption(), "downloaded");
+    EXPECT_TRUE(dialogs.Take().isEmpty());
+
+    rescues.Unlock();
+    Click(window_->BDownload);
+    EXPECT_EQ(dialogs.Take(), QStringList{"Arhiva a fost descarcata in folderul:#" + Period()});
+    EXPECT_EQ(DiskStatus("Stare"), "downloaded");
+    EXPECT_FALSE(QFile::exists(copy));
+    EXPECT_FALSE(QFile::exists(Period() + "Err_FDS.preluat"));
     window_->Shutdown();
 }
 
@@ -1159,6 +1255,69 @@ TEST_F(MainWindowActions, TransportAnswersWithoutAUitAreAccepted) {
     EXPECT_EQ(DiskStatus("UIT"), "");
     EXPECT_EQ(DiskStatus("Mesaje"), "UIT deleted...");
     EXPECT_TRUE(window_->ShutDown());
+}
+
+// The service accepts the upload but answers an id, a UIT or a time stamp of another form than
+// it uses: still accepted. The row keeps what was answered and leaves the states that allow a
+// second send, so "Upload XML" sends nothing again.
+TEST_F(MainWindowActions, AnAcceptedUploadWithAnOddAnswerIsNotSentAgain) {
+    TDialogAnswers dialogs;
+    const QByteArray header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                              "<header xmlns=\"mfp:anaf:dgti:spv:respUploadFisier:v1\" ExecutionStatus=\"0\" ";
+    const QString invoicePath = QStringLiteral("/FCTEL/rest/upload");
+    const QString noticePath = QStringLiteral("/ETRANSPORT/ws/v1/upload/ETRANSP/");
+    const struct {
+        const char *what;
+        TSample sample;
+        QByteArray answer;
+        QString id, uit, stare, told;
+        bool dated;
+    } cases[] = {
+        {"an invoice id of another form", EFactura,
+         header + "index_incarcare=\"EF-5001\" dateResponse=\"202403151230\"/>", "EF-5001", "", "in prelucrare",
+         "Factura a fost incarcata!", true},
+        {"an invoice time stamp that is no date", EFactura,
+         header + "index_incarcare=\"5001\" dateResponse=\"202499999999\"/>", "5001", "", "in prelucrare",
+         "Factura a fost incarcata!", false},
+        {"a notice id of another form", ETransport,
+         "{\"dateResponse\":\"202403151230\",\"ExecutionStatus\":0,\"index_incarcare\":\"TR-6001\","
+         "\"UIT\":\"4CDEFHJKLMNPQR12\"}",
+         "TR-6001", "4CDEFHJKLMNPQR12", "downloaded", "Acest XML nu este de corectie!", true},
+        {"a notice time stamp that is no date", ETransport,
+         "{\"dateResponse\":\"2024031512xx\",\"ExecutionStatus\":0,\"index_incarcare\":6001,"
+         "\"UIT\":\"4CDEFHJKLMNPQR12\"}",
+         "6001", "4CDEFHJKLMNPQR12", "downloaded", "Acest XML nu este de corectie!", false},
+        {"a UIT of another form", ETransport,
+         "{\"dateResponse\":\"202403151230\",\"ExecutionStatus\":0,\"index_incarcare\":6001,"
+         "\"UIT\":\"4CDE-FHJK\"}",
+         "6001", "4CDE-FHJK", "downloaded", "Acest XML nu este de corectie!", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QDir(Data()).removeRecursively());
+        Open(c.sample, {{"Stare", "XML"}, {"TipMediu", "2"}});
+        Click(window_->BExport);
+        ASSERT_TRUE(QFile::exists(Xml()));
+        const bool invoice = QString::fromLatin1(c.sample.kind) == "EF";
+        const QString path = invoice ? invoicePath : noticePath;
+        service_->Script(path, {200, invoice ? "application/xml" : "application/json", c.answer, false});
+        const int uploads = RequestsTo(path);
+        Click(window_->BUpload);
+        ASSERT_EQ(RequestsTo(path), uploads + 1);
+        EXPECT_EQ(DiskStatus("Stare"), c.stare);
+        EXPECT_EQ(DiskStatus("IDIncarcare"), c.id);
+        EXPECT_EQ(DiskStatus("UIT"), c.uit);
+        EXPECT_EQ(!DiskStatus("DataIncarcare").isEmpty(), c.dated);
+        EXPECT_EQ(DiskStatus("Mesaje"), QString::fromUtf8(c.answer));
+
+        dialogs.Take();
+        Click(window_->BUpload);
+        EXPECT_EQ(RequestsTo(path), uploads + 1);
+        const QStringList told = dialogs.Take();
+        EXPECT_EQ(told.value(told.size() - 1), c.told) << told.join(" | ").toStdString();
+        window_->Shutdown();
+        CloseFiling();
+    }
 }
 
 // A notice sent by another computer: its UIT is typed into the status page and withdrawn.

@@ -278,11 +278,7 @@ TEST_F(EFacturaClient, UploadAnswersThatAreNoSuccess) {
         {"limit as JSON", Answer("{\"eroare\":\"S-au facut deja 1000 de incarcari\"}", 200, "application/json"),
          QStringLiteral("S-au facut deja 1000 de incarcari")},
         {"not XML", Answer("Serviciu indisponibil", 200, "text/plain"), QStringLiteral("Serviciu indisponibil")},
-        {"id that is no id", Answer(XmlAnswer("<header ExecutionStatus=\"0\" index_incarcare=\"../5001\" "
-                                              "dateResponse=\"202403151230\"/>")),
-         QStringLiteral("ID invalid: ../5001")},
-        {"bad time stamp", Answer(XmlAnswer("<header ExecutionStatus=\"0\" index_incarcare=\"5001\" "
-                                            "dateResponse=\"202499999999\"/>")),
+        {"refused with a bad time stamp", Answer(XmlAnswer("<header ExecutionStatus=\"1\" dateResponse=\"202499999999\"/>")),
          QStringLiteral("'99.99.2024. 99:99' is not a valid date and time")},
         {"server error", Answer("oops", 500, "text/plain"), QStringLiteral("Internal Server Error")},
         {"limit status", Answer("{}", 429, "application/json"), QStringLiteral("Too Many Requests")},
@@ -308,6 +304,33 @@ TEST_F(EFacturaClient, UploadAnswersThatAreNoSuccess) {
     auto missing = Client();
     EXPECT_FALSE(missing->UploadFactura(Path(QStringLiteral("none.xml"))));
     EXPECT_EQ(missing->MesajEroare, QStringLiteral("Nu exista fisierul ") + Path(QStringLiteral("none.xml")));
+}
+
+// The status says accepted: an id or a time stamp of another form than the service uses does
+// not make it a refusal. The id is kept as answered, a time stamp that is no date gives none.
+TEST_F(EFacturaClient, AnAcceptedUploadStaysAcceptedWhateverFormItsIdOrDateHas) {
+    const QString invoice = WriteInvoice(QStringLiteral("F1.XML"));
+    const struct {
+        const char *what;
+        QByteArray attributes;
+        QString id;
+        QDateTime date;
+    } cases[] = {
+        {"an id of another form", "index_incarcare=\"../5001\" dateResponse=\"202403151230\"", QStringLiteral("../5001"),
+         AnswerStamp},
+        {"a time stamp that is no date", "index_incarcare=\"5001\" dateResponse=\"202499999999\"", QStringLiteral("5001"), {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        service_->Script(QStringLiteral("/FCTEL/rest/upload"),
+                         Answer(XmlAnswer("<header ExecutionStatus=\"0\" " + c.attributes + "/>")));
+        auto client = Client();
+        EXPECT_TRUE(client->UploadFactura(invoice));
+        EXPECT_TRUE(client->OpSucceded);
+        EXPECT_EQ(client->index_incarcare, c.id);
+        EXPECT_EQ(client->DataRaspuns, c.date);
+        EXPECT_TRUE(client->ResponseText.contains(QString::fromUtf8(c.attributes)));
+    }
 }
 
 TEST_F(EFacturaClient, WrongOrMissingCertificateIsRefused) {
@@ -463,7 +486,7 @@ TEST_F(EFacturaClient, DownloadAnswersThatAreNoSuccess) {
         SCOPED_TRACE(c.what);
         service_->Script(QStringLiteral("/FCTEL/rest/descarcare"), c.answer);
         auto client = Client();
-        client->FilingFiles = {QStringLiteral("F1.xml")};
+        client->FilingFile = QStringLiteral("F1");
         EXPECT_EQ(client->DownloadFactura(folder, QStringLiteral("5001"), QStringLiteral("3001"), {}), c.result);
         EXPECT_FALSE(client->OpSucceded);
         EXPECT_EQ(client->MesajEroare, c.message);

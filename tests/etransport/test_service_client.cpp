@@ -96,9 +96,6 @@ TEST_F(ETransportClient, UploadAnswersThatAreNoSuccess) {
          QStringLiteral("Limita de apeluri depasita")},
         {"not JSON", TFakeAnswer{200, "text/html", "<html>maintenance</html>", false},
          QStringLiteral("<html>maintenance</html>")},
-        {"UIT that is no UIT",
-         Json("{\"ExecutionStatus\":0,\"index_incarcare\":6001,\"UIT\":\"../x\",\"dateResponse\":\"202403151230\"}"),
-         QStringLiteral("ID invalid: 6001 ../x")},
         {"unauthorized", Json("{}", 401), QStringLiteral("Unauthorized")},
     };
     for (const Case &c : cases) {
@@ -113,6 +110,37 @@ TEST_F(ETransportClient, UploadAnswersThatAreNoSuccess) {
     auto missing = Client();
     EXPECT_FALSE(missing->UploadFactura(Path(QStringLiteral("none.xml"))));
     EXPECT_EQ(missing->MesajEroare, QStringLiteral("Nu exista fisierul ") + Path(QStringLiteral("none.xml")));
+}
+
+// The status says accepted: an id, a UIT or a time stamp of another form than the service uses
+// does not make it a refusal. They are kept as answered; a time stamp that is no date gives none.
+TEST_F(ETransportClient, AnAcceptedNoticeStaysAcceptedWhateverFormItsValuesHave) {
+    const QString notice = WriteNotice(QStringLiteral("T1.xml"), 1);
+    const struct {
+        const char *what;
+        QByteArray answer;
+        QString id;
+        QString uit;
+        bool dated;
+    } cases[] = {
+        {"a UIT of another form", "\"index_incarcare\":6001,\"UIT\":\"../x\",\"dateResponse\":\"202403151230\"",
+         QStringLiteral("6001"), QStringLiteral("../x"), true},
+        {"an id of another form", "\"index_incarcare\":\"6001/x\",\"UIT\":\"8T7R3K2P9M4N1Q5W\",\"dateResponse\":\"202403151230\"",
+         QStringLiteral("6001/x"), QStringLiteral("8T7R3K2P9M4N1Q5W"), true},
+        {"a time stamp that is no date", "\"index_incarcare\":6001,\"UIT\":\"8T7R3K2P9M4N1Q5W\",\"dateResponse\":\"2024031512xx\"",
+         QStringLiteral("6001"), QStringLiteral("8T7R3K2P9M4N1Q5W"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        service_->Script(QStringLiteral("/ETRANSPORT/ws/v1/upload/"), Json("{\"ExecutionStatus\":0," + c.answer + "}"));
+        auto client = Client();
+        EXPECT_TRUE(client->UploadFactura(notice));
+        EXPECT_TRUE(client->OpSucceded);
+        EXPECT_EQ(client->index_incarcare, c.id);
+        EXPECT_EQ(client->UIT, c.uit);
+        EXPECT_EQ(client->DataRaspuns.isValid(), c.dated);
+        EXPECT_NE(client->Stare, QStringLiteral("err"));
+    }
 }
 
 TEST_F(ETransportClient, StateIsMapped) {
