@@ -23,6 +23,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -138,7 +139,8 @@ TEST_F(ColorChooserTest, NoBorderAndTheWholePaletteInTheTitleBar) {
             EXPECT_EQ(picture.pixelColor(square).rgb(), ToQColor(formsPalette[std::size_t(row - 1)]).rgb())
                 << "row " << row;
         }
-        QTest::mouseClick(form, Qt::LeftButton, {}, bar->mapTo(form, QPoint(5, 5 + 2 * PaletteSquare)));
+        // Through the window, as the pointer does: the click lands on what stands at that point.
+        QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, bar->mapTo(form, QPoint(5, 5 + 2 * PaletteSquare)));
         EXPECT_EQ(form->Color(), formsPalette[2]);
         ClickCentre(form->BClose);
     });
