@@ -3,6 +3,7 @@
 #include "core/trace.h"
 #include "data/connections.h"
 #include "data/sql_markers.h"
+#include "platform/data/value_convert.h"
 #include "platform/widgets/program_switches.h"
 
 #include <QCoreApplication>
@@ -10,20 +11,11 @@
 
 namespace {
 
+// A parameter's value as text, as the trace shows it; binary values only by their size.
 QString ValueText(const TValue &value) {
-    struct V {
-        QString operator()(std::monostate) const { return QStringLiteral("NULL"); }
-        QString operator()(bool v) const { return v ? QStringLiteral("True") : QStringLiteral("False"); }
-        QString operator()(long long v) const { return QString::number(v); }
-        QString operator()(double v) const { return QString::number(v, 'g', 15); }
-        QString operator()(const TBcd &v) const { return v.ToString(); }
-        QString operator()(const QDate &v) const { return v.toString(Qt::ISODate); }
-        QString operator()(const QTime &v) const { return v.toString(Qt::ISODate); }
-        QString operator()(const QDateTime &v) const { return v.toString(Qt::ISODate); }
-        QString operator()(const QString &v) const { return v; }
-        QString operator()(const QByteArray &v) const { return QStringLiteral("(%1 bytes)").arg(v.size()); }
-    };
-    return std::visit(V{}, value.Raw());
+    if (value.Is<QByteArray>())
+        return QStringLiteral("(%1 bytes)").arg(value.Get<QByteArray>().size());
+    return ValueToString(value);
 }
 
 }  // namespace
@@ -107,8 +99,7 @@ TProcParam &TQuorDBStoredProc::ParamByName(const QString &name) {
 void TQuorDBStoredProc::TraceCall() const {
     QString line = procName_ + u'(';
     for (const TProcParam &p : params_)
-        if (p.ParamType != TParamType::ptResult)
-            line += p.Name + QStringLiteral(" = ") + ValueText(p.Value) + QStringLiteral("; ");
+        line += p.Name + QStringLiteral(" = ") + ValueText(p.Value) + QStringLiteral("; ");
     TraceSqlText(line + u')');
 }
 
@@ -119,7 +110,6 @@ void TQuorDBStoredProc::Run() {
 void TQuorDBStoredProc::ExecProc() {
     const TProcTimingScope timing("TQuorDBStoredProc.Execproc");
     Prepare();
-    TraceCall();
     if (runOnThread_)
         ExecProcOnThread();
     else

@@ -4,6 +4,8 @@
 // parameters come from the server as soon as it is named on a connected connection (a
 // function's result is parameter 0, "RESULT"); ExecProc runs it, on a worker thread when
 // RunOnThread is set, the caller waiting. A procedure that returns rows opens as a data set.
+// Only an open writes the SQL trace: the name and every parameter with its value, the result
+// among them, then "RESULT = " and the result after the call.
 
 #include "data/connection_user.h"
 #include "data/sql_executor.h"

@@ -225,8 +225,8 @@ void ExecDesign(TQuorDBEditForm *form) {
                 if (control) {
                     control->setObjectName(name);
                     added = true;
-                    if (kind == dkDBGrid && form->CustomGrids)
-                        form->CustomGrids->append(control);
+                    if (kind == dkDBGrid)
+                        form->CustomGrids.append(control);
                 }
             }
         } else if (kind == dkForm) {
@@ -248,8 +248,10 @@ void ExecDesign(TQuorDBEditForm *form) {
         } catch (const std::exception &error) {
             TraceMsg(DesignCaption + QStringLiteral(": "), QString::fromUtf8(error.what()));
             // The form's own control stays: its code may still refer to it.
-            if (added)
+            if (added) {
+                form->CustomGrids.removeAll(control);
                 delete control;
+            }
         }
         design.GotoBookmark(at);
     }

@@ -516,10 +516,10 @@ void TQuorDBDefNavigatorToolbar::ArrangeButtons() {
     FBtnAdd->setGeometry(smallLeft, (height() - 19) / 2, 21, 19);
     FBtnPrev->setGeometry(smallLeft, FBtnIesire->y(), 21, 19);
     FBtnNext->setGeometry(smallLeft, h + FBtnRenunt->y() - 19, 21, 19);
-    for (TQuorGlassButton *button : {FBtnPrev, FBtnAdd, FBtnNext})
+    for (TQuorGlassButton *button : {FBtnSave, FBtnEdit, FBtnIesire, FBtnRenunt, FBtnPrev, FBtnAdd, FBtnNext}) {
         button->SetCentered(true);
-    for (TQuorGlassButton *button : {FBtnSave, FBtnEdit, FBtnIesire, FBtnRenunt, FBtnPrev, FBtnAdd, FBtnNext})
         button->SkipAutoDisableParent();
+    }
 }
 
 void TQuorDBDefNavigatorToolbar::resizeEvent(QResizeEvent *event) {

@@ -13,6 +13,7 @@
 #include "data/stored_procs.h"
 #include "platform/ui/seams.h"
 #include "platform/widgets/program_switches.h"
+#include "support/call_log_executor.h"
 #include "support/postgres_server.h"
 
 #include <QFile>
@@ -225,11 +226,21 @@ TEST_F(PgTest, PgProceduresAreDescribedAndCalled) {
     TSqlTraceView trace;
     RegisterMsgHolder(&trace);
     SetMsgHolderOpen(true);
+    traced_.clear();
     suma.ExecProc();
     EXPECT_EQ(suma.ParamByIndex(0).Value, TValue(TBcd::Parse(QStringLiteral("2.5"))));
-    EXPECT_FALSE(trace.lines.join(u'\n').contains(QStringLiteral("RESULT = "))) << "executing traces no result";
+    EXPECT_TRUE(traced_.isEmpty()) << "executing writes no trace: " << S(traced_.join(u'\n'));
+    EXPECT_TRUE(trace.lines.isEmpty()) << S(trace.lines.join(u'\n'));
+    // Opening does: every parameter with its value as text, the result too (empty while null),
+    // then the result after the call with the time.
+    suma.ParamByIndex(0).Value = TValue();
+    suma.ParamByName(QStringLiteral("P_B")).Value = TBcd::Parse(QStringLiteral("3"));
     suma.Open();
-    EXPECT_TRUE(trace.lines.join(u'\n').contains(QStringLiteral("RESULT = "))) << "opening does";
+    EXPECT_EQ(traced_, QStringList{QStringLiteral("S1.PKG_TEST_SUMA(RESULT = ; P_A = 2; P_B = 3; )")});
+    ASSERT_EQ(trace.lines.size(), 3) << S(trace.lines.join(u'\n'));
+    EXPECT_EQ(trace.lines[0], traced_.value(0));
+    EXPECT_TRUE(trace.lines[1].startsWith(QStringLiteral("TIME="))) << S(trace.lines[1]);
+    EXPECT_TRUE(trace.lines[1].endsWith(QStringLiteral(" RESULT = 5"))) << S(trace.lines[1]);
     suma.Close();
     SetMsgHolderOpen(false);
     RegisterMsgHolder(nullptr);
@@ -314,11 +325,15 @@ TEST_F(PgTest, PgRestServerWarnsAboutTheMainConnectionUnlessQuiet) {
 }
 
 TEST_F(PgTest, PgServerTextsAreCachedAndClearedUnderOneKey) {
-    auto c = Connect();
-    CurrentConnection() = c.get();
-    auto calls = [this] {
-        return static_cast<int>(traced_.filter(QStringLiteral("PKG_DECODE_DODECODE(")).size());
-    };
+    // The decode procedure's server calls, counted as they reach the server.
+    QStringList called;
+    TQuorSQLConnection c(nullptr, std::make_unique<TCallLogExecutor>(std::make_unique<TPgExecutor>(),
+                                                                     [&called](const QString &call) { called << call; }));
+    c.SetAdmin(QStringLiteral("S1"));
+    c.Params() = Params();
+    c.SetConnected(true);
+    CurrentConnection() = &c;
+    auto calls = [&called] { return static_cast<int>(called.filter(QStringLiteral("PKG_DECODE_DODECODE")).size()); };
     QString text;
     GetTextFromServer(QStringLiteral("PARTENERI"), QStringLiteral("CODPART"), QStringLiteral("DEN_PART;CUI"), text,
                       false, QStringLiteral(";"), 1);

@@ -12,6 +12,7 @@
 #include "document_tables.h"
 #include "platform/ui/seams.h"
 #include "platform/widgets/program_switches.h"
+#include "support/call_log_executor.h"
 #include "support/postgres_server.h"
 #include "support/recording_executor.h"
 
@@ -45,8 +46,11 @@ protected:
         ConfigStoreConnection() = nullptr;
         ProgramSwitches().Reset();
     }
+    // The procedures' server calls go into the trace lines, where the statements are.
     std::unique_ptr<TQuorSQLConnection> Connect() {
-        auto connection = std::make_unique<TQuorSQLConnection>();
+        auto connection = std::make_unique<TQuorSQLConnection>(
+            nullptr, std::make_unique<TCallLogExecutor>(std::make_unique<TPgExecutor>(),
+                                                        [this](const QString &call) { traced_ << call; }));
         connection->SetAdmin(QStringLiteral("S1"));
         connection->Params().Host = server_->SocketFolder();
         connection->Params().Port = 5432;

@@ -42,6 +42,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 #include <ostream>
 
@@ -282,6 +283,35 @@ TEST_F(DesignLayerTest, MissingParentsAndAddedControlsThatCannotBeMadeAreReporte
     EXPECT_EQ(dialogs.Texts(), QStringList({QStringLiteral("Parent not found!#[PLipsa]"),
                                             QStringLiteral("Control not found!#[QRX_NButt1]"),
                                             QStringLiteral("Control not found!#[Toolbar]")}));
+}
+
+// The grids a design adds are recorded in the form's CustomGrids; one that fails to apply is
+// freed and left out of it.
+TEST_F(DesignLayerTest, AddedGridsAreRecordedAndOneThatFailsToApplyIsLeftOut) {
+    TFDMemTable company;
+    MakeTblDesign(company);
+    for (const char *name : {"QRX_DBGrid1", "QRX_DBGrid2"})
+        AddRecord(company, {{dfCustom, 1}, {dfTip, dkDBGrid}, {dfTree, QStringLiteral("0.08")},
+                            {dfName, QString::fromLatin1(name)}, {dfNull, AllFieldsMask},
+                            {dfParentName, QStringLiteral("FrmClient")}, {dfVisible, true}, {dfLeft, 10},
+                            {dfTop, 10}, {dfWidth, 300}, {dfHeight, 40}, {dfDataSource, QStringLiteral("NotesDS")}});
+    SaveDesignFile(company, File("_S1.fds"));
+    DesignDataHooks().Grid = [](QWidget *grid) {
+        if (grid->objectName() == QLatin1String("QRX_DBGrid2"))
+            throw std::runtime_error("grila nu poate fi aplicata");
+    };
+    struct TUnhook {
+        ~TUnhook() { DesignDataHooks() = {}; }
+    } unhook;
+    TScriptedMessageDlg dialogs;
+    TFrmClient form;
+    form.show();
+    auto *grid = form.findChild<TQuorDBGrid *>(QStringLiteral("QRX_DBGrid1"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(form.findChild<QWidget *>(QStringLiteral("QRX_DBGrid2")), nullptr);
+    ASSERT_EQ(form.CustomGrids.size(), 1);
+    EXPECT_EQ(form.CustomGrids.front(), grid);
+    EXPECT_TRUE(dialogs.Calls().isEmpty()) << dialogs.Texts().join(u'|').toStdString();
 }
 
 TEST_F(DesignLayerTest, OldDesignFilesWithNarrowFieldsStillReadAndLongPathsAreKept) {

@@ -225,6 +225,12 @@ TEST(NavigatorPanel, LoweredEdgeAndTheColourOfWhatHoldsIt) {
     auto *onForm = new TQuorDBDefNavigatorToolbar(&form);
     onForm->Loaded();
     EXPECT_EQ(onForm->Color(), 0x00336699);
+
+    // Every button, the four large ones as the three small ones, draws its picture and caption
+    // centred.
+    for (TQuorGlassButton *button : {nav->BtnSave(), nav->BtnEdit(), nav->BtnIesire(), nav->BtnRenunt(),
+                                     nav->BtnPrev(), nav->BtnAdd(), nav->BtnNext()})
+        EXPECT_TRUE(button->Centered()) << button->objectName().toStdString();
 }
 
 }  // namespace

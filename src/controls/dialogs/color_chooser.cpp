@@ -243,7 +243,8 @@ TESelColor::TESelColor(QWidget *owner) : TQuorKeptForm(owner) {
     const QString caption = QStringLiteral("Alege culoare din paleta cu dublu click de mouse:");
     setWindowTitle(caption);
     SetCaption(caption);
-    SetBorderStyle(bsSizeable);
+    SetBorderStyle(bsNone);
+    SetBorderWidth(5);
     SetColor(clGray);
     SetVisibleLabelInfo(false);
     QFont tahoma(QStringLiteral("Tahoma"));
@@ -251,7 +252,8 @@ TESelColor::TESelColor(QWidget *owner) : TQuorKeptForm(owner) {
     tahoma.setBold(true);
     setFont(tahoma);
     if (TQuorTitleBar *bar = TitleBar()) {
-        bar->setFixedHeight(20);
+        // As high as the forms palette it carries: a lower bar cuts off the palette's third row.
+        bar->setFixedHeight(PaletteFrame);
         bar->SetStartColor(clGray);
         bar->SetEndColor(clGray);
     }
@@ -261,9 +263,11 @@ TESelColor::TESelColor(QWidget *owner) : TQuorKeptForm(owner) {
     setMinimumWidth(325);
     setMinimumHeight(244);
     setMaximumHeight(600);
-    resize(ClientWidth + frame.left() + frame.right(), ClientHeight + frame.top() + frame.bottom());
-    const QRect client(frame.left() + 5, frame.top() + titleHeight + 5, ClientWidth - 10,
-                       ClientHeight - titleHeight - 10);
+    // Without a border the client area is the whole window; the border width keeps the
+    // contents off its edges.
+    resize(ClientWidth, ClientHeight);
+    const QRect client(frame.left(), frame.top() + titleHeight, ClientWidth - frame.left() - frame.right(),
+                       ClientHeight - titleHeight - frame.top() - frame.bottom());
 
     PGrile = MakePanel(this, QStringLiteral("PGrile"));
     PGrile->setGeometry(client);

@@ -227,7 +227,9 @@ public:
     bool IsTransparent = false;
     TLayoutReader *CurrentReader = nullptr;
     TLayoutWriter *CurrentWriter = nullptr;
-    QList<QObject *> *CustomGrids = nullptr;
+    // The grids a design added to the form (one that failed to apply is freed and left out);
+    // guarded, so a grid freed later reads as null.
+    QList<QPointer<QWidget>> CustomGrids;
     std::unique_ptr<TQuorButtonList> Botoane;
     TNamedObjects Griduri;
     QPointer<QWidget> BackGroundPanel;

@@ -6,8 +6,10 @@
 #include "controls/dialogs/color_dialog.h"
 #include "controls/edits/active_edits.h"
 #include "controls/forms/control_helpers.h"
+#include "controls/forms/title_bar.h"
 #include "controls/modal_answer.h"
 #include "controls/themes/image_source.h"
+#include "controls/themes/themes.h"
 #include "core/persistence.h"
 #include "platform/data/field.h"
 #include "platform/data/memtable.h"
@@ -21,6 +23,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -97,16 +100,14 @@ TEST_F(ColorChooserTest, CancellingKeepsTheColour) {
     EXPECT_EQ(SelectColor(start, QString()), start);
 }
 
-// The chooser is a kept form: closing it, by its buttons too, stores its size under its save
-// name; the colour it ends in is stored as well, since it is not the one it was read with.
-TEST_F(ColorChooserTest, ClosingStoresItsSizeUnderItsSaveName) {
+// The chooser is a kept form: closing it, by its buttons too, stores the colour it ends in
+// under its save name, since it is not the one it was read with. It has no border to size it
+// by, so no size is stored.
+TEST_F(ColorChooserTest, ClosingStoresItsColourUnderItsSaveName) {
     const QString oldConfigDir = ConfigDir;
     ConfigDir = dir.path() + "/";
     const auto restore = qScopeGuard([&] { ConfigDir = oldConfigDir; });
-    WhenShown<TESelColor>([](TESelColor *form) {
-        form->resize(500, 300);
-        ClickCentre(form->BClose);
-    });
+    WhenShown<TESelColor>([](TESelColor *form) { ClickCentre(form->BClose); });
     SelectColor(0x123456, QString());
     TQuorPersistenceConfig::SetPersistencePath(ConfigDir + "ESelColor_990");
     QString width, height, color;
@@ -115,9 +116,35 @@ TEST_F(ColorChooserTest, ClosingStoresItsSizeUnderItsSaveName) {
     TQuorPersistenceConfig::GetReader()->ReadProperty("Form@ESelColor_990", "Color", color);
     TQuorPersistenceConfig::ReleaseReader();
     TQuorPersistenceConfig::SetPersistencePath(QString());
-    EXPECT_EQ(width, "500");
-    EXPECT_EQ(height, "300");
+    EXPECT_EQ(width, "");
+    EXPECT_EQ(height, "");
     EXPECT_EQ(color, QString::number(0x123456));
+}
+
+// No border: the title bar stands at the border width from the window's edge, and it is high
+// enough for the forms palette it carries, whose third row shows and recolours the chooser.
+TEST_F(ColorChooserTest, NoBorderAndTheWholePaletteInTheTitleBar) {
+    const auto formsPalette = FormsPalette();
+    WhenShown<TESelColor>([&formsPalette](TESelColor *form) {
+        EXPECT_EQ(form->BorderStyle(), bsNone);
+        TQuorTitleBar *bar = form->TitleBar();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->geometry().topLeft(), QPoint(5, 5));
+        EXPECT_TRUE(form->rect().contains(bar->geometry()));
+        const QImage picture = form->grab().toImage();
+        // The middle of each row's square in the first column: column 1, rows 1 to 3.
+        for (int row = 1; row <= 3; ++row) {
+            const QPoint square = bar->mapTo(form, QPoint(5, 5 + PaletteSquare * (row - 1)));
+            EXPECT_EQ(form->childAt(square), bar) << "row " << row;
+            EXPECT_EQ(picture.pixelColor(square).rgb(), ToQColor(formsPalette[std::size_t(row - 1)]).rgb())
+                << "row " << row;
+        }
+        // Through the window, as the pointer does: the click lands on what stands at that point.
+        QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, bar->mapTo(form, QPoint(5, 5 + 2 * PaletteSquare)));
+        EXPECT_EQ(form->Color(), formsPalette[2]);
+        ClickCentre(form->BClose);
+    });
+    SelectColor(0x123456, QString());
 }
 
 TEST_F(ColorChooserTest, BlackIsShownAsOneAndAnsweredAsZero) {
