@@ -144,9 +144,10 @@ TEST_F(DetailWindow, TheMastersNewCounterOutlivesAnEscAfterTheWindowCloses) {
     EXPECT_EQ(dialogs.Unexpected(), 0);
 }
 
-// A new detail row holding only its key and its master's is no change: "Salveaza" drops it
-// and asks nothing, and so does the close; the master's counter and both tables' marks are as
-// they were, so the exit has nothing to ask about either.
+// A new detail row holding only its key and its master's is no change: a second "+" leaves it
+// for a new one, "-" takes it and nothing else, "Salveaza" drops it and asks nothing, and so
+// does the close; the master's counter and both tables' marks are as they were, so the exit
+// has nothing to ask about either.
 TEST_F(DetailWindow, ANewRowNobodyTypedIntoIsDroppedBySaveAndByCloseWithTheMastersCount) {
     TScriptedMessageDlg dialogs;
     TDECLObj *page = ShowTab("TAXTOTAL");
@@ -159,6 +160,18 @@ TEST_F(DetailWindow, ANewRowNobodyTypedIntoIsDroppedBySaveAndByCloseWithTheMaste
     const int masterTag = master->Tag();
     const int detailTag = details->Tag();
     WhenDetailShown(2, [&](TDECLDetFrm *window) {
+        Click(window->bAdd);
+        Click(window->bAdd);
+        ASSERT_EQ(details->State(), TDataSetState::dsInsert);
+        EXPECT_EQ(details->RecordCount(), 2) << "the first new row was stored";
+        EXPECT_EQ(count(), counter + 1);
+        dialogs.Answer(mrYes);  // "Sterg inregistrarea?"
+        Click(window->bDel);
+        EXPECT_EQ(details->State(), TDataSetState::dsBrowse);
+        EXPECT_EQ(details->RecordCount(), 2) << "it took another row or stored the new one";
+        EXPECT_EQ(count(), counter);
+        EXPECT_EQ(details->Tag(), detailTag);
+        EXPECT_EQ(master->Tag(), masterTag);
         Click(window->bAdd);
         ASSERT_EQ(details->State(), TDataSetState::dsInsert);
         EXPECT_EQ(count(), counter + 1);
@@ -180,9 +193,80 @@ TEST_F(DetailWindow, ANewRowNobodyTypedIntoIsDroppedBySaveAndByCloseWithTheMaste
     EXPECT_EQ(details->RecordCount(), 2);
     EXPECT_EQ(details->Tag(), detailTag);
     EXPECT_EQ(master->Tag(), masterTag);
-    EXPECT_TRUE(dialogs.Calls().isEmpty()) << dialogs.Texts().join(u'|').toStdString();
+    EXPECT_EQ(dialogs.Texts(), QStringList{"Sterg inregistrarea?"});
+    EXPECT_EQ(dialogs.Unexpected(), 0);
     QString modified;
     EXPECT_TRUE(CurrentDECL->CheckModified(modified)) << modified.toStdString();
+}
+
+// A new row of a table nobody typed into stays untouched through a drill-down opened over
+// it or over its table: "+" on the tax totals and the new total's subtotals opened, "+"
+// there and closed; or "+" on the subtotals' own page, then a total's subtotals opened and
+// closed. "Salveaza" then asks nothing and the files keep no blank row.
+TEST_F(DetailWindow, ANewRowStaysUntouchedThroughADrillDownOverIt) {
+    for (const bool overTheNewTotal : {true, false}) {
+        SCOPED_TRACE(overTheNewTotal ? "the new total's subtotals" : "a new subtotal left on its page");
+        TScriptedMessageDlg dialogs;
+        TFDMemTable *totals = Table("EF_TAXTOTAL");
+        TFDMemTable *subtotals = Table("EF_TAXSUBTOTAL");
+        const int totalRows = totals->RecordCount();
+        const int subtotalRows = subtotals->RecordCount();
+        TDECLObj *page = ShowTab(overTheNewTotal ? "TAXTOTAL" : "TAXSUBTOTAL");
+        ASSERT_NE(page, nullptr);
+        dialogs.Answer(mrYes);  // "Adaug inregistrare noua?"
+        Click(window_->bAdd);
+        ASSERT_EQ(page->TBL->State(), TDataSetState::dsInsert);
+        if (!overTheNewTotal)
+            page = ShowTab("TAXTOTAL");
+        int shownRows = -1;
+        WhenDetailShown(2, [&](TDECLDetFrm *window) {
+            shownRows = window->TBL->RecordCount();
+            if (overTheNewTotal)
+                Click(window->bAdd);
+        });
+        PressLookup(page->Grid, "DETEF_TAXSUBTOTAL", overTheNewTotal ? totalRows + 1 : 1);
+        EXPECT_EQ(shownRows, overTheNewTotal ? 0 : 2);
+        Click(window_->BSave);
+        EXPECT_EQ(dialogs.Texts(), QStringList{"Adaug inregistrare noua?"});
+        EXPECT_EQ(dialogs.Unexpected(), 0);
+        EXPECT_EQ(totals->RecordCount(), totalRows);
+        EXPECT_EQ(subtotals->RecordCount(), subtotalRows);
+        QString modified;
+        EXPECT_TRUE(CurrentDECL->CheckModified(modified)) << modified.toStdString();
+        const auto storedRows = [&](const char *file) {
+            TFDMemTable stored;
+            stored.LoadFromFile(Period() + QLatin1String(file));
+            return stored.RecordCount();
+        };
+        EXPECT_EQ(storedRows("EF_TAXTOTAL.FDS"), totalRows);
+        EXPECT_EQ(storedRows("EF_TAXSUBTOTAL.FDS"), subtotalRows);
+    }
+}
+
+// "Alege inregistrare" on a reference that leads nowhere: once a row is chosen the window shows
+// it, "+" ends disabled and "-" enabled, as the handler set them while its click blocked the window.
+TEST_F(DetailWindow, ChoosingARowLeavesAddDisabledAndDeleteEnabled) {
+    TScriptedMessageDlg dialogs;
+    TDECLObj *page = ShowTab("INVOICELINE");
+    ASSERT_NE(page, nullptr);
+    page->TBL->First();
+    page->TBL->Edit();
+    page->TBL->FieldByName("CODEF_ITEM")->Clear();
+    page->TBL->Post();
+    std::unique_ptr<TDECLDetFrm> window = OpenDetail(2, page->Pag, page->TBL, "CODEF_ITEM");
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->PTitlu->Caption(), "Detaliu inexistent! Genereaza un detaliu...");
+    ASSERT_TRUE(window->bAdd->isEnabled());
+    ASSERT_FALSE(window->bDel->isEnabled());
+    WhenShown<TQuorListDialogFrm>([](TQuorListDialogFrm *list) { QTest::keyClick(list->Grid, Qt::Key_Return); });
+    Click(window->BChoose);
+    ASSERT_EQ(window->TBL->RecordCount(), 1);
+    EXPECT_EQ(page->TBL->FieldByName("CODEF_ITEM")->AsLargeInt(), Key(window->TBL));
+    EXPECT_TRUE(window->PTitlu->Caption().isEmpty());
+    EXPECT_FALSE(window->bAdd->isEnabled());
+    EXPECT_TRUE(window->bDel->isEnabled());
+    window->close();
+    EXPECT_EQ(dialogs.Unexpected(), 0);
 }
 
 // ---- references ----
