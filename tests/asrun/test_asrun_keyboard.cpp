@@ -434,7 +434,7 @@ TEST_F(AsRunKeyboard, ADrillDownOpenedByADoubleClickStartsOnItsFirstTypedCell) {
         }
     }
     ASSERT_TRUE(lookup);
-    ASSERT_TRUE(program->DoubleClickAt(lookup->Rect.center()));
+    ASSERT_TRUE(program->SlowDoubleClickAt(lookup->Rect.center()));
     ASSERT_TRUE(WaitUntil([&] { return program->WindowCount(kDetail) == 3; }, 20000));
     const std::optional<TMappedWidget> lines = InDetail(*program, QStringLiteral("Grid"), 2, 3);
     ASSERT_TRUE(lines);

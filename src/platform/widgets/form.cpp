@@ -154,7 +154,8 @@ bool TForm::DropsRestOfOpeningClick(const QMouseEvent &event) {
         const qint64 since = qint64(event.timestamp()) - qint64(openingPress_.time);
         const QPoint apart = event.globalPosition().toPoint() - openingPress_.global;
         const int distance = hints->mouseDoubleClickDistance();
-        droppingOpeningClick_ = event.button() == openingPress_.button && since >= 0 &&
+        // A press the program made itself has no time stamp: no part of a double click.
+        droppingOpeningClick_ = event.button() == openingPress_.button && openingPress_.time != 0 && since >= 0 &&
                                 since < hints->mouseDoubleClickInterval() && qAbs(apart.x()) <= distance &&
                                 qAbs(apart.y()) <= distance;
         return droppingOpeningClick_;
