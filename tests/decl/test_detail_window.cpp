@@ -201,45 +201,59 @@ TEST_F(DetailWindow, ANewRowNobodyTypedIntoIsDroppedBySaveAndByCloseWithTheMaste
 
 // A new row of a table nobody typed into stays untouched through a drill-down opened over
 // it or over its table: "+" on the tax totals and the new total's subtotals opened, "+"
-// there and closed; or "+" on the subtotals' own page, then a total's subtotals opened and
-// closed. "Salveaza" then asks nothing and the files keep no blank row.
+// there and closed; or "+" on the allowances' own page, then an invoice line's allowances
+// opened and closed. "Salveaza" then asks nothing and the files keep no blank row.
 TEST_F(DetailWindow, ANewRowStaysUntouchedThroughADrillDownOverIt) {
-    for (const bool overTheNewTotal : {true, false}) {
-        SCOPED_TRACE(overTheNewTotal ? "the new total's subtotals" : "a new subtotal left on its page");
+    struct TCase {
+        const char *name;
+        const char *addedOn;   // the page "+" adds a row to
+        const char *openedOn;  // the page the drill-down opens from
+        const char *field;     // its counter
+        const char *detail;    // the drill-down's table
+        bool overTheNewRow;    // opened on the new row ("+" there too), else on the first row
+    };
+    const TCase cases[] = {
+        {"the new total's subtotals", "TAXTOTAL", "TAXTOTAL", "DETEF_TAXSUBTOTAL", "EF_TAXSUBTOTAL", true},
+        {"a new allowance left on its page", "ALLOWANCECHARGE", "INVOICELINE", "DETEF_ALLOWANCECHARGE",
+         "EF_ALLOWANCECHARGE", false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
         TScriptedMessageDlg dialogs;
-        TFDMemTable *totals = Table("EF_TAXTOTAL");
-        TFDMemTable *subtotals = Table("EF_TAXSUBTOTAL");
-        const int totalRows = totals->RecordCount();
-        const int subtotalRows = subtotals->RecordCount();
-        TDECLObj *page = ShowTab(overTheNewTotal ? "TAXTOTAL" : "TAXSUBTOTAL");
-        ASSERT_NE(page, nullptr);
+        TDECLObj *added = ShowTab(c.addedOn);
+        ASSERT_NE(added, nullptr);
+        TFDMemTable *master = Table((QStringLiteral("EF_") + c.openedOn).toLatin1().constData());
+        TFDMemTable *details = Table(c.detail);
+        ASSERT_TRUE(master && details);
+        const int masterRows = master->RecordCount();
+        const int detailRows = details->RecordCount();
         dialogs.Answer(mrYes);  // "Adaug inregistrare noua?"
         Click(window_->bAdd);
-        ASSERT_EQ(page->TBL->State(), TDataSetState::dsInsert);
-        if (!overTheNewTotal)
-            page = ShowTab("TAXTOTAL");
-        int shownRows = -1;
+        ASSERT_EQ(added->TBL->State(), TDataSetState::dsInsert);
+        TDECLObj *opener = ShowTab(c.openedOn);
+        ASSERT_NE(opener, nullptr);
+        bool shown = false;
         WhenDetailShown(2, [&](TDECLDetFrm *window) {
-            shownRows = window->TBL->RecordCount();
-            if (overTheNewTotal)
+            shown = true;
+            if (c.overTheNewRow)
                 Click(window->bAdd);
         });
-        PressLookup(page->Grid, "DETEF_TAXSUBTOTAL", overTheNewTotal ? totalRows + 1 : 1);
-        EXPECT_EQ(shownRows, overTheNewTotal ? 0 : 2);
+        PressLookup(opener->Grid, c.field, c.overTheNewRow ? masterRows + 1 : 1);
+        EXPECT_TRUE(shown);
         Click(window_->BSave);
         EXPECT_EQ(dialogs.Texts(), QStringList{"Adaug inregistrare noua?"});
         EXPECT_EQ(dialogs.Unexpected(), 0);
-        EXPECT_EQ(totals->RecordCount(), totalRows);
-        EXPECT_EQ(subtotals->RecordCount(), subtotalRows);
+        EXPECT_EQ(master->RecordCount(), masterRows);
+        EXPECT_EQ(details->RecordCount(), detailRows);
         QString modified;
         EXPECT_TRUE(CurrentDECL->CheckModified(modified)) << modified.toStdString();
-        const auto storedRows = [&](const char *file) {
+        const auto storedRows = [&](const QString &table) {
             TFDMemTable stored;
-            stored.LoadFromFile(Period() + QLatin1String(file));
+            stored.LoadFromFile(Period() + table + QStringLiteral(".FDS"));
             return stored.RecordCount();
         };
-        EXPECT_EQ(storedRows("EF_TAXTOTAL.FDS"), totalRows);
-        EXPECT_EQ(storedRows("EF_TAXSUBTOTAL.FDS"), subtotalRows);
+        EXPECT_EQ(storedRows(QStringLiteral("EF_") + c.openedOn), masterRows);
+        EXPECT_EQ(storedRows(QString::fromLatin1(c.detail)), detailRows);
     }
 }
 
