@@ -223,7 +223,8 @@ bool TDECLDetFrm::Init(int aNivel, TDECLFrm *aFRM, TQuorTabSheet *aPag, const QS
 
     // The keys in use are read at the first insert (BindNewKeys).
     NewCod = static_cast<long long>(Nivel) * -1000;
-    PostIfEditing(TBL);
+    // A row of this table left in edit on another page or window is left here.
+    PostTypedRow(nullptr, TBL);
     TBL->SetFilter(filter_);
     TBL->SetFiltered(true);
     previousKeys_ = BindNewKeys(
@@ -309,24 +310,6 @@ bool TDECLDetFrm::Init(int aNivel, TDECLFrm *aFRM, TQuorTabSheet *aPag, const QS
     return true;
 }
 
-// The first column a user types into, not the row number, a key or a lookup: what is typed
-// on opening goes into a cell.
-void TDECLDetFrm::StartOnTypedColumn() {
-    if (!TBL || !Grid)
-        return;
-    const QString linkField = IsDetaliu && TBL->FieldCount() > 1 ? TBL->Fields(1)->FieldName() : QString();
-    for (int i = 0; i < Grid->QuorColumns()->Count(); ++i) {
-        TQuorDBColumn *column = Grid->QuorColumn(i);
-        TField *field = column->Field();
-        if (!column->Visible() || column->ReadOnly() || column->IsSelector() || column->IsAutonumbering() ||
-            column->QuorButtonStyle() == TQuorDBColumnButtonStyle::cbsLookupOnly || !field || field->ReadOnly() ||
-            field == TBL->Fields(0) || field->FieldName() == linkField)
-            continue;
-        Grid->SetSelectedIndex(i);
-        return;
-    }
-}
-
 void TDECLDetFrm::SetRowSelect(bool rowSelect) {
     if (!Grid)
         return;
@@ -396,6 +379,7 @@ void TDECLDetFrm::NewRow(TDataSet *dataSet, long long key) {
         undo.pending = true;
         undo.masterTag = MasterTBL->Tag();
         undo.masterWasEditing = MasterTBL->State() == TDataSetState::dsEdit && !MasterTBL->Modified();
+        undo.masterNewUntouched = MasterTBL->State() == TDataSetState::dsInsert && !MasterTBL->Modified();
         undo.masterHeld = !masterField->IsNull();
         undo.masterValue = FieldCode(masterField);
         newRowUndo_ = undo;
@@ -434,6 +418,9 @@ void TDECLDetFrm::UndoNewRow() {
     } else {
         masterField->Clear();
     }
+    // A new master row nobody typed into stays untouched: the save and the close drop it.
+    if (undo.masterNewUntouched && MasterTBL->State() == TDataSetState::dsInsert)
+        MasterTBL->SetModified(false);
     MasterTBL->SetTag(undo.masterTag);
     if (!IsDetaliu)
         code_ = undo.masterHeld ? undo.masterValue : 0;
@@ -456,11 +443,13 @@ void TDECLDetFrm::bAddClick() {
         return;
     if (IsDetaliu) {
         try {
-            PostIfEditing(TBL);
+            PostTypedRow(Grid, TBL);
             TBL->Append();
         } catch (const std::exception &) {
             MasterError();
+            return;
         }
+        EditFirstTypedCell(Grid);
         return;
     }
     // The master leads to the new row only once the row is posted: a row that cannot be
@@ -490,7 +479,9 @@ void TDECLDetFrm::bAddClick() {
         ShowReference(code_);
     } catch (const std::exception &) {
         MasterError();
+        return;
     }
+    EditFirstTypedCell(Grid);
 }
 
 void TDECLDetFrm::bDelClick() {
@@ -499,8 +490,8 @@ void TDECLDetFrm::bDelClick() {
     if (QuorMessageDlgCall(TextOf(Ml6, &TMl6::mlStergInregistrarea), QString(), mtConfirmation, mbYes | mbNo, mbYes) != mrYes)
         return;
     try {
-        PostIfEditing(TBL);
-        if (TBL->IsEmpty())
+        // A new row nothing was typed into goes as it came, its master's count with it.
+        if (PostTypedRow(Grid, TBL) || TBL->IsEmpty())
             return;
         if (!MasterTBL || MasterTBL->IsEmpty())
             throw std::runtime_error("no master row");
@@ -524,7 +515,7 @@ void TDECLDetFrm::BChooseClick() {
     if (!TBL || IsDetaliu)
         return;
     try {
-        PostIfEditing(TBL);
+        PostTypedRow(Grid, TBL);
         const long long shown = KeyOf(TBL);
         TQuorListDlg list;
         list.SetSorted(false);
@@ -634,8 +625,9 @@ void TDECLDetFrm::DoShow() {
     RealignChildren(this);
     if (Grid) {
         Grid->ExpandToGridWidth();
-        // Chosen once the grid has its width, so that the columns before it stay in view.
-        StartOnTypedColumn();
+        // The first cell a user types into, so that what is typed on opening goes into a cell;
+        // chosen once the grid has its width, so that the columns before it stay in view.
+        SelectFirstTypedColumn(Grid);
     }
 }
 

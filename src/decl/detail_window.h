@@ -109,7 +109,6 @@ private:
     // A new row dropped before it was posted: the master and the marks as they were before it.
     void UndoNewRow();
     void DeeperDrillDown(TQuorDBGrid *grid);
-    void StartOnTypedColumn();
     void Detach();
 
     QString filter_;
@@ -132,6 +131,7 @@ private:
         int tableTag = 0;
         int masterTag = 0;
         bool masterWasEditing = false;  // and unmodified: its edit is only the new row's
+        bool masterNewUntouched = false;  // a new master row nothing was typed into
         bool masterHeld = false;        // the master field held a value
         long long masterValue = 0;
     } newRowUndo_;

@@ -1314,12 +1314,15 @@ void TDECLFrm::bAddClick() {
     TFDMemTable *table = TableOfTag(ComponentTag(page));
     if (!table)
         return;
+    TDECLObj *pageObject = ActivePageObject();
+    TQuorDBGrid *grid = pageObject ? pageObject->Grid.data() : nullptr;
     if (!table->IsEmpty() && table->FieldCount() > 0 && table->Fields(0)->AsString() == QLatin1String("0")) {
         EnsureDataSetEdit(table);
-        return;
+    } else {
+        PostTypedRow(grid, table);
+        table->Append();
     }
-    PostIfEditing(table);
-    table->Append();
+    EditFirstTypedCell(grid);
 }
 
 void TDECLFrm::bDelClick() {
@@ -1331,7 +1334,10 @@ void TDECLFrm::bDelClick() {
     TFDMemTable *table = TableOfTag(ComponentTag(page));
     if (!table)
         return;
-    PostIfEditing(table);
+    // A new row nothing was typed into goes as it came; nothing else is deleted.
+    TDECLObj *pageObject = ActivePageObject();
+    if (PostTypedRow(pageObject ? pageObject->Grid.data() : nullptr, table))
+        return;
     if (!table->IsEmpty()) {
         table->Delete();
         table->SetTag(-1);

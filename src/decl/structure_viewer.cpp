@@ -218,7 +218,7 @@ QString TFrmViewConfig::TableFileName(int page) const {
 
 void TFrmViewConfig::DoShow() {
     TQuorDBEditForm::DoShow();
-    const bool mayEdit = ProgramFileExists(QStringLiteral("EditSAFT.Dat"));
+    mayEdit_ = ProgramFileExists(QStringLiteral("EditSAFT.Dat"));
     for (int page = 0; page < PageCount; ++page) {
         TPage &p = pages_.at(page);
         p.Filter->show();
@@ -227,7 +227,7 @@ void TFrmViewConfig::DoShow() {
         p.Grid->ActivateFilterRow();
         SizeColumns(page);
         p.BSave->setEnabled(false);
-        p.BEdit->setEnabled(mayEdit);
+        p.BEdit->setEnabled(mayEdit_);
     }
 }
 
@@ -314,8 +314,9 @@ bool TFrmViewConfig::TakeLock(int page, QString &holder) {
 
 void TFrmViewConfig::EditClick(int page) {
     TPage &p = pages_.at(page);
-    // Without "EditSAFT.Dat" the tables are only viewed, whoever calls.
-    if (!DECL_FDSObj || !p.Table || p.ownLock || !p.BEdit->isEnabled())
+    // Without "EditSAFT.Dat" the tables are only viewed, whoever calls. (The button itself is
+    // disabled while its own click runs: the marker decides, not its state.)
+    if (!DECL_FDSObj || !p.Table || p.ownLock || !mayEdit_)
         return;
     QString holder;
     bool granted = false;

@@ -101,6 +101,7 @@ private:
     bool RemoveOwnLock(int page);
 
     std::array<TPage, PageCount> pages_;
+    bool mayEdit_ = false;  // "EditSAFT.Dat" was beside the program when the window showed
 };
 
 class TDECLFrm;

@@ -266,13 +266,47 @@ QString ColumnTotalText(TQuorDBGrid *grid) {
     return FormatFloat(ColumnTotalFormat(*column, *shown, lookup), sum, FormatSettings());
 }
 
-void PostTypedRow(TQuorDBGrid *grid, TDataSet *table) {
+bool PostTypedRow(TQuorDBGrid *grid, TDataSet *table) {
     if (!table || !table->Active())
+        return false;
+    if (table->State() == TDataSetState::dsInsert) {
+        // The editors hand over what they hold first: typed only there, the row is typed.
+        table->UpdateRecord();
+        const bool shown = grid && grid->DataSource() && grid->DataSource()->DataSet() == table;
+        if (!table->Modified() && (!shown || grid->UntouchedNewRecord())) {
+            table->Cancel();
+            return true;
+        }
+    }
+    PostIfEditing(table);
+    return false;
+}
+
+bool SelectFirstTypedColumn(TQuorDBGrid *grid) {
+    TDataSet *table = grid && grid->DataSource() ? grid->DataSource()->DataSet() : nullptr;
+    if (!table || table->FieldCount() == 0)
+        return false;
+    const QString masterLink =
+        QStringLiteral("COD") + (CurrentDECL ? CurrentDECL->DECL_Alias : QString()) + QStringLiteral("_MASTER");
+    for (int i = 0; i < grid->QuorColumns()->Count(); ++i) {
+        TQuorDBColumn *column = grid->QuorColumn(i);
+        TField *field = column->Field();
+        if (!column->Visible() || column->ReadOnly() || column->IsSelector() || column->IsAutonumbering() ||
+            column->QuorButtonStyle() == TQuorDBColumnButtonStyle::cbsLookupOnly || !field || field->ReadOnly() ||
+            field == table->Fields(0) || field->FieldName().compare(masterLink, Qt::CaseInsensitive) == 0)
+            continue;
+        grid->SetSelectedIndex(i);
+        return true;
+    }
+    return false;
+}
+
+void EditFirstTypedCell(TQuorDBGrid *grid) {
+    if (!grid || !grid->isEnabled())
         return;
-    if (grid && grid->DataSource() && grid->DataSource()->DataSet() == table && grid->UntouchedNewRecord())
-        table->Cancel();
-    else
-        PostIfEditing(table);
+    SelectFirstTypedColumn(grid);
+    grid->setFocus(Qt::OtherFocusReason);
+    grid->ShowEditor();
 }
 
 QString LookupTableName(const QString &fieldName, const QString &alias) {

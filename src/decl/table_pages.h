@@ -54,7 +54,16 @@ QString ColumnTotalText(TQuorDBGrid *grid);
 
 // A pending edit of the table posted, except a new row nothing was typed into (it holds only
 // what the program filled in), which is dropped, as the grid drops it when the row is left.
-void PostTypedRow(TQuorDBGrid *grid, TDataSet *table);
+// Every road that leaves a row of a filing table (a new row, a delete, a save, a close, a
+// drill-down opened over it) comes here. What the grids' editors hold counts as typed; `grid`,
+// when it shows the table, is asked as well. Answers whether the new row was dropped.
+bool PostTypedRow(TQuorDBGrid *grid, TDataSet *table);
+
+// The keyboard in the current row's first cell a user types into (not the row number, the
+// key, the link to the master, a lookup or a read-only column), its editor open.
+void EditFirstTypedCell(TQuorDBGrid *grid);
+// That cell made the grid's current one, without taking the keyboard; false when none.
+bool SelectFirstTypedColumn(TQuorDBGrid *grid);
 
 // The column title of a field: "CODEF_PARTY" gives "Party", "A_SCHEMEID" gives "A_schemeid".
 QString GridColumnTitle(const QString &fieldName, const QString &alias);

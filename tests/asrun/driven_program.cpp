@@ -342,12 +342,26 @@ bool TDrivenProgram::ClickAt(const QPoint &point) const {
     return done;
 }
 
+namespace {
+
+QStringList DoubleClickArguments(const QPoint &point, int gapMs) {
+    return {QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()), QStringLiteral("click"),
+            QStringLiteral("--repeat"),  QStringLiteral("2"),          QStringLiteral("--delay"), QString::number(gapMs),
+            QStringLiteral("1")};
+}
+
+}  // namespace
+
 bool TDrivenProgram::DoubleClickAt(const QPoint &point) const {
     KeepApartFromLastPress(point);
-    const bool done = RunX(QStringLiteral("xdotool"),
-                           {QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
-                            QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
-                            QStringLiteral("--delay"), QString::number(DoubleClickInterval() / 8), QStringLiteral("1")});
+    const bool done = RunX(QStringLiteral("xdotool"), DoubleClickArguments(point, DoubleClickInterval() / 8));
+    NotePress(point);
+    return done;
+}
+
+bool TDrivenProgram::SlowDoubleClickAt(const QPoint &point) const {
+    KeepApartFromLastPress(point);
+    const bool done = RunX(QStringLiteral("xdotool"), DoubleClickArguments(point, DoubleClickInterval() / 2));
     NotePress(point);
     return done;
 }

@@ -91,6 +91,9 @@ public:
     bool ClickAt(const QPoint &screenPoint) const;
     bool Click(const TMappedWidget &widget) const;  // its centre
     bool DoubleClickAt(const QPoint &screenPoint) const;
+    // A double click of a slow hand: half the double-click interval between its clicks, time
+    // for a window that the first click opens to show under the pointer before the second.
+    bool SlowDoubleClickAt(const QPoint &screenPoint) const;
     bool Key(const QString &keyName) const;         // an X key name: "Escape", "Return"
     bool MoveTo(const QPoint &screenPoint) const;   // the pointer only, no button
     bool Press(const QPoint &screenPoint) const;    // the left button held down there

@@ -314,3 +314,140 @@ TEST_F(AsRunKeyboard, TheSelectorIsReachedOnAWidePage) {
         << "no selector after End";
     program->Screenshot(QStringLiteral("selector-wide-page"));
 }
+
+// Right after "+" the keyboard is in the new row's first cell a user types into, its editor
+// open: on the units page ("Da" to "Adaug inregistrare noua?" first) the unit, in the journals'
+// drill-down the journal's id. What is typed at once is the row the exit's "Da" stores.
+TEST_F(AsRunKeyboard, TypingRightAfterAddFillsTheNewRowsFirstCell) {
+    for (const bool drillDown : {false, true}) {
+        SCOPED_TRACE(drillDown ? "the journals' drill-down" : "the units page");
+        std::unique_ptr<TDrivenProgram> program = Launch(kSaft);
+        ASSERT_TRUE(program);
+        const TMappedWidget tree = Widget(*program, "Tree", kMain);
+        ASSERT_TRUE(program->ClickAt(tree.Rect.topLeft() + QPoint(60, 9)));
+        TMappedWidget grid;
+        if (drillDown) {
+            for (int node = 0; node < 3; ++node)
+                ASSERT_TRUE(program->Key(QStringLiteral("Down")));
+            const TMappedWidget ledger = Widget(*program, "Grid_GENERALLEDGERENTRIES", kMain);
+            const std::optional<TMappedWidget> lookup =
+                EditFirstRowAfter(*program, ledger, QStringLiteral("Inplace_Grid_GENERALLEDGERENTRIES"), kMain, 4);
+            ASSERT_TRUE(lookup);
+            ASSERT_TRUE(program->Click(*lookup));
+            ASSERT_TRUE(WaitUntil([&] { return program->WindowCount(kDetail) == 1; }, 20000));
+            const std::optional<TMappedWidget> journals = InDetail(*program, QStringLiteral("Grid"), 0, 1);
+            ASSERT_TRUE(journals);
+            grid = *journals;
+            WaitForOpeningEditor(*program, grid);
+        } else {
+            for (const char *key : {"Down", "Down", "Right", "Down", "Down", "Down", "Down", "Down"})
+                ASSERT_TRUE(program->Key(QString::fromLatin1(key)));
+            grid = Widget(*program, "Grid_UOMTABLEENTRY", kMain);
+        }
+        const QString window = drillDown ? kDetail : kMain;
+        // Once the rows are painted and the picture holds still.
+        int lastNulls = -1;
+        const QImage shown = program->ScreenshotWhen(QStringLiteral("typed-after-add-before"), [&](const QImage &screen) {
+            const int nulls = CountPixels(screen, grid.Rect, NullCellPixel);
+            const bool still = nulls == lastNulls;
+            lastNulls = nulls;
+            return still && CountPixels(screen, grid.Rect, Dark) > 100;
+        });
+        const int nullsBefore = CountPixels(shown, grid.Rect, NullCellPixel);
+
+        ASSERT_TRUE(program->Click(Widget(*program, "bAdd", window)));
+        if (!drillDown) {
+            ASSERT_TRUE(program->Click(Widget(*program, "BtnDa", kMessage)));
+            ASSERT_TRUE(program->WaitForGone(kMessage));
+        }
+        ASSERT_TRUE(program->WaitForKeyboardIn(window));
+        const QImage added = program->ScreenshotWhen(QStringLiteral("typed-after-add-added"), [&](const QImage &screen) {
+            return CountPixels(screen, grid.Rect, NullCellPixel) > nullsBefore + 100;
+        });
+        ASSERT_GT(CountPixels(added, grid.Rect, NullCellPixel), nullsBefore + 100) << "no empty new row shows";
+        TypeText(*program, QStringLiteral("J9"));
+        program->Screenshot(QStringLiteral("typed-after-add-typed"));
+
+        if (drillDown) {
+            // Closed by its "Esc" button, which keeps the typing.
+            const std::optional<TMappedWidget> close = Newest(*program, QStringLiteral("BClose"));
+            ASSERT_TRUE(close);
+            ASSERT_TRUE(program->Click(*close));
+            ASSERT_TRUE(WaitUntil([&] { return program->WindowCount(kDetail) == 0; }, 20000));
+        }
+        // The run left by its "Esc" button (the Esc key would first undo the typing): a row
+        // with something typed into it is asked about, and "Da" stores it.
+        ASSERT_TRUE(program->Click(Widget(*program, "BClose", kMain)));
+        std::optional<TMappedWidget> yes;
+        std::optional<int> exited;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                yes = program->WaitForWidget(QStringLiteral("BtnDa"), 0, kMessage);
+                if (!yes)
+                    exited = program->WaitForExit(100);
+                return yes || exited;
+            },
+            20000));
+        ASSERT_TRUE(yes) << "the exit asked nothing: the typing reached no cell";
+        ASSERT_TRUE(program->Click(*yes));
+        if (const auto done = program->WaitForWidget(QStringLiteral("BtnOk"), 20000, kMessage))
+            program->Click(*done);
+        EXPECT_EQ(program->WaitForExit(), std::optional<int>(0)) << program->Output().toStdString();
+        const QString folder = program->DataDir() + QStringLiteral("/FIRMA/2024_03/");
+        if (drillDown)
+            EXPECT_EQ(StoredValue(folder + QStringLiteral("SAF_JOURNAL.FDS"), "JOURNALID", "CODSAF_JOURNAL", -2001),
+                      QStringLiteral("J9"));
+        else
+            EXPECT_EQ(StoredValue(folder + QStringLiteral("SAF_UOMTABLEENTRY.FDS"), "UNITOFMEASURE",
+                                  "CODSAF_UOMTABLEENTRY", -1001),
+                      QStringLiteral("J9"));
+    }
+}
+
+// The lines window opened by a double click on the transaction's "det_transactionline" starts
+// on "Recordid", as it does when opened with the keys, whatever column lies under the pointer:
+// the second click of the double click is no click in it. Numbers typed at once go there.
+TEST_F(AsRunKeyboard, ADrillDownOpenedByADoubleClickStartsOnItsFirstTypedCell) {
+    std::unique_ptr<TDrivenProgram> program = Launch(kSaft);
+    ASSERT_TRUE(program);
+    const TMappedWidget tree = Widget(*program, "Tree", kMain);
+    ASSERT_TRUE(program->ClickAt(tree.Rect.topLeft() + QPoint(60, 9)));
+    for (int node = 0; node < 3; ++node)
+        ASSERT_TRUE(program->Key(QStringLiteral("Down")));
+    const TMappedWidget ledger = Widget(*program, "Grid_GENERALLEDGERENTRIES", kMain);
+    std::optional<TMappedWidget> lookup =
+        EditFirstRowAfter(*program, ledger, QStringLiteral("Inplace_Grid_GENERALLEDGERENTRIES"), kMain, 4);
+    // The journals, then the first journal's transactions.
+    for (int level = 1; level <= 2; ++level) {
+        ASSERT_TRUE(lookup) << level;
+        ASSERT_TRUE(program->Click(*lookup));
+        ASSERT_TRUE(WaitUntil([&] { return program->WindowCount(kDetail) == level; }, 20000));
+        const std::optional<TMappedWidget> grid = InDetail(*program, QStringLiteral("Grid"), level - 1, level);
+        ASSERT_TRUE(grid);
+        WaitForOpeningEditor(*program, *grid);
+        if (level == 1) {
+            lookup = EditFirstRowAfter(*program, *grid, kEditor, kDetail, 5);
+        } else {
+            ASSERT_TRUE(program->ClickAt(grid->Rect.topLeft() + QPoint(50, 26)));
+            ASSERT_TRUE(program->Key(QStringLiteral("End")));
+            lookup = EditorRightOf(*program, kEditor, kDetail, grid->Rect.center().x());
+        }
+    }
+    ASSERT_TRUE(lookup);
+    ASSERT_TRUE(program->SlowDoubleClickAt(lookup->Rect.center()));
+    ASSERT_TRUE(WaitUntil([&] { return program->WindowCount(kDetail) == 3; }, 20000));
+    const std::optional<TMappedWidget> lines = InDetail(*program, QStringLiteral("Grid"), 2, 3);
+    ASSERT_TRUE(lines);
+    WaitForOpeningEditor(*program, *lines);
+    ASSERT_TRUE(program->WaitForKeyboardIn(kDetail));
+    TypeText(*program, QStringLiteral("7707"));
+    program->Screenshot(QStringLiteral("double-click-typed"));
+    const std::optional<TMappedWidget> close = Newest(*program, QStringLiteral("BClose"));
+    ASSERT_TRUE(close);
+    ASSERT_TRUE(program->Click(*close));
+    ASSERT_TRUE(WaitUntil([&] { return program->WindowCount(kDetail) == 2; }, 20000));
+    ASSERT_NO_FATAL_FAILURE(LeaveSaving(*program, 2));
+    EXPECT_EQ(StoredRowsWith(program->DataDir(), "SAF_TRANSACTIONLINE.FDS", "RECORDID", 7707), 1);
+    EXPECT_EQ(StoredRowsWith(program->DataDir(), "SAF_TRANSACTIONLINE.FDS", "SUPPLIERID", 7707), 0)
+        << "the numbers went to the column under the pointer";
+}

@@ -144,9 +144,10 @@ TEST_F(DetailWindow, TheMastersNewCounterOutlivesAnEscAfterTheWindowCloses) {
     EXPECT_EQ(dialogs.Unexpected(), 0);
 }
 
-// A new detail row holding only its key and its master's is no change: "Salveaza" drops it
-// and asks nothing, and so does the close; the master's counter and both tables' marks are as
-// they were, so the exit has nothing to ask about either.
+// A new detail row holding only its key and its master's is no change: a second "+" leaves it
+// for a new one, "-" takes it and nothing else, "Salveaza" drops it and asks nothing, and so
+// does the close; the master's counter and both tables' marks are as they were, so the exit
+// has nothing to ask about either.
 TEST_F(DetailWindow, ANewRowNobodyTypedIntoIsDroppedBySaveAndByCloseWithTheMastersCount) {
     TScriptedMessageDlg dialogs;
     TDECLObj *page = ShowTab("TAXTOTAL");
@@ -159,6 +160,18 @@ TEST_F(DetailWindow, ANewRowNobodyTypedIntoIsDroppedBySaveAndByCloseWithTheMaste
     const int masterTag = master->Tag();
     const int detailTag = details->Tag();
     WhenDetailShown(2, [&](TDECLDetFrm *window) {
+        Click(window->bAdd);
+        Click(window->bAdd);
+        ASSERT_EQ(details->State(), TDataSetState::dsInsert);
+        EXPECT_EQ(details->RecordCount(), 2) << "the first new row was stored";
+        EXPECT_EQ(count(), counter + 1);
+        dialogs.Answer(mrYes);  // "Sterg inregistrarea?"
+        Click(window->bDel);
+        EXPECT_EQ(details->State(), TDataSetState::dsBrowse);
+        EXPECT_EQ(details->RecordCount(), 2) << "it took another row or stored the new one";
+        EXPECT_EQ(count(), counter);
+        EXPECT_EQ(details->Tag(), detailTag);
+        EXPECT_EQ(master->Tag(), masterTag);
         Click(window->bAdd);
         ASSERT_EQ(details->State(), TDataSetState::dsInsert);
         EXPECT_EQ(count(), counter + 1);
@@ -180,9 +193,94 @@ TEST_F(DetailWindow, ANewRowNobodyTypedIntoIsDroppedBySaveAndByCloseWithTheMaste
     EXPECT_EQ(details->RecordCount(), 2);
     EXPECT_EQ(details->Tag(), detailTag);
     EXPECT_EQ(master->Tag(), masterTag);
-    EXPECT_TRUE(dialogs.Calls().isEmpty()) << dialogs.Texts().join(u'|').toStdString();
+    EXPECT_EQ(dialogs.Texts(), QStringList{"Sterg inregistrarea?"});
+    EXPECT_EQ(dialogs.Unexpected(), 0);
     QString modified;
     EXPECT_TRUE(CurrentDECL->CheckModified(modified)) << modified.toStdString();
+}
+
+// A new row of a table nobody typed into stays untouched through a drill-down opened over
+// it or over its table: "+" on the tax totals and the new total's subtotals opened, "+"
+// there and closed; or "+" on the allowances' own page, then an invoice line's allowances
+// opened and closed. "Salveaza" then asks nothing and the files keep no blank row.
+TEST_F(DetailWindow, ANewRowStaysUntouchedThroughADrillDownOverIt) {
+    struct TCase {
+        const char *name;
+        const char *addedOn;   // the page "+" adds a row to
+        const char *openedOn;  // the page the drill-down opens from
+        const char *field;     // its counter
+        const char *detail;    // the drill-down's table
+        bool overTheNewRow;    // opened on the new row ("+" there too), else on the first row
+    };
+    const TCase cases[] = {
+        {"the new total's subtotals", "TAXTOTAL", "TAXTOTAL", "DETEF_TAXSUBTOTAL", "EF_TAXSUBTOTAL", true},
+        {"a new allowance left on its page", "ALLOWANCECHARGE", "INVOICELINE", "DETEF_ALLOWANCECHARGE",
+         "EF_ALLOWANCECHARGE", false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        TScriptedMessageDlg dialogs;
+        TDECLObj *added = ShowTab(c.addedOn);
+        ASSERT_NE(added, nullptr);
+        TFDMemTable *master = Table((QStringLiteral("EF_") + c.openedOn).toLatin1().constData());
+        TFDMemTable *details = Table(c.detail);
+        ASSERT_TRUE(master && details);
+        const int masterRows = master->RecordCount();
+        const int detailRows = details->RecordCount();
+        dialogs.Answer(mrYes);  // "Adaug inregistrare noua?"
+        Click(window_->bAdd);
+        ASSERT_EQ(added->TBL->State(), TDataSetState::dsInsert);
+        TDECLObj *opener = ShowTab(c.openedOn);
+        ASSERT_NE(opener, nullptr);
+        bool shown = false;
+        WhenDetailShown(2, [&](TDECLDetFrm *window) {
+            shown = true;
+            if (c.overTheNewRow)
+                Click(window->bAdd);
+        });
+        PressLookup(opener->Grid, c.field, c.overTheNewRow ? masterRows + 1 : 1);
+        EXPECT_TRUE(shown);
+        Click(window_->BSave);
+        EXPECT_EQ(dialogs.Texts(), QStringList{"Adaug inregistrare noua?"});
+        EXPECT_EQ(dialogs.Unexpected(), 0);
+        EXPECT_EQ(master->RecordCount(), masterRows);
+        EXPECT_EQ(details->RecordCount(), detailRows);
+        QString modified;
+        EXPECT_TRUE(CurrentDECL->CheckModified(modified)) << modified.toStdString();
+        const auto storedRows = [&](const QString &table) {
+            TFDMemTable stored;
+            stored.LoadFromFile(Period() + table + QStringLiteral(".FDS"));
+            return stored.RecordCount();
+        };
+        EXPECT_EQ(storedRows(QStringLiteral("EF_") + c.openedOn), masterRows);
+        EXPECT_EQ(storedRows(QString::fromLatin1(c.detail)), detailRows);
+    }
+}
+
+// "Alege inregistrare" on a reference that leads nowhere: once a row is chosen the window shows
+// it, "+" ends disabled and "-" enabled, as the handler set them while its click blocked the window.
+TEST_F(DetailWindow, ChoosingARowLeavesAddDisabledAndDeleteEnabled) {
+    TScriptedMessageDlg dialogs;
+    TDECLObj *page = ShowTab("INVOICELINE");
+    ASSERT_NE(page, nullptr);
+    page->TBL->First();
+    page->TBL->Edit();
+    page->TBL->FieldByName("CODEF_ITEM")->Clear();
+    page->TBL->Post();
+    std::unique_ptr<TDECLDetFrm> window = OpenDetail(2, page->Pag, page->TBL, "CODEF_ITEM");
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->PTitlu->Caption(), "Detaliu inexistent! Genereaza un detaliu...");
+    ASSERT_TRUE(window->bAdd->isEnabled());
+    ASSERT_FALSE(window->bDel->isEnabled());
+    WhenShown<TQuorListDialogFrm>([](TQuorListDialogFrm *list) { QTest::keyClick(list->Grid, Qt::Key_Return); });
+    Click(window->BChoose);
+    ASSERT_EQ(window->TBL->RecordCount(), 1);
+    EXPECT_EQ(page->TBL->FieldByName("CODEF_ITEM")->AsLargeInt(), Key(window->TBL));
+    EXPECT_TRUE(window->PTitlu->Caption().isEmpty());
+    EXPECT_FALSE(window->bAdd->isEnabled());
+    EXPECT_TRUE(window->bDel->isEnabled());
+    window->close();
+    EXPECT_EQ(dialogs.Unexpected(), 0);
 }
 
 // ---- references ----

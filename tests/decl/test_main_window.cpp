@@ -335,18 +335,23 @@ TEST_F(MainWindow, NewRowsTakeKeysBelowEveryKeyInUse) {
 }
 
 // "+" on the units of measure, then the row left as the new-row handler filled it: "Salveaza"
-// and the exit drop it as the grid's Esc does, and ask nothing; a row with a unit typed into
-// it (still in the cell's editor) is asked about and saved.
+// and the exit drop it as the grid's Esc does, and ask nothing; so do a second "+", which
+// leaves it for a new one, and "-", which takes it and nothing else. A row with a unit typed
+// into it (still in the cell's editor) is asked about and saved.
 TEST_F(MainWindow, AnUntouchedNewRowIsDroppedBySaveAndExitATypedOneIsKept) {
-    enum class Leave { Save, Exit, GridEscThenExit };
+    enum class Leave { Save, Exit, GridEscThenExit, AddAgainThenSave, DeleteThenSave };
     struct Case {
         const char *what;
         Leave leave;
         bool typed;
     };
     const Case cases[] = {
-        {"save, nothing typed", Leave::Save, false},   {"exit, nothing typed", Leave::Exit, false},
-        {"grid Esc, then exit", Leave::GridEscThenExit, false}, {"save, a unit typed", Leave::Save, true},
+        {"save, nothing typed", Leave::Save, false},
+        {"exit, nothing typed", Leave::Exit, false},
+        {"grid Esc, then exit", Leave::GridEscThenExit, false},
+        {"\"+\" again, then save", Leave::AddAgainThenSave, false},
+        {"\"-\", then save", Leave::DeleteThenSave, false},
+        {"save, a unit typed", Leave::Save, true},
         {"exit, a unit typed", Leave::Exit, true},
     };
     for (const Case &c : cases) {
@@ -377,25 +382,41 @@ TEST_F(MainWindow, AnUntouchedNewRowIsDroppedBySaveAndExitATypedOneIsKept) {
             EXPECT_EQ(page->TBL->RecordCount(), rows);
             EXPECT_EQ(page->TBL->Tag(), tag);  // the new-row handler's values no longer count
         }
-        if (c.leave == Leave::Save)
+        if (c.leave == Leave::AddAgainThenSave) {
+            dialogs.Answer(mrYes);
+            QTest::mouseClick(window_->bAdd, Qt::LeftButton, {}, window_->bAdd->rect().center());
+            EXPECT_EQ(page->TBL->State(), TDataSetState::dsInsert);
+            EXPECT_EQ(page->TBL->RecordCount(), rows) << "the first new row was stored";
+        }
+        if (c.leave == Leave::DeleteThenSave) {
+            dialogs.Answer(mrYes);  // "Sterg inregistrarea?"
+            QTest::mouseClick(window_->bDel, Qt::LeftButton, {}, window_->bDel->rect().center());
+            EXPECT_EQ(page->TBL->State(), TDataSetState::dsBrowse);
+            EXPECT_EQ(page->TBL->RecordCount(), rows) << "it took another row or stored the new one";
+            EXPECT_EQ(page->TBL->Tag(), tag);
+        }
+        const bool saves = c.leave == Leave::Save || c.leave == Leave::AddAgainThenSave || c.leave == Leave::DeleteThenSave;
+        if (saves)
             QTest::mouseClick(window_->BSave, Qt::LeftButton, {}, window_->BSave->rect().center());
         else
             window_->BClose->Click();
-        EXPECT_EQ(window_->ShutDown(), c.leave != Leave::Save);
+        EXPECT_EQ(window_->ShutDown(), !saves);
         if (c.typed) {
             ASSERT_EQ(dialogs.Calls().size(), 3);
             EXPECT_TRUE(dialogs.Calls()[1].text.startsWith("Tabele modificate:#") &&
                         dialogs.Calls()[1].text.contains("SAF_UOMTABLEENTRY"))
                 << dialogs.Calls()[1].text.toStdString();
         } else {
-            // Only "Adaug inregistrare noua?": nothing is left to save.
-            EXPECT_EQ(dialogs.Calls().size(), 1) << dialogs.Texts().join(u'|').toStdString();
+            // Only "Adaug inregistrare noua?" (and "Sterg inregistrarea?"): nothing is left to save.
+            EXPECT_EQ(dialogs.Calls().size(), c.leave == Leave::AddAgainThenSave || c.leave == Leave::DeleteThenSave ? 2 : 1)
+                << dialogs.Texts().join(u'|').toStdString();
             // The exit frees the pages and the tables; "Salveaza" leaves them to look at.
-            if (c.leave == Leave::Save) {
+            if (saves) {
                 EXPECT_EQ(page->TBL->RecordCount(), rows);
                 EXPECT_EQ(page->TBL->Tag(), tag);
             }
         }
+        EXPECT_EQ(dialogs.Unexpected(), 0);
         TFDMemTable saved;
         saved.LoadFromFile(file);
         EXPECT_EQ(saved.RecordCount(), rows + (c.typed ? 1 : 0));

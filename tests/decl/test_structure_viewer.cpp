@@ -214,13 +214,19 @@ TEST_F(StructureViewer, SaveWritesTheTableInPlaceAndUnlocks) {
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
     ASSERT_FALSE(original.isEmpty());
-    form->EditClick(TFrmViewConfig::pgTree);
+    const auto &p = form->Page(TFrmViewConfig::pgTree);
+    const auto click = [](QWidget *button) { QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center()); };
+    // "Edit" makes the table editable and "Save" usable, once its click is over too.
+    click(p.BEdit);
+    EXPECT_FALSE(p.Grid->ReadOnly());
+    EXPECT_TRUE(p.BSave->isEnabled());
+    EXPECT_FALSE(p.BEdit->isEnabled());
     TFDMemTable &tree = *kind->TblTree;
     tree.First();
     tree.Edit();
     tree.FieldByName("Alias")->SetAsString(QStringLiteral("Antet schimbat"));
     // Left in edit mode, as the grid leaves a cell being typed: the save posts it.
-    form->SaveClick(TFrmViewConfig::pgTree);
+    click(p.BSave);
 
     EXPECT_TRUE(dialogs.Calls().isEmpty()) << dialogs.Texts().join('|').toStdString();
     TFDMemTable reread;
@@ -230,7 +236,6 @@ TEST_F(StructureViewer, SaveWritesTheTableInPlaceAndUnlocks) {
     for (const QString &name : left)
         EXPECT_TRUE(name.endsWith(".FDS")) << "nothing but table files remains: " << name.toStdString();
     EXPECT_FALSE(QFile::exists(Lock("Tree")));
-    const auto &p = form->Page(TFrmViewConfig::pgTree);
     EXPECT_TRUE(p.Grid->ReadOnly());
     EXPECT_FALSE(p.BSave->isEnabled());
     EXPECT_TRUE(p.BEdit->isEnabled());

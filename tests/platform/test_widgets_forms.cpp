@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QEventLoop>
 #include <QMouseEvent>
+#include <QStyleHints>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -163,6 +164,60 @@ TEST(FormModal, NestedModalFormsReturnTheirOwnResults) {
     WhenModal([&] { open->click(); });
     EXPECT_EQ(outer.ShowModal(), mrNo);
     EXPECT_EQ(innerResult, mrYes);
+}
+
+// A click that opens a modal window under the pointer: the second press of its double click
+// (within the double-click time and distance of the first, by the events' time stamps) lands in
+// the new window and is no click there, with its double click and release; a later or farther
+// press is one.
+TEST(FormModal, TheRestOfTheDoubleClickThatOpenedAWindowIsNoClickInIt) {
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    const int distance = QGuiApplication::styleHints()->mouseDoubleClickDistance();
+    struct TCase {
+        const char *name;
+        int after;  // ms after the opening press
+        int apart;  // points right of it
+        bool clicks;
+    };
+    const TCase cases[] = {
+        {"the double click's second press", interval / 2, 0, false},
+        {"a press after the double-click time", interval + 1, 0, true},
+        {"a press farther than the double-click distance", interval / 2, distance + 2, true},
+    };
+    // A button event at a screen point (the window under it is the test's to say) and a time.
+    const auto send = [](QWidget *target, QEvent::Type type, const QPoint &global, ulong time) {
+        QMouseEvent event(type, QRectF(target->rect()).center(), QPointF(global), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        event.setTimestamp(time);
+        QApplication::sendEvent(target, &event);
+    };
+    ulong opened = 1000;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        opened += 10 * interval;
+        TForm opener;
+        auto *open = new TPlainButton(&opener, QStringLiteral("BOpen"));
+        TForm window(&opener);
+        auto *inside = new TPlainButton(&window, QStringLiteral("BInside"));
+        opener.show();
+        const QPoint at(300, 200);
+        int clicksInside = -1;
+        QObject::connect(open, &TButtonControl::OnClick, &opener, [&] {
+            WhenModal([&] {
+                const QPoint second = at + QPoint(c.apart, 0);
+                send(inside, QEvent::MouseButtonPress, second, opened + c.after);
+                send(inside, QEvent::MouseButtonDblClick, second, opened + c.after);
+                send(inside, QEvent::MouseButtonRelease, second, opened + c.after + 1);
+                clicksInside = inside->Clicks;
+                window.close();
+            });
+            window.ShowModal();
+        });
+        send(open, QEvent::MouseButtonPress, at, opened);
+        send(open, QEvent::MouseButtonRelease, at, opened + 1);
+        EXPECT_EQ(open->Clicks, 1);
+        EXPECT_EQ(clicksInside, c.clicks ? 1 : 0);
+    }
 }
 
 TEST(FormKeys, EnterClicksFocusedOrDefaultButtonEscapeClicksCancel) {

@@ -722,6 +722,9 @@ void TQuorForm::InputBlockedChange(bool blocked) {
     }
 }
 
+// A blocked form's buttons are disabled by the block alone: an enabled one loses its own
+// "disabled" choice (WA_ForceDisabled) at once, so that a handler that disables it while the
+// form is blocked leaves that choice behind, and one that enables it leaves it enabled.
 void TQuorForm::SaveButtons() {
     if (!Botoane || Botoane->Count() == 0 || SkipBotoane)
         return;
@@ -740,11 +743,16 @@ void TQuorForm::SaveButtons() {
             QApplication::beep();
             continue;
         }
-        button->setEnabled(false);
+        if (Botoane->GetEnabled(i)) {
+            button->setEnabled(false);
+            button->setAttribute(Qt::WA_ForceDisabled, false);
+        }
         button->update();
     }
 }
 
+// A button the block disabled gets its state back unless a handler disabled it meanwhile; a
+// button that was disabled stays so unless a handler enabled it.
 void TQuorForm::RestoreButtons() {
     if (!Botoane || Botoane->Count() == 0 || SkipBotoane)
         return;
@@ -754,7 +762,8 @@ void TQuorForm::RestoreButtons() {
             QApplication::beep();
             continue;
         }
-        button->setEnabled(Botoane->GetEnabled(i));
+        if (Botoane->GetEnabled(i))
+            button->setEnabled(!button->testAttribute(Qt::WA_ForceDisabled));
         button->update();
     }
     if (FocusButton && FocusButton->isEnabled() && FocusButton->isVisible())

@@ -2,7 +2,8 @@
 // TQuorForm: the root of every window of the framework. On its first showing it collects its
 // buttons, tab controls, tree views and grids, describes its controls and containers in two
 // tables for the run-time designer and translates every caption, hint and list text. It keeps
-// its buttons' enabled states across the window being blocked and unblocked, can make itself
+// its buttons' enabled states across the window being blocked and unblocked (a button that a
+// handler enabled or disabled while it was blocked keeps the handler's state), can make itself
 // see-through except for its frame and controls, and posts the framework's 0x1401 message on
 // a right press. TQuorPaintedForm adds a dithered background.
 //

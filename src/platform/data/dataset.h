@@ -108,6 +108,9 @@ public:
     void Open();
     void Close();
     bool Modified() const { return modified_; }
+    // The record being edited counts as changed or not, whatever its fields were given: a caller
+    // that put back every value it wrote puts the flag back too.
+    void SetModified(bool value) { modified_ = value && (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert); }
     virtual bool CanModify() const { return true; }
 
     // ---- navigation ----

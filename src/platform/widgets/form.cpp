@@ -6,7 +6,10 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyleHints>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -37,8 +40,19 @@ bool IsInputEvent(QEvent::Type type) {
     }
 }
 
-// One filter on the application drops the input of widgets in blocked forms; Qt's own
-// disabling would also disable the windows the form owns.
+bool IsButtonEvent(QEvent::Type type) {
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+           type == QEvent::MouseButtonRelease;
+}
+
+TMousePress &LastPress() {
+    static TMousePress press;
+    return press;
+}
+
+// One filter on the application drops the input of widgets in blocked forms (Qt's own
+// disabling would also disable the windows the form owns) and the rest of a double click
+// whose first click opened the form; it notes the last mouse press for that.
 class TInputBlocker : public QObject {
 public:
     static void Install() {
@@ -53,7 +67,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
         if (!IsInputEvent(event->type()) || !watched->isWidgetType())
             return false;
-        return IsInputBlockedFor(static_cast<QWidget *>(watched));
+        auto *widget = static_cast<QWidget *>(watched);
+        if (IsButtonEvent(event->type())) {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (TForm *form = ParentFormOf(widget); form && form->DropsRestOfOpeningClick(*mouse))
+                return true;
+            if (event->type() == QEvent::MouseButtonPress)
+                LastPress() = {mouse->timestamp(), mouse->globalPosition().toPoint(), mouse->button(), true};
+        }
+        return IsInputBlockedFor(widget);
     }
 
 private:
@@ -66,7 +88,7 @@ bool PlainKey(const QKeyEvent *event) {
 
 }  // namespace
 
-TForm::TForm(QWidget *parent, Qt::WindowFlags flags) : QWidget(parent, flags) {}
+TForm::TForm(QWidget *parent, Qt::WindowFlags flags) : QWidget(parent, flags) { TInputBlocker::Install(); }
 
 TForm::~TForm() {
     if (modalLoop_)
@@ -99,6 +121,10 @@ TModalResult TForm::ShowModal() {
     QEventLoop loop;
     modalLoop_ = &loop;
     endedByResult_ = false;
+    // A click may have opened the form; should its double click's second press land here (the
+    // form showed under the pointer in between), it is no press in the form.
+    openingPress_ = LastPress();
+    droppingOpeningClick_ = false;
     QPointer<TForm> self(this);
     show();
     if (modalLoop_ && modalResult_ == mrNone)
@@ -112,9 +138,35 @@ TModalResult TForm::ShowModal() {
     if (!self)
         return mrCancel;
     modalLoop_ = nullptr;
+    openingPress_.seen = false;
     hide();
     setWindowModality(oldModality);
     return modalResult_;
+}
+
+bool TForm::DropsRestOfOpeningClick(const QMouseEvent &event) {
+    switch (event.type()) {
+    case QEvent::MouseButtonPress: {
+        if (!openingPress_.seen)
+            return false;
+        openingPress_.seen = false;  // only the first press here can be that second one
+        const QStyleHints *hints = QGuiApplication::styleHints();
+        const qint64 since = qint64(event.timestamp()) - qint64(openingPress_.time);
+        const QPoint apart = event.globalPosition().toPoint() - openingPress_.global;
+        const int distance = hints->mouseDoubleClickDistance();
+        // A press the program made itself has no time stamp: no part of a double click.
+        droppingOpeningClick_ = event.button() == openingPress_.button && openingPress_.time != 0 && since >= 0 &&
+                                since < hints->mouseDoubleClickInterval() && qAbs(apart.x()) <= distance &&
+                                qAbs(apart.y()) <= distance;
+        return droppingOpeningClick_;
+    }
+    case QEvent::MouseButtonDblClick:
+        return droppingOpeningClick_;
+    case QEvent::MouseButtonRelease:
+        return std::exchange(droppingOpeningClick_, false);
+    default:
+        return false;
+    }
 }
 
 void TForm::EndModal() {

@@ -21,7 +21,16 @@
 #include <QWidget>
 
 class QEventLoop;
+class QMouseEvent;
 class TButtonControl;
+
+// A mouse press as the application's filter noted it: its time stamp, screen place and button.
+struct TMousePress {
+    ulong time = 0;
+    QPoint global;
+    Qt::MouseButton button = Qt::NoButton;
+    bool seen = false;
+};
 
 class TForm : public QWidget {
     Q_OBJECT
@@ -41,6 +50,12 @@ public:
     // The form's "Enabled": not blocked.
     bool FormEnabled() const { return !inputBlocked_; }
     void SetFormEnabled(bool enabled) { SetInputBlocked(!enabled); }
+
+    // Whether a mouse button event addressed to this window is the rest of the double click
+    // whose first click opened it modally (its second press within the double-click time and
+    // distance, that press's double click and release): dropped, so that a window that shows
+    // under the pointer takes no click the user aimed at the window behind it.
+    bool DropsRestOfOpeningClick(const QMouseEvent &event);
 
     // The first visible, enabled Default (or Cancel) button inside this window, or nullptr.
     TButtonControl *DefaultButton() const;
@@ -70,6 +85,8 @@ private:
     QEventLoop *modalLoop_ = nullptr;
     bool endedByResult_ = false;
     bool inputBlocked_ = false;
+    TMousePress openingPress_;  // the last press before ShowModal; unseen once a press came
+    bool droppingOpeningClick_ = false;
 };
 
 // The framework form that holds the widget (the widget's window when it is a TForm), or nullptr.

@@ -266,6 +266,82 @@ TEST(BaseForm, BlockingRestoresEachButtonsState) {
     EXPECT_TRUE(first->isEnabled());
 }
 
+// A click blocks its form. What its handler did to the form's buttons meanwhile stands: one it
+// enabled or disabled keeps that state, and a panel it disabled and enabled again (as the
+// progress window does) gives its buttons back as they were; the others get theirs back.
+TEST(BaseForm, AClickKeepsTheButtonStatesItsHandlerSet) {
+    enum class TAct { None, Enable, Disable, DisableThenEnable, EnableThenDisable };
+    struct TCase {
+        const char *name;
+        bool before;
+        TAct act;
+        bool after;
+    };
+    const TCase cases[] = {
+        {"untouched, enabled", true, TAct::None, true},
+        {"untouched, disabled", false, TAct::None, false},
+        {"enabled by the handler", false, TAct::Enable, true},
+        {"disabled by the handler", true, TAct::Disable, false},
+        {"disabled, then enabled", true, TAct::DisableThenEnable, true},
+        {"enabled, then disabled", false, TAct::EnableThenDisable, false},
+    };
+    TQuorForm form;
+    form.resize(700, 200);
+    auto *clicked = new TQuorNiceButton(&form);
+    clicked->setObjectName(QStringLiteral("BtnClick"));
+    QList<TQuorNiceButton *> buttons;
+    for (const TCase &c : cases) {
+        auto *button = new TQuorNiceButton(&form);
+        button->setObjectName(QStringLiteral("Btn%1").arg(buttons.size()));
+        button->move(100 * (buttons.size() + 1), 0);
+        button->setEnabled(c.before);
+        buttons << button;
+    }
+    auto *panel = new TPanel(&form);
+    panel->setGeometry(0, 100, 300, 60);
+    auto *onPanel = new TQuorNiceButton(panel);
+    onPanel->setObjectName(QStringLiteral("BtnOnPanel"));
+    auto *offOnPanel = new TQuorNiceButton(panel);
+    offOnPanel->setObjectName(QStringLiteral("BtnOffOnPanel"));
+    offOnPanel->move(120, 0);
+    offOnPanel->setEnabled(false);
+    ActivateShown(form);
+    bool blocked = false;
+    QObject::connect(clicked, &TButtonControl::OnClick, [&] {
+        blocked = form.InputBlocked();
+        for (int i = 0; i < buttons.size(); ++i) {
+            switch (cases[i].act) {
+            case TAct::None: break;
+            case TAct::Enable: buttons[i]->setEnabled(true); break;
+            case TAct::Disable: buttons[i]->setEnabled(false); break;
+            case TAct::DisableThenEnable:
+                buttons[i]->setEnabled(false);
+                buttons[i]->setEnabled(true);
+                break;
+            case TAct::EnableThenDisable:
+                buttons[i]->setEnabled(true);
+                buttons[i]->setEnabled(false);
+                break;
+            }
+        }
+        panel->setEnabled(false);
+        panel->setEnabled(true);
+    });
+    QTest::mouseClick(clicked, Qt::LeftButton, {}, clicked->rect().center());
+    ASSERT_TRUE(blocked);
+    for (int i = 0; i < buttons.size(); ++i)
+        EXPECT_EQ(buttons[i]->isEnabled(), cases[i].after) << cases[i].name;
+    EXPECT_TRUE(onPanel->isEnabled());
+    EXPECT_FALSE(offOnPanel->isEnabled());
+    EXPECT_TRUE(clicked->isEnabled());
+
+    // The next block saves and restores what the handler left.
+    form.SetInputBlocked(true);
+    form.SetInputBlocked(false);
+    for (int i = 0; i < buttons.size(); ++i)
+        EXPECT_EQ(buttons[i]->isEnabled(), cases[i].after) << cases[i].name << ", blocked again";
+}
+
 TEST(BaseForm, LoadingFixesColours) {
     TQuorForm form;
     form.SetColor(0x909090);
