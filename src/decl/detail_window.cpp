@@ -633,7 +633,7 @@ void TDECLDetFrm::DoShow() {
     TQuorDBEditForm::DoShow();
     RealignChildren(this);
     if (Grid) {
-        Grid->ExpandToGridWidth();
+        SpreadGridColumns(Grid);
         // Chosen once the grid has its width, so that the columns before it stay in view.
         StartOnTypedColumn();
     }
@@ -642,7 +642,7 @@ void TDECLDetFrm::DoShow() {
 void TDECLDetFrm::resizeEvent(QResizeEvent *event) {
     TQuorDBEditForm::resizeEvent(event);
     if (Grid && isVisible())
-        Grid->ExpandToGridWidth();
+        SpreadGridColumns(Grid);
 }
 
 bool TDECLDetFrm::CloseQuery() {

@@ -55,6 +55,10 @@ QString ColumnTotalText(TQuorDBGrid *grid);
 // what the program filled in), which is dropped, as the grid drops it when the row is left.
 void PostTypedRow(TQuorDBGrid *grid, TDataSet *table);
 
+// Spreads the grid's free width over its data columns (a grid the factory built), or over the
+// columns that may grow (any other grid).
+void SpreadGridColumns(TQuorDBGrid *grid);
+
 // The column title of a field: "CODEF_PARTY" gives "Party", "A_SCHEMEID" gives "A_schemeid".
 QString GridColumnTitle(const QString &fieldName, const QString &alias);
 // The registry name a lookup field refers to: the field name from the alias on
