@@ -235,5 +235,6 @@ TEST_F(GridSelectionTest, WalksOverTheRowsPostWhatTheCellEditorHolds) {
     EXPECT_TRUE(Marked().empty()) << "the walk went on";
     EXPECT_EQ(table.RecNo(), 2);
     EXPECT_EQ(table.State(), TDataSetState::dsEdit);
+    EXPECT_FALSE(table.ControlsDisabled()) << "the grid would stay still for good";
     ConfigDir = oldConfigDir;
 }
