@@ -1,5 +1,6 @@
 #include "data/cell_painting.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPaintDevice>
 #include <QPixmap>
@@ -70,11 +71,15 @@ void PaintCellText(QPainter &canvas, const QRect &cell, int dx, int dy, const QS
         QBrush brush = canvas.brush();
         brush.setStyle(Qt::SolidPattern);
         work.fillRect(local, brush);
-        const QString shown = masked ? QString(text.size(), u'*') : text;
+        QString shown = masked ? QString(text.size(), u'*') : text;
         if (!shown.isEmpty()) {
             work.setPen(canvas.pen().color());
             const bool rightToLeft = canvas.layoutDirection() == Qt::RightToLeft;
             const QRect textRect(QPoint(dx, dy), QPoint(cell.width() - 1, cell.height() - 1));
+            // A text wider than the cell ends in "…": cut bare, 32,5 would read as 32.
+            const QFontMetrics metrics(work.font());
+            if (metrics.horizontalAdvance(shown) > textRect.width())
+                shown = metrics.elidedText(shown, Qt::ElideRight, textRect.width(), Qt::TextExpandTabs);
             work.drawText(textRect,
                           int(HorizontalAlignment(alignment, rightToLeft) | Qt::AlignTop) | Qt::TextSingleLine |
                               Qt::TextExpandTabs,

@@ -18,6 +18,7 @@ const QPixmap *CellBitmap();
 
 // Paints `text` in `cell`, from (dx, dy) inside it, on one line, no word break, tabs
 // expanded, "&" shown as it is, aligned left, right or centred (mirrored on a right-to-left
-// painter); masked: one "*" per character. The cell takes the painter's brush first.
+// painter); masked: one "*" per character. A text wider than the cell is cut at its end with
+// "…", never bare. The cell takes the painter's brush first.
 void PaintCellText(QPainter &canvas, const QRect &cell, int dx, int dy, const QString &text,
                    Qt::Alignment alignment, bool masked);

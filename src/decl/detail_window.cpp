@@ -624,7 +624,7 @@ void TDECLDetFrm::DoShow() {
     TQuorDBEditForm::DoShow();
     RealignChildren(this);
     if (Grid) {
-        Grid->ExpandToGridWidth();
+        SpreadGridColumns(Grid);
         // The first cell a user types into, so that what is typed on opening goes into a cell;
         // chosen once the grid has its width, so that the columns before it stay in view.
         SelectFirstTypedColumn(Grid);
@@ -634,7 +634,7 @@ void TDECLDetFrm::DoShow() {
 void TDECLDetFrm::resizeEvent(QResizeEvent *event) {
     TQuorDBEditForm::resizeEvent(event);
     if (Grid && isVisible())
-        Grid->ExpandToGridWidth();
+        SpreadGridColumns(Grid);
 }
 
 bool TDECLDetFrm::CloseQuery() {

@@ -941,7 +941,7 @@ void TDECLFrm::TabChange() {
     TQuorTabSheet *page = Tab->ActivePage();
     if (page) {
         for (TQuorDBGrid *grid : page->findChildren<TQuorDBGrid *>()) {
-            grid->ExpandToGridWidth();
+            SpreadGridColumns(grid);
             if (auto *table = qobject_cast<TFDMemTable *>(grid->DataSource() ? grid->DataSource()->DataSet() : nullptr)) {
                 table->SetFiltered(false);
                 table->CancelRange();

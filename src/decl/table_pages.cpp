@@ -148,23 +148,47 @@ void FitToTitle(TQuorDBColumn *column) {
 // for the first time or a resized window never leaves the columns at their last share.
 class TFitOnResize : public QObject {
 public:
-    explicit TFitOnResize(TQuorDBGrid *grid) : QObject(grid), grid_(grid) { grid->installEventFilter(this); }
+    TFitOnResize(TQuorDBGrid *grid, QList<TQuorDBColumn *> dataColumns)
+        : QObject(grid), grid_(grid), dataColumns_(std::move(dataColumns)) {
+        grid->installEventFilter(this);
+    }
+
+    // The data columns share the free width. A restored layout or the column chooser sets
+    // the widths of the columns left of the selector, which stands last here, and takes their
+    // share away: it is given back at every spreading.
+    void Spread() {
+        for (TQuorDBColumn *column : dataColumns_)
+            column->SetDynamicWidth(true);
+        grid_->ExpandToGridWidth();
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
         if (watched == grid_ && event->type() == QEvent::Resize && grid_->width() != lastWidth_) {
             lastWidth_ = grid_->width();
-            grid_->ExpandToGridWidth();
+            Spread();
         }
         return false;
     }
 
 private:
     TQuorDBGrid *grid_;
+    QList<TQuorDBColumn *> dataColumns_;  // owned by the grid, as this object is
     int lastWidth_ = -1;
 };
 
 }  // namespace
+
+void SpreadGridColumns(TQuorDBGrid *grid) {
+    if (!grid)
+        return;
+    for (QObject *child : grid->children())
+        if (auto *fit = dynamic_cast<TFitOnResize *>(child)) {
+            fit->Spread();
+            return;
+        }
+    grid->ExpandToGridWidth();
+}
 
 QString GridColumnTitle(const QString &fieldName, const QString &alias) {
     QString title = fieldName;
@@ -228,19 +252,19 @@ QString ColumnTotalText(TQuorDBGrid *grid) {
         if (shown->DataSet() != column->ExternalMemTable)
             walked << shown->DataSet();
     }
-    // What is being typed goes in first, as on any move off the row, while the grids still
-    // hear of it: a value that cannot be stored stops here, with its error, and no total.
-    for (TDataSet *table : walked)
-        if (table && table->Active())
-            table->CheckBrowseMode();
-    for (TDataSet *table : walked)
-        table->DisableControls();
+    // Quieting a table takes in what is typed into it, and the walk posts it, as any move off
+    // the row does: a value that cannot be stored stops here, with its error, and no total.
+    qsizetype quiet = 0;
     const auto enable = [&] {
-        for (TDataSet *table : walked)
-            table->EnableControls();
+        for (qsizetype i = 0; i < quiet; ++i)
+            walked[i]->EnableControls();
     };
     double sum = 0;
     try {
+        for (TDataSet *table : walked) {
+            table->DisableControls();
+            ++quiet;
+        }
         // A value that cannot be read as a number (a code or an amount stored as some text) is
         // left out.
         const auto number = [](const TField *of, double &value) {
@@ -369,6 +393,7 @@ TQuorDBGrid *TDECLFrm::CreateGrid(QMenu *aPopupMenu, const QString &ItemName, QO
 
     const bool lookupButtons = static_cast<bool>(aProcedure);
     QSet<TQuorDBColumn *> lookupColumns;
+    QList<TQuorDBColumn *> dataColumns;
     if (dataSet && dataSet->FieldCount() > 0) {
         TQuorDBColumn *key = columns->Add();
         key->SetFieldName(dataSet->Fields(0)->FieldName());
@@ -394,6 +419,7 @@ TQuorDBGrid *TDECLFrm::CreateGrid(QMenu *aPopupMenu, const QString &ItemName, QO
         column->SetReadOnly(false);
         // The data columns share the page's free width.
         column->SetDynamicWidth(true);
+        dataColumns << column;
         column->Title()->SetCaption(GridColumnTitle(name, alias));
         bool lookup = false;
         if (name.startsWith(detailPrefix) && detailPrefix.size() > 3) {
@@ -474,7 +500,7 @@ TQuorDBGrid *TDECLFrm::CreateGrid(QMenu *aPopupMenu, const QString &ItemName, QO
     } catch (...) {
     }
     grid->SkipFocus = true;
-    new TFitOnResize(grid);
+    new TFitOnResize(grid, dataColumns);
     return grid;
 }
 

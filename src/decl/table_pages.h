@@ -65,6 +65,10 @@ void EditFirstTypedCell(TQuorDBGrid *grid);
 // That cell made the grid's current one, without taking the keyboard; false when none.
 bool SelectFirstTypedColumn(TQuorDBGrid *grid);
 
+// Spreads the grid's free width over its data columns (a grid the factory built), or over the
+// columns that may grow (any other grid).
+void SpreadGridColumns(TQuorDBGrid *grid);
+
 // The column title of a field: "CODEF_PARTY" gives "Party", "A_SCHEMEID" gives "A_schemeid".
 QString GridColumnTitle(const QString &fieldName, const QString &alias);
 // The registry name a lookup field refers to: the field name from the alias on

@@ -182,4 +182,5 @@ void TQuorDBCustomGrid::ColWidthsChanged() {
     TCustomDBGrid::ColWidthsChanged();
     ResizeFilterColumns();
     CurrentColumnAfterLayout(before);
+    PlaceTitleControls();
 }

@@ -202,7 +202,7 @@ void TQuorDBColumnTitleCtrl::ControlClicked() {
         column_->OnTitleButtonClick(control_.data());
 }
 
-bool TQuorDBColumnTitleCtrl::Visible() const { return (!column_ || column_->Visible()) && visible_; }
+bool TQuorDBColumnTitleCtrl::Visible() const { return (!column_ || column_->Visible()) && visible_ && inView_; }
 
 void TQuorDBColumnTitleCtrl::SetCtrlProps(const TQuorDBColumnTitleCtrlProps &value) {
     props_->Assign(value);
@@ -211,7 +211,14 @@ void TQuorDBColumnTitleCtrl::SetCtrlProps(const TQuorDBColumnTitleCtrlProps &val
 
 void TQuorDBColumnTitleCtrl::Draw(const TRect &DestRect) {
     parentRect_ = DestRect;
+    inView_ = true;
     RefreshControl();
+}
+
+void TQuorDBColumnTitleCtrl::LeaveView() {
+    inView_ = false;
+    if (control_ && control_->isVisible())
+        control_->hide();
 }
 
 TRect TQuorDBColumnTitleCtrl::AlignRect() const {

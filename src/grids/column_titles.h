@@ -145,7 +145,8 @@ public:
     TQuorDBColumnTitleCtrlProps &CtrlProps() { return *props_; }
     // Copies the settings and refreshes the control.
     void SetCtrlProps(const TQuorDBColumnTitleCtrlProps &value);
-    // The column is visible (or there is none) and the settings are active.
+    // The column is visible (or there is none), its title cell is in view and the settings
+    // are active.
     bool Visible() const;
     void SetVisible(bool value) { visible_ = value; }
     // The control's rectangle (left, top, right, bottom, the last two inside the control)
@@ -157,6 +158,9 @@ public:
 
     // The title cell was drawn at `DestRect` (viewport coordinates): the control follows.
     void Draw(const TRect &DestRect);
+    // The title cell left the view (the grid scrolled it away): the control hides until the
+    // cell is drawn or placed again.
+    void LeaveView();
     // The live button or check box (nullptr while none).
     QAbstractButton *Control() const { return control_.data(); }
     void ControlClicked();
@@ -177,6 +181,7 @@ private:
     TRect parentRect_;
     std::unique_ptr<TQuorDBColumnTitleCtrlProps> props_;
     bool visible_ = false;
+    bool inView_ = false;  // placed over a title cell the grid shows
 };
 
 class TQuorDBColumnTitleButton : public TQuorGlassButton {

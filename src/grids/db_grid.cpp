@@ -272,6 +272,7 @@ void TQuorDBCustomGrid::moveEvent(QMoveEvent *event) {
 void TQuorDBCustomGrid::resizeEvent(QResizeEvent *event) {
     TCustomDBGrid::resizeEvent(event);
     Marks.DesignerMoved(this);
+    PlaceTitleControls();
 }
 
 void TQuorDBCustomGrid::InvalidateIndicator() {
@@ -358,6 +359,7 @@ void TQuorDBCustomGrid::LayoutChanged() {
     CurrentColumnAfterLayout(before);
     UpdateLineMetrics();
     SetRowHeights();
+    PlaceTitleControls();
 }
 
 // ---------------------------------------------------------------- sorting
@@ -533,8 +535,8 @@ void TQuorDBCustomGrid::ShowHideSecundaryColls() {
     }
     InitSeparatorHint();
     SetRowHeights();
+    // The shown group's columns take empty filter cells; the others keep their conditions.
     ResizeFilterColumns();
-    ClearFilterCells(separatorColumn_ + 1);
     if (isEnabled() && isVisible())
         setFocus(Qt::OtherFocusReason);
 }
@@ -687,6 +689,7 @@ void TQuorDBCustomGrid::TopLeftChanged() {
     DropCellHint(false);
     TCustomDBGrid::TopLeftChanged();
     FilterRowFollowsLeftCol();
+    PlaceTitleControls();
 }
 
 void TQuorDBCustomGrid::CheckEmptyReadOnly() {

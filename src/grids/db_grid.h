@@ -443,6 +443,10 @@ protected:
     // The display text of the current record's cell of `column`, for copying and the search.
     QString CurrentCellText(TQuorDBColumn *column);
     bool IsColumnShown(const TQuorDBColumn *column) const;
+    // Title controls over the title cells the view shows now, hidden for the others; run
+    // whenever the view changes (a scroll, a resize, new widths or columns), since a title
+    // cell out of view is never drawn to move its control away.
+    void PlaceTitleControls();
 
 private:
     struct TLineCell {
@@ -504,6 +508,14 @@ private:
     void FilterGridKeyDown(int &Key, TShiftState Shift);
     void FilterGridMouseDown(TMouseButton Button, int X, int Y);
     TQuorDBColumn *FilterCellColumn(int cell);
+    // The column each filter cell stood for when the row was last laid out, in cell order; a
+    // cell's text follows its column when the visible columns change.
+    struct TFilterCellOwner {
+        const TColumn *column;  // compared, never followed: the column may be gone
+        QString fieldName;
+    };
+    std::vector<TFilterCellOwner> filterCellOwners_;
+    bool filterCellsLaidOut_ = false;
     void PasteIntoFilterCell();
     void ReleaseFilterRow();
     TGridFilterState *filterState_ = nullptr;

@@ -76,6 +76,9 @@ void DrawAccelCaption(TCanvas &canvas, const TRect &rect, const QString &caption
     painter->restore();
 }
 
+// Where a title control sits: the title cell less its lines.
+TRect TitleCtrlRect(const TRect &cell) { return TRect(cell.Left, cell.Top + 1, cell.Right - 1, cell.Bottom - 1); }
+
 }  // namespace
 
 bool TQuorDBCustomGrid::ColumnTextInvisible(const TQuorDBColumn *column) const {
@@ -83,6 +86,23 @@ bool TQuorDBCustomGrid::ColumnTextInvisible(const TQuorDBColumn *column) const {
 }
 
 bool TQuorDBCustomGrid::IsColumnShown(const TQuorDBColumn *column) const { return column && column->Visible(); }
+
+void TQuorDBCustomGrid::PlaceTitleControls() {
+    if (loading_)
+        return;
+    TMyDBGridColumns *columns = QuorColumns();
+    for (int i = 0; i < columns->Count(); ++i) {
+        TQuorDBColumn *column = columns->QuorItems(i);
+        TQuorDBColumnTitleCtrl *ctrl = column->QuorTitle()->ExistingCtrl();
+        if (!ctrl)
+            continue;
+        const TRect rect = TitleOffset() > 0 && IsColumnShown(column) ? CellRect(DataToRawColumn(i), 0) : TRect{};
+        if (rect.Right <= rect.Left || !column->QuorTitle()->ButtonProps().Active())
+            ctrl->LeaveView();
+        else
+            ctrl->Draw(TitleCtrlRect(rect));
+    }
+}
 
 bool TQuorDBCustomGrid::RowMarked() {
     if (!marks_ || marks_->IsEmpty() || multiSelectField_ < 0)
@@ -260,7 +280,7 @@ void TQuorDBCustomGrid::DrawTitleCell(TCanvas &canvas, const TRect &rect, TQuorD
     // An active title control sits inside the cell, over the title colour.
     if (column->QuorTitle()->ButtonProps().Active())
         if (TQuorDBColumnTitleCtrl *ctrl = column->QuorTitle()->Ctrl())
-            ctrl->Draw(TRect(rect.Left, rect.Top + 1, rect.Right - 1, rect.Bottom - 1));
+            ctrl->Draw(TitleCtrlRect(rect));
     if (!column->Observatii().isEmpty()) {
         painter->save();
         painter->setPen(Qt::NoPen);

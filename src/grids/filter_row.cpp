@@ -118,6 +118,9 @@ void TQuorDBCustomGrid::SetFilterGrid(TQuorStringGrid *value) {
         filterGrid_->SetDefaultDrawing(true);
     }
     filterGrid_ = value;
+    // Another row's cells stand for no column yet.
+    filterCellOwners_.clear();
+    filterCellsLaidOut_ = false;
     if (!value)
         return;
     value->OnKeyPress = [this](TCustomGrid *, QChar &Key) { FilterGridKeyPress(Key); };
@@ -170,18 +173,49 @@ void TQuorDBCustomGrid::ResizeFilterColumns() {
         return;
     TMyDBGridColumns *columns = QuorColumns();
     const int start = GFilterStartCol();
+    // The conditions typed so far, by the column their cell stood for: a condition stays over
+    // its column when columns are shown, hidden or moved, and goes with a column that hides.
+    std::vector<std::pair<TFilterCellOwner, QString>> typed;
+    if (filterCellsLaidOut_) {
+        for (std::size_t n = 0; n < filterCellOwners_.size(); ++n) {
+            const int cell = start + 1 + static_cast<int>(n);
+            if (cell >= filterGrid_->ColCount())
+                break;
+            const QString text = filterGrid_->Cells(cell, kFilterRow);
+            if (!text.isEmpty())
+                typed.emplace_back(filterCellOwners_[n], text);
+        }
+    }
     int visible = 0;
     for (int i = 0; i < columns->Count(); ++i)
         if (columns->Items(i)->Visible())
             ++visible;
     // A grid with no visible column keeps one cell, so the row keeps its fixed column.
     filterGrid_->SetColCount(filterGrid_->FixedCols() + std::max(visible, 1));
+    const bool moveTexts = filterCellsLaidOut_;
+    filterCellOwners_.clear();
+    bool moved = false;
     int cell = start;
     for (int i = 0; i < columns->Count(); ++i) {
         TColumn *column = columns->Items(i);
-        if (column->Visible())
-            filterGrid_->SetColWidths(++cell, column->Width() + start);
+        if (!column->Visible())
+            continue;
+        filterGrid_->SetColWidths(++cell, column->Width() + start);
+        filterCellOwners_.push_back({column, column->FieldName()});
+        if (!moveTexts)
+            continue;
+        QString text;
+        for (const auto &[owner, condition] : typed)
+            if (owner.column == column && owner.fieldName == column->FieldName())
+                text = condition;
+        if (filterGrid_->Cells(cell, kFilterRow) != text) {
+            filterGrid_->SetCells(cell, kFilterRow, text);
+            moved = true;
+        }
     }
+    filterCellsLaidOut_ = true;
+    if (moved && filterGrid_->EditorMode())
+        filterGrid_->InvalidateEditor();
     FilterRowFollowsLeftCol();
 }
 
@@ -449,6 +483,10 @@ void TQuorDBCustomGrid::CreateFiltered(const TFilterWhere &Where) {
 }
 
 void TQuorDBCustomGrid::DoFiltrate() {
+    // The row being typed is posted before the filter changes the rows, or its error stops the
+    // filter before anything changed.
+    if (TDataSet *typed = GridDataSet(); typed && typed->Active())
+        typed->CheckBrowseMode();
     ClearSelection();
     bool sqlFiltering = false;
     if (OnDoFiltrare) {

@@ -710,7 +710,6 @@ void TQuorGridLayout::ResetVisibleColls() {
         }
     }
     g.SetRowHeights();
-    // Cells right of the selector (all of them without one) now belong to other columns.
+    // Each condition stays over its column; a column now hidden takes its condition away.
     g.ResizeFilterColumns();
-    g.ClearFilterCells(g.SeparatorColumn() + 1);
 }

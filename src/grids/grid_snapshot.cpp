@@ -46,7 +46,9 @@ int SaveRowsSnapshot(TDataSet *dataSet, const std::function<bool()> &selected, c
 int AppendRowsSnapshot(TDataSet *dataSet, const QString &fileName) {
     if (!dataSet || !dataSet->Active() || !QFileInfo::exists(fileName))
         return 0;
-    dataSet->Cancel();
+    // A row being typed is posted (a new one nothing was typed into is dropped) before the
+    // pasted rows come; a value that cannot be stored stops the paste.
+    dataSet->CheckBrowseMode();
     TFDMemTable table;
     table.LoadFromFile(fileName);
     std::vector<std::pair<TField *, TField *>> pairs;  // file column, data set column

@@ -19,6 +19,6 @@ int SaveRowsSnapshot(TDataSet *dataSet, const std::function<bool()> &selected, c
 
 // Appends every row of the table file `fileName` to `dataSet`, each column whose name the
 // data set has taken by name, the others left empty; a pending edit of the data set is
-// cancelled first. Nothing when the file is missing or shares no column name with the data
+// posted first (a new row nothing was typed into dropped). Nothing when the file is missing or shares no column name with the data
 // set. Returns the number of rows appended.
 int AppendRowsSnapshot(TDataSet *dataSet, const QString &fileName);

@@ -1,7 +1,7 @@
 // The built program under the keys, in every window state: amounts typed over a maximized
 // lines window, the filter row after a maximize, the keyboard after the window-size buttons,
-// the cell a drill-down opens on, and the selector of a wide page. Each
-// run is driven through the X server's mouse and keys and judged by the screen and the files.
+// the cell a drill-down opens on, the selector of a wide page, and a filter applied while a
+// cell is typed. Each run is driven through the X server's mouse and keys and judged by the screen and the files.
 
 #include "asrun/asrun_fixture.h"
 #include "asrun/drill_down.h"
@@ -293,8 +293,9 @@ TEST_F(AsRunKeyboard, ADrillDownOpensOnACellAUserTypesInto) {
 }
 
 // On the accounts page with no stored layout, wider than the window, End shows the selector
-// after the last column, its title button within reach.
-TEST_F(AsRunKeyboard, TheSelectorIsReachedOnAWidePage) {
+// after the last column, its title button within reach; Home scrolls it out of view and the
+// button goes with it, leaving the title it would stand over ("Accountcreationdate") to sort.
+TEST_F(AsRunKeyboard, TheSelectorIsReachedOnAWidePageAndItsButtonGoesWithIt) {
     std::unique_ptr<TDrivenProgram> program = Launch(kSaft);
     ASSERT_TRUE(program);
     const TMappedWidget tree = Widget(*program, "Tree", kMain);
@@ -313,6 +314,11 @@ TEST_F(AsRunKeyboard, TheSelectorIsReachedOnAWidePage) {
         20000))
         << "no selector after End";
     program->Screenshot(QStringLiteral("selector-wide-page"));
+
+    ASSERT_TRUE(program->Key(QStringLiteral("Home")));
+    EXPECT_TRUE(program->WaitForGone(QStringLiteral("B_Grid_ACCOUNT_Selectie")))
+        << "the selector's button stays over the first columns after Home";
+    program->Screenshot(QStringLiteral("selector-wide-page-home"));
 }
 
 // Right after "+" the keyboard is in the new row's first cell a user types into, its editor
@@ -451,3 +457,75 @@ TEST_F(AsRunKeyboard, ADrillDownOpenedByADoubleClickStartsOnItsFirstTypedCell) {
     EXPECT_EQ(StoredRowsWith(program->DataDir(), "SAF_TRANSACTIONLINE.FDS", "SUPPLIERID", 7707), 0)
         << "the numbers went to the column under the pointer";
 }
+
+namespace {
+
+enum class TFilterRoad { UpFromTheTypedRow, ClickAfterANewRow };
+
+class AsRunFilterWhileTyping : public AsRunKeyboard, public ::testing::WithParamInterface<TFilterRoad> {};
+
+std::string RoadName(const ::testing::TestParamInfo<TFilterRoad> &info) {
+    return info.param == TFilterRoad::UpFromTheTypedRow ? "UpFromTheTypedRow" : "ClickAfterANewRow";
+}
+
+}  // namespace
+
+// In the ledger's journals window, 777 typed into "Journalid" of the first journal (then Up
+// there, which hands the keys to the filter row), or of a new row "+" added (then a click on
+// the filter row): a filter typed there and Enter take the row in with what is typed, and
+// "Da" at the exit stores it.
+TEST_P(AsRunFilterWhileTyping, AFilterAppliedWhileACellIsTypedKeepsIt) {
+    std::unique_ptr<TDrivenProgram> program = Launch(kSaft);
+    ASSERT_TRUE(program);
+    ASSERT_EQ(StoredRowsWith(program->DataDir(), "SAF_JOURNAL.FDS", "JOURNALID", 777), 0);
+    const TMappedWidget tree = Widget(*program, "Tree", kMain);
+    ASSERT_TRUE(program->ClickAt(tree.Rect.topLeft() + QPoint(60, 9)));
+    for (int node = 0; node < 3; ++node)
+        ASSERT_TRUE(program->Key(QStringLiteral("Down")));
+    const TMappedWidget ledger = Widget(*program, "Grid_GENERALLEDGERENTRIES", kMain);
+    const std::optional<TMappedWidget> lookup =
+        EditFirstRowAfter(*program, ledger, QStringLiteral("Inplace_Grid_GENERALLEDGERENTRIES"), kMain, 4);
+    ASSERT_TRUE(lookup);
+    ASSERT_TRUE(program->Click(*lookup));
+    ASSERT_TRUE(WaitUntil([&] { return program->WindowCount(kDetail) == 1; }, 20000));
+    const std::optional<TMappedWidget> journals = InDetail(*program, QStringLiteral("Grid"), 0, 1);
+    ASSERT_TRUE(journals);
+    WaitForOpeningEditor(*program, *journals);
+    const TMappedWidget filter = Widget(*program, "GFilter", kDetail);
+
+    // "Journalid", two columns right of the key.
+    const std::optional<QRect> first = ColumnOfFirstRow(*program, journals->Rect, 2, 0);
+    ASSERT_TRUE(first);
+    if (GetParam() == TFilterRoad::UpFromTheTypedRow) {
+        TypeText(*program, QStringLiteral("777"));
+        ASSERT_TRUE(program->Key(QStringLiteral("Up")));
+        ASSERT_TRUE(WaitUntil([&] {
+            for (const TMappedWidget &widget : program->Widgets())
+                if (widget.Name == QLatin1String("@focus") && filter.Rect.contains(widget.Rect.center()))
+                    return true;
+            return false;
+        }, 20000)) << "Up on the first row left the keys in the grid";
+        TypeText(*program, QStringLiteral("7"));
+    } else {
+        ASSERT_TRUE(program->Click(Widget(*program, "bAdd", kDetail)));
+        std::optional<QRect> added;
+        ASSERT_TRUE(WaitUntil([&] { return (added = OwnEditor(*program, journals->Rect)) && added->top() > first->bottom(); },
+                              20000))
+            << "no new row";
+        ASSERT_TRUE(program->ClickAt(QPoint(first->center().x(), added->center().y())));
+        ASSERT_TRUE(WaitUntil([&] { return (added = OwnEditor(*program, journals->Rect)) &&
+                                           added->contains(QPoint(first->center().x(), added->center().y())); },
+                              20000));
+        TypeText(*program, QStringLiteral("777"));
+        ASSERT_TRUE(program->ClickAt(QPoint(first->center().x(), filter.Rect.center().y())));
+        TypeText(*program, QStringLiteral("777"));
+    }
+    program->Screenshot(QStringLiteral("filter-while-typing"));
+    ASSERT_TRUE(program->Key(QStringLiteral("Return")));
+
+    LeaveSaving(*program, 1);
+    EXPECT_EQ(StoredRowsWith(program->DataDir(), "SAF_JOURNAL.FDS", "JOURNALID", 777), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(ByEachRoad, AsRunFilterWhileTyping,
+                         ::testing::Values(TFilterRoad::UpFromTheTypedRow, TFilterRoad::ClickAfterANewRow), RoadName);

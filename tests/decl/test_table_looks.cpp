@@ -224,4 +224,29 @@ TEST_F(TableLooks, FilterRowStaysOverItsColumnsOnEveryLevel) {
     }
 }
 
+// A drill-down spreads its data columns over its grid when it shows and whenever it is
+// resized, whatever the restored layout left them: the journals leave no width empty while
+// their description could use it.
+TEST_F(TableLooks, ADrillDownSpreadsItsColumnsOverItsWidth) {
+    TDECLObj *page = ShowTab("GENERALLEDGERENTRIES");
+    ASSERT_NE(page, nullptr);
+    page->TBL->First();
+    std::unique_ptr<TDECLDetFrm> journals = OpenDetail(2, page->Pag, page->TBL, "DETSAF_JOURNAL", DetailSize);
+    ASSERT_NE(journals, nullptr);
+    TQuorDBGrid *grid = journals->Grid;
+    const auto used = [grid] {
+        int width = grid->FixDim();
+        for (int i = 0; i < grid->QuorColumns()->Count(); ++i)
+            if (grid->QuorColumn(i)->Visible())
+                width += grid->QuorColumn(i)->Width() + grid->ColLineWidth();
+        return width;
+    };
+    const int description = grid->GetColumnByFieldName("DESCRIPTION")->Width();
+    EXPECT_EQ(used(), grid->width()) << "on show";
+    journals->resize(DetailSize.width() + 300, DetailSize.height());
+    QApplication::processEvents();
+    EXPECT_EQ(used(), grid->width()) << "after a resize";
+    EXPECT_GT(grid->GetColumnByFieldName("DESCRIPTION")->Width(), description);
+}
+
 }  // namespace

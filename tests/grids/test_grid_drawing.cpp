@@ -217,3 +217,42 @@ TEST_F(GridDrawingTest, FrozenDataColumnsStayFrozenAcrossLayouts) {
     EXPECT_EQ(grid->FixedCols(), 1);
     EXPECT_EQ(grid->NewFixedCols(), 0);
 }
+
+// A text wider than its cell shows that it is cut: never its first part alone (left-aligned)
+// nor, right-aligned, its last, as if the cell held a shorter value ("RON;32,5" cut bare reads
+// as "RON;32"). The narrow cell's text area is compared with the same cell wide enough for the
+// whole text, on the side the text is aligned to.
+TEST_F(GridDrawingTest, ATextTooWideForItsCellShowsThatItIsCut) {
+    FillInvoices();
+    ShowGrid(&table);
+    table.Last();
+    const int row = 1;  // Popescu, 100,50
+    const struct {
+        int col;
+        TAlignment alignment;
+        int narrow;
+    } cases[] = {{ColName, TAlignment::taLeftJustify, 34}, {ColAmount, TAlignment::taRightJustify, 22}};
+    for (const auto &c : cases) {
+        TQuorDBColumn *column = grid->QuorColumn(c.col - 1);
+        column->SetAlignment(c.alignment);
+        column->SetWidth(200);
+        const QImage wide = Shot();
+        const QRect wideCell = grid->CellRect(c.col, row).ToQRect();
+        column->SetWidth(c.narrow);
+        const QImage narrow = Shot();
+        const QRect narrowCell = grid->CellRect(c.col, row).ToQRect();
+        ASSERT_EQ(narrowCell.width(), c.narrow);
+        // The text area: 2 pixels in from the left, the last pixel and the line left out.
+        int differing = 0, dark = 0;
+        for (int y = narrowCell.top() + 1; y < narrowCell.bottom() - 1; ++y)
+            for (int x = narrowCell.left() + 2; x < narrowCell.right() - 1; ++x) {
+                const int wideX = c.alignment == TAlignment::taLeftJustify ? wideCell.left() + (x - narrowCell.left())
+                                                                           : wideCell.right() - (narrowCell.right() - x);
+                const QColor shown = narrow.pixelColor(x, y);
+                differing += shown.rgb() != wide.pixelColor(wideX, wideCell.top() + (y - narrowCell.top())).rgb();
+                dark += shown.lightness() < 128;
+            }
+        EXPECT_GT(dark, 10) << c.col << ": no text shows";
+        EXPECT_GT(differing, 4) << c.col << ": the cell shows a part of its text as if it were all of it";
+    }
+}

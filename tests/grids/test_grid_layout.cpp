@@ -513,27 +513,68 @@ TEST_F(GridLayoutTest, AColumnDraggedByItsTitleEmptiesEveryFilterCell) {
     layout->BConfigClick();
 }
 
-TEST_F(GridLayoutTest, TheColumnChooserEmptiesTheFilterCellsFromTheSelectorOn) {
-    ShowGrid(&table);
-    TQuorDBColumn *selector = AddSelectorAfterCode();
-    TQuorStringGrid *row = AddFilterRow(grid, window.get());
-    TQuorGridLayout *layout = GridLayout(grid);
-    layout->InitRunTimeConfig(QStringLiteral("FACT"), QStringLiteral("LIST"), QStringLiteral("?"));
-    ASSERT_EQ(grid->SeparatorColumn(), 1);
-    ASSERT_EQ(row->ColCount(), 5) << "COD, the selector, DENUMIRE, DATA";
-    row->SetCells(1, 0, QStringLiteral("7"));
-    row->SetCells(3, 0, QStringLiteral("POP"));
-    row->SetCells(4, 0, QStringLiteral("2024"));
+// A condition typed into the filter row stays over its column whatever the column chooser or
+// the group switch shows or hides, and the next filter goes by it; a column that hides takes
+// its condition away. The selector stands after the code, with groups after it, or last, as on
+// the filing's pages.
+TEST_F(GridLayoutTest, FilterConditionsStayOverTheirColumnsWhenColumnsShowOrHide) {
+    const auto hideWithChooser = [](const char *caption) {
+        return [caption](TQuorGridLayout *layout) {
+            ChooseColumns(layout, [caption](TFrmSelCol &chooser) {
+                for (QListWidget *list : {chooser.Baza, chooser.Principale, chooser.Secundare, chooser.Tertiare})
+                    for (int i = 0; i < list->count(); ++i)
+                        if (list->item(i)->text() == QLatin1String(caption))
+                            list->item(i)->setCheckState(Qt::Unchecked);
+            });
+        };
+    };
+    const struct {
+        const char *name;
+        int selectorAt;                  // its index among the columns
+        QStringList secondary, hidden;   // before the conditions are typed
+        std::function<void(TQuorGridLayout *)> change;
+        QStringList conditions;          // "FIELD=text"
+        QStringList after;               // the row's cells afterwards
+        QStringList filtered;            // the fields the next filter goes by
+    } cases[] = {
+        {"the chooser, the selector after the code", 1, {"SUMA", "VALOARE"}, {}, hideWithChooser("Denumire"),
+         {"COD=7", "DENUMIRE=POP", "DATA=2024"}, {"7", "", "2024"}, {"COD", "DATA"}},
+        {"the chooser, the selector last", 5, {}, {}, hideWithChooser("Suma"),
+         {"VALOARE=5", "DATA=2024"}, {"", "", "5", "2024", ""}, {"VALOARE", "DATA"}},
+        {"the group switch, two columns before the selector hidden", 3, {"VALOARE"}, {"COD", "DENUMIRE"},
+         [](TQuorGridLayout *layout) { layout->Grid()->ShowHideSecundaryColls(); },
+         {"SUMA=4", "DATA=2024"}, {"4", "", ""}, {"SUMA"}},
+    };
+    for (const auto &c : cases) {
+        ShowGrid(&table);
+        TQuorDBColumn *selector = grid->QuorColumns()->Add();
+        selector->SetFieldName(QStringLiteral("SEL"));
+        selector->SetIsSelector(true);
+        selector->SetIndex(c.selectorAt);
+        for (const QString &field : c.secondary)
+            grid->GetColumnByFieldName(field)->SetIsSecondary(true);
+        grid->InitForLoaded();
+        TQuorStringGrid *row = AddFilterRow(grid, window.get());
+        TQuorGridLayout *layout = GridLayout(grid);
+        layout->InitRunTimeConfig(QStringLiteral("FACT"), QStringLiteral("LIST"), QStringLiteral("?"));
+        ASSERT_EQ(grid->SeparatorColumn(), c.selectorAt) << c.name;
+        for (const QString &field : c.hidden)
+            layout->AscundeColoana(field);
+        for (const QString &condition : c.conditions) {
+            const QString field = condition.section(u'=', 0, 0);
+            int cell = 0;
+            for (int i = 0; i < grid->QuorColumns()->Count() && grid->QuorColumn(i)->FieldName() != field; ++i)
+                cell += grid->QuorColumn(i)->Visible() ? 1 : 0;
+            row->SetCells(cell + 1, 0, condition.section(u'=', 1));
+        }
 
-    ChooseColumns(layout, [](TFrmSelCol &chooser) {
-        QListWidget *main = chooser.Principale;
-        ASSERT_EQ(main->count(), 2);
-        for (int i = 0; i < main->count(); ++i)
-            if (main->item(i)->text() == QStringLiteral("Denumire"))
-                main->item(i)->setCheckState(Qt::Unchecked);
-    });
-    EXPECT_FALSE(grid->GetColumnByFieldName(QStringLiteral("DENUMIRE"))->Visible());
-    ASSERT_EQ(grid->SeparatorColumn(), 1);
-    ExpectRowOverColumns(grid, row);
-    EXPECT_EQ(FilterTexts(row), QStringList({"7", "", ""})) << "the cell left of the selector keeps its text";
+        c.change(layout);
+        ExpectRowOverColumns(grid, row);
+        EXPECT_EQ(FilterTexts(row), c.after) << c.name;
+        grid->DoFiltrate();
+        for (const char *field : {"COD", "DENUMIRE", "SUMA", "VALOARE", "DATA"})
+            EXPECT_EQ(grid->IsFieldInFilterList(QString::fromLatin1(field)), c.filtered.contains(QLatin1String(field)))
+                << c.name << ": " << field;
+        grid->CalcelAllFilters();
+    }
 }

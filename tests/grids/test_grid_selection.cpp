@@ -14,6 +14,7 @@
 namespace {
 
 constexpr int ColName = 2;
+constexpr int ColAmount = 3;
 
 QList<long long> Codes(TFDMemTable &table) {
     QList<long long> codes;
@@ -175,5 +176,65 @@ TEST_F(GridSelectionTest, SnapshotCarriesTheMarkedRowsToAnotherTable) {
                     (other.FieldByName(QStringLiteral("ALTCEVA"))->IsNull() ? QStringLiteral("null") : QStringLiteral("set"));
     EXPECT_EQ(rows, (QStringList{QStringLiteral("Existent/99/set"), QStringLiteral("Ionescu/2/null"),
                                  QStringLiteral("POP/5/null")}));
+    ConfigDir = oldConfigDir;
+}
+
+// The walks over the rows (Shift+End and Shift+Home marking, the copy of the marked rows, the
+// paste) leave the row being typed: what its cell editor holds is posted first, in a row of the
+// table as in a new one typed only in the editor. A value that cannot be stored stops the walk
+// with its error before it marks anything.
+TEST_F(GridSelectionTest, WalksOverTheRowsPostWhatTheCellEditorHolds) {
+    QTemporaryDir scratch;
+    const QString oldConfigDir = ConfigDir;
+    ConfigDir = scratch.path() + QStringLiteral("/");
+    const struct {
+        const char *name;
+        std::function<void()> walk;
+    } walks[] = {
+        {"Shift+End", [&] { Key(Qt::Key_End, Qt::ShiftModifier); }},
+        // The first Shift+Home selects the typed text in the editor, the second reaches the grid.
+        {"Shift+Home", [&] {
+             Key(Qt::Key_Home, Qt::ShiftModifier);
+             Key(Qt::Key_Home, Qt::ShiftModifier);
+         }},
+        {"copy", [&] { grid->SaveSelectedToDataset(); }},
+        {"paste", [&] { grid->LoadSelectedFromDataset(); }},
+    };
+    const auto typedRows = [&] {
+        int rows = 0;
+        for (table.First(); !table.Eof(); table.Next())
+            rows += table.FieldByName(QStringLiteral("SUMA"))->AsString() == QLatin1String("777");
+        return rows;
+    };
+    for (const auto &c : walks) {
+        for (const bool newRow : {false, true}) {
+            FillInvoices();
+            ShowGrid(&table);
+            // Zeta marked and copied: the copy has a mark to write, the paste a file to read.
+            Click(ColName, 4, Qt::ControlModifier);
+            grid->SaveSelectedToDataset();
+            if (newRow)
+                table.Append();
+            Click(ColAmount, newRow ? 6 : 2);
+            Type(QStringLiteral("777"));
+            ASSERT_EQ(EditorText(), QStringLiteral("777")) << c.name;
+            c.walk();
+            EXPECT_EQ(typedRows(), 1) << c.name << (newRow ? " over a new row" : "");
+        }
+    }
+    EXPECT_TRUE(dialogs.Calls().isEmpty());
+
+    FillInvoices();
+    ShowGrid(&table);
+    Click(ColAmount, 2);
+    Type(QStringLiteral("1,2,3"));
+    dialogs.Answer(mrOk);
+    Key(Qt::Key_End, Qt::ShiftModifier);
+    ASSERT_EQ(dialogs.Calls().size(), 1);
+    EXPECT_EQ(dialogs.Calls().last().text, QStringLiteral("Valoarea \"1,2,3\" nu este un numar"));
+    EXPECT_TRUE(Marked().empty()) << "the walk went on";
+    EXPECT_EQ(table.RecNo(), 2);
+    EXPECT_EQ(table.State(), TDataSetState::dsEdit);
+    EXPECT_FALSE(table.ControlsDisabled()) << "the grid would stay still for good";
     ConfigDir = oldConfigDir;
 }

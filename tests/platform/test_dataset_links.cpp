@@ -189,7 +189,10 @@ TEST_F(LinkTest, DisabledControlsHearOneChangeWhenEnabled) {
     t.FieldByName("NAME")->SetAsString("quiet");
     t.Post();
     t.EnableControls();
-    EXPECT_TRUE(link.log.isEmpty());
+    // Quiet links are only asked for what they hold (by the move, the edit and the post),
+    // never told to show anything.
+    EXPECT_EQ(link.log, (QStringList{"checkBrowseMode", "checkBrowseMode", "updateData"}));
+    link.log.clear();
     t.EnableControls();
     EXPECT_FALSE(t.ControlsDisabled());
     EXPECT_EQ(link.log, (QStringList{"dataSetChanged", "record *"}));
@@ -199,8 +202,52 @@ TEST_F(LinkTest, DisabledControlsHearOneChangeWhenEnabled) {
     t.DisableControls();
     t.Edit();
     t.EnableControls();
-    EXPECT_EQ(link.log, (QStringList{"editing 1", "dataSetChanged", "record *"}));
+    EXPECT_EQ(link.log, (QStringList{"checkBrowseMode", "editing 1", "dataSetChanged", "record *"}));
     t.Cancel();
+}
+
+// A control that holds a typed value it has not written yet (a grid's cell editor): quieting
+// the controls takes the value into the record, so the move made while they are quiet posts
+// it; a value the control cannot write stops DisableControls with its error, the controls
+// enabled and the record still in edit.
+TEST_F(LinkTest, QuietControlsStillHandOverWhatIsTyped) {
+    struct TypingLink : TDataLink {
+        QString typed;
+        bool refuses = false;
+        void UpdateData() override {
+            if (typed.isEmpty())
+                return;
+            if (refuses)
+                throw std::runtime_error("not a value");
+            DataSet()->FieldByName("NAME")->SetAsString(typed);
+            typed.clear();
+        }
+    };
+    for (const bool refuses : {false, true}) {
+        Fill(3);
+        source.SetDataSet(&t);
+        TypingLink link;
+        link.SetDataSource(&source);
+        t.Edit();
+        link.typed = QStringLiteral("typed");
+        link.refuses = refuses;
+        if (refuses) {
+            EXPECT_THROW(t.DisableControls(), std::runtime_error);
+            EXPECT_FALSE(t.ControlsDisabled());
+            EXPECT_EQ(t.State(), TDataSetState::dsEdit);
+            EXPECT_EQ(t.RecNo(), 1);
+            t.Cancel();
+        } else {
+            t.DisableControls();
+            t.Next();
+            t.EnableControls();
+            EXPECT_EQ(t.State(), TDataSetState::dsBrowse);
+            t.First();
+            EXPECT_EQ(t.FieldByName("NAME")->AsString(), QStringLiteral("typed"));
+        }
+        link.SetDataSource(nullptr);
+        t.EmptyDataSet();
+    }
 }
 
 // A data set reopened while its controls are disabled makes new fields: a link that keeps a

@@ -790,6 +790,11 @@ TRow *TDataSet::KeyBuffer() { return nullptr; }
 // ---------------------------------------------------------------- controls
 
 void TDataSet::DisableControls() {
+    // What the controls hold of the record being edited goes into it while they can still be
+    // asked: whatever the caller then does with them quiet (a move, a filter, a walk over the
+    // rows) posts it. A value that cannot be taken stops here, before anything happened.
+    if (disableCount_ == 0 && Editing())
+        UpdateRecord();
     if (disableCount_++ == 0) {
         disableState_ = state_;
         layoutChangedWhileDisabled_ = false;
@@ -806,7 +811,10 @@ void TDataSet::EnableControls() {
 }
 
 void TDataSet::DataEvent(TDataEvent event, const TDataEventInfo &info) {
-    if (ControlsDisabled()) {
+    // Quiet controls repaint nothing, but a control that holds what the user typed is still
+    // asked for it before the record is posted or left.
+    const bool asksControls = event == TDataEvent::deUpdateRecord || event == TDataEvent::deCheckBrowseMode;
+    if (ControlsDisabled() && !asksControls) {
         if (event == TDataEvent::deLayoutChange)
             layoutChangedWhileDisabled_ = true;
         return;

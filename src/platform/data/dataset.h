@@ -170,6 +170,10 @@ public:
     void Resync(TResyncMode mode = TResyncMode::rmKeep);
 
     // ---- controls ----
+    // Quiet controls hear nothing until enabled again, except the requests for what they hold
+    // of the record being edited (UpdateRecord): nothing typed is dropped by a move made while
+    // they are quiet. The first DisableControls takes that in at once, and raises when a
+    // control's value cannot be taken (the controls then stay enabled).
     void DisableControls();
     void EnableControls();
     bool ControlsDisabled() const { return disableCount_ > 0; }
