@@ -210,9 +210,14 @@ QString ColumnTotalText(TQuorDBGrid *grid) {
     }
     // What is being typed goes in first, as on any move off the row, while the grids still
     // hear of it: a value that cannot be stored stops here, with its error, and no total.
-    for (TDataSet *table : walked)
-        if (table && table->Active())
-            table->CheckBrowseMode();
+    try {
+        for (TDataSet *table : walked)
+            if (table && table->Active())
+                table->CheckBrowseMode();
+    } catch (...) {
+        grid->ReturnToRefusedCell();
+        throw;
+    }
     for (TDataSet *table : walked)
         table->DisableControls();
     const auto enable = [&] {

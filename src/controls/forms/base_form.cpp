@@ -743,6 +743,7 @@ void TQuorForm::SaveButtons() {
         button->setEnabled(false);
         button->update();
     }
+    focusWhileBlocked_ = focusWidget();
 }
 
 void TQuorForm::RestoreButtons() {
@@ -757,7 +758,9 @@ void TQuorForm::RestoreButtons() {
         button->setEnabled(Botoane->GetEnabled(i));
         button->update();
     }
-    if (FocusButton && FocusButton->isEnabled() && FocusButton->isVisible())
+    // Unless the handler gave the keyboard to another control meanwhile (a cell it sends the
+    // user back to, say).
+    if (FocusButton && FocusButton->isEnabled() && FocusButton->isVisible() && focusWidget() == focusWhileBlocked_)
         FocusButton->setFocus();
 }
 
