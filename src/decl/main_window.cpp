@@ -944,8 +944,14 @@ void TDECLFrm::TabChange() {
         for (TQuorDBGrid *grid : page->findChildren<TQuorDBGrid *>()) {
             grid->ExpandToGridWidth();
             if (auto *table = qobject_cast<TFDMemTable *>(grid->DataSource() ? grid->DataSource()->DataSet() : nullptr)) {
-                table->SetFiltered(false);
-                table->CancelRange();
+                // Both post what is typed: a cell that refuses comes back as typed.
+                try {
+                    table->SetFiltered(false);
+                    table->CancelRange();
+                } catch (...) {
+                    grid->ReturnToRefusedCell();
+                    throw;
+                }
             }
         }
     }

@@ -4,7 +4,6 @@
 // a user sees where the keys go.
 
 #include <QAbstractScrollArea>
-#include <QFocusEvent>
 #include <QPaintEvent>
 
 // Paints the mark over the view's viewport while the view has the focus; called at the end of
