@@ -577,7 +577,13 @@ void TDECLDetFrm::BSaveClick() {
     if (!TBL)
         return;
     // A new row nothing was typed into is no change to save.
-    PostTypedRow(Grid, TBL);
+    try {
+        PostTypedRow(Grid, TBL);
+    } catch (...) {
+        if (Grid)
+            Grid->ReturnToRefusedCell();
+        throw;
+    }
     if (TBL->Tag() >= 0)
         return;
     if (QuorMessageDlgCall(TextOf(Ml6, &TMl6::mlSalvezModificarile), QString(), mtConfirmation, mbYes | mbNo, mbYes) != mrYes)
@@ -643,6 +649,9 @@ bool TDECLDetFrm::CloseQuery() {
             PostTypedRow(Grid, TBL);
         } catch (std::exception &error) {
             ApplicationHandleException(this, error);
+            // The refused cell stays in front of the user, as typed, to be corrected.
+            if (Grid)
+                Grid->ReturnToRefusedCell();
             return false;
         }
         TBL->SetFiltered(false);

@@ -5,6 +5,7 @@
 #include "controls/dialogs/input_boxes.h"
 #include "controls/edits/active_edits.h"
 #include "controls/edits/choice_controls.h"
+#include "controls/edits/focus_mark.h"
 #include "controls/edits/label.h"
 #include "controls/forms/control_helpers.h"
 #include "controls/forms/panel.h"
@@ -52,6 +53,7 @@
 #include <QStringDecoder>
 #include <QTextBrowser>
 #include <QTreeWidgetItem>
+#include <QTreeWidgetItemIterator>
 
 #include <algorithm>
 #include <cstdio>
@@ -448,7 +450,7 @@ void TDECLFrm::BuildBottom() {
     LUrl->setObjectName(QStringLiteral("LUrl"));
     LUrl->SetFontColor(clBlue);
     LUrl->setCursor(Qt::PointingHandCursor);
-    Errors = new QPlainTextEdit(PErrors);
+    Errors = new TFocusMarked<QPlainTextEdit>(PErrors);
     Errors->setObjectName(QStringLiteral("Errors"));
     // Tab goes on to the next control: the keyboard alone must reach the tree and the grids.
     Errors->setTabChangesFocus(true);
@@ -456,7 +458,7 @@ void TDECLFrm::BuildBottom() {
     connect(BErrors, &TButtonControl::OnClick, this, [this] { BErrorsClick(); });
 
     BView = MakeAlignedButton<TQuorGlassButton>(PBott, "BView", QStringLiteral("XML"), alLeft, 40);
-    WebBrowser = new QTextBrowser(PBott);
+    WebBrowser = new TFocusMarked<QTextBrowser>(PBott);
     WebBrowser->setObjectName(QStringLiteral("WebBrowser"));
     WebBrowser->setOpenLinks(false);
     WebBrowser->setTabChangesFocus(true);
@@ -943,8 +945,14 @@ void TDECLFrm::TabChange() {
         for (TQuorDBGrid *grid : page->findChildren<TQuorDBGrid *>()) {
             SpreadGridColumns(grid);
             if (auto *table = qobject_cast<TFDMemTable *>(grid->DataSource() ? grid->DataSource()->DataSet() : nullptr)) {
-                table->SetFiltered(false);
-                table->CancelRange();
+                // Both post what is typed: a cell that refuses comes back as typed.
+                try {
+                    table->SetFiltered(false);
+                    table->CancelRange();
+                } catch (...) {
+                    grid->ReturnToRefusedCell();
+                    throw;
+                }
             }
         }
     }
@@ -1117,8 +1125,30 @@ void TDECLFrm::resizeEvent(QResizeEvent *event) {
 void TDECLFrm::PostPendingEdits() {
     for (const auto &entry : DECLItems) {
         TDECLObj &page = *entry.second;
-        PostTypedRow(page.Grid, page.TBL);
+        try {
+            PostTypedRow(page.Grid, page.TBL);
+        } catch (...) {
+            ShowRefusedCell(page);
+            throw;
+        }
     }
+}
+
+void TDECLFrm::ShowRefusedCell(TDECLObj &page) {
+    if (!page.Grid || !page.Grid->CellRefused())
+        return;
+    // Brought up without TabChange, which would post the table again and be refused again.
+    if (page.Pag && Tab->ActivePage() != page.Pag) {
+        for (QTreeWidgetItemIterator it(Tree); *it; ++it) {
+            if ((*it)->data(0, PageRole).value<QObject *>() == page.Pag) {
+                const QSignalBlocker block(Tree);
+                Tree->setCurrentItem(*it);
+                break;
+            }
+        }
+        Tab->SetActivePage(page.Pag);
+    }
+    page.Grid->ReturnToRefusedCell();
 }
 
 void TDECLFrm::PostStatusEdits() {

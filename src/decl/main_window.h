@@ -298,7 +298,9 @@ private:
     TQuorTabSheet *PageForNode(int tag) const;
     void SetNodeEnabled(QTreeWidgetItem *node, bool enabled);
     // Posts every page's pending edit; a new row nothing was typed into is dropped instead.
+    // A cell that refuses is shown again with what was typed, its page brought up.
     void PostPendingEdits();
+    void ShowRefusedCell(TDECLObj &page);
     // Posts what is typed into the status page's edits into the status row.
     void PostStatusEdits();
     TDECLRec *NodeOfKeyField(const QString &fieldName);

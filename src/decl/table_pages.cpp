@@ -284,6 +284,7 @@ QString ColumnTotalText(TQuorDBGrid *grid) {
         dataSet->First();
     } catch (...) {
         enable();
+        grid->ReturnToRefusedCell();
         throw;
     }
     enable();

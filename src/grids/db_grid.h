@@ -389,6 +389,13 @@ public:
     // exact-decimal cell says what was wrong, the cell shows the stored value again, and the
     // commit ends silently.
     virtual void ErrorUpdateData(const std::exception *error);
+    // After a post that the open cell refused (its commit failed): the cell's editor open
+    // again with the text as typed, holding the keyboard in an active window, so that the user
+    // corrects it. False when no refusal stands (a later commit, a record change or the grid's
+    // Esc ended it).
+    bool ReturnToRefusedCell();
+    // A refusal stands: the last commit of the open cell failed and its text is still pending.
+    bool CellRefused();
 
     // ---- the state link's switches ----
     void SetGridEnabled(bool enabled) override;
@@ -496,6 +503,7 @@ private:
     TQuorDBColumn *sortedColumn_ = nullptr;
     QString editText_;
     QString typedText_;  // the cell's text as typed, for the message of a failed commit
+    bool refused_ = false;  // the last commit failed; typedText_ holds what it refused
     bool alreadyInClick_ = false;
     bool blockShowEditor_ = false;
     bool originalROSet_ = false;

@@ -201,6 +201,32 @@ void TQuorDBCustomGrid::ErrorUpdateData(const std::exception *error) {
     Abort();
 }
 
+bool TQuorDBCustomGrid::CellRefused() {
+    TDataSet *dataSet = DataLink()->Active() ? DataLink()->DataSet() : nullptr;
+    return refused_ && QuorDataLink()->ModifiedFlag() && dataSet &&
+           (dataSet->State() == TDataSetState::dsEdit || dataSet->State() == TDataSetState::dsInsert);
+}
+
+bool TQuorDBCustomGrid::ReturnToRefusedCell() {
+    if (!CellRefused() || !isVisible())
+        return false;
+    // The error box took the keyboard from the window; nothing may give it back by itself.
+    window()->activateWindow();
+    setFocus(Qt::OtherFocusReason);
+    ShowEditor();
+    TQuorDBGridInplaceEdit *editor = QuorEditor();
+    if (!editor || !editor->isVisible())
+        return false;
+    const QString typed = typedText_;
+    editor->SetText(typed);
+    editText_ = typed;
+    SetEditText(Col(), Row(), typed);
+    // The caret after the text, where the typing stopped.
+    editor->Deselect();
+    editor->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
 void TQuorDBGridDataLink::UpdateData() {
     if (inCommit_)
         return;
@@ -209,6 +235,7 @@ void TQuorDBGridDataLink::UpdateData() {
         bool &flag;
         ~TDone() { flag = false; }
     } done{inCommit_};
+    grid_->refused_ = false;
     if (modified_) {
         grid_->typedText_ = grid_->editText_;
         try {
@@ -217,10 +244,12 @@ void TQuorDBGridDataLink::UpdateData() {
             grid_->AfterUpdateData();
         } catch (const EAbort &) {
             modified_ = true;
+            grid_->refused_ = true;
             throw;
         } catch (const std::exception &error) {
             // The change stays pending: the next commit tries again.
             modified_ = true;
+            grid_->refused_ = true;
             grid_->ErrorUpdateData(&error);
         }
     }

@@ -1,11 +1,14 @@
 // The built program under the keys, in every window state: amounts typed over a maximized
 // lines window, the filter row after a maximize, the keyboard after the window-size buttons,
-// the cell a drill-down opens on, the selector of a wide page, and a filter applied while a
-// cell is typed. Each run is driven through the X server's mouse and keys and judged by the screen and the files.
+// the cell a drill-down opens on, the selector of a wide page, a filter applied while a cell
+// is typed, and the mark of the view that holds the keyboard. Each run is driven through the X
+// server's mouse and keys and judged by the screen and the files.
 
 #include "asrun/asrun_fixture.h"
 #include "asrun/drill_down.h"
 #include "asrun/stored_tables.h"
+
+#include <QSet>
 
 namespace {
 
@@ -529,3 +532,61 @@ TEST_P(AsRunFilterWhileTyping, AFilterAppliedWhileACellIsTypedKeepsIt) {
 
 INSTANTIATE_TEST_SUITE_P(ByEachRoad, AsRunFilterWhileTyping,
                          ::testing::Values(TFilterRoad::UpFromTheTypedRow, TFilterRoad::ClickAfterANewRow), RoadName);
+
+// Walked with Tab alone through the main window, the tree, the errors memo and the XML
+// preview each show a dotted frame inside their left edge while they hold the keyboard (the
+// map's "@focus"), and none once it moved on.
+TEST_F(AsRunKeyboard, TheTreeTheErrorsAndThePreviewMarkTheKeyboard) {
+    std::unique_ptr<TDrivenProgram> program = Launch(kSaft);
+    ASSERT_TRUE(program);
+    const QStringList views{QStringLiteral("Tree"), QStringLiteral("Errors"), QStringLiteral("WebBrowser")};
+    QMap<QString, QRect> edges;  // inside each view's frame, down its left side
+    for (const QString &name : views) {
+        const TMappedWidget view = Widget(*program, name.toLatin1().constData(), kMain);
+        edges[name] = QRect(view.Rect.left() + 1, view.Rect.top() + 4, 3, view.Rect.height() - 8);
+    }
+    const auto focus = [&] {
+        std::optional<TMappedWidget> found;
+        for (const TMappedWidget &widget : program->Widgets())
+            if (widget.Name == QLatin1String("@focus") && widget.Window == kMain)
+                found = widget;
+        return found;
+    };
+    // The view of the three that holds the keyboard; empty for none.
+    const auto holder = [&](const TMappedWidget &now) {
+        for (const QString &name : views)
+            if (const std::optional<TMappedWidget> view = program->WaitForWidget(name, 0, kMain); view && view->Rect == now.Rect)
+                return name;
+        return QString();
+    };
+    const auto marks = [&](const QImage &screen, const QString &name) { return CountPixels(screen, edges[name], Dark); };
+
+    // A click on the version panel, which takes no keys, makes the window the one typed at.
+    ASSERT_TRUE(program->Click(rest_));
+    ASSERT_TRUE(program->WaitForKeyboardIn(kMain));
+    std::optional<TMappedWidget> now = focus();
+    ASSERT_TRUE(now);
+    QSet<QString> marked;
+    QString left;  // the view the keyboard just left
+    for (int tab = 0; tab < 40 && (marked.size() < views.size() || !left.isEmpty()); ++tab) {
+        const QRect before = now->Rect;
+        ASSERT_TRUE(program->Key(QStringLiteral("Tab")));
+        ASSERT_TRUE(WaitUntil([&] { return (now = focus()) && now->Rect != before; }, 20000))
+            << "Tab did not move the keyboard on from a " << (now ? now->Class.toStdString() : std::string("nothing"));
+        if (!left.isEmpty()) {
+            const QImage after = program->ScreenshotWhen(QStringLiteral("focus-mark-left-") + left,
+                                                         [&](const QImage &screen) { return marks(screen, left) == 0; });
+            EXPECT_EQ(marks(after, left), 0) << left.toStdString() << " still shows the mark";
+        }
+        left = holder(*now);
+        if (left.isEmpty() || marked.contains(left)) {
+            left.clear();
+            continue;
+        }
+        const QImage held = program->ScreenshotWhen(QStringLiteral("focus-mark-") + left,
+                                                    [&](const QImage &screen) { return marks(screen, left) > 10; });
+        EXPECT_GT(marks(held, left), 10) << left.toStdString() << " shows no mark while it holds the keyboard";
+        marked << left;
+    }
+    EXPECT_EQ(marked.size(), views.size()) << "Tab reached only " << QStringList(marked.values()).join(u' ').toStdString();
+}

@@ -1,7 +1,9 @@
 // The built program as an accountant leaves a window with something still typed: a value that
 // cannot be stored keeps the window open with every edit, by its "Esc" button as by the close
-// box; "Total coloana curenta" takes in what is typed; a drill-down's new row nobody typed into
-// is not saved. Each run is driven through the X server's mouse and keys.
+// box, and on every road that refuses it ("Salveaza" and the total too) its cell comes back as
+// typed with the keyboard in it; "Total coloana curenta" takes in what is typed; a drill-down's
+// new row nobody typed into is not saved. Each run is driven through the X server's mouse and
+// keys.
 
 #include "asrun/asrun_fixture.h"
 #include "asrun/drill_down.h"
@@ -50,7 +52,32 @@ bool CloseBoxAt(const QPoint &point) {
     return target != 0;
 }
 
-enum class TLeave { EscButton, CloseBox };
+// The roads out of a cell that post it: leaving the window by its "Esc" or its close box,
+// "Salveaza modificari" and "Total coloana curenta".
+enum class TLeave { EscButton, CloseBox, SaveButton, TotalButton };
+
+// The buttons of the window a cell is typed in.
+struct TWindowButtons {
+    TMappedWidget esc;
+    TMappedWidget save;
+    TMappedWidget total;
+};
+
+// Columns of `rect` in which the two screenshots differ: a caret shown in one of them and not
+// in the other makes one.
+int DifferingColumns(const QImage &a, const QImage &b, const QRect &rect) {
+    int columns = 0;
+    const QRect inside = rect.intersected(a.rect()).intersected(b.rect());
+    for (int x = inside.left(); x <= inside.right(); ++x) {
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                ++columns;
+                break;
+            }
+        }
+    }
+    return columns;
+}
 
 class AsRunLeaving : public ::testing::TestWithParam<TLeave> {
 protected:
@@ -72,33 +99,56 @@ protected:
         });
     }
 
-    // The window left as the parameter says: its "Esc" button, or the close box.
-    static void Leave(const TDrivenProgram &program, const TMappedWidget &escButton, const QPoint &inside) {
-        if (GetParam() == TLeave::EscButton)
-            ASSERT_TRUE(program.Click(escButton));
-        else
-            ASSERT_TRUE(CloseBoxAt(inside));
+    // The cell typed in left by the road the parameter names: its window's "Esc" button, the
+    // close box (of the window at `inside`), "Salveaza" or the column total.
+    static void Leave(const TDrivenProgram &program, const TWindowButtons &buttons, const QPoint &inside) {
+        switch (GetParam()) {
+        case TLeave::EscButton: ASSERT_TRUE(program.Click(buttons.esc)); break;
+        case TLeave::CloseBox: ASSERT_TRUE(CloseBoxAt(inside)); break;
+        case TLeave::SaveButton: ASSERT_TRUE(program.Click(buttons.save)); break;
+        case TLeave::TotalButton: ASSERT_TRUE(program.Click(buttons.total)); break;
+        }
     }
 
-    // The error of a value that cannot be stored, shown and answered with "OK"; the keyboard
-    // back in `window`.
-    // Then a click into the cell's editor, as a user goes back to it: with no window manager
-    // nothing gives the window the keyboard again once the message is gone.
-    // The editor is the one within `grid` (a window behind may show one of its own).
+    // The editor within `grid` (a window behind may show one of its own); nothing when none.
+    static std::optional<TMappedWidget> EditorWithin(const TDrivenProgram &program, const QString &window,
+                                                     const QRect &grid) {
+        std::optional<TMappedWidget> editor;
+        for (const TMappedWidget &widget : program.Widgets())
+            if (widget.Name.startsWith(QLatin1String("Inplace_Grid")) && widget.Window == window &&
+                grid.contains(widget.Rect.center()))
+                editor = widget;
+        return editor;
+    }
+
+    // The error of a value that cannot be stored, shown (the cell as typed still behind it) and
+    // answered with "OK": the cell's editor is open again where it stood, shows what was typed
+    // and holds the keyboard, with no click of the user (nor a window manager) to give it back.
     void AnswerTheError(const TDrivenProgram &program, const QString &window, const QRect &grid) {
         const TMappedWidget ok = Shown(program, QStringLiteral("BtnOk"), kMessage);
+        const TMappedWidget message = Shown(program, kMessage, kMessage);
+        const std::optional<TMappedWidget> editor = EditorWithin(program, window, grid);
+        ASSERT_TRUE(editor) << "no cell editor in " << window.toStdString();
+        ASSERT_FALSE(editor->Rect.intersects(message.Rect)) << "the message hides the cell";
+        const QImage typed = program.Screenshot(QStringLiteral("leave-refused"));
         ASSERT_TRUE(program.Click(ok));
         ASSERT_TRUE(program.WaitForGone(kMessage));
-        std::optional<TMappedWidget> editor;
-        ASSERT_TRUE(WaitUntil([&] {
-            for (const TMappedWidget &widget : program.Widgets())
-                if (widget.Name.startsWith(QLatin1String("Inplace_Grid")) && widget.Window == window &&
-                    grid.contains(widget.Rect.center()))
-                    editor = widget;
-            return editor.has_value();
-        }, 20000)) << "no cell editor in " << window.toStdString();
-        ASSERT_TRUE(program.Click(*editor));
         ASSERT_TRUE(program.WaitForKeyboardIn(window));
+        std::optional<TMappedWidget> focus;
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                for (const TMappedWidget &widget : program.Widgets())
+                    if (widget.Name == QLatin1String("@focus"))
+                        focus = widget;
+                return focus && focus->Rect == editor->Rect;
+            },
+            20000))
+            << "the keyboard is on a " << (focus ? focus->Class.toStdString() : std::string("nothing"))
+            << ", not on the refused cell";
+        const QImage back = program.ScreenshotWhen(QStringLiteral("leave-refused-back"), [&](const QImage &screen) {
+            return DifferingColumns(typed, screen, editor->Rect) <= 2;
+        });
+        EXPECT_LE(DifferingColumns(typed, back, editor->Rect), 2) << "the cell no longer shows what was typed";
     }
 
     // The exit "Esc" and "Da" to its question about the modified tables.
@@ -112,18 +162,25 @@ protected:
 };
 
 std::string WayName(const ::testing::TestParamInfo<TLeave> &info) {
-    return info.param == TLeave::EscButton ? "EscButton" : "CloseBox";
+    switch (info.param) {
+    case TLeave::EscButton: return "EscButton";
+    case TLeave::CloseBox: return "CloseBox";
+    case TLeave::SaveButton: return "SaveButton";
+    case TLeave::TotalButton: return "TotalButton";
+    }
+    return "Unknown";
 }
 
 // On "01.CONTURI": 7 typed into the second account's empty closing credit balance and totalled
-// while still typed, then `1,2,3` typed over the first one's; leaving the window says why it
-// cannot store that and stays, with both rows. Esc puts the cell back, and the exit asks and
-// saves the 7.
+// while still typed, then `1,2,3` typed over the first one's; the road out of the cell says why
+// it cannot store that, and the window stays with both rows and the cell as typed, the keyboard
+// in it. Four Backspaces there leave 1, and the exit asks and saves the 7 and the 1.
 TEST_P(AsRunLeaving, AnAmountThatIsNoNumberKeepsTheMainWindowOpenWithItsEdits) {
     std::unique_ptr<TDrivenProgram> program = StartSaft();
     ASSERT_TRUE(program);
     const QString data = program->DataDir();
     ASSERT_EQ(StoredRowsWith(data, "SAF_ACCOUNT.FDS", "CLOSINGCREDITBALANCE", 7), 0);
+    ASSERT_EQ(StoredRowsWith(data, "SAF_ACCOUNT.FDS", "CLOSINGCREDITBALANCE", 1), 0);
     const TMappedWidget tree = Shown(*program, QStringLiteral("Tree"), kMain);
     ASSERT_TRUE(program->ClickAt(tree.Rect.topLeft() + QPoint(60, 9)));
     for (const char *key : {"Down", "Down", "Right", "Down"})
@@ -160,20 +217,24 @@ TEST_P(AsRunLeaving, AnAmountThatIsNoNumberKeepsTheMainWindowOpenWithItsEdits) {
 
     lastCell(26, 50);
     TypeText(*program, QStringLiteral("1,2,3"));
-    Leave(*program, Shown(*program, QStringLiteral("BClose"), kMain), grid.Rect.center());
+    Leave(*program, {Shown(*program, QStringLiteral("BClose"), kMain), Shown(*program, QStringLiteral("BSave"), kMain), total},
+          grid.Rect.center());
     AnswerTheError(*program, kMain, grid.Rect);
     ASSERT_TRUE(program->Running()) << "the window closed";
     EXPECT_EQ(program->WindowCount(kMessage), 0) << "asked before the cell was stored";
 
-    ASSERT_TRUE(program->Key(QStringLiteral("Escape")));
+    for (int key = 0; key < 4; ++key)
+        ASSERT_TRUE(program->Key(QStringLiteral("BackSpace")));
     ExitSaving(*program);
     EXPECT_EQ(StoredRowsWith(data, "SAF_ACCOUNT.FDS", "CLOSINGCREDITBALANCE", 7), 1);
-    EXPECT_EQ(StoredRowsWith(data, "SAF_ACCOUNT.FDS", "CLOSINGCREDITBALANCE", 70000), 1);
+    EXPECT_EQ(StoredRowsWith(data, "SAF_ACCOUNT.FDS", "CLOSINGCREDITBALANCE", 1), 1);
+    EXPECT_EQ(StoredRowsWith(data, "SAF_ACCOUNT.FDS", "CLOSINGCREDITBALANCE", 70000), 0);
 }
 
 // In the first journal's transactions window (maximized): 7 typed into the first one's period
-// changes the total taken while it is typed; then `45.13.2024` typed as its date, leaving the
-// window says why and stays. Esc puts the date back; the windows close and the exit saves the 7.
+// changes the total taken while it is typed; then `45.13.2024` typed as its date: the road out
+// of the cell says why, and the window stays with the date as typed, the keyboard in it. Esc
+// puts the date back; the windows close and the exit saves the 7.
 TEST_P(AsRunLeaving, ADateThatIsNoDateKeepsTheDrillDownOpen) {
     std::unique_ptr<TDrivenProgram> program = StartSaft();
     ASSERT_TRUE(program);
@@ -230,7 +291,9 @@ TEST_P(AsRunLeaving, ADateThatIsNoDateKeepsTheDrillDownOpen) {
             widget.Rect.right() > escButton.Rect.right())
             escButton = widget;
     ASSERT_GT(escButton.Rect.right(), grid.Rect.center().x());
-    Leave(*program, escButton, grid.Rect.center());
+    const std::optional<TMappedWidget> save = InDetail(*program, QStringLiteral("BSave"), 1, 2);
+    ASSERT_TRUE(save);
+    Leave(*program, {escButton, *save, total}, grid.Rect.center());
     AnswerTheError(*program, kDetail, grid.Rect);
     EXPECT_EQ(program->WindowCount(kDetail), 2) << "the drill-down closed";
 
@@ -244,7 +307,9 @@ TEST_P(AsRunLeaving, ADateThatIsNoDateKeepsTheDrillDownOpen) {
     EXPECT_EQ(StoredRowsWith(data, "SAF_TRANSACTION.FDS", "PERIOD", 7), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(ByEachWay, AsRunLeaving, ::testing::Values(TLeave::EscButton, TLeave::CloseBox), WayName);
+INSTANTIATE_TEST_SUITE_P(ByEachWay, AsRunLeaving,
+                         ::testing::Values(TLeave::EscButton, TLeave::CloseBox, TLeave::SaveButton, TLeave::TotalButton),
+                         WayName);
 
 // "+" in the journals' drill-down, then "Salveaza modificari tabela curenta": the new row holds
 // only its key and its master's, so nothing is saved (a "Da", were it asked, is given), the

@@ -4,6 +4,7 @@
 #include "controls/buttons/touch_buttons.h"
 #include "controls/dialogs/find_text.h"
 #include "controls/edits/active_edits.h"
+#include "controls/edits/focus_mark.h"
 #include "controls/forms/control_helpers.h"
 #include "controls/themes/image_source.h"
 
@@ -89,6 +90,7 @@ TQuorTreeView::TQuorTreeView(QWidget *parent) : QTreeWidget(parent) {
     if (ImageSource())
         FImages = ImageSource()->AnimatedImg()->AnimatedGetImage(animBuline);
     SetColor(clWindow);
+    FollowFocusMark(this);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &TQuorTreeView::OnHorizontalScroll);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { HideImplaceButton(); });
     connect(this, &QTreeView::expanded, this, [this] {
@@ -192,6 +194,7 @@ void TQuorTreeView::paintEvent(QPaintEvent *event) {
         painter.fillRect(viewport()->rect(), ToQColor(color_));
     }
     QTreeWidget::paintEvent(event);
+    PaintFocusMark(this);
 }
 
 void TQuorTreeView::drawRow(QPainter *painter, const QStyleOptionViewItem &, const QModelIndex &index) const {

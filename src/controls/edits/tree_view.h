@@ -1,9 +1,10 @@
 #pragma once
 // TQuorTreeView: the framework's read-only tree view. It draws its own lines, expand buttons,
-// bullet images and texts, can show an in-place glass button on the selected node, moves the
-// selection with the mouse wheel, searches with F4 (find) and F5 (find next) through the
-// find-text dialog, lets the user recolour it with a right click and writes the keys typed in
-// it as one recorder line when it loses the focus.
+// bullet images and texts, and the focus mark while it holds the keyboard; it can show an
+// in-place glass button on the selected node, moves the selection with the mouse wheel,
+// searches with F4 (find) and F5 (find next) through the find-text dialog, lets the user
+// recolour it with a right click and writes the keys typed in it as one recorder line when it
+// loses the focus.
 //
 // Nodes are QTreeWidgetItems (one column). Image of a node: 2 when selected, else 0 for a node
 // with children and 1 for a leaf, from Images (the image source's bullets at start).

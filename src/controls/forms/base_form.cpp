@@ -749,6 +749,7 @@ void TQuorForm::SaveButtons() {
         }
         button->update();
     }
+    focusWhileBlocked_ = focusWidget();
 }
 
 // A button the block disabled gets its state back unless a handler disabled it meanwhile; a
@@ -766,7 +767,9 @@ void TQuorForm::RestoreButtons() {
             button->setEnabled(!button->testAttribute(Qt::WA_ForceDisabled));
         button->update();
     }
-    if (FocusButton && FocusButton->isEnabled() && FocusButton->isVisible())
+    // Unless the handler gave the keyboard to another control meanwhile (a cell it sends the
+    // user back to, say).
+    if (FocusButton && FocusButton->isEnabled() && FocusButton->isVisible() && focusWidget() == focusWhileBlocked_)
         FocusButton->setFocus();
 }
 

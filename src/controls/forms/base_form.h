@@ -300,6 +300,7 @@ private:
     bool loaded_ = false;
     QObject *panelHook_ = nullptr;
     std::unique_ptr<QMenu> systemMenu_;  // no component of the form
+    QPointer<QWidget> focusWhileBlocked_;  // where disabling the buttons left the keyboard
 };
 
 // The 8 x 8 pattern of the painted form: black where x + y is even, white elsewhere.
