@@ -41,6 +41,26 @@ namespace {
 // Each entry leaves out the step (or check) that trips on a fault whose mend is under way, so the
 // sequences look for other faults meanwhile. Remove an entry once its fault is mended.
 enum class TKnown {
+    // After "+" the keyboard stays on the button (the main window's and the drill-down's): what
+    // is typed at once reaches no cell. Left out: typing right after "+".
+    TypeRightAfterAdd,
+    // A new total whose drill-down began a subtotal and dropped it untouched stays modified:
+    // "Salveaza" and the exit store it blank. Left out: the subtotals of a total nobody typed
+    // into.
+    DrillDownOnANewRow,
+    // "-" on a new row nobody typed into stores it before deleting it: the tables end marked
+    // modified, the master's too, with nothing changed. Left out: "-" while on such a row.
+    DeleteOnANewRow,
+    // Found here, not yet mended: the drill-down takes a table whose only row is being added
+    // for one without rows; on the subtotals of the only total, still being typed, it shows
+    // the subtotals of no total and refuses "+" ("Nu pot actualiza inregistrarea MASTER...").
+    // Left out: the subtotals of a total being added while the page has no other.
+    DrillDownOnTheOnlyNewRow,
+    // Found here, not yet mended: "-" in a drill-down posts the row being typed first; a row
+    // the filter row's condition does not take then leaves the view and the row the cursor
+    // lands on is deleted instead (or none, the posted row staying). Left out: "-" on a row
+    // being typed while a filter is set.
+    DeleteUnderAFilter,
     // Found here, not yet mended: the column chooser's OK (and the end of the grid's
     // configuration mode) lays the grid out again and puts the stored value back into the cell
     // being typed in; the typing is lost. Left out: the chooser while a row is in edit.
@@ -66,6 +86,11 @@ enum class TKnown {
     ButtonsAfterAChoice,
 };
 const std::set<TKnown> kKnownFaults = {
+    TKnown::TypeRightAfterAdd,
+    TKnown::DrillDownOnANewRow,
+    TKnown::DeleteOnANewRow,
+    TKnown::DrillDownOnTheOnlyNewRow,
+    TKnown::DeleteUnderAFilter,
     TKnown::ChooserWhileTyping,
     TKnown::AddOnANewRow,
     TKnown::FilterCellsAfterChooser,
@@ -243,13 +268,9 @@ struct TModel {
     void CountSubtotal(long long master, int step) {
         if (meant[Totals].count(master))
             Count(meant[Totals][master], step);
+        changed.insert(Totals);
     }
-    void Change(const QString &table) {
-        changed.insert(table);
-        // A detail row added or gone moves its master's counter.
-        if (table == Subtotals)
-            changed.insert(Totals);
-    }
+    void Change(const QString &table) { changed.insert(table); }
     // The user leaves the row of a table: a row nobody typed into is no row.
     void Leave(const QString &table) { blanks.erase(table); }
     bool IsBlank(const QString &table, long long key) const {
@@ -335,7 +356,7 @@ private:
 
 int StepsPerSeed() {
     const int steps = qEnvironmentVariableIntValue("QRDECL_SEQUENCE_STEPS");
-    return steps > 0 ? steps : 70;
+    return steps > 0 ? steps : 80;
 }
 
 std::vector<unsigned> Seeds() {
@@ -343,7 +364,7 @@ std::vector<unsigned> Seeds() {
     const unsigned seed = qEnvironmentVariable("QRDECL_SEQUENCE_SEED").toUInt(&ok);
     if (ok)
         return {seed};
-    return {1, 2, 3, 4, 5, 6};
+    return {1, 2, 3, 4, 5, 6, 7, 8};
 }
 
 void Click(QWidget *button) { QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center()); }
@@ -422,29 +443,21 @@ protected:
     }
     bool Going() const { return !failed_ && steps_.size() < StepsPerSeed(); }
 
-    // Runs `act` from the event loop once a visible window of class T shows; false when none
-    // showed while `open` ran.
+    // Runs `act` on the modal window of class T that `open` shows, from the window's own event
+    // loop; false when `open` showed none (it has returned by then: a modal window holds it).
     template <class T>
     bool WhileShown(const std::function<void()> &open, const std::function<void(T *)> &act) {
         bool ran = false;
         auto *poll = new QTimer(polls_);
-        QElapsedTimer clock;
-        clock.start();
         QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
-            T *window = VisibleWindowOf<T>();
-            if (!window && clock.elapsed() < TModalWatch::AllowedMs())
-                return;
-            poll->stop();
-            if (window) {
+            if (T *window = VisibleWindowOf<T>()) {
+                poll->stop();
                 ran = true;
                 act(window);
             }
         });
         poll->start(5);
         open();
-        // A window that never showed leaves the poll to run out here.
-        while (poll->isActive())
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         delete poll;
         return ran;
     }
@@ -764,12 +777,29 @@ protected:
             model_.blanks[Totals] = {KeyOf(*table), 0};
         }
         Check(answers_.Take(), {QStringLiteral("Adaug inregistrare noua?")});
+        if (yes)
+            TypeAtOnce(MainGrid(Totals), Totals, QStringLiteral("main"));
+    }
+    // Typing right after "+" goes into the new row's current cell, without a click.
+    void TypeAtOnce(TQuorDBGrid *grid, const QString &table, const QString &where) {
+        TField *field = grid->SelectedField();
+        const TCell *cell = field ? CellOf(table, field->FieldName()) : nullptr;
+        if (failed_ || !cell || Known(TKnown::TypeRightAfterAdd) || !Chance(40))
+            return;
+        const QString value = NewValue(*cell, QString());
+        Step(QStringLiteral("%1: type \"%2\" at once, the new row's current cell being %3").arg(where, value, cell->field));
+        answers_.Take();
+        QTest::keyClicks(QApplication::focusWidget(), value);
+        model_.Typed(table, KeyOf(*DataOf(grid)))[cell->field] = TextValue(value, cell->number);
+        Check(answers_.Take(), {});
     }
 
     void MainDelete() {
         if (!OnPage(Totals))
             return;
         TQuorDBGrid *grid = MainGrid(Totals);
+        if (Known(TKnown::DeleteOnANewRow) && model_.IsBlank(Totals, CurrentKey(grid)))
+            return;
         const bool yes = Chance(60);
         const long long key = CurrentKey(grid);
         Step(QStringLiteral("main: \"-\" on row %1, answered %2").arg(key).arg(yes ? "Da" : "Nu"));
@@ -955,6 +985,10 @@ protected:
         TQuorDBGrid *grid = MainGrid(Totals);
         if (ShownRows(grid) == 0 || !OnARow(grid))
             return;
+        if (Known(TKnown::DrillDownOnTheOnlyNewRow) && DataOf(grid)->IsEmpty())
+            return;
+        if (Known(TKnown::DrillDownOnANewRow) && model_.blanks.count(Totals))
+            return;
         const int row = 1 + Pick(ShownRows(grid));
         const long long before = CurrentKey(grid);
         const bool shown = WhileShown<TDECLDetFrm>(
@@ -972,9 +1006,12 @@ protected:
         }
         // Closed: its new row nobody typed into is gone, and its filters.
         detail_ = nullptr;
+        if (forced_)
+            return;
         Activate(window_.get());
         model_.Leave(Subtotals);
         filters_.clear();
+        applied_.clear();
         Check(answers_.Take(), {});
     }
 
@@ -1014,7 +1051,7 @@ protected:
                     Fail(QStringLiteral("the drill-down stayed open"));
                 break;
             }
-            switch (Pick(12)) {
+            switch (Pick(14)) {
             case 0: case 1:
                 DetailAdd();
                 break;
@@ -1025,29 +1062,36 @@ protected:
                 TypeStep(window->Grid, Subtotals, QStringLiteral("subtotals"), true);
                 break;
             case 6:
-                DetailDelete(Subtotals);
+                if (filters_.empty() || !TypingInSubtotals() || !Known(TKnown::DeleteUnderAFilter))
+                    DetailDelete(Subtotals);
                 break;
             case 7:
                 DetailSave(Subtotals);
                 break;
             case 8: case 9:
-                if (!TypingInSubtotals() || !Known(TKnown::FilterWhileTyping))
+                if (TypingInSubtotals() && Known(TKnown::FilterWhileTyping))
+                    break;
+                if (!filters_.empty() && Chance(40))
+                    ClearFilter();
+                else
                     ApplyFilter(true);
                 break;
-            case 10:
+            case 10: case 11:
                 if (!TypingInSubtotals() || !Known(TKnown::FilterWhileTyping))
                     ClearFilter();
                 break;
-            case 11:
+            case 12: case 13:
                 if ((filters_.empty() || !Known(TKnown::FilterCellsAfterChooser)) &&
                     (!TypingInSubtotals() || !Known(TKnown::ChooserWhileTyping)))
                     ChooseColumns();
                 break;
             }
         }
-        // A failure ends the session: the window goes whatever it holds.
-        if (window->isVisible())
+        // A failure or the last step ends the session: the window goes whatever it holds.
+        if (window->isVisible()) {
+            forced_ = true;
             window->hide();
+        }
     }
 
     void DetailAdd() {
@@ -1063,9 +1107,12 @@ protected:
         }
         model_.blanks[Subtotals] = {KeyOf(*detail_->TBL), master_};
         Check(answers_.Take(), {});
+        TypeAtOnce(detail_->Grid, Subtotals, QStringLiteral("subtotals"));
     }
 
     void DetailDelete(const QString &table) {
+        if (Known(TKnown::DeleteOnANewRow) && model_.IsBlank(table, CurrentKey(detail_->Grid)))
+            return;
         const bool yes = Chance(60);
         const long long key = CurrentKey(detail_->Grid);
         Step(QStringLiteral("%1: \"-\" on row %2, answered %3").arg(Where(table)).arg(key).arg(yes ? "Da" : "Nu"));
@@ -1140,9 +1187,20 @@ protected:
         if (!step)
             return cell.field;
         filters_[cell.field] = condition;
-        model_.Leave(Subtotals);
+        Filtered();
         Check(answers_.Take(), {});
         return cell.field;
+    }
+    // Enter in the filter row: the rows of the master meet every condition typed (with no row,
+    // there is nothing to filter and no condition stays applied). A new row nobody typed into
+    // may go or stay.
+    void Filtered() {
+        int rows = 0;
+        for (const auto &[key, row] : model_.meant[Subtotals])
+            rows += row.at(MasterLink) == Number(double(master_));
+        applied_ = rows > 0 ? filters_ : std::map<QString, QString>{};
+        if (detail_->TBL->State() != TDataSetState::dsInsert)
+            model_.Leave(Subtotals);
     }
     void ClearFilter() {
         if (filters_.empty())
@@ -1157,7 +1215,7 @@ protected:
         QTest::keyClick(KeysOf(detail_->GFilter), Qt::Key_Backspace);
         QTest::keyClick(KeysOf(detail_->GFilter), Qt::Key_Return);
         filters_.erase(field);
-        model_.Leave(Subtotals);
+        Filtered();
         Check(answers_.Take(), {});
     }
     // Where a widget's keys go: the child that has the keyboard, else the widget.
@@ -1184,7 +1242,7 @@ protected:
         int meets = 0;
         for (const auto &[key, row] : model_.Shown(Subtotals)) {
             bool ok = row.at(MasterLink) == Number(double(master_));
-            for (const auto &[field, condition] : filters_) {
+            for (const auto &[field, condition] : applied_) {
                 const QString value = row.at(field);
                 if (condition.startsWith(u'='))
                     ok = ok && value == condition.mid(1);
@@ -1201,16 +1259,19 @@ protected:
     // hidden in the chooser, OK, and the configuration mode ended.
     void ChooseColumns() {
         TQuorDBGrid *grid = detail_->Grid;
-        QList<const TCell *> candidates;
+        QList<const TCell *> candidates, hidden;
         int shown = 0;
         for (const TCell &cell : kCells)
             if (cell.table == Subtotals && !filters_.count(cell.field)) {
                 candidates << &cell;
                 shown += Column(grid, cell.field)->Visible();
+                if (!Column(grid, cell.field)->Visible())
+                    hidden << &cell;
             }
         if (candidates.isEmpty())
             return;
-        const TCell &cell = *PickOf(candidates);
+        // A hidden column is mostly shown again.
+        const TCell &cell = !hidden.isEmpty() && Chance(70) ? *PickOf(hidden) : *PickOf(candidates);
         TQuorDBColumn *column = Column(grid, cell.field);
         const bool hide = column->Visible();
         if (hide && shown <= 2)
@@ -1301,6 +1362,8 @@ protected:
             return;
         }
         detail_ = nullptr;
+        if (forced_)
+            return;
         Activate(window_.get());
         Check(answers_.Take(), {});
     }
@@ -1368,8 +1431,10 @@ protected:
             }
             CheckItemWindow();
         }
-        if (window->isVisible())
+        if (window->isVisible()) {
+            forced_ = true;
             window->hide();
+        }
     }
 
     // "Alege inregistrare": every item listed, one chosen by the keys (or Esc, no choice).
@@ -1446,7 +1511,9 @@ protected:
     long long line_ = 0;                    // the invoice line whose item it shows
     bool chose_ = false;                    // an item was chosen in the window
     int sessions_ = 0;                      // the drill-downs opened by the step
+    bool forced_ = false;                   // a drill-down was hidden, not closed
     std::map<QString, QString> filters_;    // the drill-down's filter conditions, by field
+    std::map<QString, QString> applied_;    // the conditions the grid applies
     QObject *polls_ = new QObject;
     TQuorGridLayout::TShowSelCol previousChooser_;
     TApplicationExceptionEvent previousErrors_;
