@@ -4,9 +4,9 @@
 // cleared, the column chooser, the drill-downs opened, added to and closed, "Alege
 // inregistrare", "-", "Salveaza" and the exit answered either way all go through the windows'
 // own buttons, keys and mouse. After every step the tables (unfiltered, with what the grid's
-// editor holds) are held against a plain model of the rows the user meant, the master's counter
-// against its detail rows, the tables' modified marks and the save questions against what the
-// user changed, and the table files, once saved, against the model.
+// editor holds) are held against a plain model of the rows the user meant (a total's counter
+// moving with the subtotals added and deleted), the tables' modified marks and the save
+// questions against what the user changed, and the table files, once saved, against the model.
 //
 // A failure names the seed and the numbered steps so far. QRDECL_SEQUENCE_SEED=<seed> runs that
 // seed alone, QRDECL_SEQUENCE_STEPS=<count> sets how many steps a seed runs.
@@ -36,67 +36,68 @@
 
 namespace {
 
-// ---------------------------------------------------------------- faults known, mended elsewhere
+// ---------------------------------------------------------------- faults left out for now
 
-// Each entry leaves out the step (or check) that trips on a fault whose mend is under way, so the
+// Each entry leaves out the step (or check) that trips on a fault not yet mended, so that the
 // sequences look for other faults meanwhile. Remove an entry once its fault is mended.
 enum class TKnown {
-    // After "+" the keyboard stays on the button (the main window's and the drill-down's): what
-    // is typed at once reaches no cell. Left out: typing right after "+".
-    TypeRightAfterAdd,
+    // -- faults whose mends are under way
+    // "+" on a new row nobody typed into stores that row, blank, before it begins the next
+    // one (the main window's and the drill-down's). Left out: "+" while on such a row.
+    AddOnANewRow,
+    // "-" on a new row nobody typed into stores it before deleting it: the tables end marked
+    // modified, the master's too, with nothing changed. Left out: "-" while on such a row.
+    DeleteOnANewRow,
     // A new total whose drill-down began a subtotal and dropped it untouched stays modified:
     // "Salveaza" and the exit store it blank. Left out: the subtotals of a total nobody typed
     // into.
     DrillDownOnANewRow,
-    // "-" on a new row nobody typed into stores it before deleting it: the tables end marked
-    // modified, the master's too, with nothing changed. Left out: "-" while on such a row.
-    DeleteOnANewRow,
-    // Found here, not yet mended: the drill-down takes a table whose only row is being added
-    // for one without rows; on the subtotals of the only total, still being typed, it shows
-    // the subtotals of no total and refuses "+" ("Nu pot actualiza inregistrarea MASTER...").
-    // Left out: the subtotals of a total being added while the page has no other.
-    DrillDownOnTheOnlyNewRow,
-    // Found here, not yet mended: "-" in a drill-down posts the row being typed first; a row
-    // the filter row's condition does not take then leaves the view and the row the cursor
-    // lands on is deleted instead (or none, the posted row staying). Left out: "-" on a row
-    // being typed while a filter is set.
-    DeleteUnderAFilter,
-    // Found here, not yet mended: the column chooser's OK (and the end of the grid's
-    // configuration mode) lays the grid out again and puts the stored value back into the cell
-    // being typed in; the typing is lost. Left out: the chooser while a row is in edit.
-    ChooserWhileTyping,
-    // "+" on a new row nobody typed into stores that row, blank, before it begins the next
-    // one (the main window's and the drill-down's). Left out: "+" while on such a row.
-    AddOnANewRow,
-    // The column chooser hiding or showing a column left of a filtered one slides the filter
-    // texts onto the next column. Left out: the chooser while a filter is set.
-    FilterCellsAfterChooser,
+    // After "+" the keyboard stays on the button (the main window's and the drill-down's): what
+    // is typed at once reaches no cell. Left out: typing right after "+".
+    TypeRightAfterAdd,
+    // After "Alege inregistrare" the end of the click puts back the buttons its handler set:
+    // "+" stays enabled and "-" grey although an item is shown. Left out: the buttons' check
+    // and "+" and "-" once an item was chosen in the window.
+    ButtonsAfterAChoice,
     // A filter applied while a row of the drill-down is being typed (a cell or a new row still
     // in the editor, the keys in the filter row after Up) throws the typing away. Left out: the
     // filter while a row is in edit.
     FilterWhileTyping,
+    // The column chooser hiding or showing a column left of a filtered one slides the filter
+    // texts onto the next column. Left out: the chooser while a filter is set.
+    FilterCellsAfterChooser,
     // A value that is no number, refused when its cell is left, is replaced in the cell by the
     // value stored before, on every road that leaves the cell (Tab, Down, a click, "+",
     // "Salveaza", the drill-down's close, the exit). Taken as it is: the cell then shows the
     // stored value, and the user types the number over it.
     RefusedTextReplaced,
-    // After "Alege inregistrare" the end of the click puts back the buttons its handler set:
-    // "+" stays enabled and "-" grey although an item is shown. Left out: the buttons' check
-    // and "+" and "-" once an item was chosen in the window.
-    ButtonsAfterAChoice,
+    // -- faults these sequences found
+    // The column chooser's OK (and the end of the grid's configuration mode) lays the grid out
+    // again and puts the stored value back into the cell being typed in; the typing is lost.
+    // Left out: the chooser while a row is in edit.
+    ChooserWhileTyping,
+    // "-" in a drill-down posts the row being typed first; a row the filter row's condition does
+    // not take then leaves the view and the row the cursor lands on is deleted instead (or none,
+    // the posted row staying). Left out: "-" on a row being typed while a filter is set.
+    DeleteUnderAFilter,
+    // The drill-down takes a table whose only row is being added for one without rows: on the
+    // subtotals of the only total, still being typed, it shows the subtotals of no total and
+    // refuses "+" ("Nu pot actualiza inregistrarea MASTER..."). Left out: the subtotals of a
+    // total being added while the page has no other.
+    DrillDownOnTheOnlyNewRow,
 };
 const std::set<TKnown> kKnownFaults = {
-    TKnown::TypeRightAfterAdd,
-    TKnown::DrillDownOnANewRow,
-    TKnown::DeleteOnANewRow,
-    TKnown::DrillDownOnTheOnlyNewRow,
-    TKnown::DeleteUnderAFilter,
-    TKnown::ChooserWhileTyping,
     TKnown::AddOnANewRow,
-    TKnown::FilterCellsAfterChooser,
-    TKnown::FilterWhileTyping,
-    TKnown::RefusedTextReplaced,
+    TKnown::DeleteOnANewRow,
+    TKnown::DrillDownOnANewRow,
+    TKnown::TypeRightAfterAdd,
     TKnown::ButtonsAfterAChoice,
+    TKnown::FilterWhileTyping,
+    TKnown::FilterCellsAfterChooser,
+    TKnown::RefusedTextReplaced,
+    TKnown::ChooserWhileTyping,
+    TKnown::DeleteUnderAFilter,
+    TKnown::DrillDownOnTheOnlyNewRow,
 };
 bool Known(TKnown fault) { return kKnownFaults.count(fault) > 0; }
 
