@@ -25,8 +25,9 @@ using TTermResult = std::optional<TTermSql>;
 
 class TConditionBuilder {
 public:
-    TConditionBuilder(const QString &field, bool firedac, int firstParam, int dataType)
-        : field_(field), firedac_(firedac), dialect_(FilterDialect(firedac)), firstParam_(firstParam),
+    // `field` as the SQL reads it; `name` as the user knows it, for the warnings.
+    TConditionBuilder(const QString &field, const QString &name, bool firedac, int firstParam, int dataType)
+        : field_(field), name_(name), firedac_(firedac), dialect_(FilterDialect(firedac)), firstParam_(firstParam),
           dataType_(dataType) {}
 
     TTermResult Term(const TFilterTerm &term, const QStringList &pickList, const QStringList &pending);
@@ -41,9 +42,10 @@ private:
     QString ToDate(const QString &date) const {
         return QStringLiteral("to_date('") + date + QStringLiteral("', 'dd.mm.yyyy')");
     }
-    void Warn(const QString &text) const { QuorMessageDlgCall(text, field_, mtWarning, mbOK, mbOK); }
+    void Warn(const QString &text) const { QuorMessageDlgCall(text, name_, mtWarning, mbOK, mbOK); }
 
     QString field_;
+    QString name_;
     bool firedac_;
     TFilterDialect dialect_;
     int firstParam_;
@@ -90,11 +92,18 @@ TFilterDateParts ServerDate(const QString &part) {
     return parts;
 }
 
-// Column names come from the program's own definitions; anything else is not written into SQL.
-bool IsFieldName(const QString &name) {
-    static const QRegularExpression pattern(
+// Column names come from the program's own definitions; anything else is not written into SQL
+// (empty). A name that begins with a digit, as the amounts of the e-Factura tables do
+// ("0_TAXAMOUNT"), is no bare identifier: it goes in quoted.
+QString SqlFieldName(const QString &name) {
+    static const QRegularExpression bare(
         QStringLiteral("^[A-Za-z_][A-Za-z0-9_$#]*(\\.[A-Za-z_][A-Za-z0-9_$#]*)?$"));
-    return pattern.match(name).hasMatch();
+    static const QRegularExpression digitFirst(QStringLiteral("^[0-9][A-Za-z0-9_$#]*$"));
+    if (bare.match(name).hasMatch())
+        return name;
+    if (digitFirst.match(name).hasMatch())
+        return u'"' + name + u'"';
+    return {};
 }
 
 // A number goes into the SQL as it was typed, with "." for its decimal mark ("0,50" stays
@@ -369,7 +378,8 @@ void ComposeFilterCondition(const QString &Caption, const QString &FieldName, co
                             QString &Desc, int DataType, int FirstParam) {
     Cond = {};
     Desc.clear();
-    if (!IsFieldName(FieldName))
+    const QString field = SqlFieldName(FieldName);
+    if (field.isEmpty())
         return;
     if (Text.contains(u'@')) {
         QuorMessageDlgCall(FilterSqlRefusedText(), FieldName, mtWarning, mbOK, mbOK);
@@ -394,7 +404,7 @@ void ComposeFilterCondition(const QString &Caption, const QString &FieldName, co
         TFilterTerm term;
     };
     std::vector<std::vector<TKept>> groups;
-    TConditionBuilder builder(FieldName, FiredacSyntax, FirstParam, DataType);
+    TConditionBuilder builder(field, FieldName, FiredacSyntax, FirstParam, DataType);
     for (const TFilterTerm &term : SplitFilterTerms(text, kServerUpperLimit)) {
         if (groups.empty() || term.join == TFilterJoin::Or)
             groups.emplace_back();
@@ -421,17 +431,17 @@ void ComposeFilterCondition(const QString &Caption, const QString &FieldName, co
     QString cond = condGroups.join(QStringLiteral(" OR "));
     if (cond.isEmpty()) {
         if (isNull)
-            Cond.text = FieldName + QStringLiteral(" is ") + QStringLiteral(" null ");
+            Cond.text = field + QStringLiteral(" is ") + QStringLiteral(" null ");
         else if (notNull)
-            Cond.text = FieldName + QStringLiteral(" is not null ");
+            Cond.text = field + QStringLiteral(" is not null ");
         if (Cond.text.isEmpty())
             return;
         Desc = QStringLiteral(" $5@9 ") + Caption + QStringLiteral("~=~@11 $1");
         return;
     }
-    cond = FieldName + QStringLiteral(" is not null and (") + cond + QStringLiteral(")");
+    cond = field + QStringLiteral(" is not null and (") + cond + QStringLiteral(")");
     if (isNull)
-        cond = FieldName + QStringLiteral(" is null or (") + cond + QStringLiteral(")");
+        cond = field + QStringLiteral(" is null or (") + cond + QStringLiteral(")");
     Cond.text = cond;
     Desc = QStringLiteral(" $5@9 ") + Caption + QStringLiteral("~=~@11 $1") + descGroups.join(QStringLiteral("$5 sau $1"));
 }

@@ -283,6 +283,34 @@ TEST_F(DetailWindow, ChoosingARowLeavesAddDisabledAndDeleteEnabled) {
     EXPECT_EQ(dialogs.Unexpected(), 0);
 }
 
+// An amount of e-Factura is a column whose name begins with a digit ("0_TAXAMOUNT"): a
+// condition typed over it in the filter row filters the subtotals like any other.
+TEST_F(DetailWindow, AConditionOverAnAmountFiltersTheSubtotals) {
+    TScriptedMessageDlg dialogs;
+    TDECLObj *page = ShowTab("TAXTOTAL");
+    ASSERT_NE(page, nullptr);
+    page->TBL->First();
+    QList<long long> shown;
+    WhenDetailShown(2, [&](TDECLDetFrm *window) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        TQuorDBGrid *grid = window->Grid;
+        TQuorDBColumn *amount = grid->GetColumnByFieldName("0_TAXAMOUNT");
+        ASSERT_NE(amount, nullptr);
+        // The filter cell standing over the column.
+        const QPoint over = grid->viewport()->mapToGlobal(grid->CellRect(amount->Index() + 1, 0).ToQRect().center());
+        QWidget *row = window->GFilter->viewport();
+        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->mapFromGlobal(over).x(), row->height() / 2));
+        ASSERT_TRUE(row->isAncestorOf(QApplication::focusWidget()) || row->parentWidget()->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClicks(QApplication::focusWidget(), ">100");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        for (window->TBL->First(); !window->TBL->Eof(); window->TBL->Next())
+            shown << Key(window->TBL);
+    });
+    PressLookup(page->Grid, "DETEF_TAXSUBTOTAL", 1);
+    EXPECT_EQ(shown, QList<long long>{1}) << "404,51 is above 100, 37,80 is not";
+    EXPECT_EQ(dialogs.Unexpected(), 0);
+}
+
 // ---- references ----
 
 TEST_F(DetailWindow, ReferenceWithoutValueOffersANewRowThatTheMasterTakes) {

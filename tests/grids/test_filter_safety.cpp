@@ -129,6 +129,10 @@ TEST_F(FilterSafetyTest, FieldNamesAreCheckedBeforeTheyAreWritten) {
     EXPECT_FALSE(Condition("A", fdtText, "T.NAME").text.isEmpty());
     EXPECT_TRUE(Condition("A", fdtText, "NAME) OR (1=1").text.isEmpty());
     EXPECT_TRUE(Condition("A", fdtText, "").text.isEmpty());
+    EXPECT_TRUE(Condition("A", fdtText, "0_X) OR (1=1").text.isEmpty());
+    // A column whose name begins with a digit (an e-Factura amount) is written quoted.
+    EXPECT_EQ(Condition(">5", fdtNumber, "0_TAXAMOUNT").text,
+              "\"0_TAXAMOUNT\" is not null and (COALESCE(\"0_TAXAMOUNT\",0)>5)");
 }
 
 TEST_F(FilterSafetyTest, HostileTextsChangeNothingButTheirValues) {
