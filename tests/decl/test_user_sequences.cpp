@@ -87,14 +87,6 @@ enum class TKnown {
     DrillDownOnTheOnlyNewRow,
 };
 const std::set<TKnown> kKnownFaults = {
-    TKnown::AddOnANewRow,
-    TKnown::DeleteOnANewRow,
-    TKnown::DrillDownOnANewRow,
-    TKnown::TypeRightAfterAdd,
-    TKnown::ButtonsAfterAChoice,
-    TKnown::FilterWhileTyping,
-    TKnown::FilterCellsAfterChooser,
-    TKnown::RefusedTextReplaced,
     TKnown::ChooserWhileTyping,
     TKnown::DeleteUnderAFilter,
     TKnown::DrillDownOnTheOnlyNewRow,
