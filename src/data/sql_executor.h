@@ -100,7 +100,7 @@ public:
     // reconnect after a drop) gets a number no other session of the run had; 0 while none.
     // What a session holds (its temporary tables, its locks) goes with it, so work that
     // relies on it compares the number it began with.
-    std::uint64_t SessionGeneration() const { return generation_; }
+    virtual std::uint64_t SessionGeneration() const { return generation_; }
     // The session is known to be gone (closed, or ended by the server) and the next
     // statement would run on a new one. A client that cannot tell answers false.
     virtual bool SessionGone() { return false; }

@@ -71,9 +71,14 @@ protected:
     // Ends the server session behind `connection` from another one, as a restart, an idle
     // timeout or a lost network would; returns once the server process is gone.
     void DropSession(TQuorSQLConnection &connection) {
+        TSqlExecutor *client = &connection.Executor();
+        if (auto *logged = dynamic_cast<TCallLogExecutor *>(client))
+            client = &logged->Inner();
+        auto *pg = dynamic_cast<TPgExecutor *>(client);
+        ASSERT_NE(pg, nullptr);
         std::vector<QStringList> rows;
         ASSERT_TRUE(db_->Query(QStringLiteral("SELECT pg_terminate_backend($1::int, 10000)"),
-                               {QString::number(static_cast<TPgExecutor &>(connection.Executor()).BackendPid())}, rows))
+                               {QString::number(pg->BackendPid())}, rows))
             << S(db_->LastError());
         ASSERT_EQ(rows.size(), 1u);
         ASSERT_EQ(S(rows[0][0]), "t");

@@ -36,10 +36,14 @@ public:
     void Rollback() override { inner_->Rollback(); }
     int TransactionDepth() const override { return inner_->TransactionDepth(); }
     std::vector<TProcParam> DescribeProc(const QString &name) override { return inner_->DescribeProc(name); }
+    std::uint64_t SessionGeneration() const override { return inner_->SessionGeneration(); }
+    bool SessionGone() override { return inner_->SessionGone(); }
     TTableData CallProc(const QString &name, std::vector<TProcParam> &params) override {
         log_(QStringLiteral("CALL ") + name);
         return inner_->CallProc(name, params);
     }
+
+    TSqlExecutor &Inner() { return *inner_; }
 
 private:
     std::unique_ptr<TSqlExecutor> inner_;
