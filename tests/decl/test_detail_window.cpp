@@ -39,6 +39,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -219,6 +220,9 @@ TEST_F(DetailWindow, ANewRowStaysUntouchedThroughADrillDownOverIt) {
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.name);
+        // The window the last case's drill-down handed back to, as a window manager does.
+        window_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
         TScriptedMessageDlg dialogs;
         TDECLObj *added = ShowTab(c.addedOn);
         ASSERT_NE(added, nullptr);
@@ -230,7 +234,8 @@ TEST_F(DetailWindow, ANewRowStaysUntouchedThroughADrillDownOverIt) {
         dialogs.Answer(mrYes);  // "Adaug inregistrare noua?"
         Click(window_->bAdd);
         ASSERT_EQ(added->TBL->State(), TDataSetState::dsInsert);
-        TDECLObj *opener = ShowTab(c.openedOn);
+        // The drill-down opens from the page shown, or from the one the tree goes to.
+        TDECLObj *opener = std::strcmp(c.addedOn, c.openedOn) == 0 ? added : ShowTab(c.openedOn);
         ASSERT_NE(opener, nullptr);
         bool shown = false;
         WhenDetailShown(2, [&](TDECLDetFrm *window) {
