@@ -386,7 +386,7 @@ public:
     virtual void BeforeUpdateData();
     virtual void AfterUpdateData();
     // The commit failed with `error`: the handler hears of it, a date cell says so and an
-    // exact-decimal cell says what was wrong, the cell shows the stored value again, and the
+    // exact-decimal cell says what was wrong, the cell keeps what was typed (selected), and the
     // commit ends silently.
     virtual void ErrorUpdateData(const std::exception *error);
     // After a post that the open cell refused (its commit failed): the cell's editor open

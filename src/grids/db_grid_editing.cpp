@@ -185,17 +185,14 @@ void TQuorDBCustomGrid::ErrorUpdateData(const std::exception *error) {
         const QString message = CellCommitErrorText(field, typedText_, error);
         if (!message.isEmpty())
             QuorMessageDlg(message, QString(), mtError, 0, mbOK, mbOK);
-        QString stored;
-        try {
-            stored = field->Text();
-        } catch (const std::exception &) {
-        }
-        editText_ = stored;
-        SetEditText(Col(), Row(), stored);
+        // The cell keeps what was typed, selected, to be typed over or undone with Esc: putting
+        // the stored value back dropped the typing on every road that left the cell.
+        const QString typed = typedText_;
+        editText_ = typed;
+        SetEditText(Col(), Row(), typed);
         if (TQuorDBGridInplaceEdit *editor = QuorEditor(); editor && editor->isVisible()) {
-            editor->SetText(stored);
-            if (date)
-                editor->SelectAll();
+            editor->SetText(typed);
+            editor->SelectAll();
         }
     }
     Abort();

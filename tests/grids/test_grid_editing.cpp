@@ -100,13 +100,14 @@ TEST_F(GridTest, AnEmptyNumberCellStaysEmptyAndTextThatIsNoNumberIsRefused) {
     Key(Qt::Key_Return);
     EXPECT_EQ(EditorText(), QString());
     EXPECT_TRUE(table.FieldByName(QStringLiteral("VALOARE"))->IsNull());
-    // Characters a number has, put together as no number: said, and the cell stays empty.
+    // Characters a number has, put together as no number: said, the field stays empty and the
+    // cell keeps what was typed, selected, to be typed over.
     dialogs.Answer(mrOk);
     Type(QStringLiteral("1,2,3"));
     Key(Qt::Key_Return);
     ASSERT_EQ(dialogs.Calls().size(), 1);
     EXPECT_EQ(dialogs.Calls().last().text, QStringLiteral("Valoarea \"1,2,3\" nu este un numar"));
-    EXPECT_EQ(EditorText(), QString());
+    EXPECT_EQ(EditorText(), QStringLiteral("1,2,3"));
     EXPECT_TRUE(table.FieldByName(QStringLiteral("VALOARE"))->IsNull());
     Type(QStringLiteral("7"));
     Key(Qt::Key_Return);
@@ -134,8 +135,8 @@ TEST_F(GridTest, ExactDecimalCellSaysWhatWasWrongAndTheNextCommitTriesAgain) {
         Key(Qt::Key_Return);
         ASSERT_FALSE(dialogs.Calls().isEmpty()) << c.typed;
         EXPECT_EQ(dialogs.Calls().last().text, c.message) << c.typed;
-        // The stored value shows again and the record stays in edit.
-        EXPECT_EQ(EditorText(), stored) << c.typed;
+        // The cell keeps what was typed, the field its stored value, and the record stays in edit.
+        EXPECT_EQ(EditorText(), QString::fromLatin1(c.typed)) << c.typed;
         EXPECT_EQ(FieldText(QStringLiteral("SUMA")), stored);
         EXPECT_EQ(table.State(), TDataSetState::dsEdit);
         EXPECT_TRUE(grid->QuorDataLink()->ModifiedFlag());
