@@ -126,6 +126,9 @@ TModalResult TForm::ShowModal() {
     openingPress_ = LastPress();
     droppingOpeningClick_ = false;
     QPointer<TForm> self(this);
+    // The window that was active gets the keyboard back once this one hides, as an owner does
+    // when its modal window closes; without a window manager nobody else would give it back.
+    const QPointer<QWidget> owner = QApplication::activeWindow();
     show();
     if (modalLoop_ && modalResult_ == mrNone)
         loop.exec(QEventLoop::DialogExec);
@@ -141,6 +144,8 @@ TModalResult TForm::ShowModal() {
     openingPress_.seen = false;
     hide();
     setWindowModality(oldModality);
+    if (owner && owner != this && owner->isVisible() && !QApplication::activeWindow())
+        owner->activateWindow();
     return modalResult_;
 }
 
