@@ -686,6 +686,26 @@ namespace {
 void RunDetail(int level, TDECLFrm *frm, TQuorTabSheet *pag, const QString &cale, const QString &fldName,
                const QString &val, long long code, const QString &title, TFDMemTable *master, const QString &joiner,
                TQuorDBGrid *grid) {
+    // A new master row something was typed into is posted first, as every road off a row posts
+    // it, and the window works on it as on any row; a value that cannot be stored is refused
+    // with its error and nothing opens. One nobody typed into stays as it is: the window's new
+    // row makes it a row, and dropping that row leaves it untouched.
+    if (master && master->State() == TDataSetState::dsInsert) {
+        const long long key = KeyOf(master);
+        try {
+            master->UpdateRecord();
+            const bool shown = grid && grid->DataSource() && grid->DataSource()->DataSet() == master;
+            if (master->Modified() || (shown && !grid->UntouchedNewRecord()))
+                master->Post();
+        } catch (...) {
+            if (grid)
+                grid->ReturnToRefusedCell();
+            throw;
+        }
+        // Posted, a row the filter row's conditions do not take has left the view.
+        if (KeyOf(master) != key)
+            return;
+    }
     auto window = std::make_unique<TDECLDetFrm>();
     if (!window->Init(level, frm, pag, cale, fldName, val, code, master))
         return;

@@ -458,8 +458,6 @@ void TQuorDBCustomGrid::InitSeparatorHint() {
 void TQuorDBCustomGrid::ShowHideSecundaryColls() {
     if (SeparatorMode == smsNone || separatorColumn_ < 0)
         return;
-    // The cell being typed may leave the view with its group: what it holds goes into the row.
-    TakeTypedCell();
     TMyDBGridColumns *columns = QuorColumns();
     int free = width() - fixDim_;
     for (int i = 0; i <= separatorColumn_ && i < columns->Count(); ++i)

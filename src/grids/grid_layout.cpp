@@ -498,6 +498,7 @@ void TQuorGridLayout::SetAllTitles(bool bold, int value) {
 void TQuorGridLayout::ImportconfigurariClick() {
     if (SaveName.isEmpty())
         return;
+    grid_->TakeTypedCell();
     QString folder = ReadExeIniString(QStringLiteral("Upgrade"), QStringLiteral("Path"), QStringLiteral("Brasko.ini"));
     if (folder.isEmpty())
         folder = ConfigDir;

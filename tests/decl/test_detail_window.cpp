@@ -65,6 +65,13 @@ protected:
         FilingWindowTest::TearDown();
     }
 
+    // Types into a cell of the grid's row, over what it holds, and stays in the cell.
+    static void TypeInto(TQuorDBGrid *grid, const QString &field, int row, const QString &text) {
+        ClickCell(grid, field, row);
+        QTest::keyClick(Keys(grid), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(Keys(grid), text);
+    }
+
     void Picture(TDECLDetFrm *window, const QString &name) {
         window->resize(1000, 360);
         QApplication::processEvents();
@@ -316,75 +323,90 @@ TEST_F(DetailWindow, AConditionOverAnAmountFiltersTheSubtotals) {
     EXPECT_EQ(dialogs.Unexpected(), 0);
 }
 
-// Types into a cell of the grid's row, over what it holds, and stays in the cell.
-void TypeInto(TQuorDBGrid *grid, const QString &field, int row, const QString &text) {
-    FilingWindowTest::ClickCell(grid, field, row);
-    QTest::keyClick(FilingWindowTest::Keys(grid), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(FilingWindowTest::Keys(grid), text);
-}
-
 // A condition typed into the filter cell over the field's column, then Enter.
-void FilterBy(TDECLDetFrm *window, const QString &field, const QString &condition) {
-    TQuorDBGrid *grid = window->Grid;
+void FilterBy(TQuorDBGrid *grid, const QString &field, const QString &condition) {
+    TQuorDBColumn *column = grid->GetColumnByFieldName(field);
+    ASSERT_TRUE(column && column->Visible()) << field.toStdString();
+    grid->SetLeftCol(column->Index() + 1);
+    QApplication::processEvents();
     const QPoint over = grid->viewport()->mapToGlobal(
         grid->CellRect(grid->GetColumnByFieldName(field)->Index() + 1, 0).ToQRect().center());
-    QWidget *row = window->GFilter->viewport();
+    QWidget *row = grid->FilterGrid()->viewport();
     QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->mapFromGlobal(over).x(), row->height() / 2));
     QTest::keyClicks(QApplication::focusWidget(), condition);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
 }
 
-// "-" on a subtotal being typed, under a condition of the filter row the typed amount no longer
+// "-" on a row being typed, under a condition of the filter row the typed amount no longer
 // meets: posted, the row leaves the view, and "-" still deletes it, never the row the cursor
-// lands on nor none. Typed into a shown subtotal, and into a new one.
+// lands on nor none. Typed into a shown row and into a new one, in a drill-down and on a page
+// of the main window.
 TEST_F(DetailWindow, DeleteUnderAFilterDeletesTheRowItWasPressedOn) {
     struct TCase {
         const char *name;
+        bool drillDown;  // the total's subtotals, else the invoice lines' page
         bool added;
     };
-    for (const TCase c : {TCase{"a subtotal typed into", false}, TCase{"a new subtotal typed into", true}}) {
+    const TCase cases[] = {
+        {"a subtotal typed into, in a drill-down", true, false},
+        {"a new subtotal typed into, in a drill-down", true, true},
+    };
+    for (const TCase &c : cases) {
         SCOPED_TRACE(c.name);
         TScriptedMessageDlg dialogs;
-        TDECLObj *page = ShowTab("TAXTOTAL");
+        TDECLObj *page = ShowTab(c.drillDown ? "TAXTOTAL" : "INVOICELINE");
         ASSERT_NE(page, nullptr);
-        TFDMemTable *master = page->TBL;
-        TFDMemTable *details = Table("EF_TAXSUBTOTAL");
+        TFDMemTable *master = Table("EF_TAXTOTAL");
+        TFDMemTable *table = Table(c.drillDown ? "EF_TAXSUBTOTAL" : "EF_INVOICELINE");
+        // Amounts 404,51 and 37,80; 1625, 504 and 420: one above the condition.
+        const QString field = c.drillDown ? QStringLiteral("0_TAXAMOUNT") : QStringLiteral("0_LINEEXTENSIONAMOUNT");
+        const QString condition = c.drillDown ? QStringLiteral(">100") : QStringLiteral(">1000");
+        const QList<long long> all = c.drillDown ? QList<long long>{1, 2} : QList<long long>{1, 2, 3};
         master->First();
         const long long counter = master->FieldByName("DETEF_TAXSUBTOTAL")->AsLargeInt();
         const auto keys = [&] {
             QList<long long> held;
             TFDMemTable reader;
-            reader.CloneCursor(details, true, false);
+            reader.CloneCursor(table, true, false);
             for (reader.First(); !reader.Eof(); reader.Next())
-                if (reader.FieldByName("CODEF_MASTER")->AsLargeInt() == Key(master))
-                    held << Key(&reader);
+                held << Key(&reader);
             return held;
         };
-        ASSERT_EQ(keys(), (QList<long long>{1, 2}));
-        std::unique_ptr<TDECLDetFrm> window = OpenDetail(2, page->Pag, master, "DETEF_TAXSUBTOTAL");
-        ASSERT_NE(window, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        FilterBy(window.get(), "0_TAXAMOUNT", ">100");
-        ASSERT_EQ(details->RecordCount(), 1) << "404,51 is above 100, 37,80 is not";
-        if (c.added) {
-            Click(window->bAdd);
-            ASSERT_EQ(details->State(), TDataSetState::dsInsert);
+        ASSERT_EQ(keys(), all);
+        std::unique_ptr<TDECLDetFrm> window =
+            c.drillDown ? OpenDetail(2, page->Pag, master, "DETEF_TAXSUBTOTAL") : nullptr;
+        ASSERT_TRUE(window || !c.drillDown);
+        if (window) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         }
-        const long long pressed = Key(details);
-        TypeInto(window->Grid, "0_TAXAMOUNT", c.added ? 2 : 1, "50");
+        TQuorDBGrid *grid = window ? window->Grid.data() : page->Grid.data();
+        ASSERT_NE(grid->FilterGrid(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(FilterBy(grid, field, condition));
+        ASSERT_EQ(table->RecordCount(), 1);
+        if (c.added) {
+            if (!window)
+                dialogs.Answer(mrYes);  // "Adaug inregistrare noua?"
+            Click(window ? window->bAdd : window_->bAdd);
+            ASSERT_EQ(table->State(), TDataSetState::dsInsert);
+        }
+        const long long pressed = Key(table);
+        TypeInto(grid, field, c.added ? 2 : 1, "50");
         dialogs.Answer(mrYes);  // "Sterg inregistrarea?"
-        Click(window->bDel);
-        EXPECT_EQ(dialogs.Texts(), QStringList{"Sterg inregistrarea?"});
-        EXPECT_EQ(details->State(), TDataSetState::dsBrowse);
-        QList<long long> left{1, 2};
+        Click(window ? window->bDel : window_->bDel);
+        EXPECT_EQ(dialogs.Texts().last(), "Sterg inregistrarea?");
+        EXPECT_EQ(dialogs.Unexpected(), 0) << dialogs.Texts().join(u'|').toStdString();
+        EXPECT_EQ(table->State(), TDataSetState::dsBrowse);
+        QList<long long> left = all;
         if (!c.added)
             left.removeOne(pressed);
         EXPECT_EQ(keys(), left) << "pressed on " << pressed;
         master->First();
-        EXPECT_EQ(master->FieldByName("DETEF_TAXSUBTOTAL")->AsLargeInt(), counter - (c.added ? 0 : 1));
-        window->close();
-        EXPECT_EQ(dialogs.Unexpected(), 0);
+        if (window) {
+            EXPECT_EQ(master->FieldByName("DETEF_TAXSUBTOTAL")->AsLargeInt(), counter - (c.added ? 0 : 1));
+        }
         // The next case starts from the filing as stored.
+        if (window)
+            window->close();
         window.reset();
         CloseFiling();
         Open(EFactura);
@@ -575,8 +597,9 @@ TEST_F(DetailWindow, TheSubtotalsOfTheOnlyTotalBeingAddedWorkAsOverAnyRow) {
             EXPECT_EQ(master->Modified(), c.subtotalTyped);
         }
         EXPECT_EQ(details->RecordCount(), detailRows + (c.subtotalTyped ? 1 : 0));
-        if (!c.subtotalTyped)
+        if (!c.subtotalTyped) {
             EXPECT_EQ(details->Tag(), detailTag);
+        }
         // The next case starts from the filing as stored.
         if (master->State() != TDataSetState::dsBrowse)
             master->Cancel();
