@@ -40,8 +40,13 @@ void ShowError(const QString &text) { QuorMessageDlgCall(text, QString(), mtErro
 
 void MasterError() { ShowError(TextOf(Ml6, &TMl6::mlNuPotActualizaInregistrareaMaster)); }
 
+// The data set stands on a row: a row being added counts, the only one of its table too.
+bool OnARow(TDataSet *dataSet) {
+    return dataSet && (!dataSet->IsEmpty() || dataSet->State() == TDataSetState::dsInsert);
+}
+
 long long KeyOf(TDataSet *dataSet) {
-    if (!dataSet || dataSet->IsEmpty() || dataSet->FieldCount() == 0 || dataSet->Fields(0)->IsNull())
+    if (!OnARow(dataSet) || dataSet->FieldCount() == 0 || dataSet->Fields(0)->IsNull())
         return 0;
     return dataSet->Fields(0)->AsLargeInt();
 }
@@ -216,7 +221,7 @@ bool TDECLDetFrm::Init(int aNivel, TDECLFrm *aFRM, TQuorTabSheet *aPag, const QS
             zeroIsValue_ = FRM->ReferenceZeroIsValue(TblName);
             TField *masterField = MasterTBL ? MasterTBL->FindField(FldName) : nullptr;
             if (zeroIsValue_)
-                held = masterField && !MasterTBL->IsEmpty() && !masterField->IsNull();
+                held = masterField && OnARow(MasterTBL) && !masterField->IsNull();
         }
         filter_ = ReferenceFilter(aCod);
     }
@@ -373,7 +378,7 @@ void TDECLDetFrm::NewRow(TDataSet *dataSet, long long key) {
     }
     TBL->SetTag(-1);
     try {
-        if (!MasterTBL || MasterTBL->IsEmpty())
+        if (!OnARow(MasterTBL))
             throw std::runtime_error("no master row");
         TField *masterField = MasterTBL->FieldByName(FldName);
         undo.pending = true;
@@ -405,7 +410,7 @@ void TDECLDetFrm::UndoNewRow() {
     if (!undo.pending)
         return;
     TBL->SetTag(undo.tableTag);
-    if (!MasterTBL || MasterTBL->IsEmpty() ||
+    if (!OnARow(MasterTBL) ||
         (MasterTBL->State() != TDataSetState::dsEdit && MasterTBL->State() != TDataSetState::dsInsert))
         return;
     TField *masterField = MasterTBL->FindField(FldName);
@@ -456,7 +461,7 @@ void TDECLDetFrm::bAddClick() {
     // posted leaves the master and the table as they were.
     const bool masterBrowsing = MasterTBL && MasterTBL->State() == TDataSetState::dsBrowse;
     try {
-        if (!MasterTBL || MasterTBL->IsEmpty())
+        if (!OnARow(MasterTBL))
             throw std::runtime_error("no master row");
         TField *masterField = MasterTBL->FieldByName(FldName);
         EnsureDataSetEdit(MasterTBL);
@@ -491,21 +496,21 @@ void TDECLDetFrm::bDelClick() {
         return;
     try {
         // A new row nothing was typed into goes as it came, its master's count with it.
-        if (PostTypedRow(Grid, TBL) || TBL->IsEmpty())
-            return;
-        if (!MasterTBL || MasterTBL->IsEmpty())
-            throw std::runtime_error("no master row");
-        TField *masterField = MasterTBL->FieldByName(FldName);
-        EnsureDataSetEdit(MasterTBL);
-        if (IsDetaliu) {
-            masterField->SetAsLargeInt(FieldCode(masterField) - 1);
-        } else {
-            masterField->Clear();
-            code_ = 0;
-            ShowNoReference();
-        }
-        MarkMaster();
-        TBL->Delete();
+        DeleteCurrentRow(Grid, TBL, [this] {
+            if (!OnARow(MasterTBL))
+                throw std::runtime_error("no master row");
+            TField *masterField = MasterTBL->FieldByName(FldName);
+            EnsureDataSetEdit(MasterTBL);
+            if (IsDetaliu) {
+                masterField->SetAsLargeInt(FieldCode(masterField) - 1);
+            } else {
+                masterField->Clear();
+                code_ = 0;
+                ShowNoReference();
+            }
+            MarkMaster();
+            TBL->Delete();
+        });
     } catch (const std::exception &) {
         MasterError();
     }
@@ -556,7 +561,7 @@ void TDECLDetFrm::BChooseClick() {
         // The master holds what the writer finds the row by: its key, or its value.
         const qsizetype at = keys.indexOf(key);
         const long long value = at >= 0 ? values.at(at) : key;
-        if (!MasterTBL || MasterTBL->IsEmpty())
+        if (!OnARow(MasterTBL))
             throw std::runtime_error("no master row");
         bAdd->setEnabled(false);
         // The row the master already leads to, chosen again, changes nothing: no edit, no mark.
@@ -681,6 +686,26 @@ namespace {
 void RunDetail(int level, TDECLFrm *frm, TQuorTabSheet *pag, const QString &cale, const QString &fldName,
                const QString &val, long long code, const QString &title, TFDMemTable *master, const QString &joiner,
                TQuorDBGrid *grid) {
+    // A new master row something was typed into is posted first, as every road off a row posts
+    // it, and the window works on it as on any row; a value that cannot be stored is refused
+    // with its error and nothing opens. One nobody typed into stays as it is: the window's new
+    // row makes it a row, and dropping that row leaves it untouched.
+    if (master && master->State() == TDataSetState::dsInsert) {
+        const long long key = KeyOf(master);
+        try {
+            master->UpdateRecord();
+            const bool shown = grid && grid->DataSource() && grid->DataSource()->DataSet() == master;
+            if (master->Modified() || (shown && !grid->UntouchedNewRecord()))
+                master->Post();
+        } catch (...) {
+            if (grid)
+                grid->ReturnToRefusedCell();
+            throw;
+        }
+        // Posted, a row the filter row's conditions do not take has left the view.
+        if (KeyOf(master) != key)
+            return;
+    }
     auto window = std::make_unique<TDECLDetFrm>();
     if (!window->Init(level, frm, pag, cale, fldName, val, code, master))
         return;

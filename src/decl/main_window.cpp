@@ -1366,12 +1366,10 @@ void TDECLFrm::bDelClick() {
         return;
     // A new row nothing was typed into goes as it came; nothing else is deleted.
     TDECLObj *pageObject = ActivePageObject();
-    if (PostTypedRow(pageObject ? pageObject->Grid.data() : nullptr, table))
-        return;
-    if (!table->IsEmpty()) {
+    DeleteCurrentRow(pageObject ? pageObject->Grid.data() : nullptr, table, [table] {
         table->Delete();
         table->SetTag(-1);
-    }
+    });
 }
 
 void TDECLFrm::PopupNullPopup() {

@@ -307,6 +307,40 @@ bool PostTypedRow(TQuorDBGrid *grid, TDataSet *table) {
     return false;
 }
 
+bool DeleteCurrentRow(TQuorDBGrid *grid, TDataSet *table, const std::function<void()> &remove) {
+    if (!table || !table->Active() || table->FieldCount() == 0 ||
+        (table->IsEmpty() && table->State() != TDataSetState::dsInsert))
+        return false;
+    TField *keyField = table->Fields(0);
+    const TValue key = keyField->Value();
+    if (PostTypedRow(grid, table))
+        return false;
+    if (!table->IsEmpty() && (key.IsNull() || keyField->Value() == key)) {
+        remove();
+        return true;
+    }
+    if (key.IsNull())
+        return false;
+    // The posted row left the view: found with the filters off, deleted, and the view back.
+    const bool filtered = table->Filtered();
+    const QString keyName = keyField->FieldName();
+    table->DisableControls();
+    bool found = false;
+    try {
+        table->SetFiltered(false);
+        found = table->Locate(keyName, key);
+        if (found)
+            remove();
+    } catch (...) {
+        table->SetFiltered(filtered);
+        table->EnableControls();
+        throw;
+    }
+    table->SetFiltered(filtered);
+    table->EnableControls();
+    return found;
+}
+
 bool SelectFirstTypedColumn(TQuorDBGrid *grid) {
     TDataSet *table = grid && grid->DataSource() ? grid->DataSource()->DataSet() : nullptr;
     if (!table || table->FieldCount() == 0)

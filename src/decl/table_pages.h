@@ -12,6 +12,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class TDECLFrm;
@@ -58,6 +59,14 @@ QString ColumnTotalText(TQuorDBGrid *grid);
 // drill-down opened over it) comes here. What the grids' editors hold counts as typed; `grid`,
 // when it shows the table, is asked as well. Answers whether the new row was dropped.
 bool PostTypedRow(TQuorDBGrid *grid, TDataSet *table);
+
+// "-" on the row the user is on: what is typed into it is posted first (PostTypedRow; a value
+// that cannot be stored throws and nothing is deleted), then `remove` runs with the cursor on
+// that row and deletes it. Posting can take the row out of the view (a condition of the filter
+// row no longer holds for it): it is then found among all the rows, never taken for the row
+// the cursor landed on. False when there was nothing to delete: no row, or a new row nothing
+// was typed into, which is dropped.
+bool DeleteCurrentRow(TQuorDBGrid *grid, TDataSet *table, const std::function<void()> &remove);
 
 // The keyboard in the current row's first cell a user types into (not the row number, the
 // key, the link to the master, a lookup or a read-only column), its editor open.

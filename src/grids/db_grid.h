@@ -396,6 +396,10 @@ public:
     bool ReturnToRefusedCell();
     // A refusal stands: the last commit of the open cell failed and its text is still pending.
     bool CellRefused();
+    // What the open cell's editor holds, taken into the record (which stays in edit) before
+    // the columns are laid out again, which reads every cell back from its field. A value that
+    // cannot be stored is refused with its error, the cell given back as typed, and throws.
+    void TakeTypedCell();
 
     // ---- the state link's switches ----
     void SetGridEnabled(bool enabled) override;

@@ -204,6 +204,19 @@ bool TQuorDBCustomGrid::CellRefused() {
            (dataSet->State() == TDataSetState::dsEdit || dataSet->State() == TDataSetState::dsInsert);
 }
 
+void TQuorDBCustomGrid::TakeTypedCell() {
+    TDataSet *dataSet = DataLink()->Active() ? DataLink()->DataSet() : nullptr;
+    if (!dataSet || !EditorMode() || !QuorDataLink()->ModifiedFlag() ||
+        (dataSet->State() != TDataSetState::dsEdit && dataSet->State() != TDataSetState::dsInsert))
+        return;
+    try {
+        dataSet->UpdateRecord();
+    } catch (...) {
+        ReturnToRefusedCell();
+        throw;
+    }
+}
+
 bool TQuorDBCustomGrid::ReturnToRefusedCell() {
     if (!CellRefused() || !isVisible())
         return false;

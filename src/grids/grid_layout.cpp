@@ -391,6 +391,8 @@ void TQuorGridLayout::MakePopupConfig() {
 }
 
 void TQuorGridLayout::BConfigClick() {
+    // Laying the columns out again reads every cell back: what is typed goes into the row first.
+    grid_->TakeTypedCell();
     ConfigState = !ConfigState;
     if (ConfigState) {
         if (BConfig) {
@@ -462,6 +464,7 @@ void TQuorGridLayout::StopConfig() {
 }
 
 void TQuorGridLayout::AratacoloaneClick(int senderTag) {
+    grid_->TakeTypedCell();
     const bool shadows = OptObj ? OptObj->Shadows : false;
     if (OptObj)
         OptObj->Shadows = false;
@@ -495,6 +498,7 @@ void TQuorGridLayout::SetAllTitles(bool bold, int value) {
 void TQuorGridLayout::ImportconfigurariClick() {
     if (SaveName.isEmpty())
         return;
+    grid_->TakeTypedCell();
     QString folder = ReadExeIniString(QStringLiteral("Upgrade"), QStringLiteral("Path"), QStringLiteral("Brasko.ini"));
     if (folder.isEmpty())
         folder = ConfigDir;

@@ -25,16 +25,21 @@
 #include "grids/db_column.h"
 #include "grids/db_grid.h"
 #include "grids/grid_cell_text.h"
+#include "grids/grid_layout.h"
 #include "grids/string_grid.h"
 #include "platform/data/field.h"
 #include "platform/os/paths.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/ui/seams.h"
 #include "platform/widgets/program_switches.h"
+#include "search/sel_col.h"
 #include "support/gallery.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QListWidget>
+#include <QPushButton>
 #include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -59,6 +64,13 @@ protected:
         if (window_)
             window_->Shutdown();
         FilingWindowTest::TearDown();
+    }
+
+    // Types into a cell of the grid's row, over what it holds, and stays in the cell.
+    static void TypeInto(TQuorDBGrid *grid, const QString &field, int row, const QString &text) {
+        ClickCell(grid, field, row);
+        QTest::keyClick(Keys(grid), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(Keys(grid), text);
     }
 
     void Picture(TDECLDetFrm *window, const QString &name) {
@@ -314,6 +326,291 @@ TEST_F(DetailWindow, AConditionOverAnAmountFiltersTheSubtotals) {
     PressLookup(page->Grid, "DETEF_TAXSUBTOTAL", 1);
     EXPECT_EQ(shown, QList<long long>{1}) << "404,51 is above 100, 37,80 is not";
     EXPECT_EQ(dialogs.Unexpected(), 0);
+}
+
+// A condition typed into the filter cell over the field's column, then Enter.
+void FilterBy(TQuorDBGrid *grid, const QString &field, const QString &condition) {
+    TQuorDBColumn *column = grid->GetColumnByFieldName(field);
+    ASSERT_TRUE(column && column->Visible()) << field.toStdString();
+    grid->SetLeftCol(column->Index() + 1);
+    QApplication::processEvents();
+    const QPoint over = grid->viewport()->mapToGlobal(
+        grid->CellRect(grid->GetColumnByFieldName(field)->Index() + 1, 0).ToQRect().center());
+    QWidget *row = grid->FilterGrid()->viewport();
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->mapFromGlobal(over).x(), row->height() / 2));
+    QTest::keyClicks(QApplication::focusWidget(), condition);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+}
+
+// "-" on a row being typed, under a condition of the filter row the typed amount no longer
+// meets: posted, the row leaves the view, and "-" still deletes it, never the row the cursor
+// lands on nor none. Typed into a shown row and into a new one, in a drill-down and on a page
+// of the main window.
+TEST_F(DetailWindow, DeleteUnderAFilterDeletesTheRowItWasPressedOn) {
+    struct TCase {
+        const char *name;
+        bool drillDown;  // the total's subtotals, else the invoice lines' page
+        bool added;
+    };
+    const TCase cases[] = {
+        {"a subtotal typed into, in a drill-down", true, false},
+        {"a new subtotal typed into, in a drill-down", true, true},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        TScriptedMessageDlg dialogs;
+        TDECLObj *page = ShowTab(c.drillDown ? "TAXTOTAL" : "INVOICELINE");
+        ASSERT_NE(page, nullptr);
+        TFDMemTable *master = Table("EF_TAXTOTAL");
+        TFDMemTable *table = Table(c.drillDown ? "EF_TAXSUBTOTAL" : "EF_INVOICELINE");
+        // Amounts 404,51 and 37,80; 1625, 504 and 420: one above the condition.
+        const QString field = c.drillDown ? QStringLiteral("0_TAXAMOUNT") : QStringLiteral("0_LINEEXTENSIONAMOUNT");
+        const QString condition = c.drillDown ? QStringLiteral(">100") : QStringLiteral(">1000");
+        const QList<long long> all = c.drillDown ? QList<long long>{1, 2} : QList<long long>{1, 2, 3};
+        master->First();
+        const long long counter = master->FieldByName("DETEF_TAXSUBTOTAL")->AsLargeInt();
+        const auto keys = [&] {
+            QList<long long> held;
+            TFDMemTable reader;
+            reader.CloneCursor(table, true, false);
+            for (reader.First(); !reader.Eof(); reader.Next())
+                held << Key(&reader);
+            return held;
+        };
+        ASSERT_EQ(keys(), all);
+        std::unique_ptr<TDECLDetFrm> window =
+            c.drillDown ? OpenDetail(2, page->Pag, master, "DETEF_TAXSUBTOTAL") : nullptr;
+        ASSERT_TRUE(window || !c.drillDown);
+        if (window) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        }
+        TQuorDBGrid *grid = window ? window->Grid.data() : page->Grid.data();
+        ASSERT_NE(grid->FilterGrid(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(FilterBy(grid, field, condition));
+        ASSERT_EQ(table->RecordCount(), 1);
+        if (c.added) {
+            if (!window)
+                dialogs.Answer(mrYes);  // "Adaug inregistrare noua?"
+            Click(window ? window->bAdd : window_->bAdd);
+            ASSERT_EQ(table->State(), TDataSetState::dsInsert);
+        }
+        const long long pressed = Key(table);
+        TypeInto(grid, field, c.added ? 2 : 1, "50");
+        dialogs.Answer(mrYes);  // "Sterg inregistrarea?"
+        Click(window ? window->bDel : window_->bDel);
+        EXPECT_EQ(dialogs.Texts().last(), "Sterg inregistrarea?");
+        EXPECT_EQ(dialogs.Unexpected(), 0) << dialogs.Texts().join(u'|').toStdString();
+        EXPECT_EQ(table->State(), TDataSetState::dsBrowse);
+        QList<long long> left = all;
+        if (!c.added)
+            left.removeOne(pressed);
+        EXPECT_EQ(keys(), left) << "pressed on " << pressed;
+        master->First();
+        if (window) {
+            EXPECT_EQ(master->FieldByName("DETEF_TAXSUBTOTAL")->AsLargeInt(), counter - (c.added ? 0 : 1));
+        }
+        // The next case starts from the filing as stored.
+        if (window)
+            window->close();
+        window.reset();
+        CloseFiling();
+        Open(EFactura);
+    }
+}
+
+// What is typed into a subtotal's amount outlives the column chooser and the grid's
+// configuration mode around it, typed before the mode, in it before the chooser or after it:
+// the amount stays in the row, which stays in edit. A value that is no number stops the
+// chooser with its error, nothing chosen, the cell showing it as typed.
+TEST_F(DetailWindow, TheColumnChooserKeepsWhatIsTypedOrRefusesIt) {
+    enum class TWhen { BeforeTheMode, BeforeTheChooser, AfterTheChooser };
+    struct TCase {
+        const char *name;
+        TWhen when;
+        const char *typed;
+    };
+    const TCase cases[] = {
+        {"typed before the configuration mode", TWhen::BeforeTheMode, "777"},
+        {"typed in it, before the chooser", TWhen::BeforeTheChooser, "777"},
+        {"typed after the chooser", TWhen::AfterTheChooser, "777"},
+        {"no number, typed before the chooser", TWhen::BeforeTheChooser, "1,2,3"},
+    };
+    const TQuorGridLayout::TShowSelCol previousChooser = TQuorGridLayout::ShowSelCol();
+    int choosers = 0;
+    TQuorGridLayout::ShowSelCol() = [&](TQuorDBCustomGrid *grid, bool fromSearch) {
+        ++choosers;
+        ShowSelCol(grid, fromSearch);
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool refused = QString::fromLatin1(c.typed) == QLatin1String("1,2,3");
+        TScriptedMessageDlg dialogs;
+        TDECLObj *page = ShowTab("TAXTOTAL");
+        ASSERT_NE(page, nullptr);
+        page->TBL->First();
+        std::unique_ptr<TDECLDetFrm> window = OpenDetail(2, page->Pag, page->TBL, "DETEF_TAXSUBTOTAL");
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        TQuorDBGrid *grid = window->Grid;
+        TDataSet *details = window->TBL;
+        TQuorGridLayout *layout = GridLayout(grid);
+        ASSERT_NE(layout->BConfig, nullptr);
+        TQuorDBColumn *toggled = grid->GetColumnByFieldName("A_CURRENCYID_TAXABLEAMOUNT");
+        const bool wasVisible = toggled->Visible();
+        const auto type = [&] { TypeInto(grid, "0_TAXAMOUNT", 1, QString::fromLatin1(c.typed)); };
+        // "Configurare coloane" from the grid's menu; the chooser shows or hides one column.
+        const auto choose = [&] {
+            if (!refused)
+                WhenShown<TFrmSelCol>([&](TFrmSelCol *chooser) {
+                    for (QListWidget *list : {chooser->Baza, chooser->Principale, chooser->Secundare, chooser->Tertiare})
+                        for (int i = 0; list && i < list->count(); ++i)
+                            if (list->item(i)->text() == toggled->Title()->Caption()) {
+                                const QRect rect = list->visualItemRect(list->item(i));
+                                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center() + QPoint(rect.width() / 4, 0));
+                                QTest::keyClick(list, Qt::Key_Space);
+                            }
+                    Click(chooser->btOK);
+                });
+            const QPoint at = grid->CellRect(1, 0).ToQRect().center();
+            QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(grid->viewport(), &menuEvent);
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            QAction *action = nullptr;
+            for (QAction *a : menu->actions())
+                if (a->text() == TextOf(MLCtrl32, &TMLCtrl32::mlConfigurareColoane))
+                    action = a;
+            ASSERT_NE(action, nullptr);
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+            QApplication::processEvents();
+        };
+        choosers = 0;
+        if (c.when == TWhen::BeforeTheMode)
+            type();
+        Click(layout->BConfig);
+        if (c.when == TWhen::BeforeTheChooser)
+            type();
+        ASSERT_NO_FATAL_FAILURE(choose());
+        if (refused) {
+            EXPECT_EQ(choosers, 0) << "the chooser opened over the refused value";
+            EXPECT_EQ(dialogs.Calls().size(), 1) << dialogs.Texts().join(u'|').toStdString();
+            EXPECT_EQ(toggled->Visible(), wasVisible);
+            ASSERT_TRUE(grid->EditorMode() && grid->InplaceEditor());
+            EXPECT_EQ(grid->InplaceEditor()->text(), c.typed);
+            EXPECT_EQ(grid->SelectedField()->FieldName(), "0_TAXAMOUNT");
+            QTest::keyClick(Keys(grid), Qt::Key_Escape);
+            QTest::keyClick(Keys(grid), Qt::Key_Escape);
+            details->Cancel();
+            continue;
+        }
+        EXPECT_EQ(choosers, 1);
+        if (c.when == TWhen::AfterTheChooser)
+            type();
+        Click(layout->BConfig);
+        EXPECT_NE(toggled->Visible(), wasVisible);
+        EXPECT_TRUE(dialogs.Calls().isEmpty()) << dialogs.Texts().join(u'|').toStdString();
+        // In the row, or in the editor still: what is typed is there.
+        EXPECT_EQ(details->State(), TDataSetState::dsEdit);
+        EXPECT_EQ(Key(details), 1);
+        details->UpdateRecord();
+        EXPECT_EQ(details->FieldByName("0_TAXAMOUNT")->AsFloat(), 777);
+        details->Cancel();
+        // The column as it was, for the next case.
+        if (toggled->Visible() != wasVisible) {
+            Click(layout->BConfig);
+            WhenShown<TFrmSelCol>([&](TFrmSelCol *chooser) {
+                for (QListWidget *list : {chooser->Baza, chooser->Principale, chooser->Secundare, chooser->Tertiare})
+                    for (int i = 0; list && i < list->count(); ++i)
+                        if (list->item(i)->text() == toggled->Title()->Caption()) {
+                            list->setCurrentRow(i);
+                            QTest::keyClick(list, Qt::Key_Space);
+                        }
+                Click(chooser->btOK);
+            });
+            GridLayout(grid)->AratacoloaneClick();
+            Click(layout->BConfig);
+        }
+    }
+    TQuorGridLayout::ShowSelCol() = previousChooser;
+}
+
+// The subtotals of the only total, while it is being added: the window shows that total's
+// subtotals (none) and "+" adds one under it. A total something was typed into is posted
+// first, as any road off it posts it; one nobody typed into stays untouched when the window's
+// new row goes untouched too.
+TEST_F(DetailWindow, TheSubtotalsOfTheOnlyTotalBeingAddedWorkAsOverAnyRow) {
+    struct TCase {
+        const char *name;
+        bool totalTyped;
+        bool subtotalTyped;
+    };
+    const TCase cases[] = {
+        {"a total typed into, a subtotal typed", true, true},
+        {"a total nobody typed into, a subtotal typed", false, true},
+        {"a total nobody typed into, a subtotal left untouched", false, false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        TScriptedMessageDlg dialogs;
+        TDECLObj *page = ShowTab("TAXTOTAL");
+        ASSERT_NE(page, nullptr);
+        TFDMemTable *master = page->TBL;
+        TFDMemTable *details = Table("EF_TAXSUBTOTAL");
+        while (!master->IsEmpty()) {
+            dialogs.Answer(mrYes);  // "Sterg inregistrarea?"
+            Click(window_->bDel);
+        }
+        dialogs.Answer(mrYes);  // "Adaug inregistrare noua?"
+        Click(window_->bAdd);
+        ASSERT_EQ(master->State(), TDataSetState::dsInsert);
+        ASSERT_TRUE(master->IsEmpty());
+        const long long total = Key(master);
+        if (c.totalTyped)
+            TypeInto(page->Grid, "0_TAXAMOUNT", 1, "100");
+        const int detailRows = details->RecordCount();
+        const int detailTag = details->Tag();
+        long long shownMaster = 0;
+        int shownRows = -1;
+        long long added = 0;
+        WhenDetailShown(2, [&](TDECLDetFrm *window) {
+            shownMaster = window->MasterTBL == master ? Key(master) : 0;
+            shownRows = window->TBL->RecordCount();
+            Click(window->bAdd);
+            if (window->TBL->State() != TDataSetState::dsInsert)
+                return;
+            added = Key(window->TBL);
+            EXPECT_EQ(window->TBL->FieldByName("CODEF_MASTER")->AsLargeInt(), total);
+            EXPECT_EQ(master->FieldByName("DETEF_TAXSUBTOTAL")->AsLargeInt(), 1);
+            if (c.subtotalTyped) {
+                TypeInto(window->Grid, "0_TAXAMOUNT", 1, "19");
+                QTest::keyClick(Keys(window->Grid), Qt::Key_Return);
+            }
+        });
+        PressLookup(page->Grid, "DETEF_TAXSUBTOTAL", 1);
+        EXPECT_EQ(shownMaster, total);
+        EXPECT_EQ(shownRows, 0);
+        EXPECT_NE(added, 0) << "\"+\" added no subtotal";
+        EXPECT_FALSE(dialogs.Texts().join(u'|').contains("MASTER")) << dialogs.Texts().join(u'|').toStdString();
+        EXPECT_EQ(dialogs.Unexpected(), 0);
+        EXPECT_EQ(Key(master), total);
+        EXPECT_EQ(master->FieldByName("DETEF_TAXSUBTOTAL")->AsLargeInt(), c.subtotalTyped ? 1 : 0);
+        if (c.totalTyped) {
+            EXPECT_EQ(master->State(), TDataSetState::dsBrowse) << "the typed total was not posted";
+            EXPECT_EQ(master->FieldByName("0_TAXAMOUNT")->AsFloat(), 100);
+        } else {
+            EXPECT_EQ(master->State(), TDataSetState::dsInsert);
+            EXPECT_EQ(master->Modified(), c.subtotalTyped);
+        }
+        EXPECT_EQ(details->RecordCount(), detailRows + (c.subtotalTyped ? 1 : 0));
+        if (!c.subtotalTyped) {
+            EXPECT_EQ(details->Tag(), detailTag);
+        }
+        // The next case starts from the filing as stored.
+        if (master->State() != TDataSetState::dsBrowse)
+            master->Cancel();
+        CloseFiling();
+        Open(EFactura);
+    }
 }
 
 // ---- references ----

@@ -71,26 +71,8 @@ enum class TKnown {
     // "Salveaza", the drill-down's close, the exit). Taken as it is: the cell then shows the
     // stored value, and the user types the number over it.
     RefusedTextReplaced,
-    // -- faults these sequences found
-    // The column chooser's OK (and the end of the grid's configuration mode) lays the grid out
-    // again and puts the stored value back into the cell being typed in; the typing is lost.
-    // Left out: the chooser while a row is in edit.
-    ChooserWhileTyping,
-    // "-" in a drill-down posts the row being typed first; a row the filter row's condition does
-    // not take then leaves the view and the row the cursor lands on is deleted instead (or none,
-    // the posted row staying). Left out: "-" on a row being typed while a filter is set.
-    DeleteUnderAFilter,
-    // The drill-down takes a table whose only row is being added for one without rows: on the
-    // subtotals of the only total, still being typed, it shows the subtotals of no total and
-    // refuses "+" ("Nu pot actualiza inregistrarea MASTER..."). Left out: the subtotals of a
-    // total being added while the page has no other.
-    DrillDownOnTheOnlyNewRow,
 };
-const std::set<TKnown> kKnownFaults = {
-    TKnown::ChooserWhileTyping,
-    TKnown::DeleteUnderAFilter,
-    TKnown::DrillDownOnTheOnlyNewRow,
-};
+const std::set<TKnown> kKnownFaults = {};
 bool Known(TKnown fault) { return kKnownFaults.count(fault) > 0; }
 
 // ---------------------------------------------------------------- the tables and their cells
@@ -978,8 +960,6 @@ protected:
         TQuorDBGrid *grid = MainGrid(Totals);
         if (ShownRows(grid) == 0 || !OnARow(grid))
             return;
-        if (Known(TKnown::DrillDownOnTheOnlyNewRow) && DataOf(grid)->IsEmpty())
-            return;
         if (Known(TKnown::DrillDownOnANewRow) && model_.blanks.count(Totals))
             return;
         const int row = 1 + Pick(ShownRows(grid));
@@ -1055,8 +1035,7 @@ protected:
                 TypeStep(window->Grid, Subtotals, QStringLiteral("subtotals"), true);
                 break;
             case 6:
-                if (filters_.empty() || !TypingInSubtotals() || !Known(TKnown::DeleteUnderAFilter))
-                    DetailDelete(Subtotals);
+                DetailDelete(Subtotals);
                 break;
             case 7:
                 DetailSave(Subtotals);
@@ -1074,8 +1053,7 @@ protected:
                     ClearFilter();
                 break;
             case 12: case 13:
-                if ((filters_.empty() || !Known(TKnown::FilterCellsAfterChooser)) &&
-                    (!TypingInSubtotals() || !Known(TKnown::ChooserWhileTyping)))
+                if (filters_.empty() || !Known(TKnown::FilterCellsAfterChooser))
                     ChooseColumns();
                 break;
             }
