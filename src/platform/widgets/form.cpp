@@ -125,6 +125,10 @@ TModalResult TForm::ShowModal() {
     // form showed under the pointer in between), it is no press in the form.
     openingPress_ = LastPress();
     droppingOpeningClick_ = false;
+    // Opened while that press is still held (by a double click's second press): its release
+    // comes here too and is no click in the form either.
+    openingReleasePending_ =
+        openingPress_.seen && (QGuiApplication::mouseButtons() & openingPress_.button) != Qt::NoButton;
     QPointer<TForm> self(this);
     // The window that was active gets the keyboard back once this one hides, as an owner does
     // when its modal window closes; without a window manager nobody else would give it back.
@@ -142,6 +146,7 @@ TModalResult TForm::ShowModal() {
         return mrCancel;
     modalLoop_ = nullptr;
     openingPress_.seen = false;
+    openingReleasePending_ = false;
     hide();
     setWindowModality(oldModality);
     if (owner && owner != this && owner->isVisible() && !QApplication::activeWindow())
@@ -152,6 +157,7 @@ TModalResult TForm::ShowModal() {
 bool TForm::DropsRestOfOpeningClick(const QMouseEvent &event) {
     switch (event.type()) {
     case QEvent::MouseButtonPress: {
+        openingReleasePending_ = false;
         if (!openingPress_.seen)
             return false;
         openingPress_.seen = false;  // only the first press here can be that second one
@@ -168,6 +174,8 @@ bool TForm::DropsRestOfOpeningClick(const QMouseEvent &event) {
     case QEvent::MouseButtonDblClick:
         return droppingOpeningClick_;
     case QEvent::MouseButtonRelease:
+        if (std::exchange(openingReleasePending_, false) && event.button() == openingPress_.button)
+            return true;
         return std::exchange(droppingOpeningClick_, false);
     default:
         return false;

@@ -87,6 +87,7 @@ private:
     bool inputBlocked_ = false;
     TMousePress openingPress_;  // the last press before ShowModal; unseen once a press came
     bool droppingOpeningClick_ = false;
+    bool openingReleasePending_ = false;  // the opening press was still held when the form showed
 };
 
 // The framework form that holds the widget (the widget's window when it is a TForm), or nullptr.

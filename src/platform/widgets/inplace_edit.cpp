@@ -331,6 +331,17 @@ void TInplaceEdit::keyPressEvent(QKeyEvent *event) {
     });
 }
 
+void TInplaceEdit::focusOutEvent(QFocusEvent *event) {
+    // An edit keeps its selection while another control has the keyboard: a cell whose text
+    // was selected on opening is still typed over once the keyboard comes back.
+    const int start = selectionStart();
+    const int length = static_cast<int>(selectedText().size());
+    const int cursor = cursorPosition();
+    QLineEdit::focusOutEvent(event);
+    if (start >= 0 && length > 0 && !hasSelectedText())
+        setSelection(cursor == start ? start + length : start, cursor == start ? -length : length);
+}
+
 void TInplaceEdit::mousePressEvent(QMouseEvent *event) {
     mouseEvent_ = event;
     clickPending_ = event->button() == Qt::LeftButton;
