@@ -237,6 +237,16 @@ QString ColumnTotalText(TQuorDBGrid *grid) {
     TField *field = column ? column->Field() : nullptr;
     if (!field)
         return unknown;
+    // What is typed goes into the row first, whatever the column: a value that cannot be
+    // stored is said, and its cell comes back as typed.
+    if (dataSet->State() == TDataSetState::dsEdit || dataSet->State() == TDataSetState::dsInsert) {
+        try {
+            dataSet->UpdateRecord();
+        } catch (...) {
+            grid->ReturnToRefusedCell();
+            throw;
+        }
+    }
     // A lookup cell shows the row it finds, not the code the table holds.
     const bool lookup = column->IsLookupBtn();
     TField *shown = lookup ? column->LookupShownField() : field;

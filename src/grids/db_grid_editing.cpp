@@ -234,6 +234,8 @@ bool TQuorDBCustomGrid::ReturnToRefusedCell() {
     // The caret after the text, where the typing stopped.
     editor->Deselect();
     editor->setFocus(Qt::OtherFocusReason);
+    if (auto *form = qobject_cast<TQuorForm *>(window()))
+        form->KeepHandlersFocus();
     return true;
 }
 

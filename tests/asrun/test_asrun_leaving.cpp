@@ -124,10 +124,15 @@ protected:
     // The error of a value that cannot be stored, shown (the cell as typed still behind it) and
     // answered with "OK": the cell's editor is open again where it stood, shows what was typed
     // and holds the keyboard, with no click of the user (nor a window manager) to give it back.
-    void AnswerTheError(const TDrivenProgram &program, const QString &window, const QRect &grid) {
+    // `typedAt`: where the refused cell's editor stood, when windows of the same kind lie
+    // under `grid` with editors of their own.
+    void AnswerTheError(const TDrivenProgram &program, const QString &window, const QRect &grid,
+                        const std::optional<QRect> &typedAt = std::nullopt) {
         const TMappedWidget ok = Shown(program, QStringLiteral("BtnOk"), kMessage);
         const TMappedWidget message = Shown(program, kMessage, kMessage);
-        const std::optional<TMappedWidget> editor = EditorWithin(program, window, grid);
+        std::optional<TMappedWidget> editor = EditorWithin(program, window, grid);
+        if (typedAt)
+            editor = TMappedWidget{QStringLiteral("typed cell"), QString(), *typedAt, window};
         ASSERT_TRUE(editor) << "no cell editor in " << window.toStdString();
         ASSERT_FALSE(editor->Rect.intersects(message.Rect)) << "the message hides the cell";
         const QImage typed = program.Screenshot(QStringLiteral("leave-refused"));
@@ -143,8 +148,10 @@ protected:
                 return focus && focus->Rect == editor->Rect;
             },
             20000))
-            << "the keyboard is on a " << (focus ? focus->Class.toStdString() : std::string("nothing"))
-            << ", not on the refused cell";
+            << "the keyboard is on a " << (focus ? focus->Class.toStdString() : std::string("nothing")) << " at "
+            << (focus ? QStringLiteral("%1,%2 %3x%4").arg(focus->Rect.x()).arg(focus->Rect.y()).arg(focus->Rect.width()).arg(focus->Rect.height()).toStdString() : std::string())
+            << ", not on the refused cell at "
+            << QStringLiteral("%1,%2 %3x%4").arg(editor->Rect.x()).arg(editor->Rect.y()).arg(editor->Rect.width()).arg(editor->Rect.height()).toStdString();
         const QImage back = program.ScreenshotWhen(QStringLiteral("leave-refused-back"), [&](const QImage &screen) {
             return DifferingColumns(typed, screen, editor->Rect) <= 2;
         });
@@ -293,8 +300,20 @@ TEST_P(AsRunLeaving, ADateThatIsNoDateKeepsTheDrillDownOpen) {
     ASSERT_GT(escButton.Rect.right(), grid.Rect.center().x());
     const std::optional<TMappedWidget> save = InDetail(*program, QStringLiteral("BSave"), 1, 2);
     ASSERT_TRUE(save);
+    // The date's editor, which holds the keyboard (the journals window under this one has an
+    // editor of its own within the same screen area).
+    std::optional<QRect> typedAt;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (const TMappedWidget &widget : program->Widgets())
+                if (widget.Name == QLatin1String("@focus") && widget.Window == kDetail &&
+                    widget.Class == QLatin1String("TQuorDBGridInplaceEdit"))
+                    typedAt = widget.Rect;
+            return typedAt.has_value();
+        },
+        20000));
     Leave(*program, {escButton, *save, total}, grid.Rect.center());
-    AnswerTheError(*program, kDetail, grid.Rect);
+    AnswerTheError(*program, kDetail, grid.Rect, typedAt);
     EXPECT_EQ(program->WindowCount(kDetail), 2) << "the drill-down closed";
 
     ASSERT_TRUE(program->Key(QStringLiteral("Escape")));  // the date put back

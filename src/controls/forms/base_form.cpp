@@ -750,6 +750,7 @@ void TQuorForm::SaveButtons() {
         button->update();
     }
     focusWhileBlocked_ = focusWidget();
+    focusGivenWhileBlocked_ = false;
 }
 
 // A button the block disabled gets its state back unless a handler disabled it meanwhile; a
@@ -769,7 +770,8 @@ void TQuorForm::RestoreButtons() {
     }
     // Unless the handler gave the keyboard to another control meanwhile (a cell it sends the
     // user back to, say).
-    if (FocusButton && FocusButton->isEnabled() && FocusButton->isVisible() && focusWidget() == focusWhileBlocked_)
+    if (FocusButton && FocusButton->isEnabled() && FocusButton->isVisible() && !focusGivenWhileBlocked_ &&
+        focusWidget() == focusWhileBlocked_)
         FocusButton->setFocus();
 }
 

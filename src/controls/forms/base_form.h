@@ -231,6 +231,9 @@ public:
     // The grids a design added to the form (one that failed to apply is freed and left out);
     // guarded, so a grid freed later reads as null.
     QList<QPointer<QWidget>> CustomGrids;
+    // A click's handler sent the keyboard to a control on purpose (a refused cell it gives back
+    // to the user): the end of the click leaves it there instead of on the clicked button.
+    void KeepHandlersFocus() { focusGivenWhileBlocked_ = true; }
     std::unique_ptr<TQuorButtonList> Botoane;
     TNamedObjects Griduri;
     QPointer<QWidget> BackGroundPanel;
@@ -301,6 +304,7 @@ private:
     QObject *panelHook_ = nullptr;
     std::unique_ptr<QMenu> systemMenu_;  // no component of the form
     QPointer<QWidget> focusWhileBlocked_;  // where disabling the buttons left the keyboard
+    bool focusGivenWhileBlocked_ = false;  // a handler sent the keyboard somewhere on purpose
 };
 
 // The 8 x 8 pattern of the painted form: black where x + y is even, white elsewhere.
