@@ -298,7 +298,14 @@ TEST_P(AsRunLeaving, ADateThatIsNoDateKeepsTheDrillDownOpen) {
             widget.Rect.right() > escButton.Rect.right())
             escButton = widget;
     ASSERT_GT(escButton.Rect.right(), grid.Rect.center().x());
-    const std::optional<TMappedWidget> save = InDetail(*program, QStringLiteral("BSave"), 1, 2);
+    // Its "Salveaza", on the same bar left of that "Esc" (the journals window under it has one
+    // of its own).
+    std::optional<TMappedWidget> save;
+    for (const TMappedWidget &widget : program->Widgets())
+        if (widget.Name == QLatin1String("BSave") && widget.Window == kDetail &&
+            qAbs(widget.Rect.center().y() - escButton.Rect.center().y()) < 10 &&
+            widget.Rect.right() <= escButton.Rect.left() + 2 && (!save || widget.Rect.right() > save->Rect.right()))
+            save = widget;
     ASSERT_TRUE(save);
     // The date's editor, which holds the keyboard (the journals window under this one has an
     // editor of its own within the same screen area).
