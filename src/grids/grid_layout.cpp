@@ -11,6 +11,7 @@
 #include "data/user_rights.h"
 #include "grids/db_grid.h"
 #include "grids/string_grid.h"
+#include "platform/widgets/message_box.h"
 
 #include <QFile>
 #include <QMenu>
@@ -380,13 +381,15 @@ void TQuorGridLayout::MakePopupConfig() {
     if (PopupConfig)
         return;
     auto *menu = new QMenu(grid_);
+    // An error of a choice (a typed cell the chooser cannot take in) is told here: it must not
+    // leave through the menu's own event handling.
     menu->addAction(TextOf(MLCtrl32, &TMLCtrl32::mlConfigurareColoane), this,
-                    [this] { AratacoloaneClick(); });
+                    [this] { GuardEvent(grid_, [this] { AratacoloaneClick(); }); });
     menu->addSeparator();
-    menu->addAction(QStringLiteral("Bold title"), this, [this] { BoldTileClick(); });
-    menu->addAction(QStringLiteral("Unbold title"), this, [this] { UnboldTileClick(); });
-    menu->addAction(QStringLiteral("Left title"), this, [this] { LeftTileClick(); });
-    menu->addAction(QStringLiteral("Center title"), this, [this] { CenterTileClick(); });
+    menu->addAction(QStringLiteral("Bold title"), this, [this] { GuardEvent(grid_, [this] { BoldTileClick(); }); });
+    menu->addAction(QStringLiteral("Unbold title"), this, [this] { GuardEvent(grid_, [this] { UnboldTileClick(); }); });
+    menu->addAction(QStringLiteral("Left title"), this, [this] { GuardEvent(grid_, [this] { LeftTileClick(); }); });
+    menu->addAction(QStringLiteral("Center title"), this, [this] { GuardEvent(grid_, [this] { CenterTileClick(); }); });
     PopupConfig = menu;
 }
 
