@@ -1,11 +1,20 @@
 #include "platform/widgets/button_control.h"
 
+#include "platform/ui/application.h"
 #include "platform/widgets/form.h"
 
 #include <QApplication>
 
 TButtonControl::TButtonControl(QWidget *parent) : QAbstractButton(parent) {
-    connect(this, &QAbstractButton::clicked, this, [this] { Click(); });
+    // An error of the handler is told here, as the application would tell it: thrown on through
+    // Qt's button code, it would skip that code's own clean-up.
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        try {
+            Click();
+        } catch (std::exception &error) {
+            ApplicationHandleException(this, error);
+        }
+    });
 }
 
 void TButtonControl::SetDefault(bool value) {
