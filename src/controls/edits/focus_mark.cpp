@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 
 namespace {
@@ -11,16 +12,18 @@ namespace {
 // Repaints the viewport whole on the view's focus changes.
 class TFocusMarkWatcher : public QObject {
 public:
-    explicit TFocusMarkWatcher(QAbstractScrollArea *view) : QObject(view), view_(view) {}
+    explicit TFocusMarkWatcher(QAbstractScrollArea *view) : QObject(view), viewport_(view->viewport()) {}
 
+    // The viewport held on its own: the view loses the focus while it is destroyed, when it is
+    // no scroll area any more.
     bool eventFilter(QObject *, QEvent *event) override {
-        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
-            view_->viewport()->update();
+        if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) && viewport_)
+            viewport_->update();
         return false;
     }
 
 private:
-    QAbstractScrollArea *view_;
+    QPointer<QWidget> viewport_;
 };
 
 }  // namespace
