@@ -41,7 +41,11 @@ protected:
     // editor stands `steps` columns right of the clicked cell (a read-only cell shows none),
     // then clicks that editor: a lookup cell is all button.
     void ClickCellAfterSteps(TDrivenProgram &program, const char *editor, const QString &window, int steps) {
-        std::optional<TMappedWidget> cell = program.WaitForWidget(QString::fromLatin1(editor), 0, window);
+        // The clicked cell shows no editor: once the click is handled, none stands where the
+        // window may have opened one (a drill-down opens on its first typed cell).
+        ASSERT_TRUE(WaitUntil([&] { return !program.WaitForWidget(QString::fromLatin1(editor), 0, window); }, 20000))
+            << "the click left an editor open";
+        std::optional<TMappedWidget> cell;
         for (int step = 0; step < steps; ++step) {
             const int from = cell ? cell->Rect.left() : -1;
             ASSERT_TRUE(program.Key(QStringLiteral("Right")));
